@@ -129,6 +129,7 @@ class TestLuts(WebTestCase):
         outcome replaces the last error."""
         from selenium.webdriver.common.action_chains import ActionChains
         from selenium.webdriver.common.by import By
+        from selenium.webdriver.common.keys import Keys
         # A page of its own (the HDR tab test left the same address open).
         self.driver.get("about:blank")
         self.open_page()
@@ -137,7 +138,7 @@ class TestLuts(WebTestCase):
         self.wait_js("return document.querySelector(arguments[0] + \" [data-role='status']\").dataset.refused === 'page'", PAGE)
         self.wait_css(PAGE + " input[data-role='lutFile']").send_keys(self.write("first.cube", cube()))
         label = self.driver.find_element(By.CSS_SELECTOR, PAGE + " .op-field[data-path$='conversion/import/cmd/@props/label'] input")
-        ActionChains(self.driver).click(label).send_keys("First click").perform()
+        ActionChains(self.driver).click(label).key_down(Keys.CONTROL).send_keys("a").key_up(Keys.CONTROL).send_keys("First click").perform()
         button = self.driver.find_element(By.CSS_SELECTOR, PAGE + " button[data-cmd='import']")
         top = button.rect["y"]
         ActionChains(self.driver).click(button).perform()

@@ -121,7 +121,7 @@ export async function request(live, p) {
  * @typedef {object} FieldOptions
  * @property {string} [label] the field's name (the leaf's by default)
  * @property {Unit} [unit]
- * @property {() => string | null | undefined | false} [guard] a reason to refuse a write, shown in place of it
+ * @property {(value?: Value) => string | null | undefined | false} [guard] a reason to refuse a write (of Value), shown in place of it
  * @property {boolean} [readOnly]
  * @property {boolean} [compact] a set of flags folded in a summary
  * @property {boolean} [clock] seconds written as a time: m:ss or h:mm:ss (or seconds)
@@ -225,7 +225,7 @@ function typedControl({ live, p, entry, unit, note, wrap, write }, input, { show
     if (editing.held && !meant) { settle(`${typedText.trim() || 'Yours'} was not sent: ${editing.held}`); return; }
     if (conflict() && !meant) { settle(`${typedText.trim() || 'Yours'} was not sent: the device changed it to ${deviceText(live.value(p))} meanwhile.`); return; }
     const got = parse(typedText);
-    if (got.why !== undefined) { wrap.classList.add('op-refused'); settle(`${got.why}. The device keeps ${deviceText(live.value(p))}.`); return; }
+    if (got.why !== undefined) { settle(''); markRefused(wrap, note, `${got.why}. The device keeps ${deviceText(live.value(p))}.`, live.value(p)); return; }
     editing = null;
     sent = typedText;
     wrap.classList.remove('op-conflict');
@@ -273,6 +273,33 @@ function typedControl({ live, p, entry, unit, note, wrap, write }, input, { show
     note.textContent = heldNote();
   };
   return { input, render, pending: () => (editing ? input.value : null), resume };
+}
+
+/**
+ * Says a refusal at a field; it goes once the device's value is another
+ * than the one kept (see field()).
+ * @param {HTMLElement} wrap
+ * @param {HTMLElement} note
+ * @param {string} text
+ * @param {Value} kept
+ */
+function markRefused(wrap, note, text, kept) {
+  wrap.classList.add('op-refused');
+  note.textContent = text;
+  wrap.dataset.refusedAt = JSON.stringify(kept ?? null);
+}
+
+/**
+ * A refusal said at a field goes when the field's value changed since.
+ * @param {HTMLElement} wrap
+ * @param {HTMLElement} note
+ * @param {Value} v the device's value now
+ */
+function clearRefusal(wrap, note, v) {
+  if (wrap.dataset.refusedAt === undefined || wrap.dataset.refusedAt === JSON.stringify(v ?? null)) return;
+  delete wrap.dataset.refusedAt;
+  wrap.classList.remove('op-refused');
+  if (!wrap.classList.contains('op-conflict')) note.textContent = atRest(note);
 }
 
 // What a field's note says when nothing is to be said: a hint once given
@@ -458,25 +485,19 @@ function fieldWriter(live, p, { wrap, note, options, render, said }) {
   return async (value) => {
     note.textContent = atRest(note);
     wrap.classList.remove('op-refused');
+    delete wrap.dataset.refusedAt;
     // A guard may forbid the write (its reason is shown in place of it).
-    const why = options.guard && options.guard();
+    const why = options.guard && options.guard(value);
     if (why || (live.device.isUp && !live.device.isUp())) {
-      if (why) {
-        wrap.classList.add('op-refused');
-        note.textContent = why;
-      }
+      if (why) markRefused(wrap, note, why, live.value(p));
       render()(live.value(p));
       return;
     }
     try {
       const frame = await live.set(p, value);
-      if (frame && frame.refused) {
-        wrap.classList.add('op-refused');
-        note.textContent = `Refused: the device keeps ${said(frame.value)}.`;
-      }
+      if (frame && frame.refused) markRefused(wrap, note, `Refused: the device keeps ${said(frame.value)}.`, frame.value);
     } catch (e) {
-      wrap.classList.add('op-refused');
-      note.textContent = (e instanceof Error && e.message) || String(e);
+      markRefused(wrap, note, (e instanceof Error && e.message) || String(e), live.value(p));
     }
     render()(live.value(p));
   };
@@ -530,7 +551,7 @@ export function field(live, schema, p, options = {}) {
   input.dataset.path = p;
   if (!isRequest) nameControl(input, name, unit);
   render(live.value(p));
-  const stop = live.watch(p, (/** @type {Path} */ lp, /** @type {Value} */ v) => { if (lp === p) { render(v); flash(wrap); } });
+  const stop = live.watch(p, (/** @type {Path} */ lp, /** @type {Value} */ v) => { if (lp === p) { render(v); clearRefusal(wrap, note, v); flash(wrap); } });
   /** @type {any} */ (wrap).detach = stop;
   Object.assign(wrap, { pending: control.pending, resume: control.resume });
   return wrap;
