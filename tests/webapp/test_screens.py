@@ -469,6 +469,50 @@ class TestScreens(WebTestCase):
             self.driver.switch_to.window(first)
         put(self.session, "$screen/@items/S1/$preset/@items/%s/$layer/@items/3/position/@props/posH" % program, on_air)
 
+    def test_n_what_the_editor_says_of_its_numbers(self):
+        """The preview's layer chosen is outlined on the preview only; a value
+        between the device's steps is said as the one it took; opposite crops
+        that leave nothing are refused; timings read as parts of the take;
+        TAKE keeps its width while it reads TAKING…."""
+        self.open_screen()
+        self.tbar_to(65535 if self.side()[0] == "B" else 0)
+        self.wait_js("return document.querySelector(arguments[0] + ' .op-screens').dataset.previewLocked === 'false'", PAGE)
+        _, preview = self.side()
+        index = "0,%d,3" % "ABC".index(preview)
+        self.select_layer_3()
+        self.wait_css(PAGE + " .op-preview .op-rect.op-selected[data-id='3']")
+        self.assertEqual(self.js("return document.querySelectorAll(arguments[0] + ' .op-program .op-selected').length", PAGE), 0)
+        # Opacity 50.5 %: the device holds 129 of 256 (50.4 %), and says so.
+        self.type_in("opacity/@props/opacity", "50.5")
+        wait_qvp_at(self.device, index, "PRalp", "129")
+        self.wait_js("return document.querySelector(arguments[0] + ' .op-field-note').textContent === arguments[1]", self.field("opacity/@props/opacity"),
+                     "Set to 50.4 %, the nearest the device takes (steps of 0.39 %).")
+        take_up = PAGE + " .op-controls .op-field[data-path$='takeUpTime']"
+        type_over(self.driver, take_up + " input", "0.15")
+        wait_qvp_at(self.device, "0", "SGtup", "2")
+        self.wait_js("return document.querySelector(arguments[0] + ' .op-field-note').textContent === arguments[1]", take_up,
+                     "Set to 0.2 s, the nearest the device takes (steps of 0.1 s).")
+        # Top 100 % with bottom 60 %: nothing left of the source.
+        self.type_in("cropping/classic/@props/bottom", "60")
+        wait_qvp_at(self.device, index, "PRcpb", "39321")
+        self.type_in("cropping/classic/@props/top", "100")
+        self.wait_js("return document.querySelector(arguments[0] + ' .op-field-note').textContent === arguments[1]", self.field("cropping/classic/@props/top"),
+                     "Nothing would be left of the source's height: top 100 % and bottom 60 % crop 160 %.")
+        self.assertEqual(qvp_now(self.session, index, "PRcpt"), "0")
+        self.assertEqual(self.js("return document.querySelector(arguments[0] + ' .op-unit').textContent", self.field("timing/@props/ratio")), "% of take")
+        self.assertEqual(self.js("return document.querySelector(arguments[0] + ' input').value", self.field("timing/@props/ratio")), "50")
+        self.screenshot("screens-editor-numbers", show=self.field("cropping/classic/@props/top"))
+        self.device.send("%s,0PRcpb" % index)
+        self.device.send("%s,256PRalp" % index)
+        self.device.send("0,10SGtup")
+        wait_qvp_at(self.device, "0", "SGtup", "10")
+        # TAKE as wide while it reads TAKING…: nothing after it moves.
+        take = PAGE + " button[data-cmd='take']"
+        width = self.js("return document.querySelector(arguments[0]).getBoundingClientRect().width", take)
+        self.js("const b = document.querySelector(arguments[0]); b.textContent = 'TAKING…'; b.classList.add('op-busy');", take)
+        self.assertEqual(self.js("return document.querySelector(arguments[0]).getBoundingClientRect().width", take), width)
+        self.js("const b = document.querySelector(arguments[0]); b.textContent = 'TAKE'; b.classList.remove('op-busy');", take)
+
 
 if __name__ == "__main__":
     main()

@@ -121,7 +121,7 @@ export async function request(live, p) {
  * @typedef {object} FieldOptions
  * @property {string} [label] the field's name (the leaf's by default)
  * @property {Unit} [unit]
- * @property {(value?: Value) => string | null | undefined | false} [guard] a reason to refuse a write (of Value), shown in place of it
+ * @property {(value?: Value, p?: Path) => string | null | undefined | false} [guard] a reason to refuse a write (of Value at P), shown in place of it
  * @property {boolean} [readOnly]
  * @property {boolean} [compact] a set of flags folded in a summary
  * @property {boolean} [clock] seconds written as a time: m:ss or h:mm:ss (or seconds)
@@ -193,7 +193,8 @@ function flagsControl({ entry, options, write }) {
 // (out of its range, not a number) is refused here, in the operator's words,
 // and the device's value shown again.
 /**
- * @typedef {{ value?: Value, why?: string }} Parsed what was typed: the value to write, or why not
+ * @typedef {{ value?: Value, why?: string, taken?: (value: Value) => string }} Parsed what was typed: the value to write
+ *   (and, when the device cannot hold it as typed, what to say of the value it took), or why not
  * @typedef {object} Typed
  * @property {(value: Value) => string} show the device's value as the field shows it
  * @property {(text: string) => Parsed} parse
@@ -229,7 +230,9 @@ function typedControl({ live, p, entry, unit, note, wrap, write }, input, { show
     editing = null;
     sent = typedText;
     wrap.classList.remove('op-conflict');
-    write(/** @type {Value} */ (got.value));
+    const done = write(/** @type {Value} */ (got.value));
+    const { taken } = got;
+    if (taken) done.then(() => { if (!wrap.classList.contains('op-refused')) note.textContent = taken(live.value(p)); });
   };
   const begin = () => { if (!editing) editing = { base: live.value(p) }; };
   input.addEventListener('input', () => { sent = null; begin(); });
@@ -364,9 +367,14 @@ function numberControl(f) {
     parse: (text) => {
       const number = parseFloat(text);
       if (!Number.isFinite(number)) return { why: `Not a number: ${rangeText(entry, unit) || 'a number'} is wanted` };
-      const raw = number / scale;
+      // Rid of the division's error (0.15 / 0.1 is 1.4999…), then whole.
+      const raw = Number((number / scale).toFixed(9));
       const value = whole || entry.type !== 'FLOAT' ? Math.round(raw) : raw;
       if ((entry.min !== undefined && value < entry.min) || (entry.max !== undefined && value > entry.max)) return { why: `Out of range: ${rangeText(entry, unit)}` };
+      // A value between two of the device's steps: said as the one it took.
+      if (unit && scale !== 1 && scaled(value, scale) !== number) {
+        return { value, taken: (v) => `Set to ${valueText(entry, v, unit)}, the nearest the device takes (steps of ${Number(scale.toPrecision(2))} ${unit[0]}).` };
+      }
       return { value };
     },
   });
@@ -487,7 +495,7 @@ function fieldWriter(live, p, { wrap, note, options, render, said }) {
     wrap.classList.remove('op-refused');
     delete wrap.dataset.refusedAt;
     // A guard may forbid the write (its reason is shown in place of it).
-    const why = options.guard && options.guard(value);
+    const why = options.guard && options.guard(value, p);
     if (why || (live.device.isUp && !live.device.isUp())) {
       if (why) markRefused(wrap, note, why, live.value(p));
       render()(live.value(p));

@@ -438,6 +438,9 @@ const FAMILIES = [
   [/^xPE_(CROP|CROP_MASK|MASK_CROP)_(TOP|BOTTOM|LEFT|RIGHT)$/, (entry) => ['%', 100 / (entry.max || 65535)]],
   [/^x(SET|STILL_SLOT_SET)_CROP_(TOP|BOTTOM|LEFT|RIGHT)(_STATUS)?$/, () => ['px', 1]],
   [/^xKEYER_GRAB_(TOP|BOTTOM|LEFT|RIGHT)$/, null],
+  // A layer's opening and closing: where each starts and ends, and their
+  // ratio, as parts of the transition's time.
+  [/^xPE_((OPENING|CLOSING)_(START|END)_OFFSET|OPENING_CLOSING_RATIO)$/, (entry) => ['% of take', 100 / (entry.max || 65535)]],
 ];
 
 // Units of numbers by leaf name: [unit, scale] (the value shown is the

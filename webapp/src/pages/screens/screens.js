@@ -460,7 +460,8 @@ function drawScreen(pg) {
     view.setSize(w, hh);
     view.setBorders(bd);
     view.setRects(/** @type {import('../../app/canvas.js').Rect[]} */ (ls.map((l) => layerRect(pg, s, buffer, l)).filter(Boolean)));
-    view.select(state.layer);
+    // The layer chosen is the preview's: the program's is not outlined.
+    view.select(view === pg.previewView ? state.layer : null);
     drawBufferHead(pg, s, buffer, head, name);
   }
   pg.programView.element.dataset.buffer = pgm;
@@ -667,7 +668,8 @@ function drawEditor(pg) {
   const buffer = previewBuffer(groupState(pg, groupOf(pg, s)));
   editor.dataset.screen = s;
 
-  const guard = () => previewRefusal(pg, s, buffer);
+  /** @type {(value?: Value, p?: Path) => string | null} */
+  const guard = (value, p) => previewRefusal(pg, s, buffer) || (p ? cropRefusal(pg, p, value) : null);
   /** @type {(rest: LayerRest, label: string) => HTMLElement} */
   const f = (rest, label) => field(live, schema, layerPath(s, buffer, l, rest), { label, guard });
   editor.dataset.layer = l;
@@ -703,6 +705,30 @@ function carryPreviewEdits(pg, saved, from, to, buffer) {
   if (carried < saved.edits.size) message(pg.status, `${saved.edits.size - carried} edit(s) not sent were dropped: the preview changed (now buffer ${buffer}).`, 'error');
 }
 
+const OPPOSITE = { top: 'bottom', bottom: 'top', left: 'right', right: 'left' };
+
+/**
+ * Why a crop of a layer (or of its mask) may not take Value (null when it
+ * may): two opposite edges together leave something of the source.
+ * @param {ScreensPage} pg
+ * @param {Path} p
+ * @param {Value} value
+ * @returns {string | null}
+ */
+function cropRefusal(pg, p, value) {
+  const m = /\/cropping\/(classic|mask)\/@props\/(top|bottom|left|right)$/.exec(p);
+  if (!m) return null;
+  const edge = /** @type {keyof typeof OPPOSITE} */ (m[2]);
+  const other = OPPOSITE[edge];
+  const whole = 65535;
+  const otherValue = Number(pg.v(p.replace(/[^/]+$/, other))) || 0;
+  if (Number(value) + otherValue < whole) return null;
+  /** @param {number} x */
+  const percent = (x) => `${Math.round((x * 1000) / whole) / 10} %`;
+  const what = /top|bottom/.test(edge) ? 'height' : 'width';
+  return `Nothing would be left of the source's ${what}: ${edge} ${percent(Number(value))} and ${other} ${percent(otherValue)} crop ${percent(Number(value) + otherValue)}.`;
+}
+
 /**
  * @param {ScreensPage} pg
  * @param {string} l
@@ -711,7 +737,6 @@ function selectLayer(pg, l) {
   const { state } = pg;
   state.layer = l;
   pg.previewView.select(l);
-  pg.programView.select(l);
   drawEditor(pg);
   if (state.screen) drawLayers(pg, state.screen, previewBuffer(chosenGroup(pg)), usedLayers(pg, state.screen));
 }
