@@ -11,7 +11,7 @@ import urllib.error
 import urllib.request
 
 from operator_setup import countdown_told_in_two_windows, put, qvp_at, timer_shown, type_over, wait_qvp_at
-from webui import WebTestCase, main, wait_until
+from webui import START_TIMEOUT, WebTestCase, main, wait_until
 
 PAGE = "#page-timers"
 CARD = PAGE + " .op-timer[data-timer='TIMER_1']"
@@ -211,6 +211,31 @@ class TestTimers(WebTestCase):
                 self.assertEqual(self.js("return document.querySelector(arguments[0] + ' input').value", field), "1:15")
         self.assertEqual(qvp_at(self.device, "2", "TIcdu"), "75")
         self.screenshot("timers-duration-as-time", show=field)
+
+    def test_g_a_countdown_a_restart_stopped_is_said(self):
+        """A countdown running as the device restarts comes back stopped (the
+        device does not keep it): the card says it was interrupted and what it
+        had left, until the timer is set again."""
+        put(self.session, "$timer/@items/TIMER_2/control/@props/type", "COUNTDOWN")
+        put(self.session, "$timer/@items/TIMER_2/control/@props/countdownDuration", 120)
+        self.open_page()
+        card2 = PAGE + " .op-timer[data-timer='TIMER_2']"
+        self.click_css(card2 + " button[data-cmd='xStart']")
+        wait_qvp_at(self.device, "1", "TIsta", "1")
+        self.wait_js("return document.querySelector(arguments[0]).dataset.state === 'RUNNING'", card2)
+        self.device.reboot()
+        self.wait_js("return document.body.dataset.device === 'up' && document.body.dataset.readOnly === 'false'", timeout=START_TIMEOUT)
+        note = card2 + " [data-role='interrupted']"
+        self.wait_js("const e = document.querySelector(arguments[0]); return e !== null && /^Interrupted: the device restarted while it ran \\(\\d+:\\d\\d left\\)\\./.test(e.textContent)",
+                     note, timeout=START_TIMEOUT)
+        self.assertNotEqual(self.js("return document.querySelector(arguments[0]).dataset.state", card2), "RUNNING")
+        self.screenshot("timers-interrupted-by-restart", show=card2)
+        # Started again: the note goes.
+        self.click_css(card2 + " button[data-cmd='xStart']")
+        wait_qvp_at(self.device, "1", "TIsta", "1")
+        self.wait_js("return document.querySelector(arguments[0]) === null", note)
+        self.click_css(card2 + " button[data-cmd='xStop']")
+        wait_qvp_at(self.device, "1", "TIsta", "0")
 
 
 if __name__ == "__main__":
