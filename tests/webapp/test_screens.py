@@ -513,6 +513,38 @@ class TestScreens(WebTestCase):
         self.assertEqual(self.js("return document.querySelector(arguments[0]).getBoundingClientRect().width", take), width)
         self.js("const b = document.querySelector(arguments[0]); b.textContent = 'TAKE'; b.classList.remove('op-busy');", take)
 
+    def test_o_a_countdown_layer_shows_its_time_and_names_fit(self):
+        """A still slot showing a timer, on a preview layer: the drawing shows
+        the device's picture of the timer, renewed as it runs, and every
+        name on the drawings stays inside its box."""
+        put(self.session, "$timer/@items/TIMER_1/control/@props/type", "COUNTDOWN")
+        put(self.session, "$still/@items/4/control/@props/timer", "TIMER_1")
+        put(self.session, "$still/@items/4/control/@props/mode", "TIMER")
+        put(self.session, "$still/@items/4/control/@props/label", "Countdown")
+        self.open_screen()
+        _, preview = self.side()
+        put(self.session, "$timer/@items/TIMER_1/control/@props/countdownDuration", 600)
+        put(self.session, "$timer/@items/TIMER_1/control/@props/xStart", False)
+        put(self.session, "$timer/@items/TIMER_1/control/@props/xStart", True)
+        self.choose_source(3, "STILL_4")
+        wait_qvp_at(self.device, "0,%d,3" % "ABC".index(preview), "PRinp", "36")
+        image = self.content("preview", "3") + " .op-picture-timer image"
+        self.wait_js("const i = document.querySelector(arguments[0]); return i !== null && i.getAttribute('href').includes('TimerThumbnails/TIMER_1.png')", image)
+        first = self.js("return document.querySelector(arguments[0]).getAttribute('href')", image)
+        self.wait_js("const i = document.querySelector(arguments[0]); return i !== null && i.getAttribute('href') !== arguments[1]", image, first, timeout=10)
+        self.wait_js("return [...document.querySelectorAll(arguments[0] + ' .op-preview .op-label text')].some(t => t.textContent === 'Layer 3 · Still 4 · Countdown')", PAGE)
+        over = self.js("""return [...document.querySelectorAll(arguments[0] + ' .op-label')].filter((g) => {
+            const box = g.querySelector('rect'), text = g.querySelector('text');
+            const room = Number(box.getAttribute('width')) - 2 * (Number(text.getAttribute('x')) - Number(box.getAttribute('x')));
+            const drawn = text.hasAttribute('textLength') ? Number(text.getAttribute('textLength')) : text.getComputedTextLength();
+            return drawn > room + 0.5; }).map((g) => g.textContent)""", PAGE)
+        self.assertEqual(over, [])
+        self.screenshot("screens-countdown-layer")
+        self.choose_source(3, "COLOR")
+        put(self.session, "$still/@items/4/control/@props/mode", "NONE")
+        put(self.session, "$timer/@items/TIMER_1/control/@props/xStop", False)
+        put(self.session, "$timer/@items/TIMER_1/control/@props/xStop", True)
+
 
 if __name__ == "__main__":
     main()

@@ -3,7 +3,8 @@
 
 import { Live, path, under } from '../../app/live.js';
 import { element, clear, select, message, attempt, redrawer } from '../../app/dom.js';
-import { CanvasView, sourceColor } from '../../app/canvas.js';
+import { CanvasView, sourceColor, renewWhileRunning } from '../../app/canvas.js';
+import { allowTimerPictures } from '../../app/pictures.js';
 import { pictureOf, picturePaths, sourceName as sourceNameOf, sourceNamePaths } from '../../app/show.js';
 import { labels, literals, field, release, format, shown } from '../../app/forms.js';
 
@@ -64,6 +65,9 @@ export async function mountMultiviewer(root, device, options = {}) {
   const pg = await multiviewerPage(root, device, options);
   watchMultiviewer(pg);
   await reload(pg);
+  // A widget may show a timer: the device paints its pictures once asked.
+  attempt(null, () => allowTimerPictures(device));
+  renewWhileRunning(root, [pg.view], () => pg.later(pg.drawCanvas));
   return { live: pg.live, state: pg.state, choose: (/** @type {string | null} */ id) => choose(pg, id) };
 }
 

@@ -5,6 +5,8 @@ import { Live, item, path, under } from '../../app/live.js';
 import { element, clear, select, message, attempt, redrawer, keepingFocus } from '../../app/dom.js';
 import { CanvasView, anchoredBox, anchorPoint } from '../../app/canvas.js';
 import { pictureOf, picturePaths, layerLook, rgbText, sourceName as sourceNameOf, sourceNamePaths } from '../../app/show.js';
+import { allowTimerPictures } from '../../app/pictures.js';
+import { renewWhileRunning } from '../../app/canvas.js';
 import { literals, labels, field, group, release, format, shown, pendingEdits, carryEdits } from '../../app/forms.js';
 
 /**
@@ -152,6 +154,9 @@ export async function mountScreens(root, device, options = {}) {
   buildScreens(pg);
   watchScreens(pg);
   await attempt(pg.status, () => loadAll(pg));
+  // A layer may show a timer: the device paints its pictures once asked.
+  attempt(null, () => allowTimerPictures(device));
+  renewWhileRunning(pg.root, [pg.programView, pg.previewView], () => pg.later(pg.drawScreen));
   return { live: pg.live, choose: (/** @type {string} */ s) => choose(pg, s), selectLayer: (/** @type {string} */ l) => selectLayer(pg, l), state: pg.state };
 }
 
