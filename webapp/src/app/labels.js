@@ -406,6 +406,15 @@ export function clockText(seconds) {
   return sign + (h ? `${h}:${two(m)}:${two(s)}` : `${m}:${two(s)}`);
 }
 
+// A file's size as the device gives it in bytes: "740 B", "12 KiB", "3.4 MiB".
+/** @param {Value} bytes */
+export function fileSizeText(bytes) {
+  const b = Number(bytes) || 0;
+  if (b < 1024) return `${b} B`;
+  if (b < 1024 * 1024) return `${Math.round(b / 1024)} KiB`;
+  return `${Math.round((b / (1024 * 1024)) * 10) / 10} MiB`;
+}
+
 // A number with its unit: withUnit(1920, 'px') -> "1920 px".
 /**
  * @param {Value} value

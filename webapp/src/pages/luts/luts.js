@@ -6,7 +6,7 @@ import { Live, path } from '../../app/live.js';
 import { element, clear, message, attempt, redrawer } from '../../app/dom.js';
 import { labels, field, release, leavesUnder, shown } from '../../app/forms.js';
 import { libraryExport, libraryImport } from '../../app/exports.js';
-import { shownName } from '../../app/labels.js';
+import { shownName, fileSizeText } from '../../app/labels.js';
 import { mountHdr } from './hdr.js';
 
 /**
@@ -75,8 +75,6 @@ const EXPORT = {
 /** @type {(table: Messages, s: Value) => [string, string]} */
 const said = (table, s) => table[s] || [String(s), 'info'];
 
-/** @param {Value} b a file size in bytes, as the device reads it */
-const size = (b) => (b >= 1024 ? `${Math.round(b / 1024)} KiB` : `${b || 0} B`);
 
 /**
  * An empty text when File may be sent to a library with these limits.
@@ -206,7 +204,7 @@ function libraryPanel(pg, valid) {
       element('td', { class: 'op-label' }, v(L(`$bank/@items/${n}/control/@props/label`)) || ''), element('td', { class: 'op-label', title: st('fileName') }, shownName(st('fileName'))),
       element('td', {}, side(spaces.filter((k) => !k.startsWith('to')), n)), element('td', {}, side(spaces.filter((k) => k.startsWith('to')), n)),
       element('td', {}, st('isUsed') ? 'in use' : ''), element('td', { title: st('hashName') || '' }, String(st('hashName') || '').slice(0, 8)),
-      element('td', {}, size(st('fileSize'))),
+      element('td', {}, fileSizeText(st('fileSize'))),
       element('td', {}, element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'export' }, onclick: () => exportLut(pg, n) }, 'Export'),
         element('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'remove' }, onclick: () => remove(pg, n) }, 'Remove')));
   });
