@@ -1,12 +1,7 @@
 #include "fuzz_harness.h"
 
-#include "catalogue/CATALOGUE_Dims.h"
-#include "catalogue/CATALOGUE_Enums.h"
-#include "catalogue/CATALOGUE_External.h"
-#include "catalogue/CATALOGUE_Indexes.h"
-#include "catalogue/callbacks/VAR_EXT_Pref.h"
-#include "catalogue/external/CATALOGUE_ExternalLists.h"
 #include "deviceobject/DEVICEOBJECT_Init.h"
+#include "drxcatalogue.h"
 
 #include "QT_VARSMANAGER/TRANSCODER/QVJ/TREEMODEL/TREEMODEL_ClassVarsTreeItemRoot.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
@@ -29,18 +24,8 @@ void DrxFuzz::Application()
 
 void DrxFuzz::Catalogue()
 {
-    static bool const Built = [] {
-        Application();
-        VarEnum_Init();
-        VarDim_Init();
-        VarIdx_Init();
-        VarPrefExt_Init();
-        VarExt_Init();
-        for (CLASS_VARS *Var : VAR_EXT_Desc_List)
-            Var->InitVar();
-        return true;
-    }();
-    Q_UNUSED(Built);
+    Application();
+    DrxCatalogue::Build(DrxCatalogue::Preferences | DrxCatalogue::External);
 }
 
 CLASS_VARS_TREE_ITEM *DrxFuzz::DeviceObjectTree()
