@@ -497,7 +497,7 @@ class TestScreens(WebTestCase):
         wait_qvp_at(self.device, index, "PRcpb", "39321")
         self.type_in("cropping/classic/@props/top", "100")
         self.wait_js("return document.querySelector(arguments[0] + ' .op-field-note').textContent === arguments[1]", self.field("cropping/classic/@props/top"),
-                     "Nothing would be left of the source's height: top 100 % and bottom 60 % crop 160 %.")
+                     "Nothing would be left of the picture's height: top 100 % and bottom 60 % crop 160 % of 100 %.")
         self.assertEqual(qvp_now(self.session, index, "PRcpt"), "0")
         self.assertEqual(self.js("return document.querySelector(arguments[0] + ' .op-unit').textContent", self.field("timing/@props/ratio")), "% of take")
         self.assertEqual(self.js("return document.querySelector(arguments[0] + ' input').value", self.field("timing/@props/ratio")), "50")

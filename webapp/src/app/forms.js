@@ -399,6 +399,33 @@ export function parseClock(text, entry) {
   return { value: seconds };
 }
 
+const OPPOSITE = { top: 'bottom', bottom: 'top', left: 'right', right: 'left' };
+
+/**
+ * Why a crop edge at P (a leaf top, bottom, left or right beside its
+ * opposite) may not take Value: the two edges together would leave nothing
+ * of the picture. Null when it may, or when Whole (the picture's size across
+ * that edge: 'width' or 'height') is not known.
+ * @param {Live} live
+ * @param {Path} p
+ * @param {Value} value
+ * @param {(across: 'width' | 'height') => number} whole
+ * @param {(x: number) => string} said an amount as the operator reads it
+ * @returns {string | null}
+ */
+export function cropRefusal(live, p, value, whole, said) {
+  const m = /\/(top|bottom|left|right)$/.exec(p);
+  if (!m) return null;
+  const edge = /** @type {keyof typeof OPPOSITE} */ (m[1]);
+  const other = OPPOSITE[edge];
+  const across = edge === 'top' || edge === 'bottom' ? 'height' : 'width';
+  const size = whole(across);
+  const otherValue = Number(live.value(p.replace(/[^/]+$/, other))) || 0;
+  const total = Number(value) + otherValue;
+  if (!(size > 0) || total < size) return null;
+  return `Nothing would be left of the picture's ${across}: ${edge} ${said(Number(value))} and ${other} ${said(otherValue)} crop ${said(total)} of ${said(size)}.`;
+}
+
 /**
  * Seconds typed and shown as a time (m:ss, h:mm:ss).
  * @param {FieldParts} f

@@ -7,7 +7,7 @@ import { CanvasView, anchoredBox, anchorPoint } from '../../app/canvas.js';
 import { pictureOf, picturePaths, layerLook, rgbText, sourceName as sourceNameOf, sourceNamePaths } from '../../app/show.js';
 import { allowTimerPictures } from '../../app/pictures.js';
 import { renewWhileRunning } from '../../app/canvas.js';
-import { literals, labels, field, group, release, format, shown, pendingEdits, carryEdits } from '../../app/forms.js';
+import { literals, labels, field, group, release, format, shown, pendingEdits, carryEdits, cropRefusal } from '../../app/forms.js';
 
 /**
  * @typedef {import('../../app/types.js').Path} Path
@@ -80,6 +80,8 @@ import { literals, labels, field, group, release, format, shown, pendingEdits, c
  */
 
 const UP_SIDE = new Set(['AT_UP', 'EFFECT_FROM_UP', 'COPY_FROM_UP']);
+// A layer's crop edges are fractions of its source: this much is the whole.
+const CROP_WHOLE = 65535;
 const TBAR_MAX = 65535;
 
 // Layer families of the editor, by category, below a layer of a preset buffer.
@@ -674,7 +676,7 @@ function drawEditor(pg) {
   editor.dataset.screen = s;
 
   /** @type {(value?: Value, p?: Path) => string | null} */
-  const guard = (value, p) => previewRefusal(pg, s, buffer) || (p ? cropRefusal(pg, p, value) : null);
+  const guard = (value, p) => previewRefusal(pg, s, buffer) || (p ? layerCropRefusal(pg, p, value) : null);
   /** @type {(rest: LayerRest, label: string) => HTMLElement} */
   const f = (rest, label) => field(live, schema, layerPath(s, buffer, l, rest), { label, guard });
   editor.dataset.layer = l;
@@ -710,8 +712,6 @@ function carryPreviewEdits(pg, saved, from, to, buffer) {
   if (carried < saved.edits.size) message(pg.status, `${saved.edits.size - carried} edit(s) not sent were dropped: the preview changed (now buffer ${buffer}).`, 'error');
 }
 
-const OPPOSITE = { top: 'bottom', bottom: 'top', left: 'right', right: 'left' };
-
 /**
  * Why a crop of a layer (or of its mask) may not take Value (null when it
  * may): two opposite edges together leave something of the source.
@@ -720,18 +720,11 @@ const OPPOSITE = { top: 'bottom', bottom: 'top', left: 'right', right: 'left' };
  * @param {Value} value
  * @returns {string | null}
  */
-function cropRefusal(pg, p, value) {
-  const m = /\/cropping\/(classic|mask)\/@props\/(top|bottom|left|right)$/.exec(p);
-  if (!m) return null;
-  const edge = /** @type {keyof typeof OPPOSITE} */ (m[2]);
-  const other = OPPOSITE[edge];
-  const whole = 65535;
-  const otherValue = Number(pg.v(p.replace(/[^/]+$/, other))) || 0;
-  if (Number(value) + otherValue < whole) return null;
+function layerCropRefusal(pg, p, value) {
+  if (!/\/cropping\/(classic|mask)\/@props\/[a-z]+$/.test(p)) return null;
   /** @param {number} x */
-  const percent = (x) => `${Math.round((x * 1000) / whole) / 10} %`;
-  const what = /top|bottom/.test(edge) ? 'height' : 'width';
-  return `Nothing would be left of the source's ${what}: ${edge} ${percent(Number(value))} and ${other} ${percent(otherValue)} crop ${percent(Number(value) + otherValue)}.`;
+  const percent = (x) => `${Math.round((x * 1000) / CROP_WHOLE) / 10} %`;
+  return cropRefusal(pg.live, p, value, () => CROP_WHOLE, percent);
 }
 
 /**
