@@ -631,9 +631,25 @@ export function carryEdits(el, { edits, focused }, mapPath, why) {
   }
   const to = focused && mapPath(focused);
   const f = to && fieldAt(to);
-  const input = f && f.querySelector('input, select, textarea');
-  if (input) input.focus({ preventScroll: true });
+  if (f) {
+    // A field still locked takes the focus once it is enabled (refocusHeld).
+    f.dataset.focusHeld = 'true';
+    refocusHeld(el);
+  }
   return carried;
+}
+
+/**
+ * Gives the focus back to the field inside El that kept it while it was
+ * disabled, once it is enabled.
+ * @param {Element} el
+ */
+export function refocusHeld(el) {
+  const f = /** @type {HTMLElement | null} */ (el.querySelector(".op-field[data-focus-held='true']"));
+  const input = f && /** @type {HTMLElement | null} */ (f.querySelector('input, select, textarea'));
+  if (!f || !input || input.matches(':disabled')) return;
+  input.focus({ preventScroll: true });
+  delete f.dataset.focusHeld;
 }
 
 /**

@@ -7,7 +7,7 @@ import { CanvasView, anchoredBox, anchorPoint } from '../../app/canvas.js';
 import { pictureOf, picturePaths, layerLook, rgbText, sourceName as sourceNameOf, sourceNamePaths } from '../../app/show.js';
 import { allowTimerPictures } from '../../app/pictures.js';
 import { renewWhileRunning } from '../../app/canvas.js';
-import { literals, labels, field, group, release, format, shown, pendingEdits, carryEdits, cropRefusal } from '../../app/forms.js';
+import { literals, labels, field, group, release, format, shown, pendingEdits, carryEdits, cropRefusal, refocusHeld } from '../../app/forms.js';
 
 /**
  * @typedef {import('../../app/types.js').Path} Path
@@ -511,6 +511,8 @@ function lockPreview(pg, locked) {
   for (const box of /** @type {NodeListOf<HTMLFieldSetElement | HTMLSelectElement>} */ (pg.root.querySelectorAll('.op-preview-controls, .op-layers select'))) box.disabled = locked;
   for (const note of /** @type {NodeListOf<HTMLElement>} */ (pg.root.querySelectorAll('.op-lock-note'))) note.hidden = !locked;
   /** @type {HTMLElement} */ (pg.root.querySelector('.op-screens')).dataset.previewLocked = String(locked);
+  // An edit held through the take has its focus back.
+  if (!locked) refocusHeld(pg.editor);
 }
 
 /**
