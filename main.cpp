@@ -14,7 +14,6 @@
 #include "MTVW/MTVW_Init.h"
 #include "PRECONFIG/PRECONFIG_Init.h"
 #include "PRESET/PRESET_Init.h"
-#include "QT_COMDRIVER/PortTCP/COMDRIVER_EarlyListeners.h"
 #include "QT_UTILS/UTILS_AfterStart.h"
 #include "QT_UTILS/UTILS_CommandLine.h"
 #include "QT_UTILS/UTILS_EventDispatcher.h"
@@ -33,9 +32,7 @@
 #include "VARS_IF/WEBTAVI/VARS_IF_ClassWebTaviManager.h"
 #include "app/APP_ClassMyCoreApp.h"
 #include "app/APP_CrashReport.h"
-#include "app/APP_Heap.h"
 #include "app/APP_Startup.h"
-#include "app/APP_StartupHeap.h"
 #include "app/APP_TermSignal.h"
 #include "app/VARSMANAGER_StartUp.h"
 #include "catalogue/CATALOGUE_External.h"
@@ -52,14 +49,6 @@
 #include <QFileInfo>
 #include <QTextCodec>
 #include <QThread>
-
-// Before the static objects of the program are built (the C++ libraries' own
-// come first whatever the priority).
-__attribute__((constructor(101))) static void HeapFirst()
-{
-    APP_HeapInHugePages();
-    APP_BeginStartupHeap();
-}
 
 #define MAIN_LOCATION (QStringLiteral("main main() Line ") + QString::number(__LINE__) + " ")
 
@@ -130,9 +119,6 @@ int main(int argc, char *argv[])
     qputenv("QT_NO_GLIB", "1");
     auto *const Dispatcher = new CLASS_UTILS_EVENT_DISPATCHER;
     QCoreApplication::setEventDispatcher(Dispatcher);
-    // Before the application object and the device: clients that connect
-    // during the start-up wait in the control ports' queues.
-    APP_ListenEarly(argc, argv);
     CLASS_MYCOREAPP Application(argc, argv);
     APP_InstallTermSignalHandler();
     // Memory the start no longer needs is freed once the first requests are answered.
@@ -211,12 +197,8 @@ int main(int argc, char *argv[])
     VARS_IF_Catalogue.DebugEnablePublic = xDBG_EN_PUBLIC_Desc;
     VARS_IF_Catalogue.DeviceObjectRoot = DeviceObject_RootItem;
     VARS_IF_Init(Ports.at(3), Ports.at(1), Application);
-    ComDriver_CloseEarlyListeners();
     if (QStringList const Unserved = VarIfMgrObj->UnservedPorts(); !Unserved.isEmpty())
-    {
-        APP_EndStartupHeap();
         return Leave(APP_RefuseStart(Unserved.join(QStringLiteral("; "))));
-    }
     EDID_Init(Application);
     WEBTAVI_Init(Ports.at(0), Ports.at(2), Ports.at(1), Ports.mid(4), Application, WebTaviWorkerThread);
     // The web server's end is the program's; a SIGTERM stops the server first.
@@ -239,13 +221,9 @@ int main(int argc, char *argv[])
         SynchroFinishedObj->InitSynchro();
     QvTracesLevelInfo("MAIN INIT ENDED", 0);
 
-    // What the event loop allocates is the C library's.
-    APP_EndStartupHeap();
     UTILS_EndAfterStart(50);
     // The clients that connected meanwhile have their first reads answered
-    // before the work the start queued for the event loop; those answered
-    // while the device was built are clients from now on, before the others.
-    ComDriver_ServeEarlyClients();
+    // before the work the start queued for the event loop.
     UTILS_BeginQueuedStart();
     Dispatcher->SocketsFirst(&UTILS_EndQueuedStart);
     return Leave(Application.exec());

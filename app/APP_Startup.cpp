@@ -1,12 +1,9 @@
 #include "APP_Startup.h"
 
-#include "MACHINE_CONFIG/MACHINE_CONFIG_ClassIniFileParser.h"
-#include "QT_COMDRIVER/PortTCP/COMDRIVER_EarlyListeners.h"
 #include "QT_TRACES/TRACES_Helpers.h"
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_UTILS/UTILS_LeaveProcessor.h"
 #include "QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFat.h"
-#include "VARS_IF/VARS_IF_ClassServerTools.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -35,29 +32,6 @@ QThread *NewNamedThread(char const *Name)
     Thread->setObjectName(QString::fromLatin1(Name));
     return Thread;
 }
-}
-
-void APP_ListenEarly(int Argc, char **Argv)
-{
-    // The one form main accepts: a session folder and nothing else.
-    if (Argc != 2 || Argv[1][0] == '-')
-        return;
-    QString const Session = QString::fromLocal8Bit(Argv[1]);
-    if (!QFileInfo(Session).isDir())
-        return;
-    QString const Settings = Session + QStringLiteral("/settings.ini");
-    // Ports that are not valid end the start; nothing listens before.
-    if (!CLASS_INI_FILE_PARSER::CheckServerPorts(Settings).isEmpty())
-        return;
-    CLASS_INI_FILE_PARSER::T_SERVER_PORTS const Ports = CLASS_INI_FILE_PARSER::ReadServerPorts(Settings);
-    for (int Port : {Ports.IntQvpPort, Ports.IntQvjPort})
-        if (Port > 0 && Port <= 65535)
-            ComDriver_ListenEarly(static_cast<quint16>(Port));
-    // Until the start-up has ended the device is not ready: a client asking
-    // whether it is has its answer while the rest of the device is built.
-    if (Ports.IntQvpPort > 0 && Ports.IntQvpPort <= 65535)
-        ComDriver_AnswerEarly(static_cast<quint16>(Ports.IntQvpPort), APP_EARLY_REQUEST, APP_EARLY_ANSWER,
-                              VARS_IF_QVP_MAX_CLIENTS);
 }
 
 void APP_CreateWorkerThreads()

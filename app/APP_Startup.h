@@ -42,14 +42,4 @@ int APP_RefuseStart(QString const &Reason);
 // written; empty when every one can.
 QString APP_SessionWriteFailure();
 
-// Listens on the QVP and QVJ ports the command line's session gives, before
-// the device is built: a client connecting meanwhile waits for its answer
-// instead of being refused. Does nothing for any other command line; the
-// servers take the sockets over when they open (see ComDriver_ListenEarly).
-void APP_ListenEarly(int Argc, char **Argv);
-// The QVP read of xREADY and its answer before the start-up has ended,
-// which the QVP port gives while the device is built.
-inline constexpr char APP_EARLY_REQUEST[] = "SYrdy\n";
-inline constexpr char APP_EARLY_ANSWER[] = "SYrdy0\n";
-
 #endif

@@ -36,6 +36,15 @@ def connect(port, deadline):
     return None
 
 
+def end(process, sock):
+    """Kills the process when it still runs, closes the connection."""
+    if process.poll() is None:
+        process.kill()
+        process.wait()
+    if sock is not None:
+        sock.close()
+
+
 def answer(sock, request, expected, deadline):
     sock.sendall(request)
     received = b""
@@ -84,11 +93,7 @@ def main():
     except (OSError, subprocess.TimeoutExpired):
         elapsed = -1.0
     finally:
-        if process.poll() is None:
-            process.kill()
-            process.wait()
-        if sock is not None:
-            sock.close()
+        end(process, sock)
     print("%.2f" % elapsed)
     return 0 if elapsed >= 0 else 1
 

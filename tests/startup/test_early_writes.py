@@ -3,7 +3,7 @@
 for the event loop: the recall of the stored show does not undo it, and it
 reads back after SYrdy1 as the device always left it. Reads sent with it
 are answered at once, and in order with the writes. Whether it is ready is
-answered while it is built, in order with what follows.
+answered (not yet) in order with what follows.
 
 Restarts of the real draxim on a session holding a stored show (the demo
 show, a multiviewer preset recalled at start, a take on S1): the client connects as soon as the port listens and writes one

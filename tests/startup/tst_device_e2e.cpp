@@ -168,23 +168,15 @@ private slots:
         QCOMPARE(Device.Shutdown(2), 0);
     }
 
-#if defined(__x86_64__)
-    // The GUI library is left out of the start and loaded by the first
-    // picture, which is then drawn as before (on this processor; elsewhere
-    // it is linked as usual). Without cards no input has a thumbnail to draw
-    // during the start.
-    void guiLibraryLoadedByTheFirstPicture()
+    // A clock's thumbnail is drawn once its pictures are no longer held
+    // back, and reads back as a picture. Without cards no input has a
+    // thumbnail to draw during the start.
+    void clockThumbnailDrawn()
     {
         DrxTest::Session Session(DrxTest::Session::NO_CARDS);
         DrxTest::Device Device;
         QVERIFY(Device.Start(Session));
         QVERIFY(Device.WaitReady());
-        QString const Maps = QString("/proc/%1/maps").arg(Device.Process.processId());
-        auto GuiLoaded = [&Maps] { return DrxTest::ReadFile(Maps).contains("libQt5Gui.so"); };
-        QVERIFY(!DrxTest::ReadFile(Maps).isEmpty());
-        QVERIFY(!GuiLoaded());
-
-        // The clocks draw once their pictures are no longer held back.
         QCOMPARE(Device.Ask("1SNgin", "SNgin"), QByteArray("SNgin1"));
         QCOMPARE(Device.Ask("0SNgin", "SNgin"), QByteArray("SNgin0"));
         // A picture is linked once it is written.
@@ -194,12 +186,10 @@ private slots:
             Target = QFileInfo(Link).symLinkTarget();
             return QFileInfo(Target).fileName().startsWith("TIMER_1_");
         }));
-        QVERIFY(GuiLoaded());
         QImage const Picture(Target);
         QCOMPARE(Picture.size(), QSize(256, 128));
         QCOMPARE(Device.Shutdown(2), 0);
     }
-#endif
 };
 
 DRX_TEST(TestDeviceEndToEnd)

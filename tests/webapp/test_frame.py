@@ -100,9 +100,13 @@ class TestFrame(WebTestCase):
     def test_skip_link_leads_to_the_page(self):
         from selenium.webdriver.common.action_chains import ActionChains
         from selenium.webdriver.common.keys import Keys
+        # The page loaded anew: a document the earlier tests had the focus in
+        # (and left through other windows) keeps where its Tab goes on from.
+        self.open("#/timers")
+        self.driver.refresh()
         self.open("#/timers")
         self.wait_css("#page-timers[data-ready='true'] button[data-cmd='xStart']")
-        self.js("document.activeElement && document.activeElement.blur()")
+        self.assertEqual(self.js("return document.activeElement"), self.js("return document.body"))
         # The keyboard's first stop, seen once it has the focus.
         ActionChains(self.driver).send_keys(Keys.TAB).perform()
         self.assertEqual(self.js("return document.activeElement.id"), "skip-link")

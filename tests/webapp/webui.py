@@ -475,7 +475,16 @@ def browser(session, width=1280, height=800, open_files=None):
     # The page's own area at the given size, whatever the window's decorations.
     driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
                            {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+    focused(driver)
     return driver
+
+
+def focused(driver):
+    """The window shown by `driver` behaves as the focused one a person
+    types in. Headless chromium gives its windows the focus unevenly (150:
+    none, later ones: the first window alone): in a window without it no
+    focus event fires and the first Tab only focuses the page."""
+    driver.execute_cdp_cmd("Emulation.setFocusEmulationEnabled", {"enabled": True})
 
 
 def processes_below(pid):
@@ -686,6 +695,8 @@ class WebTestCase(unittest.TestCase):
         """Loads the page at `fragment` ("#/explorer/...") and waits for the
         frame to be ready and connected."""
         self.driver.get(self.base + fragment)
+        # A window opened or switched to since is one a person has clicked in.
+        focused(self.driver)
         self.wait_js("return document.body.dataset.frame === 'ready' && document.body.dataset.device === 'up'")
 
     def js(self, script, *args):

@@ -1,5 +1,4 @@
 #include "COMDRIVER_ClassUniversalPortTcpServer.h"
-#include "COMDRIVER_EarlyListeners.h"
 
 #include <QEvent>
 #include <QPointer>
@@ -160,22 +159,9 @@ Bool CLASS_UNIVERSALPORT_TCP_SERVER::Open()
                            TRACES_MESSAGE_TYPE_MESSAGE);
         return false;
     }
-    // A socket listened on early is taken over (clients queued meanwhile are
-    // kept); a failed take-over listens anew.
-    qintptr const Early = ComDriver_TakeEarlyListener(address, Settings.GetServerPort());
-    bool Listening = false;
-    if (Early >= 0)
-    {
-        Listening = Server->setSocketDescriptor(Early);
-        if (!Listening)
-            ::close(int(Early));
-    }
-    // Listening anew, the port is the server's alone.
-    if (!Listening)
-        ComDriver_StopEarlyAnswers(Settings.GetServerPort());
     QString const Where =
         "TCP Server with Address: " + address.toString() + " Port: " + QString::number(Settings.GetServerPort());
-    if (!Listening && !Server->listen(address, Settings.GetServerPort()))
+    if (!Server->listen(address, Settings.GetServerPort()))
     {
         // Tried again after a failure (a port another program holds for a
         // while), the same failure is traced once.
@@ -188,44 +174,12 @@ Bool CLASS_UNIVERSALPORT_TCP_SERVER::Open()
     if (!LastOpenFailure.isEmpty())
         QvTracesLevelInfo(TRACE_LOCATION(SOURCE_PATH) + Where + " listening at last", TRACES_MESSAGE_TYPE_MESSAGE);
     LastOpenFailure.clear();
-    // The connections answered early become clients once the program
-    // serves them, before those queued meanwhile.
-    QPointer<CLASS_UNIVERSALPORT_TCP_SERVER> const Self(this);
-    ComDriver_WhenServing(Settings.GetServerPort(), [Self](QVector<T_COMDRIVER_EARLY_CLIENT> const &Clients) {
-        if (Self != nullptr)
-            Self->AdoptEarlyClients(Clients);
-        else
-            ComDriver_CloseEarlyClients(Clients);
-    });
     SetConnectionState(CONNECTION_STATE_OPEN);
     return true;
 }
 
-void CLASS_UNIVERSALPORT_TCP_SERVER::AdoptEarlyClients(QVector<T_COMDRIVER_EARLY_CLIENT> const &Clients)
-{
-    // Early answers are for plain ports without kept places; one answered
-    // has spoken.
-    if (!Server->isListening() || !IsPlainSocket() || Settings.GetReservedPlaces() != 0)
-    {
-        ComDriver_CloseEarlyClients(Clients);
-        return;
-    }
-    for (T_COMDRIVER_EARLY_CLIENT const &Client : Clients)
-    {
-        auto *socket = new QTcpSocket(Server);
-        if (socket->setSocketDescriptor(Client.Fd))
-            AddClient(socket, Client.Answered);
-        else
-        {
-            ::close(Client.Fd);
-            delete socket;
-        }
-    }
-}
-
 void CLASS_UNIVERSALPORT_TCP_SERVER::Close()
 {
-    ComDriver_StopEarlyAnswers(Settings.GetServerPort());
     for (auto it = ClientTable.constBegin(); it != ClientTable.constEnd(); ++it)
     {
         QTcpSocket *socket = it.key();
@@ -279,7 +233,7 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::ConnectNewClient()
         AddClient(socket);
 }
 
-void CLASS_UNIVERSALPORT_TCP_SERVER::AddClient(QTcpSocket *socket, bool spoke)
+void CLASS_UNIVERSALPORT_TCP_SERVER::AddClient(QTcpSocket *socket)
 {
     // A connection closed before it was taken, with nothing to handle, is not a client.
     if (PeerHasGoneEmpty(socket))
@@ -316,7 +270,7 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::AddClient(QTcpSocket *socket, bool spoke)
     SocketOfKey.insert(key, socket);
     T_CLIENT_PLACE &Place = Places[socket];
     Place.Since.start();
-    Place.Sent = Place.Spoke = spoke;
+    Place.Sent = Place.Spoke = false;
     if (!IsSignalMode())
         QueueTable.insert(key, new QQueue<QByteArray>);
     SetConnectionCount(GetConnectionCount() + 1);

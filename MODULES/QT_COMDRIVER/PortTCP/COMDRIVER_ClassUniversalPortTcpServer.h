@@ -31,7 +31,6 @@
 #include <functional>
 
 #include "QT_COMDRIVER/COMDRIVER_ClassUniversalPort.h"
-#include "QT_COMDRIVER/PortTCP/COMDRIVER_EarlyListeners.h"
 #include "QT_COMDRIVER/PortTCP/COMDRIVER_HttpRequestGuard.h"
 #include "QT_UTILS/UTILS_LastKeyLookup.h"
 
@@ -195,11 +194,8 @@ private:
     };
 
     // Counts a connected socket as a client, or lets it go when it has gone
-    // or every place is taken; Spoke: it has sent something already.
-    void AddClient(QTcpSocket *socket, bool spoke = false);
-    // Makes the connections answered on the port before it opened clients
-    // (ComDriver_WhenServing), oldest first.
-    void AdoptEarlyClients(QVector<T_COMDRIVER_EARLY_CLIENT> const &Clients);
+    // or every place is taken.
+    void AddClient(QTcpSocket *socket);
     // Reads what the system holds for a plain client (up to a bound) and
     // hands it on; the end of its stream or an error lets the client go once
     // what came before it was handed on.
