@@ -14,11 +14,7 @@
 #include "MTVW/MTVW_Init.h"
 #include "PRECONFIG/PRECONFIG_Init.h"
 #include "PRESET/PRESET_Init.h"
-#include "QT_UTILS/UTILS_AfterStart.h"
 #include "QT_UTILS/UTILS_CommandLine.h"
-#include "QT_UTILS/UTILS_EventDispatcher.h"
-#include "QT_UTILS/UTILS_LeaveProcessor.h"
-#include "QT_UTILS/UTILS_QueuedStart.h"
 #include "QT_VARSMANAGER/TRANSCODER/QVJ/TREEMODEL/TREEMODEL_ClassVarsTreePlanRun.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "SCREEN/SCREEN_Init.h"
@@ -113,16 +109,14 @@ int main(int argc, char *argv[])
         return 0;
     APP_InstallCrashReport();
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
-    // The plain event loop: posting an event wakes it with one write per
-    // loop pass, not one per event as the GLib loop does. The main thread's
-    // loop waits on every socket in one call of the system's.
+    // Qt's plain event loop: posting an event wakes it with one write per
+    // loop pass, not one per event as the GLib loop does. It buys QVP
+    // requests 16 in flight: 0.74-0.87x of redis's rate against 0.60-0.69x
+    // with the GLib loop (bench_speed qvp, medians of alternating runs,
+    // bench/speed/results/2026-12-29-request-paths.md).
     qputenv("QT_NO_GLIB", "1");
-    auto *const Dispatcher = new CLASS_UTILS_EVENT_DISPATCHER;
-    QCoreApplication::setEventDispatcher(Dispatcher);
     CLASS_MYCOREAPP Application(argc, argv);
     APP_InstallTermSignalHandler();
-    // Memory the start no longer needs is freed once the first requests are answered.
-    UTILS_BeginAfterStart();
 
     QCommandLineParser Parser;
     Parser.setApplicationDescription("INI file path");
@@ -174,7 +168,7 @@ int main(int argc, char *argv[])
 
     TRACES_Init(Application, TraceWorkerThread);
     // The start-up's lines are written meanwhile, not after it.
-    UTILS_StartThreadAway(TraceWorkerThread);
+    TraceWorkerThread->start();
     MISC_Init(false, Application, UpdaterWorkerThread);
     VARSMANAGER_Init(Application);
     DEVICEOBJECT_Init(Application);
@@ -221,10 +215,5 @@ int main(int argc, char *argv[])
         SynchroFinishedObj->InitSynchro();
     QvTracesLevelInfo("MAIN INIT ENDED", 0);
 
-    UTILS_EndAfterStart(50);
-    // The clients that connected meanwhile have their first reads answered
-    // before the work the start queued for the event loop.
-    UTILS_BeginQueuedStart();
-    Dispatcher->SocketsFirst(&UTILS_EndQueuedStart);
     return Leave(Application.exec());
 }

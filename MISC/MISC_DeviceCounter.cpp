@@ -1,6 +1,5 @@
 #include "MISC_DeviceCounter.h"
 
-#include "QT_UTILS/UTILS_LeaveProcessor.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsUnsigned.h"
@@ -55,7 +54,7 @@ CLASS_DEVICE_COUNTER::CLASS_DEVICE_COUNTER(QObject *parent, T_TIME_OF_DAY timeOf
         QThread *const Owner = thread();
         std::promise<void> Done;
         startDone = Done.get_future().share();
-        startWriter = std::thread(UTILS_AwayFromCaller([this, Owner, Done = std::move(Done)]() mutable {
+        startWriter = std::thread([this, Owner, Done = std::move(Done)]() mutable {
             {
                 QMutexLocker Locker(&lock);
                 CountStart();
@@ -64,7 +63,7 @@ CLASS_DEVICE_COUNTER::CLASS_DEVICE_COUNTER(QObject *parent, T_TIME_OF_DAY timeOf
                     Settings->moveToThread(Owner);
             }
             Done.set_value();
-        }));
+        });
     }
     else
     {

@@ -2,7 +2,6 @@
 
 #include "QT_TRACES/TRACES_Helpers.h"
 #include "QT_TRACES/TRACES_Interface.h"
-#include "QT_UTILS/UTILS_LeaveProcessor.h"
 #include "QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFat.h"
 
 #include <QCoreApplication>
@@ -56,7 +55,7 @@ QList<QThread *> APP_WorkerThreads()
 void APP_StartWorkerThreads()
 {
     for (QThread *Thread : APP_WorkerThreads())
-        UTILS_StartThreadAway(Thread);
+        Thread->start();
 }
 
 void APP_FlushAndStopBanks()

@@ -2,7 +2,6 @@
 
 #include "DEVICEOBJECT_TreeTable.h"
 
-#include "QT_UTILS/UTILS_LeaveProcessor.h"
 
 #include "QT_VARSMANAGER/TRANSCODER/QVJ/TREEMODEL/TREEMODEL_ClassVarsTreeItemLeaf.h"
 #include "QT_VARSMANAGER/TRANSCODER/QVJ/TREEMODEL/TREEMODEL_ClassVarsTreeItemNode.h"
@@ -87,10 +86,10 @@ void DeviceObject_BuildAhead()
     if (Ahead.Builder.joinable())
         return;
     // Copies of the lists as they stand: the variable manager appends to them meanwhile.
-    Ahead.Builder = std::thread(UTILS_AwayFromCaller(
-        [Ext = QList<CLASS_VARS *>(VAR_EXT_Desc_List), Pref = QList<CLASS_VARS *>(VAR_EXT_Pref_Desc_List)] {
+    Ahead.Builder =
+        std::thread([Ext = QList<CLASS_VARS *>(VAR_EXT_Desc_List), Pref = QList<CLASS_VARS *>(VAR_EXT_Pref_Desc_List)] {
             AheadRoot = DeviceObject_Build({&Ext, &Pref});
-        }));
+        });
 }
 
 CLASS_VARS_TREE_ITEM_ROOT *DeviceObject_Init()

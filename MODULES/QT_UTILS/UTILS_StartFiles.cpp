@@ -49,10 +49,7 @@ void UTILS_StartFilesAhead(std::vector<T_START_FILES_GROUP> Groups)
         A.Taken.assign(Count, false);
     }
     // A few threads take the groups in order: their files lie apart, and most
-    // of the time goes in waiting for the file system. They do not leave the
-    // caller's processor (UTILS_LeaveProcessor): on a first start their work
-    // (the session's layout) is what the start waits for, and moving to
-    // another processor only made them start later.
+    // of the time goes in waiting for the file system.
     auto Next = std::make_shared<std::atomic<size_t>>(0);
     size_t const Threads = Count < HELPERS ? Count : HELPERS;
     for (size_t T = 0; T < Threads; ++T)

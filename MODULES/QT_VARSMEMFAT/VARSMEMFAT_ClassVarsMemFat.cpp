@@ -1,7 +1,6 @@
 #include "VARSMEMFAT_ClassVarsMemFat.h"
 
 #include "QT_TRACES/TRACES_Interface.h"
-#include "QT_UTILS/UTILS_LeaveProcessor.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassAbstractVarsMemInfo.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
 #include "VARSMEMFAT_ClassAbstractVarsBank.h"
@@ -114,7 +113,7 @@ void CLASS_VARS_MEM_FAT::SwitchToSaveMode()
             if (Var->GetMemInfo()->IsSupportedBank(Bank->GetBankName()))
                 ConnectSaveRequest(Var, Bank);
     }
-    UTILS_StartThreadAway(&BankThread);
+    BankThread.start();
 }
 
 void CLASS_VARS_MEM_FAT::SetVarSaveState(CLASS_VARS *Var, bool Save)

@@ -2,7 +2,7 @@
 (before its event loop runs), is applied after the work the start-up queued
 for the event loop: the recall of the stored show does not undo it, and it
 reads back after SYrdy1 as the device always left it. Reads sent with it
-are answered at once, and in order with the writes. Whether it is ready is
+are answered in order with the writes. Whether it is ready is
 answered (not yet) in order with what follows.
 
 Restarts of the real draxim on a session holding a stored show (the demo

@@ -212,6 +212,9 @@ class StartRefusals(unittest.TestCase):
                 session = Session(self.root, web="real" if key in ("PORT", "QVJ_EXT_PORT") else "stand-in")
                 self.addCleanup(session.cleanup)
                 held = socket.socket()
+                # As the device binds: an earlier test's connection on this
+                # port still in TIME_WAIT does not stop the holder.
+                held.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
                 held.bind(("127.0.0.1", session.ports[key]))
                 held.listen(1)
                 try:

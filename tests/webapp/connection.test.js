@@ -64,6 +64,26 @@ test('a restart or a shutdown the device said is told as such', () => {
   assert.match(last()?.text || '', /not connected to its web server/);
 });
 
+test('a restart or a shutdown the device took as a request is told before its status says it', () => {
+  const { a, timers, last } = absence();
+  a.update(UP);
+  a.said('NONE', 'status');
+  a.said('REBOOT', 'request');
+  a.said('NONE', 'status');
+  a.update(GONE);
+  assert.match(last()?.text || '', /^The device is restarting\./);
+  assert.deepStrictEqual(timers.map((t) => t.ms), [timing.restartMs]);
+  // Back: what was asked before is past.
+  a.update(UP);
+  a.update(GONE);
+  assert.match(last()?.text || '', /web server is not reachable/);
+  a.update(UP);
+  a.said('SHUTDOWN', 'request');
+  a.update(GONE);
+  assert.match(last()?.text || '', /has shut down/);
+  assert.strictEqual(last()?.kind, 'stopped');
+});
+
 test('a stream opened again goes down and up at once: no stop is waited for after', () => {
   const { a, timers, last } = absence();
   a.update(UP);

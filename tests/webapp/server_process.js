@@ -172,10 +172,10 @@ async function startServer(t, workers, texts = {}) {
     fs.rmSync(root, { recursive: true, force: true });
   });
   const output = () => server.out + server.err;
-  const started = /^web server: http:\/\/127\.0\.0\.1:(\d+)\/ \(device bridge port (\d+), QVJ port (\d+)\)$/m;
-  // A worker may connect to the device before the primary says where it listens.
-  await until(() => server.out.includes('device connected') && started.test(server.out), 'device connection', output);
-  const m = started.exec(server.out);
+  // Both lines: the primary and its worker write them, in either order.
+  const LISTENING = /^web server: http:\/\/127\.0\.0\.1:(\d+)\/ \(device bridge port (\d+), QVJ port (\d+)\)$/m;
+  await until(() => server.out.includes('device connected') && LISTENING.test(server.out), 'device connection', output);
+  const m = LISTENING.exec(server.out);
   assert.ok(m, server.out);
   server.http = Number(m[1]);
   server.qvj = Number(m[3]);

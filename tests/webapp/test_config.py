@@ -13,6 +13,7 @@ import time
 from selenium.webdriver.common.by import By
 
 from filepages import fetch, restarted
+from operator_setup import put
 from webui import WebTestCase, main, wait_until, START_TIMEOUT
 
 # The test's own archive key (key then IV), given to the device in its settings.
@@ -143,6 +144,31 @@ class TestConfig(WebTestCase):
         self.click_css("button[data-confirm='bank-delete-SLOT_2']")
         self.wait_text("td[data-slot-status='SLOT_2']", "Empty")
         self.wait_slot("CBsta", "0")
+
+    def test_load_disabled_while_an_archive_is_read_again(self):
+        """An archive read, then read again from another client: "Load into
+        the device" cannot be pressed until the new read is done."""
+        self.open_page()
+        self.js("const s = document.querySelector(\"select[name='export-destination']\"); s.value = 'SLOT_1';")
+        self.click_css("button[data-action='export']")
+        self.wait_text("td[data-slot-status='SLOT_1']", "Valid")
+        self.js("document.querySelector(\"select[name='import-source']\").value = 'SLOT_1';")
+        self.click_css("button[data-action='extract']")
+        self.wait_js("return !document.querySelector('.load-area').hidden"
+                     " && !document.querySelector(\"button[data-action='load']\").disabled")
+        # What the button was each time the read's line changed.
+        self.js("window.seen = []; const line = document.querySelector('[data-status=\"extract\"]');"
+                "new MutationObserver(() => window.seen.push([line.textContent, document.querySelector(\"button[data-action='load']\").disabled]))"
+                ".observe(line, { childList: true, characterData: true, subtree: true, attributes: true });")
+        put(self.session, "system/configuration/backup/import/extract/cmd/@props/source", "BANK")
+        put(self.session, "system/configuration/backup/import/extract/cmd/@props/slot", "SLOT_1")
+        put(self.session, "system/configuration/backup/import/extract/cmd/@props/xRequest", True)
+        self.wait_js("return window.seen.some(([t]) => t.startsWith('Archive read'))")
+        reading = [disabled for text, disabled in self.js("return window.seen") if text == "Reading the archive…"]
+        self.assertTrue(reading and all(reading), self.js("return window.seen"))
+        self.wait_js("return !document.querySelector(\"button[data-action='load']\").disabled")
+        self.click_css("button[data-action='extract-cancel']")
+        self.wait_js("return document.querySelector('.load-area').hidden")
 
     def test_hardware_information_file(self):
         self.open_page()

@@ -131,7 +131,24 @@ class TestEdids(WebTestCase):
         self.js("window.scrollTo(0, 0); document.querySelector(\"#page-edids .op-edid-scroll\").scrollTop = 0;")
         self.screenshot("edids-delete-all")
 
-    def test_e_an_invalid_area_is_not_saved_and_storing_it_asks(self):
+    def test_e_a_disabled_button_looks_disabled(self):
+        """An empty slot's "Load into the editing area" and "Delete" cannot
+        act, and are drawn so: not as the enabled buttons of a written slot."""
+        self.open_page()
+        look = ("const b = document.querySelector(arguments[0] + \" button[data-cmd='\" + arguments[1] + \"']\"); const s = getComputedStyle(b);"
+                "return [b.disabled, s.backgroundColor, s.color, s.cursor];")
+        self.pick_slot("DEFAULT_DP_4K60")
+        enabled = self.js(look, PAGE, "load")
+        self.pick_slot("20")
+        self.wait_js("return document.querySelector(arguments[0] + \" button[data-cmd='load']\").disabled", PAGE)
+        disabled = self.js(look, PAGE, "load")
+        self.assertEqual((enabled[0], disabled[0]), (False, True))
+        self.assertNotEqual(disabled[1], enabled[1])
+        self.assertNotEqual(disabled[2], enabled[2])
+        self.assertEqual(disabled[3], "not-allowed")
+        self.screenshot("edids-empty-slot-buttons", show=PAGE + " button[data-cmd='load']")
+
+    def test_f_an_invalid_area_is_not_saved_and_storing_it_asks(self):
         self.open_page()
         # The questions asked, answered by window.__yes.
         self.js("window.__asked = []; window.__yes = false;"

@@ -135,7 +135,8 @@ class TestFrame(WebTestCase):
         self.device.process.wait(timeout=START_TIMEOUT)
         self.wait_js("return document.body.dataset.readOnly === 'true'")
         banner = self.js("const b = document.getElementById('frame-down'); return !b.hidden && b.textContent")
-        self.assertRegex(banner or "", r"^The (device is restarting|web server is not reachable)\. The page is read-only")
+        # The restart the device took is said as such, not as a web server gone.
+        self.assertRegex(banner or "", r"^The device is restarting\. The page is read-only")
         # Read-only: the page takes no click nor focus, the typed value is gone.
         self.assertTrue(self.js("return document.getElementById('frame-main').inert"))
         self.assertLess(float(self.js("return getComputedStyle(document.getElementById('frame-main')).opacity")), 1)
@@ -180,6 +181,28 @@ class TestFrame(WebTestCase):
         self.assertTrue(re.match(r"The device has (shut down|stopped): nothing answers here any more\.", banner), banner)
         self.assertNotIn("waiting", banner)
         self.screenshot("frame-device-stopped")
+
+    def test_zzz_shut_down_from_the_page_is_said_at_once(self):
+        """"Yes, shut down": the banner says the device has shut down as soon
+        as it is gone, not that the page comes back by itself."""
+        if self.device.process is None or self.device.process.poll() is not None:
+            self.device.sock.close()
+            self.device.start()
+        self.driver.get("about:blank")
+        self.open("#/config")
+        self.wait_js("return document.getElementById('page-config').dataset.ready === 'true'")
+        self.js("window.seen = []; const b = document.getElementById('frame-down');"
+                "new MutationObserver(() => { if (!b.hidden) window.seen.push(b.textContent); })"
+                ".observe(b, { attributes: true, childList: true, subtree: true, characterData: true });")
+        self.click_css("button[data-action='shutdown']")
+        self.click_css("button[data-confirm='shutdown']")
+        self.device.process.wait(timeout=START_TIMEOUT)
+        # Well before the 30 s after which a device gone without a word is said stopped.
+        self.wait_js("return document.getElementById('frame-down').dataset.kind === 'stopped'", timeout=15)
+        self.assertTrue(self.js("return document.getElementById('frame-down').textContent")
+                        .startswith("The device has shut down: nothing answers here any more."))
+        self.assertFalse([t for t in self.js("return window.seen") if "comes back by itself" in t and "shut down" not in t])
+        self.screenshot("frame-shut-down")
 
 
 if __name__ == "__main__":

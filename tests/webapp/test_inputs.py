@@ -4,7 +4,7 @@ page, the memory's content as the device keeps it shown in the page, every
 memory deleted through the device's request, and the input pre-configuration
 checked."""
 
-from operator_setup import qvp_at, wait_qvp_at
+from operator_setup import get, put, qvp_at, type_over, wait_qvp_at
 from webui import WebTestCase, main, wait_until
 
 PAGE = "#page-inputs"
@@ -98,6 +98,23 @@ class TestInputs(WebTestCase):
         self.wait_js("return document.querySelector(arguments[0]).textContent.startsWith('Input 1 · Sponsor camera l · ')", heading)
         self.device.send('0,""INlab')
         self.wait_js("return !document.querySelector(arguments[0]).textContent.includes('Sponsor')", heading)
+
+    def test_e_a_crop_that_leaves_nothing_is_refused(self):
+        """Left and right crops of input 1 that together take its whole
+        width: refused at the field in pixels, nothing sent."""
+        self.open_page()
+        crop = "$input/@items/IN_1/$plug/@items/1/settings/cropping/control/@props/"
+        width = get(self.session, "$input/@items/IN_1/$plug/@items/1/status/signal/@props/imageWidth")
+        self.assertGreater(width, 100)
+        field = lambda edge: PAGE + " .op-field[data-path='DeviceObject/%s%s']" % (crop, edge)  # noqa: E731
+        type_over(self.driver, field("left") + " input", str(width - 100))
+        wait_until(lambda: get(self.session, crop + "left") == width - 100, 30, "left crop")
+        type_over(self.driver, field("right") + " input", "100")
+        self.wait_js("return document.querySelector(arguments[0] + ' .op-field-note').textContent === arguments[1]", field("right"),
+                     "Nothing would be left of the picture's width: right 100 px and left %d px crop %d px of %d px." % (width - 100, width, width))
+        self.assertEqual(get(self.session, crop + "right"), 0)
+        self.screenshot("inputs-crop-refused", show=field("right"))
+        put(self.session, crop + "left", 0)
 
 
 if __name__ == "__main__":

@@ -123,6 +123,35 @@ class TestLuts(WebTestCase):
         self.js("window.scrollTo(0, 0)")
         self.screenshot("luts-hdr")
 
+    def test_e_the_first_click_uploads(self):
+        """A label typed, then Upload clicked once with the mouse: the field
+        left moves no control, the LUT is added with that label and the
+        outcome replaces the last error."""
+        from selenium.webdriver.common.action_chains import ActionChains
+        from selenium.webdriver.common.by import By
+        from selenium.webdriver.common.keys import Keys
+        # A page of its own (the HDR tab test left the same address open).
+        self.driver.get("about:blank")
+        self.open_page()
+        self.wait_css(PAGE + " input[data-role='lutFile']").send_keys(self.write("wrong.txt", b"not a lut"))
+        self.click_css(PAGE + " button[data-cmd='import']")
+        self.wait_js("return document.querySelector(arguments[0] + \" [data-role='status']\").dataset.refused === 'page'", PAGE)
+        self.wait_css(PAGE + " input[data-role='lutFile']").send_keys(self.write("first.cube", cube()))
+        label = self.driver.find_element(By.CSS_SELECTOR, PAGE + " .op-field[data-path$='conversion/import/cmd/@props/label'] input")
+        ActionChains(self.driver).click(label).key_down(Keys.CONTROL).send_keys("a").key_up(Keys.CONTROL).send_keys("First click").perform()
+        button = self.driver.find_element(By.CSS_SELECTOR, PAGE + " button[data-cmd='import']")
+        top = button.rect["y"]
+        ActionChains(self.driver).click(button).perform()
+        self.assertEqual(button.rect["y"], top)
+        self.wait_js("return document.querySelector(arguments[0] + \" [data-role='status']\").dataset.result === 'FINISH'", PAGE, timeout=60)
+        self.assertEqual(self.js("return document.querySelector(arguments[0] + \" [data-role='status']\").textContent", PAGE), "LUT imported.")
+        row = PAGE + " .op-lut-table tr[data-slot='1']"
+        self.wait_js("const r = document.querySelector(arguments[0]); return r !== null && r.querySelector('.op-label').textContent === 'First click'", row)
+        self.assertEqual(get(self.session, "lutLibraries/conversion/$bank/@items/1/control/@props/label"), "First click")
+        self.screenshot("luts-first-click")
+        self.click_css(row + " button[data-cmd='remove']")
+        wait_until(lambda: get(self.session, "lutLibraries/conversion/$bank/@items/1/status/@props/isValid") is False, 30, "LUT removed")
+
 
 if __name__ == "__main__":
     main()

@@ -2,7 +2,7 @@
 in the page and read on QVP (the widget then shows the input's test card), a
 widget dragged on the drawing, and QVP changes shown in the page."""
 
-from operator_setup import drag, qvp_at, wait_qvp_at
+from operator_setup import drag, qvp_at, type_over, wait_qvp_at
 from webui import WebTestCase, main
 
 PAGE = "#page-multiviewer"
@@ -46,6 +46,54 @@ class TestMultiviewer(WebTestCase):
         self.assertGreater(int(qvp_at(self.device, "0,5", "MVwpv")), 40)
         self.device.send("0,5,0MVwpv")
         self.wait_js("const r = document.querySelector(arguments[0] + \" .op-rect[data-id='5'] rect\"); return r.getAttribute('y') === '0'", PAGE)
+
+    def field(self, leaf):
+        return PAGE + " .op-editor .op-field[data-path$='control/@props/%s']" % leaf
+
+    def note(self, leaf):
+        return self.js("return document.querySelector(arguments[0] + ' .op-field-note').textContent", self.field(leaf))
+
+    def test_c_a_place_off_the_canvas_is_refused_at_its_field(self):
+        """Widget 4 moved or widened past the 1920 px canvas: refused at its
+        field, the drawing stays where the device shows it; a note goes once
+        its field's value changes."""
+        self.device.send("0,3,960MVwph")
+        self.device.send("0,3,320MVwsh")
+        wait_qvp_at(self.device, "0,3", "MVwsh", "320")
+        self.open_page()
+        self.choose_widget("3")
+        rect = PAGE + " .op-rect[data-id='3'] rect"
+        type_over(self.driver, self.field("posH") + " input", "1800")
+        self.wait_js("return document.querySelector(arguments[0] + ' .op-field-note').textContent === arguments[1]", self.field("posH"),
+                     "Off the canvas: Position H 1800 px and width 320 px end at 2120 px; the canvas is 1920 px wide.")
+        type_over(self.driver, self.field("sizeH") + " input", "2000")
+        self.wait_js("return document.querySelector(arguments[0] + ' .op-field-note').textContent === arguments[1]", self.field("sizeH"),
+                     "Off the canvas: Position H 960 px and width 2000 px end at 2960 px; the canvas is 1920 px wide.")
+        self.assertEqual((qvp_at(self.device, "0,3", "MVwph"), qvp_at(self.device, "0,3", "MVwsh")), ("960", "320"))
+        self.assertEqual(self.js("return [document.querySelector(arguments[0]).getAttribute('x'), document.querySelector(arguments[0]).getAttribute('width')]", rect),
+                         ["960", "320"])
+        self.assertEqual(self.js("return document.querySelector(arguments[0] + ' input').value", self.field("posH")), "960")
+        self.screenshot("multiviewer-off-canvas-refused", show=self.field("posH"))
+        # A good width: taken, its note goes; Position H's stays until its value changes.
+        type_over(self.driver, self.field("sizeH") + " input", "900")
+        wait_qvp_at(self.device, "0,3", "MVwsh", "900")
+        self.wait_js("return document.querySelector(arguments[0] + ' .op-field-note').textContent === ''", self.field("sizeH"))
+        self.wait_js("return document.querySelector(arguments[0]).getAttribute('width') === '900'", rect)
+        self.assertTrue(self.note("posH").startswith("Off the canvas"))
+        self.device.send("0,3,1000MVwph")
+        self.wait_js("return document.querySelector(arguments[0] + ' .op-field-note').textContent === ''"
+                     " && !document.querySelector(arguments[0]).classList.contains('op-refused')", self.field("posH"))
+        self.wait_js("return document.querySelector(arguments[0]).getAttribute('x') === '1000'", rect)
+        # An out-of-range entry's note goes with a good edit of its field.
+        type_over(self.driver, self.field("sizeV") + " input", "50")
+        self.wait_js("return document.querySelector(arguments[0] + ' .op-field-note').textContent.startsWith('Out of range')", self.field("sizeV"))
+        type_over(self.driver, self.field("sizeV") + " input", "300")
+        wait_qvp_at(self.device, "0,3", "MVwsv", "300")
+        self.wait_js("return document.querySelector(arguments[0] + ' .op-field-note').textContent === ''", self.field("sizeV"))
+        self.screenshot("multiviewer-notes-gone", show=self.field("posH"))
+        self.device.send("0,3,960MVwph")
+        self.device.send("0,3,320MVwsh")
+        self.device.send("0,3,270MVwsv")
 
 
 if __name__ == "__main__":

@@ -98,6 +98,8 @@ UNIT_FAMILIES = [
     # Take times in tenths of a second, shown in seconds.
     (r"^xSCREENAUXGROUP_TAKE_(UP|DOWN)_TIME$", "s", 0.1),
     (r"^xTIMER_(COUNTDOWN_DURATION|CURRENTTIME_TIME_OFFSET)$", "s", 1),
+    # A layer's opening and closing starts, ends and ratio: parts of the take.
+    (r"^xPE_((OPENING|CLOSING)_(START|END)_OFFSET|OPENING_CLOSING_RATIO)$", "% of take", 100 / 65535),
 ]
 
 

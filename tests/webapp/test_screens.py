@@ -415,6 +415,142 @@ class TestScreens(WebTestCase):
             self.driver.switch_to.window(first)
         put(self.session, "$screen/@items/S1/$preset/@items/%s/$layer/@items/3/position/@props/posV" % preview, 800)
 
+    def test_m_an_edit_kept_when_another_window_takes(self):
+        """Window 1 types a value and has not pressed Enter; window 2 takes:
+        window 1's editor follows the new preview with the typed value held
+        and said, the focus on it; Enter sends it to the new preview only."""
+        from selenium.webdriver.common.keys import Keys
+        # A page of its own (an earlier test left the same address open).
+        self.driver.get("about:blank")
+        self.open_screen()
+        self.tbar_to(65535 if self.side()[0] == "B" else 0)
+        self.wait_js("return document.querySelector(arguments[0] + ' .op-screens').dataset.previewLocked === 'false'", PAGE)
+        program, preview = self.side()
+        pos_h = "position/@props/posH"
+        poh = lambda b: qvp_float(qvp_now(self.session, "0,%d,3" % "ABC".index(b), "PRpoh"))  # noqa: E731
+        on_air, was = poh(program), poh(preview)
+        first = self.driver.current_window_handle
+        self.select_layer_3()
+        box = self.type_in(pos_h, "555", enter=False)
+        self.driver.switch_to.new_window("window")
+        second = self.driver.current_window_handle
+        try:
+            self.open_screen()
+            self.click_css(PAGE + " button[data-cmd='take']")
+            wait_qvp_at(self.device, "0", "SGsta", "1" if program == "A" else "0")
+            self.driver.switch_to.window(first)
+            self.wait_js("return document.querySelector(arguments[0] + ' .op-editor').dataset.buffer === arguments[1]", PAGE, program)
+            field = self.field(pos_h)
+            self.assertEqual(self.js("return document.querySelector(arguments[0] + ' input').value", field), "555")
+            self.assertEqual(self.note(pos_h), "555 not sent: the preview changed (now buffer %s). Enter sends it, Esc drops it." % program)
+            self.assertTrue(self.js("return document.activeElement === document.querySelector(arguments[0] + ' input')", field))
+            self.screenshot("screens-edit-kept-after-take", show=field)
+            # Nothing went anywhere meanwhile.
+            self.assertEqual((poh(program), poh(preview)), (on_air, was))
+            # Enter sends it to the new preview (the old program buffer), not on air.
+            box = self.driver.find_element("css selector", field + " input")
+            box.send_keys(Keys.ENTER)
+            wait_until(lambda: poh(program) == 555, 30, "new preview at 555")
+            self.assertEqual(poh(preview), was)
+            self.wait_js("return document.querySelector(arguments[0] + ' .op-field-note').textContent === ''", field)
+            # Leaving a held edit sends nothing.
+            self.type_in(pos_h, "556", enter=False)
+            self.driver.switch_to.window(second)
+            self.click_css(PAGE + " button[data-cmd='take']")
+            wait_qvp_at(self.device, "0", "SGsta", "0" if program == "A" else "1")
+            self.driver.switch_to.window(first)
+            self.wait_js("return document.querySelector(arguments[0] + ' .op-editor').dataset.buffer === arguments[1]", PAGE, preview)
+            self.wait_js("return document.querySelector(arguments[0] + ' .op-field-note').textContent.startsWith('556 not sent')", field)
+            self.driver.find_element("css selector", field + " input").send_keys(Keys.TAB)
+            self.wait_js("return document.querySelector(arguments[0] + ' .op-field-note').textContent"
+                         " === '556 was not sent: the preview changed (now buffer %s).'" % preview, field)
+            self.assertEqual((poh(program), poh(preview)), (555, was))
+        finally:
+            self.driver.switch_to.window(second)
+            self.driver.close()
+            self.driver.switch_to.window(first)
+        put(self.session, "$screen/@items/S1/$preset/@items/%s/$layer/@items/3/position/@props/posH" % program, on_air)
+
+    def test_n_what_the_editor_says_of_its_numbers(self):
+        """The preview's layer chosen is outlined on the preview only; a value
+        between the device's steps is said as the one it took; opposite crops
+        that leave nothing are refused; timings read as parts of the take;
+        TAKE keeps its width while it reads TAKING…."""
+        # A page of its own (an earlier test left the same address open).
+        self.driver.get("about:blank")
+        self.open_screen()
+        self.tbar_to(65535 if self.side()[0] == "B" else 0)
+        self.wait_js("return document.querySelector(arguments[0] + ' .op-screens').dataset.previewLocked === 'false'", PAGE)
+        _, preview = self.side()
+        index = "0,%d,3" % "ABC".index(preview)
+        self.select_layer_3()
+        self.wait_css(PAGE + " .op-preview .op-rect.op-selected[data-id='3']")
+        self.assertEqual(self.js("return document.querySelectorAll(arguments[0] + ' .op-program .op-selected').length", PAGE), 0)
+        # Opacity 50.5 %: the device holds 129 of 256 (50.4 %), and says so.
+        self.type_in("opacity/@props/opacity", "50.5")
+        wait_qvp_at(self.device, index, "PRalp", "129")
+        self.wait_js("return document.querySelector(arguments[0] + ' .op-field-note').textContent === arguments[1]", self.field("opacity/@props/opacity"),
+                     "Set to 50.4 %, the nearest the device takes (steps of 0.39 %).")
+        take_up = PAGE + " .op-controls .op-field[data-path$='takeUpTime']"
+        type_over(self.driver, take_up + " input", "0.15")
+        wait_qvp_at(self.device, "0", "SGtup", "2")
+        self.wait_js("return document.querySelector(arguments[0] + ' .op-field-note').textContent === arguments[1]", take_up,
+                     "Set to 0.2 s, the nearest the device takes (steps of 0.1 s).")
+        # Top 100 % with bottom 60 %: nothing left of the source.
+        self.type_in("cropping/classic/@props/bottom", "60")
+        wait_qvp_at(self.device, index, "PRcpb", "39321")
+        self.type_in("cropping/classic/@props/top", "100")
+        self.wait_js("return document.querySelector(arguments[0] + ' .op-field-note').textContent === arguments[1]", self.field("cropping/classic/@props/top"),
+                     "Nothing would be left of the picture's height: top 100 % and bottom 60 % crop 160 % of 100 %.")
+        self.assertEqual(qvp_now(self.session, index, "PRcpt"), "0")
+        self.assertEqual(self.js("return document.querySelector(arguments[0] + ' .op-unit').textContent", self.field("timing/@props/ratio")), "% of take")
+        self.assertEqual(self.js("return document.querySelector(arguments[0] + ' input').value", self.field("timing/@props/ratio")), "50")
+        self.screenshot("screens-editor-numbers", show=self.field("cropping/classic/@props/top"))
+        self.device.send("%s,0PRcpb" % index)
+        self.device.send("%s,256PRalp" % index)
+        self.device.send("0,10SGtup")
+        wait_qvp_at(self.device, "0", "SGtup", "10")
+        # TAKE as wide while it reads TAKING…: nothing after it moves.
+        take = PAGE + " button[data-cmd='take']"
+        width = self.js("return document.querySelector(arguments[0]).getBoundingClientRect().width", take)
+        self.js("const b = document.querySelector(arguments[0]); b.textContent = 'TAKING…'; b.classList.add('op-busy');", take)
+        self.assertEqual(self.js("return document.querySelector(arguments[0]).getBoundingClientRect().width", take), width)
+        self.js("const b = document.querySelector(arguments[0]); b.textContent = 'TAKE'; b.classList.remove('op-busy');", take)
+
+    def test_o_a_countdown_layer_shows_its_time_and_names_fit(self):
+        """A still slot showing a timer, on a preview layer: the drawing shows
+        the device's picture of the timer, renewed as it runs, and every
+        name on the drawings stays inside its box."""
+        put(self.session, "$timer/@items/TIMER_1/control/@props/type", "COUNTDOWN")
+        put(self.session, "$still/@items/4/control/@props/timer", "TIMER_1")
+        put(self.session, "$still/@items/4/control/@props/mode", "TIMER")
+        put(self.session, "$still/@items/4/control/@props/label", "Countdown")
+        # A page of its own (an earlier test left the same address open).
+        self.driver.get("about:blank")
+        self.open_screen()
+        _, preview = self.side()
+        put(self.session, "$timer/@items/TIMER_1/control/@props/countdownDuration", 600)
+        put(self.session, "$timer/@items/TIMER_1/control/@props/xStart", False)
+        put(self.session, "$timer/@items/TIMER_1/control/@props/xStart", True)
+        self.choose_source(3, "STILL_4")
+        wait_qvp_at(self.device, "0,%d,3" % "ABC".index(preview), "PRinp", "36")
+        image = self.content("preview", "3") + " .op-picture-timer image"
+        self.wait_js("const i = document.querySelector(arguments[0]); return i !== null && i.getAttribute('href').includes('TimerThumbnails/TIMER_1.png')", image)
+        first = self.js("return document.querySelector(arguments[0]).getAttribute('href')", image)
+        self.wait_js("const i = document.querySelector(arguments[0]); return i !== null && i.getAttribute('href') !== arguments[1]", image, first, timeout=10)
+        self.wait_js("return [...document.querySelectorAll(arguments[0] + ' .op-preview .op-label text')].some(t => t.textContent.startsWith('Layer 3 · Still 4'))", PAGE)
+        over = self.js("""return [...document.querySelectorAll(arguments[0] + ' .op-label')].filter((g) => {
+            const box = g.querySelector('rect'), text = g.querySelector('text');
+            const room = Number(box.getAttribute('width')) - 2 * (Number(text.getAttribute('x')) - Number(box.getAttribute('x')));
+            const drawn = text.hasAttribute('textLength') ? Number(text.getAttribute('textLength')) : text.getComputedTextLength();
+            return drawn > room + 0.5; }).map((g) => g.textContent)""", PAGE)
+        self.assertEqual(over, [])
+        self.screenshot("screens-countdown-layer")
+        self.choose_source(3, "COLOR")
+        put(self.session, "$still/@items/4/control/@props/mode", "NONE")
+        put(self.session, "$timer/@items/TIMER_1/control/@props/xStop", False)
+        put(self.session, "$timer/@items/TIMER_1/control/@props/xStop", True)
+
 
 if __name__ == "__main__":
     main()

@@ -156,6 +156,19 @@ class TestStills(WebTestCase):
         self.wait_js("return document.querySelector(arguments[0] + \" tr[data-slot='5']\").textContent.includes('still ' + arguments[1])", PAGE, still)
         self.js("window.scrollTo(0, 0);")
         self.screenshot("stills-snapshot-slot")
+        # The snapshot shows what the input shows (its colour bars, from its
+        # own: input 2 starts at the yellow one), with its real size.
+        card = PAGE + " .op-thumb[data-still='%s']" % still
+        self.wait_js("const i = document.querySelector(arguments[0] + ' img'); return i !== null && i.complete && i.naturalWidth > 0", card)
+        pixels = self.js("""const i = document.querySelector(arguments[0] + ' img'); const c = document.createElement('canvas');
+            c.width = i.naturalWidth; c.height = i.naturalHeight; const g = c.getContext('2d'); g.drawImage(i, 0, 0);
+            const at = (x, y) => Array.from(g.getImageData(Math.floor(x * c.width), Math.floor(y * c.height), 1, 1).data.slice(0, 3));
+            return [at(0.05, 0.3), at(0.2, 0.3), at(0.5, 0.9)];""", card)
+        for (got, wanted) in zip(pixels, ((191, 191, 0), (0, 191, 191), (16, 20, 24))):
+            self.assertTrue(all(abs(a - b) <= 12 for a, b in zip(got, wanted)), (pixels, wanted))
+        size = self.js("return document.querySelector(arguments[0] + ' .op-muted').textContent", card)
+        self.assertRegex(size, r"^\d+ × \d+ px · [1-9]\d* (B|KiB) · ")
+        self.screenshot("stills-snapshot-bars", show=card)
 
 
 if __name__ == "__main__":

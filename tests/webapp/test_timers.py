@@ -10,8 +10,8 @@ import time
 import urllib.error
 import urllib.request
 
-from operator_setup import countdown_told_in_two_windows, put, qvp_at, timer_shown, wait_qvp_at
-from webui import WebTestCase, main, wait_until
+from operator_setup import countdown_told_in_two_windows, put, qvp_at, timer_shown, type_over, wait_qvp_at
+from webui import START_TIMEOUT, WebTestCase, main, wait_until
 
 PAGE = "#page-timers"
 CARD = PAGE + " .op-timer[data-timer='TIMER_1']"
@@ -190,6 +190,52 @@ class TestTimers(WebTestCase):
         countdown_told_in_two_windows(self, 4, "timers-reloaded-countdown")
         self.click_css(card4 + " button[data-cmd='xStop']")
         wait_qvp_at(self.device, "3", "TIsta", "0")
+
+    def test_f_durations_typed_as_times(self):
+        """A duration typed as m:ss or h:mm:ss is read as such (seconds too);
+        one the device cannot take is refused with the range as times."""
+        put(self.session, "$timer/@items/TIMER_3/control/@props/type", "COUNTDOWN")
+        self.open_page()
+        field = PAGE + " .op-timer[data-timer='TIMER_3'] .op-field[data-path$='TIMER_3/control/@props/countdownDuration']"
+        for typed, seconds, shown in (("1:30", 90, "1:30"), ("1:00:05", 3605, "1:00:05"), ("75", 75, "1:15")):
+            with self.subTest(typed=typed):
+                type_over(self.driver, field + " input", typed)
+                wait_qvp_at(self.device, "2", "TIcdu", str(seconds))
+                self.wait_js("const i = document.querySelector(arguments[0] + ' input'); return i !== null && i.value === arguments[1]", field, shown)
+                self.wait_time("TIMER_3", shown + " left")
+        for typed, said in (("24:00:00", "Out of range: 0:00 to 23:59:59. The device keeps 1:15."),
+                            ("1:75", "Not a time: m:ss, h:mm:ss or seconds, 0:00 to 23:59:59. The device keeps 1:15.")):
+            with self.subTest(typed=typed):
+                type_over(self.driver, field + " input", typed)
+                self.wait_js("return document.querySelector(arguments[0] + ' .op-field-note').textContent === arguments[1]", field, said)
+                self.assertEqual(self.js("return document.querySelector(arguments[0] + ' input').value", field), "1:15")
+        self.assertEqual(qvp_at(self.device, "2", "TIcdu"), "75")
+        self.screenshot("timers-duration-as-time", show=field)
+
+    def test_g_a_countdown_a_restart_stopped_is_said(self):
+        """A countdown running as the device restarts comes back stopped (the
+        device does not keep it): the card says it was interrupted and what it
+        had left, until the timer is set again."""
+        put(self.session, "$timer/@items/TIMER_2/control/@props/type", "COUNTDOWN")
+        put(self.session, "$timer/@items/TIMER_2/control/@props/countdownDuration", 120)
+        self.open_page()
+        card2 = PAGE + " .op-timer[data-timer='TIMER_2']"
+        self.click_css(card2 + " button[data-cmd='xStart']")
+        wait_qvp_at(self.device, "1", "TIsta", "1")
+        self.wait_js("return document.querySelector(arguments[0]).dataset.state === 'RUNNING'", card2)
+        self.device.reboot()
+        self.wait_js("return document.body.dataset.device === 'up' && document.body.dataset.readOnly === 'false'", timeout=START_TIMEOUT)
+        note = card2 + " [data-role='interrupted']"
+        self.wait_js("const e = document.querySelector(arguments[0]); return e !== null && /^Interrupted: the device restarted while it ran \\(\\d+:\\d\\d left\\)\\./.test(e.textContent)",
+                     note, timeout=START_TIMEOUT)
+        self.assertNotEqual(self.js("return document.querySelector(arguments[0]).dataset.state", card2), "RUNNING")
+        self.screenshot("timers-interrupted-by-restart", show=card2)
+        # Started again: the note goes.
+        self.click_css(card2 + " button[data-cmd='xStart']")
+        wait_qvp_at(self.device, "1", "TIsta", "1")
+        self.wait_js("return document.querySelector(arguments[0]) === null", note)
+        self.click_css(card2 + " button[data-cmd='xStop']")
+        wait_qvp_at(self.device, "1", "TIsta", "0")
 
 
 if __name__ == "__main__":

@@ -44,9 +44,12 @@ static const int READ_HOLD_LIMIT_MS = 60000;
 static const int READ_HOLD_CHECK_MS = 1000;
 
 // Sits on the socket's own read notifier: its notifications go to the port,
-// which reads the system's socket; the socket never reads it (it would ask
-// the system how much there is before each read, copy the bytes through its
-// buffer, and close itself at the peer's end of stream).
+// which reads the system's socket; the socket never reads it. A QTcpSocket
+// closes itself at the peer's end of stream, so a client that sends its
+// requests and shuts its sending side (nc -N, a script) would lose the
+// answers still to come (tst_reliability requestsThenHalfClose: 512 of 2,000
+// answered). Not for speed: bench_speed moved by less than its spread with
+// the socket reading itself (bench/speed/results/2026-12-29-request-paths.md).
 class CLASS_UNIVERSALPORT_TCP_SERVER::T_SYSTEM_READER : public QObject
 {
 public:
@@ -121,9 +124,9 @@ CLASS_UNIVERSALPORT_TCP_SERVER::CLASS_UNIVERSALPORT_TCP_SERVER(bool deliveryFlag
 
 CLASS_UNIVERSALPORT_TCP_SERVER::CLASS_UNIVERSALPORT_TCP_SERVER(bool deliveryFlag, const QString &interfaceName,
                                                                QObject *parent, QTcpServer *listener)
-    : CLASS_UNIVERSALPORT(deliveryFlag, interfaceName, parent), Server(listener), PumpTimer(this), ReadHoldTimer(this)
+    : CLASS_UNIVERSALPORT(deliveryFlag, interfaceName, parent), Server(listener), PumpTimer(this), BacklogTimer(this)
 {
-    connect(&ReadHoldTimer, &QTimer::timeout, this, &CLASS_UNIVERSALPORT_TCP_SERVER::CheckHeldReadings);
+    connect(&BacklogTimer, &QTimer::timeout, this, &CLASS_UNIVERSALPORT_TCP_SERVER::CheckBacklogs);
     Server->setParent(this);
     connect(Server, &QTcpServer::newConnection, this, &CLASS_UNIVERSALPORT_TCP_SERVER::ConnectNewClient);
     PumpTimer.setSingleShot(true);
@@ -196,9 +199,8 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::Close()
     Outputs.clear();
     Guards.clear();
     Places.clear();
-    Paused.clear();
-    ReadHeld.clear();
-    ReadHoldTimer.stop();
+    Unread.clear();
+    BacklogTimer.stop();
     PumpTimer.stop();
     qDeleteAll(QueueTable);
     QueueTable.clear();
@@ -279,9 +281,13 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::AddClient(QTcpSocket *socket)
     // A source held back by its client's backlog goes on as soon as it drains.
     connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] {
         // It takes its answers: held, its time runs from now.
-        if (ReadHeld.contains(socket))
-            ReadHeld[socket].start();
-        ReleaseReading(socket);
+        auto held = Unread.find(socket);
+        if (held != Unread.end() && held->Backlogged.isValid())
+        {
+            held->Backlogged.start();
+            if (Backlog(socket) < ReadHoldMark())
+                GoOnReading(socket, UNREAD_BACKLOG);
+        }
         if (Outputs.contains(socket) && socket->bytesToWrite() < GetBacklogMark() && PumpTimer.remainingTime() != 0)
             PumpTimer.start(0);
     });
@@ -304,8 +310,7 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::ReceiveDataFromPort()
 void CLASS_UNIVERSALPORT_TCP_SERVER::ReadSocket(QTcpSocket *socket)
 {
     auto it = ClientTable.constFind(socket);
-    // A paused client's bytes wait in its socket.
-    if (it == ClientTable.constEnd() || Paused.contains(socket))
+    if (it == ClientTable.constEnd() || IsUnread(socket))
         return;
     qint64 const available = socket->bytesAvailable();
     if (available <= 0)
@@ -323,51 +328,98 @@ qint64 CLASS_UNIVERSALPORT_TCP_SERVER::ReadHoldMark() const
     return qMin(READ_HOLD_MARK, Settings.GetMaxClientOutput() / 4);
 }
 
-void CLASS_UNIVERSALPORT_TCP_SERVER::ReleaseReading(QTcpSocket *socket)
+bool CLASS_UNIVERSALPORT_TCP_SERVER::IsUnread(QTcpSocket *socket)
 {
-    if (!ReadHeld.contains(socket) || Backlog(socket) >= ReadHoldMark())
-        return;
-    ReadHeld.remove(socket);
-    if (QSocketNotifier *notifier = T_SYSTEM_READER::Notifier(socket))
-        notifier->setEnabled(true);
+    if (Unread.contains(socket))
+        return true;
+    if (Backlog(socket) < ReadHoldMark())
+        return false;
+    StopReading(socket, UNREAD_BACKLOG);
+    return true;
 }
 
-void CLASS_UNIVERSALPORT_TCP_SERVER::CheckHeldReadings()
+void CLASS_UNIVERSALPORT_TCP_SERVER::StopReading(QTcpSocket *socket, T_UNREAD_WHY why)
 {
-    for (QTcpSocket *socket : ReadHeld.keys())
-        ReleaseReading(socket);
-    for (QTcpSocket *socket : ReadHeld.keys())
-        if (ReadHeld.value(socket).hasExpired(READ_HOLD_LIMIT_MS) && ClientTable.contains(socket))
+    bool const WasRead = !Unread.contains(socket);
+    T_UNREAD &Entry = Unread[socket];
+    if (why == UNREAD_PAUSED)
+        Entry.Paused = true;
+    else if (!Entry.Backlogged.isValid())
+    {
+        Entry.Backlogged.start();
+        if (!BacklogTimer.isActive())
+            BacklogTimer.start(READ_HOLD_CHECK_MS);
+    }
+    if (!WasRead)
+        return;
+    if (!IsPlainSocket())
+        socket->setReadBufferSize(READING_BOUND);
+    else if (QSocketNotifier *notifier = T_SYSTEM_READER::Notifier(socket))
+        notifier->setEnabled(false);
+}
+
+void CLASS_UNIVERSALPORT_TCP_SERVER::GoOnReading(QTcpSocket *socket, T_UNREAD_WHY why)
+{
+    auto it = Unread.find(socket);
+    if (it == Unread.end())
+        return;
+    if (why == UNREAD_PAUSED)
+        it->Paused = false;
+    else
+        it->Backlogged.invalidate();
+    if (it->Paused || it->Backlogged.isValid())
+        return;
+    Unread.erase(it);
+    if (!IsPlainSocket())
+        socket->setReadBufferSize(0);
+    else if (QSocketNotifier *notifier = T_SYSTEM_READER::Notifier(socket))
+        notifier->setEnabled(true);
+    if (socket->bytesAvailable() <= 0)
+        return;
+    // Bytes already in the socket are notified no more: read them once the
+    // event loop is back.
+    QPointer<QTcpSocket> const Alive(socket);
+    QMetaObject::invokeMethod(
+        this,
+        [this, Alive] {
+            if (Alive.isNull())
+                return;
+            if (IsPlainSocket())
+                ReadFromSystem(Alive.data());
+            else
+                ReadSocket(Alive.data());
+        },
+        Qt::QueuedConnection);
+}
+
+void CLASS_UNIVERSALPORT_TCP_SERVER::CheckBacklogs()
+{
+    for (QTcpSocket *socket : Unread.keys())
+    {
+        QElapsedTimer const Since = Unread.value(socket).Backlogged;
+        if (!Since.isValid())
+            continue;
+        if (Backlog(socket) < ReadHoldMark())
+            GoOnReading(socket, UNREAD_BACKLOG);
+        else if (Since.hasExpired(READ_HOLD_LIMIT_MS) && ClientTable.contains(socket))
         {
             TraceRarely(ReadHoldLetGo, TRACE_LOCATION(SOURCE_PATH) + ClientText(ClientTable.value(socket)) +
                                            " disconnected: it took none of its answers for " +
                                            QString::number(READ_HOLD_LIMIT_MS / 1000) + " s");
             RemoveClient(socket);
         }
-    if (ReadHeld.isEmpty())
-        ReadHoldTimer.stop();
+    }
+    for (T_UNREAD const &Entry : Unread)
+        if (Entry.Backlogged.isValid())
+            return;
+    BacklogTimer.stop();
 }
 
 void CLASS_UNIVERSALPORT_TCP_SERVER::ReadFromSystem(QTcpSocket *socket)
 {
     auto it = ClientTable.constFind(socket);
-    // A paused client's bytes wait in the system (the notification comes
-    // again while they are there).
-    if (it == ClientTable.constEnd() || Paused.contains(socket))
+    if (it == ClientTable.constEnd() || IsUnread(socket))
         return;
-    // A client that takes none of its answers is not read meanwhile.
-    if (Backlog(socket) >= ReadHoldMark())
-    {
-        if (QSocketNotifier *notifier = T_SYSTEM_READER::Notifier(socket))
-        {
-            notifier->setEnabled(false);
-            if (!ReadHeld.contains(socket))
-                ReadHeld[socket].start();
-            if (!ReadHoldTimer.isActive())
-                ReadHoldTimer.start(READ_HOLD_CHECK_MS);
-            return;
-        }
-    }
     int const Descriptor = int(socket->socketDescriptor());
     // Bytes the socket read itself before the port took its notifications
     // come first (its buffer: no system call to ask).
@@ -391,15 +443,27 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::ReadFromSystem(QTcpSocket *socket)
     }
     Incoming.resize(got);
     // What came before the end is handed on first: the end, still there for
-    // the system, is met again at the next notification, once the answers
-    // queued meanwhile have left.
+    // the system, is met again at the next notification.
     if (got > 0)
     {
         const QString key = it.value();
         HandleReading(socket, key);
+        return;
     }
-    else if (ended)
-        RemoveClient(socket);
+    if (!ended)
+        return;
+    // The client goes once the calls queued for what it sent before the end
+    // have run and their answers have left.
+    if (QSocketNotifier *notifier = T_SYSTEM_READER::Notifier(socket))
+        notifier->setEnabled(false);
+    QPointer<QTcpSocket> const Alive(socket);
+    QMetaObject::invokeMethod(
+        this,
+        [this, Alive] {
+            if (!Alive.isNull() && ClientTable.contains(Alive.data()))
+                RemoveClient(Alive.data());
+        },
+        Qt::QueuedConnection);
 }
 
 void CLASS_UNIVERSALPORT_TCP_SERVER::HandleReading(QTcpSocket *socket, QString const &key)
@@ -615,8 +679,7 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::RemoveClient(QTcpSocket *socket)
     Outputs.remove(socket);
     Guards.remove(socket);
     Places.remove(socket);
-    Paused.remove(socket);
-    ReadHeld.remove(socket);
+    Unread.remove(socket);
     socket->disconnect(this);
     // Whatever still waits for the client is dropped with the connection;
     // a large drop is given back to the system once the socket is deleted.
@@ -831,38 +894,14 @@ qint64 CLASS_UNIVERSALPORT_TCP_SERVER::HeldFor(QTcpSocket *socket) const
 
 void CLASS_UNIVERSALPORT_TCP_SERVER::PauseReading(const QString &portInfo)
 {
-    QTcpSocket *socket = SocketOf(portInfo);
-    if (socket == nullptr)
-        return;
-    Paused.insert(socket);
-    // A socket that reads for itself holds a bounded amount meanwhile.
-    if (!IsPlainSocket())
-        socket->setReadBufferSize(READING_BOUND);
+    if (QTcpSocket *socket = SocketOf(portInfo))
+        StopReading(socket, UNREAD_PAUSED);
 }
 
 void CLASS_UNIVERSALPORT_TCP_SERVER::ResumeReading(const QString &portInfo)
 {
-    QTcpSocket *socket = SocketOf(portInfo);
-    if (socket == nullptr || !Paused.remove(socket))
-        return;
-    if (!IsPlainSocket())
-        socket->setReadBufferSize(0);
-    if (socket->bytesAvailable() <= 0)
-        return;
-    // Bytes already in the socket are notified no more: read them once the
-    // event loop is back.
-    QPointer<QTcpSocket> const Alive(socket);
-    QMetaObject::invokeMethod(
-        this,
-        [this, Alive] {
-            if (Alive.isNull())
-                return;
-            if (IsPlainSocket())
-                ReadFromSystem(Alive.data());
-            else
-                ReadSocket(Alive.data());
-        },
-        Qt::QueuedConnection);
+    if (QTcpSocket *socket = SocketOf(portInfo))
+        GoOnReading(socket, UNREAD_PAUSED);
 }
 
 void CLASS_UNIVERSALPORT_TCP_SERVER::FlushClient(const QString &portInfo)

@@ -15,9 +15,11 @@
 // are judged whole (as long as the pass, or up to its last byte): a start of
 // the pass tells nothing, and is not silent.
 // Where the socket passes bytes as they are, a client's bytes are read
-// straight from the system into the port's block, a bounded amount a reading;
-// a client whose answers wait past a mark is not read until they go down
-// (one that does not read is held back alone), and let go after a while.
+// straight from the system into the port's block, a bounded amount a
+// reading, and a client that ends its stream gets its answers first. A client
+// is not read while the binding works off the rest of its batch, nor while
+// its answers wait past a mark (one that does not read is held back alone,
+// and let go after a while): one mechanism for both.
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -233,10 +235,28 @@ private:
     void PumpSources();
     // The backlog from which a client is not read.
     qint64 ReadHoldMark() const;
-    // Reads a held client again once its backlog is below the mark.
-    void ReleaseReading(QTcpSocket *socket);
-    // Lets go of the clients held too long.
-    void CheckHeldReadings();
+    // Why a client is not read for now: the binding works off the rest of
+    // its batch (PauseReading), or its answers wait past the mark (since
+    // when). Its next bytes wait in the system, its end of stream too.
+    enum T_UNREAD_WHY
+    {
+        UNREAD_PAUSED,
+        UNREAD_BACKLOG
+    };
+    struct T_UNREAD
+    {
+        bool Paused = false;
+        QElapsedTimer Backlogged;
+    };
+    // True when the client is not read now; one whose answers wait past the
+    // mark is not read from now on.
+    bool IsUnread(QTcpSocket *socket);
+    void StopReading(QTcpSocket *socket, T_UNREAD_WHY why);
+    // The reason has gone: the client is read again once none is left.
+    void GoOnReading(QTcpSocket *socket, T_UNREAD_WHY why);
+    // Reads the clients whose answers went below the mark again, and lets
+    // go of those that took none of them for too long.
+    void CheckBacklogs();
     // What of Data goes on from a client when HTTP requests are refused:
     // false when nothing does (held, or the client let go).
     bool PassesGuard(QTcpSocket *socket, QString const &key, QByteArray &data);
@@ -263,17 +283,14 @@ private:
     QHash<QTcpSocket *, T_CLIENT_OUTPUT> Outputs;
     QHash<QTcpSocket *, CLASS_HTTP_REQUEST_GUARD> Guards;
     QHash<QTcpSocket *, T_CLIENT_PLACE> Places;
-    // Clients whose bytes are left unread for now.
-    QSet<QTcpSocket *> Paused;
+    QHash<QTcpSocket *, T_UNREAD> Unread;
+    QTimer BacklogTimer;
     T_RARE_TRACE HttpRefusals;
     T_RARE_TRACE SilentLetGo;
     T_RARE_TRACE PlacesTaken;
     T_RARE_TRACE PassRefused;
     T_RARE_TRACE KeptTaken;
     T_RARE_TRACE ReadHoldLetGo;
-    // The clients not read for their backlog, and since when.
-    QHash<QTcpSocket *, QElapsedTimer> ReadHeld;
-    QTimer ReadHoldTimer;
     QHash<QTcpSocket *, QString> ClientTable;
     QHash<QString, QTcpSocket *> SocketOfKey;
     // The last key looked up and its client.

@@ -10,7 +10,6 @@
 #include "VARSMEMFAT_ClassVarsBankFile.h"
 #include "VARSMEMFAT_FolderListing.h"
 
-#include "QT_UTILS/UTILS_LeaveProcessor.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsHelpers.h"
 
@@ -89,8 +88,7 @@ void AppendFolders(std::vector<T_READ_AHEAD> &Items, int ParentFd, QString const
 // whoever deletes a folder first lets every read end (Finish). Reading is
 // mostly system calls that wait little on each other: up to one reader per
 // processor (8 at most) shortens it. Read ahead, while the caller builds the
-// catalogue, up to six: each helper first leaves the caller's processor
-// (UTILS_LeaveProcessor), where it would otherwise hold the caller up.
+// catalogue, up to six.
 class T_READER
 {
     static constexpr int AHEAD_HELPERS = 6;
@@ -118,10 +116,10 @@ public:
         else if (Mode == READ_ALONG && Threads >= 2 && Count >= 32)
             Wanted = Threads - 1;
         for (int T = 0; T < Wanted; ++T)
-            Helpers.emplace_back(UTILS_AwayFromCaller([this] {
+            Helpers.emplace_back([this] {
                 for (size_t I = Next++; I < Count; I = Next++)
                     Read(I);
-            }));
+            });
     }
     ~T_READER() { Finish(); }
     T_READER(T_READER const &) = delete;

@@ -5,7 +5,6 @@
 // VARSMEMFAT_BankFiles.
 #include "VARSMEMFAT_ClassVarsBankFile.h"
 
-#include "QT_UTILS/UTILS_AfterStart.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassAbstractVarsMemInfo.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
@@ -74,7 +73,7 @@ CLASS_VARS_BANK_FILE::~CLASS_VARS_BANK_FILE()
     ClearStored();
 }
 
-void CLASS_VARS_BANK_FILE::ClearStored(bool AfterStart)
+void CLASS_VARS_BANK_FILE::ClearStored()
 {
     QList<CLASS_VARS *> Copies;
     for (CLASS_VARS *&Stored : StoredCopies)
@@ -83,16 +82,10 @@ void CLASS_VARS_BANK_FILE::ClearStored(bool AfterStart)
             Copies.append(Stored);
         Stored = nullptr;
     }
-    // The descriptions move out with the copies, which go first.
-    auto Delete = [Copies, Used = std::move(Descriptions), Earlier = std::move(EarlierDescriptions)]() mutable {
-        qDeleteAll(Copies);
-        Used.reset();
-        Earlier.clear();
-    };
-    if (AfterStart)
-        UTILS_AfterStart(std::move(Delete));
-    else
-        Delete();
+    // The copies go before the descriptions they use.
+    qDeleteAll(Copies);
+    Descriptions.reset();
+    EarlierDescriptions.clear();
 }
 
 int CLASS_VARS_BANK_FILE::PositionOf(CLASS_VARS const *Var) const

@@ -128,9 +128,8 @@ private:
     // Lets the next save request of the variable queue a SaveVar again.
     void Unschedule(CLASS_VARS const *Var);
     void WriteOne(int Position);
-    // Deletes the stored copies and the descriptions they use; with
-    // AfterStart, once the start is over (UTILS_AfterStart).
-    void ClearStored(bool AfterStart = false);
+    // Deletes the stored copies and the descriptions they use.
+    void ClearStored();
     bool RecallSameIndexes(CLASS_VARS *Var, CLASS_VARS *Stored);
     bool RecallOtherIndexes(CLASS_VARS *Var, CLASS_VARS *Stored);
     template <typename OBJ>

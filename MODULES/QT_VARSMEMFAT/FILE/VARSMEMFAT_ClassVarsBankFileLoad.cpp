@@ -4,7 +4,6 @@
 #include "VARSMEMFAT_ClassVarsBankFile.h"
 
 #include "QT_TRACES/TRACES_Interface.h"
-#include "QT_UTILS/UTILS_AfterStart.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsHelpers.h"
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
@@ -240,12 +239,6 @@ bool CLASS_VARS_BANK_FILE::LoadAll(QHash<QString, CLASS_VARS_INDEX const *> cons
     QString const Parent = VarFolder.absolutePath();
     // The folders read ahead (PrefetchVarFoldersOf), or read now.
     std::unique_ptr<T_VAR_FOLDER_READ> Ahead = TakePrefetchedVars(Parent, Type, Indexes, Enums);
-    // Once the reads below end, what was read ahead is freed when the start
-    // is over.
-    auto const FreeAfterStart = qScopeGuard([&Ahead] {
-        if (Ahead)
-            UTILS_AfterStart([Held = std::shared_ptr<T_VAR_FOLDER_READ>(std::move(Ahead))] {});
-    });
     std::vector<T_READ_AHEAD> Own;
     std::unique_ptr<T_FOLDER> Opened;
     if (!Ahead)

@@ -126,7 +126,7 @@ bool CLASS_VARS_BANK_FILE::RecallDone()
     }
     {
         QMutexLocker Locker(&Lock);
-        ClearStored(true);
+        ClearStored();
     }
     if (!LeftUntouched)
     {

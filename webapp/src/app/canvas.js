@@ -3,7 +3,7 @@
 // resized with the pointer; the change is reported once, on release.
 
 import { svgElement, clear } from './dom.js';
-import { drawPicture, croppedBox } from './show.js';
+import { drawPicture, croppedBox, picturesRun } from './show.js';
 
 /**
  * @typedef {import('./show.js').Box} Box
@@ -150,7 +150,9 @@ export class CanvasView {
     for (const r of this.rects) show.append(this.drawContent(r));
     svg.append(show);
     for (const b of this.borders) this.drawBorder(b);
-    svg.append(this.drawLabels());
+    const labels = this.drawLabels();
+    svg.append(labels);
+    fitLabels(labels);
     for (const r of this.rects) svg.append(this.drawRect(r));
   }
 
@@ -312,6 +314,40 @@ export class CanvasView {
   }
 
   cancel() { this.drag = null; this.drawn = null; this.render(); }
+}
+
+/**
+ * Keeps each drawn name inside its box: the box's width comes from an
+ * estimate of the font's letters, and a name the font draws wider is
+ * narrowed to it (not run over the next name). Nothing is measured in a
+ * drawing not shown.
+ * @param {SVGGElement} labels
+ */
+function fitLabels(labels) {
+  for (const g of labels.querySelectorAll('g.op-label')) {
+    const box = /** @type {SVGRectElement} */ (g.querySelector('rect'));
+    const text = /** @type {SVGTextElement} */ (g.querySelector('text'));
+    const pad = Number(text.getAttribute('x')) - Number(box.getAttribute('x'));
+    const room = Number(box.getAttribute('width')) - 2 * pad;
+    if (room > 0 && text.getComputedTextLength() > room) {
+      text.setAttribute('textLength', String(room));
+      text.setAttribute('lengthAdjust', 'spacingAndGlyphs');
+    }
+  }
+}
+
+/**
+ * Draws Views again each second (Redraw) while one shows a picture that
+ * changes by itself (a timer's) and Root is shown; ends with Root.
+ * @param {HTMLElement} root
+ * @param {CanvasView[]} views
+ * @param {() => void} redraw
+ */
+export function renewWhileRunning(root, views, redraw) {
+  const ticker = setInterval(() => {
+    if (!root.isConnected) { clearInterval(ticker); return; }
+    if (root.offsetParent !== null && views.some((v) => v.rects.some((r) => picturesRun(r.picture)))) redraw();
+  }, 1000);
 }
 
 // Fill colour of a source by its kind, from its QVJ literal.

@@ -28,6 +28,8 @@ export class Absence {
     this.state = { server: 'down', device: 'down' };
     /** @type {Leaving} */
     this.leaving = null;
+    /** @type {{ request: Leaving, status: Leaving }} what the device's request and its status said */
+    this.told = { request: null, status: null };
     /** @type {unknown} */
     this.timer = null;
     this.stopped = false;
@@ -36,11 +38,15 @@ export class Absence {
   }
 
   /**
-   * The device's shutdown status as it changes ("NONE", "REBOOT", "SHUTDOWN", ...).
+   * The device's shutdown status, or the shutdown request it took, as it
+   * changes ("NONE", "REBOOT", "SHUTDOWN", ...): the status says it when
+   * it has it, the request until then.
    * @param {unknown} status
+   * @param {'status' | 'request'} [from]
    */
-  said(status) {
-    this.leaving = status === 'REBOOT' || status === 'SHUTDOWN' ? status : null;
+  said(status, from = 'status') {
+    this.told[from] = status === 'REBOOT' || status === 'SHUTDOWN' ? status : null;
+    this.leaving = this.told.status || this.told.request;
     if (this.away()) this.tell();
   }
 
@@ -51,6 +57,7 @@ export class Absence {
     if (!this.away()) {
       this.seen = true;
       this.leaving = null;
+      this.told = { request: null, status: null };
       this.stopped = false;
       this.clearTimer(this.timer);
       this.timer = null;

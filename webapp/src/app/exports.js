@@ -3,7 +3,7 @@
 // message, then a download link to the exported file.
 
 import { element, clear, message } from './dom.js';
-import { settle } from './messages.js';
+import { settle, stillRunning } from './messages.js';
 
 // Exports are written into a folder of the bundle that every session has.
 export const EXPORT_FOLDER = 'dist/storage/tmp_ram';
@@ -29,7 +29,8 @@ export async function libraryExport(live, device, { base, stateLeaf, slot, say, 
   const done = settle(live, `${base}/status/@props/${stateLeaf}`, 60000);
   await live.set(`${base}/cmd/@props/xRequest`, 'EXPORT_OVERWRITE');
   const result = await done;
-  message(status, ...say(result));
+  if (stillRunning(result)) message(status, 'No answer from the device about the export within a minute.', 'error');
+  else message(status, ...say(result));
   await live.load(`${base}/status`, { fresh: true });
   const name = live.value(`${base}/status/@props/fileName`);
   clear(download);
@@ -59,7 +60,8 @@ export async function libraryImport(live, device, { kind, file, refused, base, s
   const done = settle(live, `${base}/status/@props/${stateLeaf}`, 60000);
   await live.set(`${base}/cmd/@props/xRequest`, slot ? 'SPECIFIC_SLOT' : 'AUTO_SLOT');
   const result = await done;
-  message(status, ...say(result));
+  if (stillRunning(result)) message(status, `No answer from the device about ${file.name} within a minute: see the library for whether it was added.`, 'error');
+  else message(status, ...say(result));
   status.dataset.result = result;
   return result;
 }

@@ -3,7 +3,7 @@
 // the field returns to the device's value.
 
 import { element, clear } from './dom.js';
-import { literalLabel, ipAddress, FIELD_NAMES as NAMES, unitOf } from './labels.js';
+import { literalLabel, ipAddress, FIELD_NAMES as NAMES, unitOf, clockText } from './labels.js';
 
 /**
  * @typedef {import('./types.js').SchemaTree} SchemaTree
@@ -121,15 +121,18 @@ export async function request(live, p) {
  * @typedef {object} FieldOptions
  * @property {string} [label] the field's name (the leaf's by default)
  * @property {Unit} [unit]
- * @property {() => string | null | undefined | false} [guard] a reason to refuse a write, shown in place of it
+ * @property {(value?: Value, p?: Path) => string | null | undefined | false} [guard] a reason to refuse a write (of Value at P), shown in place of it
  * @property {boolean} [readOnly]
  * @property {boolean} [compact] a set of flags folded in a summary
+ * @property {boolean} [clock] seconds written as a time: m:ss or h:mm:ss (or seconds)
  * @property {Names} [names] the names of an enumeration's literals, followed as they change (sources' labels)
  * @typedef {{ name: (literal: Value) => string, onChange: (fn: () => void) => () => void }} Names
  * @typedef {object} Control
  * @property {HTMLElement} input what shows the value and takes the operator's change
  * @property {(value: Value) => void} render shows the device's value
  * @property {() => void} [relabel] writes the names of its choices again
+ * @property {() => string | null} [pending] the text typed and not sent, if any
+ * @property {(text: string, why: string) => void} [resume] takes an edit not sent elsewhere, held until Enter
  * @typedef {object} FieldParts what a control is made from
  * @property {Live} live the live store
  * @property {Path} p
@@ -193,10 +196,12 @@ function flagsControl({ entry, options, write }) {
 // (out of its range, not a number) is refused here, in the operator's words,
 // and the device's value shown again.
 /**
- * @typedef {{ value?: Value, why?: string }} Parsed what was typed: the value to write, or why not
+ * @typedef {{ value?: Value, why?: string, taken?: (value: Value) => string }} Parsed what was typed: the value to write
+ *   (and, when the device cannot hold it as typed, what to say of the value it took), or why not
  * @typedef {object} Typed
  * @property {(value: Value) => string} show the device's value as the field shows it
  * @property {(text: string) => Parsed} parse
+ * @property {(value: Value) => string} [said] the device's value in a note (valueText by default)
  */
 
 /**
@@ -205,29 +210,32 @@ function flagsControl({ entry, options, write }) {
  * @param {Typed} typed
  * @returns {Control}
  */
-function typedControl({ live, p, entry, unit, note, wrap, write }, input, { show, parse }) {
-  /** @type {{ base: Value } | null} the device's value when the operator began typing */
+function typedControl({ live, p, entry, unit, note, wrap, write }, input, { show, parse, said }) {
+  /** @type {{ base: Value, held?: string } | null} the device's value when the operator began typing; held: why an edit carried over from another field waits */
   let editing = null;
-  const deviceText = (/** @type {Value} */ v) => valueText(entry, v, unit);
+  const deviceText = (/** @type {Value} */ v) => (said ? said(v) : valueText(entry, v, unit));
   const conflict = () => editing !== null && !sameValue(live.value(p), editing.base);
   const settle = (/** @type {string} */ why) => {
     editing = null;
     wrap.classList.remove('op-conflict');
     input.value = show(live.value(p));
-    note.textContent = why;
+    note.textContent = why || atRest(note);
   };
   /** @type {string | null} the text last sent */
   let sent = null;
   const commit = (/** @type {boolean} */ meant) => {
     if (!editing) return;
     const typedText = input.value;
+    if (editing.held && !meant) { settle(`${typedText.trim() || 'Yours'} was not sent: ${editing.held}`); return; }
     if (conflict() && !meant) { settle(`${typedText.trim() || 'Yours'} was not sent: the device changed it to ${deviceText(live.value(p))} meanwhile.`); return; }
     const got = parse(typedText);
-    if (got.why !== undefined) { wrap.classList.add('op-refused'); settle(`${got.why}. The device keeps ${deviceText(live.value(p))}.`); return; }
+    if (got.why !== undefined) { settle(''); markRefused(wrap, note, `${got.why}. The device keeps ${deviceText(live.value(p))}.`, live.value(p)); return; }
     editing = null;
     sent = typedText;
     wrap.classList.remove('op-conflict');
-    write(/** @type {Value} */ (got.value));
+    const done = write(/** @type {Value} */ (got.value));
+    const { taken } = got;
+    if (taken) done.then(() => { if (!wrap.classList.contains('op-refused')) note.textContent = taken(live.value(p)); });
   };
   const begin = () => { if (!editing) editing = { base: live.value(p) }; };
   input.addEventListener('input', () => { sent = null; begin(); });
@@ -240,20 +248,70 @@ function typedControl({ live, p, entry, unit, note, wrap, write }, input, { show
   // typing before (a value filled in) is an edit of its own, unless it is
   // what was just sent or what the device holds.
   input.addEventListener('change', () => {
+    if (editing && input.matches(':disabled')) return;
     if (!editing && (input.value === sent || input.value === show(live.value(p)))) return;
     begin();
     commit(document.activeElement === input);
   });
-  input.addEventListener('blur', () => commit(false));
+  // A field disabled under the operator's typing (its form locked) keeps the
+  // edit and where the focus was, for Enter once it is enabled again.
+  input.addEventListener('blur', () => {
+    if (editing && input.matches(':disabled')) { wrap.dataset.focusHeld = 'true'; return; }
+    commit(false);
+  });
+  input.addEventListener('focus', () => { delete wrap.dataset.focusHeld; });
   /** @param {Value} v */
   const render = (v) => {
     if (!editing) { input.value = v === undefined ? '' : show(v); return; }
     const moved = conflict();
-    wrap.classList.toggle('op-conflict', moved);
-    note.textContent = moved ? `Changed on the device to ${deviceText(v)} meanwhile: Enter sends yours, Esc takes the device's.` : '';
+    wrap.classList.toggle('op-conflict', moved || !!editing.held);
+    note.textContent = moved ? `Changed on the device to ${deviceText(v)} meanwhile: Enter sends yours, Esc takes the device's.` : heldNote() || atRest(note);
   };
-  return { input, render };
+  const heldNote = () => (editing && editing.held ? `${input.value.trim()} not sent: ${editing.held} Enter sends it, Esc drops it.` : '');
+  // An edit of the same value elsewhere that could not be sent (its field
+  // went), typed here again, waiting for Enter.
+  /** @type {(text: string, why: string) => void} */
+  const resume = (text, why) => {
+    input.value = text;
+    editing = { base: live.value(p), held: why };
+    sent = null;
+    wrap.classList.add('op-conflict');
+    note.textContent = heldNote();
+  };
+  return { input, render, pending: () => (editing ? input.value : null), resume };
 }
+
+/**
+ * Says a refusal at a field; it goes once the device's value is another
+ * than the one kept (see field()).
+ * @param {HTMLElement} wrap
+ * @param {HTMLElement} note
+ * @param {string} text
+ * @param {Value} kept
+ */
+function markRefused(wrap, note, text, kept) {
+  wrap.classList.add('op-refused');
+  note.textContent = text;
+  wrap.dataset.refusedAt = JSON.stringify(kept ?? null);
+}
+
+/**
+ * A refusal said at a field goes when the field's value changed since.
+ * @param {HTMLElement} wrap
+ * @param {HTMLElement} note
+ * @param {Value} v the device's value now
+ */
+function clearRefusal(wrap, note, v) {
+  if (wrap.dataset.refusedAt === undefined || wrap.dataset.refusedAt === JSON.stringify(v ?? null)) return;
+  delete wrap.dataset.refusedAt;
+  wrap.classList.remove('op-refused');
+  if (!wrap.classList.contains('op-conflict')) note.textContent = atRest(note);
+}
+
+// What a field's note says when nothing is to be said: a hint once given
+// stays, so that no line comes and goes under the controls that follow.
+/** @param {HTMLElement} note */
+const atRest = (note) => note.dataset.rest || '';
 
 /**
  * @param {Value} a
@@ -312,12 +370,77 @@ function numberControl(f) {
     parse: (text) => {
       const number = parseFloat(text);
       if (!Number.isFinite(number)) return { why: `Not a number: ${rangeText(entry, unit) || 'a number'} is wanted` };
-      const raw = number / scale;
+      // Rid of the division's error (0.15 / 0.1 is 1.4999…), then whole.
+      const raw = Number((number / scale).toFixed(9));
       const value = whole || entry.type !== 'FLOAT' ? Math.round(raw) : raw;
       if ((entry.min !== undefined && value < entry.min) || (entry.max !== undefined && value > entry.max)) return { why: `Out of range: ${rangeText(entry, unit)}` };
+      // A value between two of the device's steps: said as the one it took.
+      if (unit && scale !== 1 && scaled(value, scale) !== number) {
+        return { value, taken: (v) => `Set to ${valueText(entry, v, unit)}, the nearest the device takes (steps of ${Number(scale.toPrecision(2))} ${unit[0]}).` };
+      }
       return { value };
     },
   });
+}
+
+/**
+ * A number of seconds as a time: "1:30" is 90 s, "1:00:00" an hour, a
+ * plain number seconds; the range said as times.
+ * @param {string} text
+ * @param {Leaf} entry
+ * @returns {Parsed}
+ */
+export function parseClock(text, entry) {
+  const range = `${clockText(entry.min ?? 0)} to ${clockText(entry.max ?? 0)}`;
+  const m = /^\s*([-\u2212+]?)\s*(\d+)(?::(\d+))?(?::(\d+))?\s*$/.exec(text);
+  const parts = m ? [m[2], m[3], m[4]].filter((x) => x !== undefined).map(Number) : [];
+  // Minutes and seconds after a colon are two digits below 60.
+  const tail = m ? [m[3], m[4]].filter((x) => x !== undefined) : [];
+  if (!m || tail.some((x) => x.length !== 2 || Number(x) > 59)) return { why: `Not a time: m:ss, h:mm:ss or seconds, ${range}` };
+  const seconds = parts.reduce((total, x) => total * 60 + x, 0) * (m[1] === '-' || m[1] === '\u2212' ? -1 : 1);
+  if ((entry.min !== undefined && seconds < entry.min) || (entry.max !== undefined && seconds > entry.max)) return { why: `Out of range: ${range}` };
+  return { value: seconds };
+}
+
+const OPPOSITE = { top: 'bottom', bottom: 'top', left: 'right', right: 'left' };
+
+/**
+ * Why a crop edge at P (a leaf top, bottom, left or right beside its
+ * opposite) may not take Value: the two edges together would leave nothing
+ * of the picture. Null when it may, or when Whole (the picture's size across
+ * that edge: 'width' or 'height') is not known.
+ * @param {Live} live
+ * @param {Path} p
+ * @param {Value} value
+ * @param {(across: 'width' | 'height') => number} whole
+ * @param {(x: number) => string} said an amount as the operator reads it
+ * @returns {string | null}
+ */
+export function cropRefusal(live, p, value, whole, said) {
+  const m = /\/(top|bottom|left|right)$/.exec(p);
+  if (!m) return null;
+  const edge = /** @type {keyof typeof OPPOSITE} */ (m[1]);
+  const other = OPPOSITE[edge];
+  const across = edge === 'top' || edge === 'bottom' ? 'height' : 'width';
+  const size = whole(across);
+  const otherValue = Number(live.value(p.replace(/[^/]+$/, other))) || 0;
+  const total = Number(value) + otherValue;
+  if (!(size > 0) || total < size) return null;
+  return `Nothing would be left of the picture's ${across}: ${edge} ${said(Number(value))} and ${other} ${said(otherValue)} crop ${said(total)} of ${said(size)}.`;
+}
+
+/**
+ * Seconds typed and shown as a time (m:ss, h:mm:ss).
+ * @param {FieldParts} f
+ * @returns {Control}
+ */
+function clockControl(f) {
+  const { entry } = f;
+  const input = element('input', { type: 'text', inputmode: 'numeric', class: 'op-clock', size: 9, placeholder: 'm:ss',
+    title: `m:ss or h:mm:ss, ${clockText(entry.min ?? 0)} to ${clockText(entry.max ?? 0)}` });
+  /** @param {Value} v */
+  const show = (v) => (typeof v === 'number' ? clockText(v) : '');
+  return typedControl(f, input, { show, parse: (text) => parseClock(text, entry), said: show });
 }
 
 /**
@@ -330,10 +453,11 @@ function textControl(f) {
   const input = element('input', { type: 'text', maxlength: max });
   if (max) {
     const hint = `Up to ${max} characters.`, full = `${max} characters at most: the device keeps no more.`;
-    const say = () => { f.note.textContent = input.value.length >= max ? full : hint; };
+    const say = () => { f.note.dataset.rest = hint; f.note.textContent = input.value.length >= max ? full : hint; };
+    // The hint stays once said: a note line going as the field is left
+    // would move the controls below it under the operator's pointer.
     input.addEventListener('focus', () => { if (!f.note.textContent) say(); });
     input.addEventListener('input', say);
-    input.addEventListener('blur', () => { if (f.note.textContent === hint) f.note.textContent = ''; });
   }
   return typedControl(f, input, { show: (v) => (v === undefined || v === null ? '' : String(v)), parse: (text) => ({ value: text }) });
 }
@@ -351,6 +475,23 @@ function jsonControl(f) {
       try { return { value: JSON.parse(text) }; } catch (e) { return { why: 'Not JSON: ' + /** @type {Error} */ (e).message }; }
     },
   });
+}
+
+/**
+ * A list of an enumeration's literals by their labels, or by the names
+ * options.names gives, written again in place when they change (the choice
+ * and the focus stay).
+ * @param {FieldParts} f
+ * @returns {Control}
+ */
+function literalsControl({ entry, options, write }) {
+  const names = options.names;
+  /** @param {string} l */
+  const text = (l) => (names ? names.name(l) : literalLabel(entry.enum, l));
+  const list = element('select', { onchange: () => write(list.value) },
+    (entry.literals || []).map((l) => element('option', { value: l }, text(l))));
+  const relabel = names ? () => { for (const o of list.options) o.textContent = text(o.value); } : undefined;
+  return { input: list, render: (v) => { if (v !== undefined) list.value = v; }, relabel };
 }
 
 /**
@@ -372,19 +513,11 @@ function controlFor(f, writable) {
     const box = element('input', { type: 'checkbox', onchange: () => write(box.checked) });
     return { input: box, render: (v) => { box.checked = v === true; } };
   }
-  if (type === 'ENUM') {
-    const names = f.options.names;
-    /** @param {string} l */
-    const text = (l) => (names ? names.name(l) : literalLabel(entry.enum, l));
-    const list = element('select', { onchange: () => write(list.value) },
-      (entry.literals || []).map((l) => element('option', { value: l }, text(l))));
-    // Names that change are written again in place (the choice and the focus stay).
-    const relabel = names ? () => { for (const o of list.options) o.textContent = text(o.value); } : undefined;
-    return { input: list, render: (v) => { if (v !== undefined) list.value = v; }, relabel };
-  }
+  if (type === 'ENUM') return literalsControl(f);
   if (type === 'MAP_ENUM' && entry.keys) return flagsControl(f);
   if (entry.sizeFrom === 'DIM_IPV4_FIELD') return addressControl(f);
   if (type === 'STRING') return textControl(f);
+  if (f.options.clock && typeof entry.max === 'number') return clockControl(f);
   if (type === 'FLOAT' || /WORD|BYTE/.test(type || '') && !entry.itemType) return numberControl(f);
   return jsonControl(f);
 }
@@ -401,27 +534,21 @@ function controlFor(f, writable) {
 function fieldWriter(live, p, { wrap, note, options, render, said }) {
   /** @param {Value} value */
   return async (value) => {
-    note.textContent = '';
+    note.textContent = atRest(note);
     wrap.classList.remove('op-refused');
+    delete wrap.dataset.refusedAt;
     // A guard may forbid the write (its reason is shown in place of it).
-    const why = options.guard && options.guard();
+    const why = options.guard && options.guard(value, p);
     if (why || (live.device.isUp && !live.device.isUp())) {
-      if (why) {
-        wrap.classList.add('op-refused');
-        note.textContent = why;
-      }
+      if (why) markRefused(wrap, note, why, live.value(p));
       render()(live.value(p));
       return;
     }
     try {
       const frame = await live.set(p, value);
-      if (frame && frame.refused) {
-        wrap.classList.add('op-refused');
-        note.textContent = `Refused: the device keeps ${said(frame.value)}.`;
-      }
+      if (frame && frame.refused) markRefused(wrap, note, `Refused: the device keeps ${said(frame.value)}.`, frame.value);
     } catch (e) {
-      wrap.classList.add('op-refused');
-      note.textContent = (e instanceof Error && e.message) || String(e);
+      markRefused(wrap, note, (e instanceof Error && e.message) || String(e), live.value(p));
     }
     render()(live.value(p));
   };
@@ -452,6 +579,14 @@ function followNames(control, options, stop) {
 }
 
 /**
+ * The unit a field shows its value in: none for a time.
+ * @param {Path} p
+ * @param {Leaf} entry
+ * @param {FieldOptions} options
+ */
+const unitFor = (p, entry, options) => (options.clock ? null : options.unit || unitOf(p, entry));
+
+/**
  * One labelled field for the leaf at P, kept current from Live.
  * @param {Live} live
  * @param {SchemaTree} schema
@@ -466,7 +601,7 @@ export function field(live, schema, p, options = {}) {
   const writable = entry.writable !== false && !options.readOnly;
   /** @type {Control | null} */
   let control = null;
-  const unit = options.unit || unitOf(p, entry);
+  const unit = unitFor(p, entry, options);
   const write = fieldWriter(live, p, {
     wrap, note, options, render: () => (control ? control.render : () => {}), said: (v) => valueText(entry, v, unit),
   });
@@ -480,9 +615,70 @@ export function field(live, schema, p, options = {}) {
   input.dataset.path = p;
   if (!isRequest) nameControl(input, name, unit);
   render(live.value(p));
-  const stop = live.watch(p, (/** @type {Path} */ lp, /** @type {Value} */ v) => { if (lp === p) { render(v); flash(wrap); } });
+  const stop = live.watch(p, (/** @type {Path} */ lp, /** @type {Value} */ v) => { if (lp === p) { render(v); clearRefusal(wrap, note, v); flash(wrap); } });
   /** @type {any} */ (wrap).detach = followNames(control, options, stop);
+  Object.assign(wrap, { pending: control.pending, resume: control.resume });
   return wrap;
+}
+
+/**
+ * The edits typed and not sent in the fields inside El, by path, and the
+ * path of the field that has the focus (before El is drawn again).
+ * @param {Element} el
+ * @returns {{ edits: Map<Path, string>, focused: Path | null }}
+ */
+export function pendingEdits(el) {
+  /** @type {Map<Path, string>} */
+  const edits = new Map();
+  el.querySelectorAll('.op-field').forEach((/** @type {any} */ f) => {
+    const text = f.pending && f.pending();
+    if (text !== null && text !== undefined) edits.set(f.dataset.path, text);
+  });
+  const active = document.activeElement;
+  const focusedField = active && el.contains(active) ? active.closest('.op-field') : el.querySelector(".op-field[data-focus-held='true']");
+  return { edits, focused: focusedField instanceof HTMLElement ? focusedField.dataset.path || null : null };
+}
+
+/**
+ * Carries edits pendingEdits() found into the fields inside El, by their new
+ * paths (MapPath: an old path's new one, null when it has none), held there
+ * with Why until Enter; the focus goes back where it was.
+ * @param {Element} el
+ * @param {{ edits: Map<Path, string>, focused: Path | null }} saved
+ * @param {(p: Path) => Path | null} mapPath
+ * @param {string} why
+ * @returns {number} how many edits were carried
+ */
+export function carryEdits(el, { edits, focused }, mapPath, why) {
+  let carried = 0;
+  /** @param {Path} p */
+  const fieldAt = (p) => /** @type {any} */ ([...el.querySelectorAll('.op-field')].find((f) => /** @type {HTMLElement} */ (f).dataset.path === p));
+  for (const [p, text] of edits) {
+    const to = mapPath(p);
+    const f = to && fieldAt(to);
+    if (f && f.resume) { f.resume(text, why); carried++; }
+  }
+  const to = focused && mapPath(focused);
+  const f = to && fieldAt(to);
+  if (f) {
+    // A field still locked takes the focus once it is enabled (refocusHeld).
+    f.dataset.focusHeld = 'true';
+    refocusHeld(el);
+  }
+  return carried;
+}
+
+/**
+ * Gives the focus back to the field inside El that kept it while it was
+ * disabled, once it is enabled.
+ * @param {Element} el
+ */
+export function refocusHeld(el) {
+  const f = /** @type {HTMLElement | null} */ (el.querySelector(".op-field[data-focus-held='true']"));
+  const input = f && /** @type {HTMLElement | null} */ (f.querySelector('input, select, textarea'));
+  if (!f || !input || input.matches(':disabled')) return;
+  input.focus({ preventScroll: true });
+  delete f.dataset.focusHeld;
 }
 
 /**

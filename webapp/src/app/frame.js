@@ -33,6 +33,9 @@ const HEADER = {
   ready: path('system/@props/ready'),
   // Not shown: what the device says it does as it goes (a restart, a shutdown).
   leaving: path('system/shutdown/status/@props/status'),
+  // And the request it took: the device may close the web server's
+  // connection before its status says it (a restart asked on QVP).
+  leavingAsked: path('system/shutdown/cmd/@props/xRequest'),
 };
 
 /** @param {string} id */
@@ -80,8 +83,8 @@ class Header {
    * @param {Value} value
    */
   set(id, value) {
-    if (id === 'leaving') {
-      this.absence.said(value);
+    if (id === 'leaving' || id === 'leavingAsked') {
+      this.absence.said(value, id === 'leavingAsked' ? 'request' : 'status');
       return;
     }
     if (id === 'version' || id === 'updater') {

@@ -406,6 +406,15 @@ export function clockText(seconds) {
   return sign + (h ? `${h}:${two(m)}:${two(s)}` : `${m}:${two(s)}`);
 }
 
+// A file's size as the device gives it in bytes: "740 B", "12 KiB", "3.4 MiB".
+/** @param {Value} bytes */
+export function fileSizeText(bytes) {
+  const b = Number(bytes) || 0;
+  if (b < 1024) return `${b} B`;
+  if (b < 1024 * 1024) return `${Math.round(b / 1024)} KiB`;
+  return `${Math.round((b / (1024 * 1024)) * 10) / 10} MiB`;
+}
+
 // A number with its unit: withUnit(1920, 'px') -> "1920 px".
 /**
  * @param {Value} value
@@ -438,6 +447,9 @@ const FAMILIES = [
   [/^xPE_(CROP|CROP_MASK|MASK_CROP)_(TOP|BOTTOM|LEFT|RIGHT)$/, (entry) => ['%', 100 / (entry.max || 65535)]],
   [/^x(SET|STILL_SLOT_SET)_CROP_(TOP|BOTTOM|LEFT|RIGHT)(_STATUS)?$/, () => ['px', 1]],
   [/^xKEYER_GRAB_(TOP|BOTTOM|LEFT|RIGHT)$/, null],
+  // A layer's opening and closing: where each starts and ends, and their
+  // ratio, as parts of the transition's time.
+  [/^xPE_((OPENING|CLOSING)_(START|END)_OFFSET|OPENING_CLOSING_RATIO)$/, (entry) => ['% of take', 100 / (entry.max || 65535)]],
 ];
 
 // Units of numbers by leaf name: [unit, scale] (the value shown is the

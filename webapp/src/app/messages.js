@@ -68,6 +68,12 @@ export function importMessage(status) { return said(IMPORT, status); }
 const BUSY = new Set(['IN_PROGRESS', 'IN_TRANSITION']);
 
 /**
+ * Whether a file request's status says it still runs.
+ * @param {import('./types.js').Value} status
+ */
+export const stillRunning = (status) => BUSY.has(/** @type {string} */ (status));
+
+/**
  * Waits until the status at P leaves its in-progress value (at most TimeoutMs).
  * @param {import('./live.js').Live} live
  * @param {import('./types.js').Path} p

@@ -7,7 +7,7 @@
 import { svgElement } from './dom.js';
 import { path, under } from './live.js';
 import { sourceLabel, inputName, stillName } from './labels.js';
-import { STILL_THUMBNAILS } from './pictures.js';
+import { STILL_THUMBNAILS, TIMER_PICTURES } from './pictures.js';
 
 /**
  * @typedef {import('./live.js').Live} Live
@@ -23,8 +23,29 @@ import { STILL_THUMBNAILS } from './pictures.js';
  *   | { kind: 'still', name: string, href: string, version: number }
  *   | { kind: 'colour', color: string }
  *   | { kind: 'none' }
- *   | { kind: 'card', name: string, note?: string }} Picture
+ *   | { kind: 'card', name: string, note?: string }
+ *   | { kind: 'timer', name: string, href: string, version: number }} Picture
  */
+
+// A timer's picture changes every second: its version is the second.
+export const pictureClock = { second: () => Math.floor(Date.now() / 1000) };
+
+/**
+ * The device's picture of a timer (TIMER_n), on a card naming it until the
+ * device has painted it.
+ * @param {string} name
+ * @param {Value} timer
+ * @returns {Picture}
+ */
+function timerPicture(name, timer) {
+  return { kind: 'timer', name, href: `${TIMER_PICTURES}${timer}.png`, version: pictureClock.second() };
+}
+
+/**
+ * Whether a picture changes by itself (a timer's): its drawing is renewed.
+ * @param {Picture | undefined} p
+ */
+export const picturesRun = (p) => !!p && p.kind === 'timer';
 
 // Colour bars at 75 %; each input starts them at its own bar.
 const BARS = ['#bfbfbf', '#bfbf00', '#00bfbf', '#00bf00', '#bf00bf', '#bf0000', '#0000bf'];
@@ -83,6 +104,7 @@ export function pictureOf(live, source, color) {
   if (m) return stillPicture(live, m[1]);
   if (text === 'COLOR') return { kind: 'colour', color: color || '#000000' };
   if (text === 'NONE') return { kind: 'none' };
+  if (/^TIMER_\d+$/.test(text)) return timerPicture(sourceLabel(text), text);
   return { kind: 'card', name: sourceLabel(text) };
 }
 
@@ -95,7 +117,7 @@ function stillPicture(live, n) {
   /** @param {Under['$still/@items/#/control/@props']} k */
   const c = (k) => live.value(under('$still/@items/#/control/@props', [n])(k));
   const name = stillName(n, c('label'));
-  if (c('mode') === 'TIMER') return { kind: 'card', name: `${name} · ${sourceLabel(c('timer'))}` };
+  if (c('mode') === 'TIMER') return timerPicture(`${name} · ${sourceLabel(c('timer'))}`, c('timer'));
   const k = c('source');
   if (c('mode') !== 'IMAGE' || !k || !live.value(under('$still/library/$bank/@items/#/status/@props', [k])('isValid'))) return { kind: 'card', name, note: 'empty slot' };
   const version = live.value(under('$still/library/$bank/@items/#/status/@props', [k])('newSnaphot')) || 0;
@@ -132,6 +154,14 @@ export function drawPicture(p, b, unit, fileUrl) {
       svgElement('image', { href: `${fileUrl(p.href)}?v=${p.version}`, x: b.x, y: b.y, width: b.w, height: b.h, preserveAspectRatio: 'none' }));
   } else if (p.kind === 'colour') g.append(svgElement('rect', { x: b.x, y: b.y, width: b.w, height: b.h, fill: p.color }));
   else if (p.kind === 'card') drawCard(g, p, b, unit);
+  else if (p.kind === 'timer') {
+    // The device's picture of the time, its name below (the picture is
+    // plain until the device paints it).
+    const size = Math.max(unit * 3, Math.min(b.h / 10, b.w / 20));
+    g.append(svgElement('rect', { x: b.x, y: b.y, width: b.w, height: b.h, fill: '#26313a' }),
+      svgElement('image', { href: `${fileUrl(p.href)}?v=${p.version}`, x: b.x, y: b.y, width: b.w, height: b.h, preserveAspectRatio: 'none' }),
+      svgElement('text', { x: b.x + b.w / 2, y: b.y + b.h - size * 0.6, 'font-size': size, 'text-anchor': 'middle', class: 'op-card-sub' }, p.name));
+  }
   return g;
 }
 

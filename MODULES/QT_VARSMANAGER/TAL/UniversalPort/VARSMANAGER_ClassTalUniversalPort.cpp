@@ -1,19 +1,13 @@
 #include "VARSMANAGER_ClassTalUniversalPort.h"
 
-#include <QPointer>
 #include <QThread>
 #include <QVarLengthArray>
 
-#include <algorithm>
-#include <atomic>
-#include <functional>
 #include <limits>
-#include <memory>
 #include <mutex>
 
 #include "QT_COMDRIVER/PortTCP/COMDRIVER_TlsSettings.h"
 #include "QT_TRACES/TRACES_Interface.h"
-#include "QT_UTILS/UTILS_QueuedStart.h"
 #include "QT_VARSMANAGER/TRANSCODER/VARSMANAGER_ClassVarsTranscoder.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
 
@@ -130,32 +124,6 @@ struct T_VAR_CALL
     SDWord Index;
 };
 
-// Requests queued by the bindings and not yet run (or dropped): while there
-// are some, later ones are queued behind them.
-std::atomic<int> QueuedCalls{0};
-// Readings kept until the start-up's queued work has run: while there are
-// some, later ones are kept behind them.
-std::atomic<int> KeptReadings{0};
-
-// Runs Work in the port's thread once the start-up's queued work has run;
-// later readings are kept behind it meanwhile.
-void KeepForAfterQueuedStart(QPointer<CLASS_TAL_UNIVERSAL_PORT> const &Alive, std::function<void()> const &Work)
-{
-    ++KeptReadings;
-    UTILS_AfterQueuedStart([Alive, Work] {
-        auto const Run = [Work] {
-            --KeptReadings;
-            Work();
-        };
-        if (Alive.isNull())
-            --KeptReadings;
-        else if (Alive->thread() == QThread::currentThread())
-            Run();
-        else
-            QMetaObject::invokeMethod(Alive.data(), Run, Qt::QueuedConnection);
-    });
-}
-
 void RunCall(T_VAR_CALL const &Call, T_VAR_EVT_SRC const &Sources)
 {
     switch (Call.Kind)
@@ -178,15 +146,6 @@ Bool CLASS_TAL_UNIVERSAL_PORT::NewReceive(QByteArray const &data, QString const 
 {
     if (!Connected)
         return true;
-    if (KeptReadings.load() > 0 && UTILS_QueuedStartPending())
-    {
-        QPointer<CLASS_TAL_UNIVERSAL_PORT> const Alive(this);
-        KeepForAfterQueuedStart(Alive, [Alive, data, portInfo] {
-            if (!Alive.isNull())
-                Alive->NewReceive(data, portInfo);
-        });
-        return true;
-    }
     QByteArray Answer;
     // The answers to this reading leave together, at the end.
     Port->HoldClient(portInfo);
@@ -194,9 +153,6 @@ Bool CLASS_TAL_UNIVERSAL_PORT::NewReceive(QByteArray const &data, QString const 
     T_VAR_EVT_SRC const Sources = NoteReception(portInfo, ReceptionTime);
     // A reading's requests for variables: no block of the heap for a few.
     QVarLengthArray<T_VAR_CALL, 16> Calls;
-    // Answers written while the batch is decoded come before those of the
-    // variables' requests.
-    bool Replied = false;
     // A pass handles a bounded slice of the client's batch, where the port
     // can leave the client's next bytes unread meanwhile (else its input
     // would pile up here).
@@ -247,7 +203,6 @@ Bool CLASS_TAL_UNIVERSAL_PORT::NewReceive(QByteArray const &data, QString const 
                 if (Prepared && Event.Value.userType() == qMetaTypeId<T_UTILS_BYTE_SOURCE>())
                 {
                     // A large answer, written to the client while it is produced.
-                    Replied = true;
                     if (!Port->SendSource(Event.Value.value<T_UTILS_BYTE_SOURCE>(), portInfo))
                         QvTracesLevelError(TRACE_LOCATION(SOURCE_PATH) + InterfaceTypeName + " " + ConnectionName +
                                                " - Failed to send an answer to " + portInfo,
@@ -255,12 +210,10 @@ Bool CLASS_TAL_UNIVERSAL_PORT::NewReceive(QByteArray const &data, QString const 
                 }
                 else if (Prepared && !Event.Value.isNull())
                 {
-                    Replied = true;
                     ReplyTo(Event.Value.toByteArray(), portInfo);
                 }
                 if (!Answer.isEmpty())
                 {
-                    Replied = true;
                     ReplyTo(Answer, portInfo);
                     Answer.clear();
                 }
@@ -268,62 +221,21 @@ Bool CLASS_TAL_UNIVERSAL_PORT::NewReceive(QByteArray const &data, QString const 
         }
         if (!Answer.isEmpty())
         {
-            Replied = true;
             ReplyTo(Answer, portInfo);
         }
     }
     DropSilentEmitters(ReceptionTime);
-    // The variables' requests run after the batch, in order. Run here at
-    // once when nothing of the batch was answered yet, no queued request
-    // waits and every variable lives in this thread: every client sees the
-    // same bytes in the same order as when they are queued, and all the
-    // answers of the batch leave in one write.
-    // A write before the start-up's queued work has run waits for it, and
-    // the client's later readings with it: reads are answered at once.
-    bool const Keep = UTILS_QueuedStartPending() && std::any_of(Calls.begin(), Calls.end(), [](T_VAR_CALL const &Call) {
-                          return Call.Kind == CALL_WRITE;
-                      });
-    bool Direct = !Keep && !Replied && QueuedCalls.load() == 0;
+    // The variables' requests run after the batch, in order, each in its
+    // variable's thread; their answers join what is held for the client and
+    // leave with it in one write once they have run.
     for (T_VAR_CALL const &Call : Calls)
-        Direct = Direct && Call.Var->thread() == QThread::currentThread();
-    if (!Direct)
-    {
-        QPointer<CLASS_TAL_UNIVERSAL_PORT> const Alive(this);
-        auto Queue = [Alive, Calls, Sources, portInfo, More] {
-            for (T_VAR_CALL const &Call : Calls)
-            {
-                ++QueuedCalls;
-                std::shared_ptr<void> const Mark(nullptr, [](void *) { --QueuedCalls; });
-                QMetaObject::invokeMethod(
-                    Call.Var, [Call, Sources, Mark] { RunCall(Call, Sources); }, Qt::QueuedConnection);
-            }
-            if (Alive.isNull())
-                return;
-            // The calls' answers join what is held for the client and leave
-            // with it in one write once the calls have run (not one write each).
-            if (Calls.empty())
-                Alive->FlushClient(portInfo);
-            else
-                Alive->FlushClientLater(portInfo);
-            Alive->GoOnLater(portInfo, More);
-        };
-        if (!Keep)
-        {
-            Queue();
-            return true;
-        }
-        KeepForAfterQueuedStart(Alive, Queue);
-        return true;
-    }
-    // A request may close the servers: the port is looked up again after.
-    QPointer<CLASS_TAL_UNIVERSAL_PORT> Alive(this);
-    for (T_VAR_CALL const &Call : Calls)
-        RunCall(Call, Sources);
-    if (!Alive.isNull())
-    {
+        QMetaObject::invokeMethod(
+            Call.Var, [Call, Sources] { RunCall(Call, Sources); }, Qt::QueuedConnection);
+    if (Calls.empty())
         FlushClient(portInfo);
-        GoOnLater(portInfo, More);
-    }
+    else
+        FlushClientLater(portInfo);
+    GoOnLater(portInfo, More);
     return true;
 }
 

@@ -2,7 +2,6 @@
 #include "QT_UTILS/UTILS_Json.h"
 
 #include "QT_TRACES/TRACES_Interface.h"
-#include "QT_UTILS/UTILS_AfterStart.h"
 #include "QT_VARSMANAGER/TRANSCODER/QVJ/TREEMODEL/TREEMODEL_ClassVarsTreeItemLeaf.h"
 #include "QT_VARSMANAGER/TRANSCODER/QVJ/TREEMODEL/TREEMODEL_ClassVarsTreePlan.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
@@ -66,10 +65,6 @@ void CLASS_QVJ_TRANSCODER::PopulateDeviceObjecLeafItemsList(CLASS_VARS_TREE_ITEM
         PendingTrees.append(Item);
         IndexReady.store(false, std::memory_order_release);
     }
-    // The plan of the whole tree's get, made once rather than in the first
-    // get's slice: after the start's first answers when the tree comes with
-    // the start (the device's tree lives as long as the process), else now.
-    UTILS_AfterStart([Item] { CLASS_VARS_TREE_PLAN::Of(Item); });
     TreeAdded();
 }
 

@@ -2,7 +2,6 @@
 
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_UTILS/UTILS_JsonText.h"
-#include "QT_UTILS/UTILS_LeaveProcessor.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsForms.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
@@ -354,12 +353,12 @@ void CLASS_QVP_TRANSCODER::IndexCodesInBackground(QList<QList<CLASS_VARS *>> con
 {
     Codes();
     QMutexLocker Locker(&PendingLock);
-    Pending.reset(new T_PENDING_CODES{std::async(std::launch::async, UTILS_AwayFromCaller([Lists, CodeOf] {
-                                                     QList<QList<CLASS_VARS *> const *> Pointers;
-                                                     for (QList<CLASS_VARS *> const &List : Lists)
-                                                         Pointers.append(&List);
-                                                     return CLASS_VARS_KEY_TABLE::FromLists(Pointers, CodeOf);
-                                                 }))});
+    Pending.reset(new T_PENDING_CODES{std::async(std::launch::async, [Lists, CodeOf] {
+        QList<QList<CLASS_VARS *> const *> Pointers;
+        for (QList<CLASS_VARS *> const &List : Lists)
+            Pointers.append(&List);
+        return CLASS_VARS_KEY_TABLE::FromLists(Pointers, CodeOf);
+    })});
     HasPending.store(true, std::memory_order_release);
 }
 

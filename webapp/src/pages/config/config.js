@@ -392,6 +392,8 @@ function importSection(cfg) {
   const showExtract = async (value) => {
     extract.status.set(...message(EXTRACT_MESSAGES, value));
     if (value !== 'DONE' && value !== 'DONE_VERSION_WARNING') {
+      // An archive read again (here or elsewhere): nothing to load until it is read.
+      load.button.disabled = true;
       if (value !== 'IN_PROGRESS') load.element.hidden = true;
       if (value === 'NO_REQUEST') {
         extract.progress.hide();

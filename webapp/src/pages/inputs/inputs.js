@@ -3,7 +3,7 @@
 
 import { Live, path, under } from '../../app/live.js';
 import { element, clear, message, attempt, redrawer } from '../../app/dom.js';
-import { labels, field, group, release, request, shown } from '../../app/forms.js';
+import { labels, field, group, release, request, shown, cropRefusal } from '../../app/forms.js';
 import { inputName } from '../../app/labels.js';
 
 /**
@@ -157,7 +157,12 @@ function drawSettings(pg) {
       type: 'button', class: 'op-button', dataset: { cmd: 'reset' },
       onclick: () => attempt(status, async () => { await live.set(plg(i, 'settings/@props/xReset'), true); message(status, `${nameOf(i)}: settings back to their defaults.`, 'ok'); }),
     }, 'Reset to defaults')),
-    element('div', { class: 'op-groups' }, SETTINGS.map(([name, sub]) => group(live, schema, name, plg(i, `settings/${sub}`), { prefixLabel: true }))));
+    element('div', { class: 'op-groups' }, SETTINGS.map(([name, sub]) => group(live, schema, name, plg(i, `settings/${sub}`), {
+      prefixLabel: true,
+      // Crops are pixels of the input's picture: opposite edges leave some of it.
+      guard: sub === 'cropping/control' ? (value, p) => (p ? cropRefusal(live, p, value,
+        (across) => Number(pg.sig(i, across === 'width' ? 'imageWidth' : 'imageHeight')), (x) => `${x} px`) : null) : undefined,
+    }))));
 }
 
 // The chosen input's name and format, as the device has them now.

@@ -6,7 +6,7 @@ import { Live, path } from '../../app/live.js';
 import { element, clear, message, attempt, redrawer } from '../../app/dom.js';
 import { labels, field, release, leavesUnder, shown } from '../../app/forms.js';
 import { libraryExport, libraryImport } from '../../app/exports.js';
-import { shownName } from '../../app/labels.js';
+import { shownName, fileSizeText } from '../../app/labels.js';
 import { mountHdr } from './hdr.js';
 
 /**
@@ -75,8 +75,6 @@ const EXPORT = {
 /** @type {(table: Messages, s: Value) => [string, string]} */
 const said = (table, s) => table[s] || [String(s), 'info'];
 
-/** @param {Value} b a file size in bytes, as the device reads it */
-const size = (b) => (b >= 1024 ? `${Math.round(b / 1024)} KiB` : `${b || 0} B`);
 
 /**
  * An empty text when File may be sent to a library with these limits.
@@ -206,7 +204,7 @@ function libraryPanel(pg, valid) {
       element('td', { class: 'op-label' }, v(L(`$bank/@items/${n}/control/@props/label`)) || ''), element('td', { class: 'op-label', title: st('fileName') }, shownName(st('fileName'))),
       element('td', {}, side(spaces.filter((k) => !k.startsWith('to')), n)), element('td', {}, side(spaces.filter((k) => k.startsWith('to')), n)),
       element('td', {}, st('isUsed') ? 'in use' : ''), element('td', { title: st('hashName') || '' }, String(st('hashName') || '').slice(0, 8)),
-      element('td', {}, size(st('fileSize'))),
+      element('td', {}, fileSizeText(st('fileSize'))),
       element('td', {}, element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'export' }, onclick: () => exportLut(pg, n) }, 'Export'),
         element('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'remove' }, onclick: () => remove(pg, n) }, 'Remove')));
   });
@@ -245,7 +243,15 @@ function addPanel(pg, types, max) {
     element('div', { class: 'op-muted' }, `${types.join(', ') || 'any file'} · at most ${Math.round((max || 0) / 1024)} KiB`),
     element('div', { class: 'op-form-grid' }, importFields.map((k) => field(live, schema, cmd(k)))),
     element('div', { class: 'op-row' }, file, element('button', { type: 'button', class: 'op-button op-primary', dataset: { cmd: 'import' },
-      onclick: () => /** @type {FileList} a file input's */ (file.files)[0] ? upload(pg, /** @type {FileList} */ (file.files)[0], types, max) : message(status, 'Choose a LUT file first.', 'error') }, 'Upload')));
+      onclick: (/** @type {MouseEvent} */ e) => {
+        const button = /** @type {HTMLButtonElement} */ (e.currentTarget);
+        const chosen = /** @type {FileList} a file input's */ (file.files)[0];
+        if (!chosen) { message(status, 'Choose a LUT file first.', 'error'); return; }
+        // One upload at a time: a click while one runs starts none.
+        if (button.getAttribute('aria-busy') === 'true') return;
+        button.setAttribute('aria-busy', 'true');
+        upload(pg, chosen, types, max).finally(() => button.removeAttribute('aria-busy'));
+      } }, 'Upload')));
 }
 
 /**
@@ -256,7 +262,10 @@ function addPanel(pg, types, max) {
  */
 async function upload(pg, file, types, max) {
   const { live, device, status } = pg;
-  await attempt(status, () => libraryImport(live, device, { kind: 'lut', file, refused: checkLut(file, types, max), base: pg.L('import'), stateLeaf: 'state', say: (r) => said(IMPORT, r), status }));
+  delete status.dataset.result;
+  const result = await attempt(status, () => libraryImport(live, device, { kind: 'lut', file, refused: checkLut(file, types, max), base: pg.L('import'), stateLeaf: 'state', say: (r) => said(IMPORT, r), status }));
+  // The device gone during the upload: said here too, not left at "Sending…".
+  if (result === undefined && !status.dataset.refused && status.classList.contains('op-info')) message(status, `${file.name} was not added: the device went away during the upload.`, 'error');
 }
 
 /**

@@ -3,7 +3,8 @@
 
 import { Live, path, under } from '../../app/live.js';
 import { element, clear, select, message, attempt, redrawer } from '../../app/dom.js';
-import { CanvasView, sourceColor } from '../../app/canvas.js';
+import { CanvasView, sourceColor, renewWhileRunning } from '../../app/canvas.js';
+import { allowTimerPictures } from '../../app/pictures.js';
 import { pictureOf, picturePaths } from '../../app/show.js';
 import { sourceNames } from '../../app/names.js';
 import { labels, literals, field, release, format, shown } from '../../app/forms.js';
@@ -66,6 +67,9 @@ export async function mountMultiviewer(root, device, options = {}) {
   const pg = await multiviewerPage(root, device, options);
   watchMultiviewer(pg);
   await reload(pg);
+  // A widget may show a timer: the device paints its pictures once asked.
+  attempt(null, () => allowTimerPictures(device));
+  renewWhileRunning(root, [pg.view], () => pg.later(pg.drawCanvas));
   return { live: pg.live, state: pg.state, choose: (/** @type {string | null} */ id) => choose(pg, id) };
 }
 
@@ -148,12 +152,54 @@ function widgetRect(pg, id) {
   /** @param {WidgetLeaf} n */
   const c = (n) => v(wid(id, `control/@props/${n}`));
   const source = c('source');
+  // The place the device shows the widget at (its status), not the one asked.
+  const at = placeShown(pg, id);
   return {
-    id, x: c('posH') || 0, y: c('posV') || 0, w: c('sizeH') || 0, h: c('sizeV') || 0,
+    id, x: at.posH, y: at.posV, w: at.sizeH, h: at.sizeV,
     label: `${widgetNumber(id)} · ${source === 'NONE' ? 'empty' : pg.sourceName(source)}`, sub: `label ${t(wid(id, 'control/@props/displayOsd')).toLowerCase()}` +
       (v(wid(id, 'status/@props/isOverlapped')) ? ' · overlapped' : '') + (v(wid(id, 'status/@props/isDuplicated')) ? ' · duplicated' : ''),
     picture: pictureOf(pg.live, source), dim: source === 'NONE',
   };
+}
+
+/** @typedef {'posH' | 'posV' | 'sizeH' | 'sizeV'} PlaceLeaf */
+/** @type {PlaceLeaf[]} */
+const PLACE = ['posH', 'posV', 'sizeH', 'sizeV'];
+
+/**
+ * Where the device shows widget Id (its status; what was asked until the
+ * device has said).
+ * @param {MultiviewerPage} pg
+ * @param {string} id
+ * @returns {{ [k in PlaceLeaf]: number }}
+ */
+function placeShown(pg, id) {
+  /** @type {(n: PlaceLeaf) => number} */
+  const at = (n) => {
+    const shownValue = pg.v(pg.wid(id, `status/@props/${n}`));
+    return Number(shownValue ?? pg.v(pg.wid(id, `control/@props/${n}`))) || 0;
+  };
+  return { posH: at('posH'), posV: at('posV'), sizeH: at('sizeH'), sizeV: at('sizeV') };
+}
+
+/**
+ * Why widget Id may not take Value for its leaf N (null when it may): a
+ * widget stays on the canvas.
+ * @param {MultiviewerPage} pg
+ * @param {string} id
+ * @param {PlaceLeaf} n
+ * @param {Value} value
+ * @returns {string | null}
+ */
+function placeRefusal(pg, id, n, value) {
+  const { v, mon } = pg;
+  const canvas = { H: Number(v(mon('status/@props/sizeH'))) || 1920, V: Number(v(mon('status/@props/sizeV'))) || 1080 };
+  const axis = n.endsWith('H') ? 'H' : 'V';
+  const box = { ...placeShown(pg, id), [n]: Number(value) };
+  const pos = box[`pos${axis}`], size = box[`size${axis}`];
+  if (pos + size <= canvas[axis]) return null;
+  const names = axis === 'H' ? ['Position H', 'width', 'wide'] : ['Position V', 'height', 'high'];
+  return `Off the canvas: ${names[0]} ${pos} px and ${names[1]} ${size} px end at ${pos + size} px; the canvas is ${canvas[axis]} px ${names[2]}.`;
 }
 
 /** @param {MultiviewerPage} pg */
@@ -169,7 +215,9 @@ function drawEditor(pg) {
   editor.dataset.widget = id;
   editor.append(element('h3', {}, `Widget ${widgetNumber(id)}`), widgetPicker(pg),
     element('label', { class: 'op-field' }, element('span', { class: 'op-field-name' }, 'Source'), sourceSelect),
-    ...WIDGET_FIELDS.map(([n, label]) => field(live, schema, wid(id, `control/@props/${n}`), { label })),
+    ...WIDGET_FIELDS.map(([n, label]) => field(live, schema, wid(id, `control/@props/${n}`), {
+      label, guard: /** @type {string[]} */ (PLACE).includes(n) ? (value) => placeRefusal(pg, id, /** @type {PlaceLeaf} */ (n), value) : undefined,
+    })),
     element('p', { class: 'op-muted' }, `The device shows it at ${format(v(wid(id, 'status/@props/posH')))}, ${format(v(wid(id, 'status/@props/posV')))} px, ` +
       `${format(v(wid(id, 'status/@props/sizeH')))} × ${format(v(wid(id, 'status/@props/sizeV')))} px`));
 }

@@ -6,7 +6,9 @@ import { element, clear, message, attempt, redrawer, keepingFocus } from '../../
 import { CanvasView, anchoredBox, anchorPoint } from '../../app/canvas.js';
 import { pictureOf, picturePaths, layerLook, rgbText } from '../../app/show.js';
 import { sourceNames } from '../../app/names.js';
-import { literals, labels, field, group, release, format, shown } from '../../app/forms.js';
+import { allowTimerPictures } from '../../app/pictures.js';
+import { renewWhileRunning } from '../../app/canvas.js';
+import { literals, labels, field, group, release, format, shown, pendingEdits, carryEdits, cropRefusal, refocusHeld } from '../../app/forms.js';
 
 /**
  * @typedef {import('../../app/types.js').Path} Path
@@ -80,6 +82,8 @@ import { literals, labels, field, group, release, format, shown } from '../../ap
  */
 
 const UP_SIDE = new Set(['AT_UP', 'EFFECT_FROM_UP', 'COPY_FROM_UP']);
+// A layer's crop edges are fractions of its source: this much is the whole.
+const CROP_WHOLE = 65535;
 const TBAR_MAX = 65535;
 
 // Layer families of the editor, by category, below a layer of a preset buffer.
@@ -154,6 +158,9 @@ export async function mountScreens(root, device, options = {}) {
   buildScreens(pg);
   watchScreens(pg);
   await attempt(pg.status, () => loadAll(pg));
+  // A layer may show a timer: the device paints its pictures once asked.
+  attempt(null, () => allowTimerPictures(device));
+  renewWhileRunning(pg.root, [pg.programView, pg.previewView], () => pg.later(pg.drawScreen));
   return { live: pg.live, choose: (/** @type {string} */ s) => choose(pg, s), selectLayer: (/** @type {string} */ l) => selectLayer(pg, l), state: pg.state };
 }
 
@@ -466,7 +473,8 @@ function drawScreen(pg) {
     view.setSize(w, hh);
     view.setBorders(bd);
     view.setRects(/** @type {import('../../app/canvas.js').Rect[]} */ (ls.map((l) => layerRect(pg, s, buffer, l)).filter(Boolean)));
-    view.select(state.layer);
+    // The layer chosen is the preview's: the program's is not outlined.
+    view.select(view === pg.previewView ? state.layer : null);
     drawBufferHead(pg, s, buffer, head, name);
   }
   pg.programView.element.dataset.buffer = pgm;
@@ -509,6 +517,8 @@ function lockPreview(pg, locked) {
   for (const box of /** @type {NodeListOf<HTMLFieldSetElement | HTMLSelectElement>} */ (pg.root.querySelectorAll('.op-preview-controls, .op-layers select'))) box.disabled = locked;
   for (const note of /** @type {NodeListOf<HTMLElement>} */ (pg.root.querySelectorAll('.op-lock-note'))) note.hidden = !locked;
   /** @type {HTMLElement} */ (pg.root.querySelector('.op-screens')).dataset.previewLocked = String(locked);
+  // An edit held through the take has its focus back.
+  if (!locked) refocusHeld(pg.editor);
 }
 
 /**
@@ -661,12 +671,20 @@ function drawLayerRows(pg, s, buffer, ls) {
 /** @param {ScreensPage} pg */
 function drawEditor(pg) {
   const { editor, live, schema } = pg;
-  release(editor);
   const s = pg.state.screen, l = pg.state.layer;
+  // Edits typed and not sent in the editor of the same layer, when the
+  // preview moved to another buffer (a take from another window): carried
+  // to the new preview's fields, held until Enter.
+  const before = editor.dataset.screen === s && editor.dataset.layer === l ? editor.dataset.buffer : undefined;
+  const saved = pendingEdits(editor);
+  release(editor);
+  delete editor.dataset.screen;
   if (!s || !l) { editor.append(element('p', { class: 'op-empty' }, 'Select a layer of the preview to edit it.')); return; }
   const buffer = previewBuffer(groupState(pg, groupOf(pg, s)));
+  editor.dataset.screen = s;
 
-  const guard = () => previewRefusal(pg, s, buffer);
+  /** @type {(value?: Value, p?: Path) => string | null} */
+  const guard = (value, p) => previewRefusal(pg, s, buffer) || (p ? layerCropRefusal(pg, p, value) : null);
   /** @type {(rest: LayerRest, label: string) => HTMLElement} */
   const f = (rest, label) => field(live, schema, layerPath(s, buffer, l, rest), { label, guard });
   editor.dataset.layer = l;
@@ -680,6 +698,41 @@ function drawEditor(pg) {
         f('position/@props/posH', 'Position H'), f('position/@props/posV', 'Position V'),
         f('position/@props/sizeH', 'Width'), f('position/@props/sizeV', 'Height')),
       element('div', { class: 'op-groups' }, CATEGORIES.map(([name, sub]) => group(live, schema, name, layerPath(s, buffer, l, sub), { prefixLabel: true, guard })))));
+  if (before !== undefined && before !== buffer && saved.edits.size) {
+    /** @param {string} b */
+    const layerAt = (b) => item(`$screen/@items/${s}/$preset/@items/${b}/$layer/@items`, l) + '/';
+    carryPreviewEdits(pg, saved, layerAt(before), layerAt(buffer), buffer);
+  }
+}
+
+/**
+ * Edits of the layer editor left unsent when the preview moved from one
+ * buffer to another: held in the new preview's fields, or said dropped.
+ * @param {ScreensPage} pg
+ * @param {ReturnType<typeof pendingEdits>} saved
+ * @param {Path} from the layer's path in the buffer the edits were typed for
+ * @param {Path} to the same layer in the new preview buffer
+ * @param {string} buffer
+ */
+function carryPreviewEdits(pg, saved, from, to, buffer) {
+  const why = `the preview changed (now buffer ${buffer}).`;
+  const carried = carryEdits(pg.editor, saved, (p) => (p.startsWith(from) ? to + p.slice(from.length) : null), why);
+  if (carried < saved.edits.size) message(pg.status, `${saved.edits.size - carried} edit(s) not sent were dropped: the preview changed (now buffer ${buffer}).`, 'error');
+}
+
+/**
+ * Why a crop of a layer (or of its mask) may not take Value (null when it
+ * may): two opposite edges together leave something of the source.
+ * @param {ScreensPage} pg
+ * @param {Path} p
+ * @param {Value} value
+ * @returns {string | null}
+ */
+function layerCropRefusal(pg, p, value) {
+  if (!/\/cropping\/(classic|mask)\/@props\/[a-z]+$/.test(p)) return null;
+  /** @param {number} x */
+  const percent = (x) => `${Math.round((x * 1000) / CROP_WHOLE) / 10} %`;
+  return cropRefusal(pg.live, p, value, () => CROP_WHOLE, percent);
 }
 
 /**
@@ -690,7 +743,6 @@ function selectLayer(pg, l) {
   const { state } = pg;
   state.layer = l;
   pg.previewView.select(l);
-  pg.programView.select(l);
   drawEditor(pg);
   if (state.screen) drawLayers(pg, state.screen, previewBuffer(chosenGroup(pg)), usedLayers(pg, state.screen));
 }

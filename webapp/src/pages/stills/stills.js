@@ -5,7 +5,7 @@
 import { Live, path, under } from '../../app/live.js';
 import { element, clear, message, attempt, redrawer } from '../../app/dom.js';
 import { labels, field, release, format, shown } from '../../app/forms.js';
-import { shownName } from '../../app/labels.js';
+import { shownName, fileSizeText } from '../../app/labels.js';
 import { sourceNames } from '../../app/names.js';
 import { stillImportMessage, stillExportMessage } from '../../app/messages.js';
 import { libraryExport, libraryImport } from '../../app/exports.js';
@@ -229,7 +229,7 @@ function stillCard(pg, n) {
   const img = element('img', { src: pg.device.fileUrl(THUMBNAILS + n + '.png') + '?v=' + (st('newSnaphot') || 0), alt: st('fileName') || '', loading: 'lazy' });
   return element('div', { class: 'op-thumb', dataset: { still: n } }, img,
     element('div', { class: 'op-thumb-name', title: st('fileName') }, `${n} · ${shownName(st('fileName'))}`),
-    element('div', { class: 'op-muted' }, `${st('width')} × ${st('height')} px · ${Math.round((st('fileSize') || 0) / 1024)} KiB · ${pg.t(lib(n, 'status/@props/capability'))}${st('isUsed') ? ' · in use' : ''}`),
+    element('div', { class: 'op-muted' }, `${st('width')} × ${st('height')} px · ${fileSizeText(st('fileSize'))} · ${pg.t(lib(n, 'status/@props/capability'))}${st('isUsed') ? ' · in use' : ''}`),
     element('div', { class: 'op-row' },
       element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'toSlot' }, onclick: () => showInSlot(pg, n, state.slot) }, `Show in slot ${state.slot}`),
       element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'export' }, onclick: () => exportStill(pg, n) }, 'Export'),

@@ -44,6 +44,8 @@ import { TimerCount } from '../../app/timercount.js';
  * @property {Map<string, boolean>} plain whether that picture is the web application's plain one, by timer
  * @property {Map<string, number>} loads how many of the device's pictures were loaded, by timer
  * @property {boolean} following whether the device's changes move the counts (once the first read is in)
+ * @property {Map<string, string> | null} running while the device is away: the time each timer running as it went had left, by timer
+ * @property {Map<string, string>} interrupted what is said of a timer a restart of the device stopped, by timer
  * @property {(fn: () => void) => void} later
  * @property {() => void} draw
  */
@@ -140,6 +142,8 @@ async function timersPage(root, device) {
     loads: new Map(),
     // Whether the device's changes move the counts (once the first read is in).
     following: false,
+    running: null,
+    interrupted: new Map(),
     later: redrawer(),
     draw: () => draw(pg),
   };
@@ -287,13 +291,14 @@ function card(pg, n) {
     element('div', { class: 'op-row' }, element('h3', {}, `${n.replace('TIMER_', 'Timer ')}${v(c('label')) ? ' · ' + v(c('label')) : ''}`),
       element('span', { class: 'op-badge op-state-' + String(state).toLowerCase(), dataset: { role: 'state' } }, shown(schema, timerPath(n, 'status/@props/state'), state))),
     element('div', { class: 'op-timer-time', dataset: { role: 'time' } }, timeText(pg, n)),
+    pg.interrupted.has(n) ? element('p', { class: 'op-warn-text', dataset: { role: 'interrupted' } }, pg.interrupted.get(n)) : null,
     img, standin,
     element('div', { class: 'op-row' }, act('xStart', 'Start', 'op-primary'), act('xPause', 'Pause'), act('xStop', 'Stop')),
     field(live, schema, c('type'), { label: 'Kind' }),
     field(live, schema, c('label')),
-    type === 'COUNTDOWN' ? field(live, schema, c('countdownDuration'), { label: 'Duration', unit: ['s', 1] }) : null,
+    type === 'COUNTDOWN' ? field(live, schema, c('countdownDuration'), { label: 'Duration', clock: true }) : null,
     type === 'CURRENTTIME' ? field(live, schema, c('currentTimeMode'), { label: 'Clock' }) : field(live, schema, c('unitMode'), { label: 'Shown as' }),
-    type === 'CURRENTTIME' ? field(live, schema, c('timeOffset'), { label: 'Offset', unit: ['s', 1] }) : null,
+    type === 'CURRENTTIME' ? field(live, schema, c('timeOffset'), { label: 'Offset', clock: true }) : null,
     colour(pg, n, 'text', 'Text colour'),
     colour(pg, n, 'background', 'Background'));
   // A redrawn card keeps the picture already shown.
@@ -330,6 +335,8 @@ function follow(pg, n, p, value) {
   const now = clock.now();
   const name = p.split('/').pop() || '';
   if (name === 'type') pg.counts.delete(n);
+  // What a restart interrupted is past once the timer is set again.
+  if (/^(type|countdownDuration|xStart|xPause|xStop)$/.test(name)) pg.interrupted.delete(n);
   const count = countOf(pg, n);
   if (p.endsWith('/status/@props/state')) count.state(value, now);
   else if (name === 'countdownDuration') count.setDuration(value, now);
@@ -375,7 +382,36 @@ function watchTimers(pg) {
     // The device paints at its next tick after the change.
     if (pg.following && n) setTimeout(() => refresh(pg, n), 400);
   });
-  live.listen([path('$timer')], () => attempt(pg.status, async () => { await allowTimerPictures(pg.device); await loadAll(pg); }));
+  live.listen([path('$timer')], () => attempt(pg.status, async () => {
+    await allowTimerPictures(pg.device);
+    await loadAll(pg);
+    noteInterrupted(pg);
+  }));
+  // The device does not keep a running timer over its restart: what each
+  // had left as it went is kept, to say so when it comes back stopped.
+  live.onDevice = (state) => {
+    if (state === 'up' || pg.running) return;
+    pg.running = new Map();
+    for (const n of pg.timers) {
+      const count = pg.counts.get(n);
+      if (count && !count.stopped && count.known && pg.v(timerPath(n, 'control/@props/type')) !== 'CURRENTTIME') pg.running.set(n, countText(count));
+    }
+  };
+}
+
+/**
+ * The timers that ran as the device went and are stopped now it is back.
+ * @param {TimersPage} pg
+ */
+function noteInterrupted(pg) {
+  const { running } = pg;
+  pg.running = null;
+  if (!running) return;
+  for (const [n, left] of running) {
+    if (pg.v(timerPath(n, 'status/@props/state')) === 'RUNNING') continue;
+    pg.interrupted.set(n, `Interrupted: the device restarted while it ran (${left}). Start it again if it is still wanted.`);
+  }
+  if (running.size) draw(pg);
 }
 
 // The times shown go on with the page's clock; a running timer's picture
