@@ -382,8 +382,9 @@ int PopulateBanks(DrxTest::Device &Device)
     return Sent;
 }
 
-// The start-up goal: the first answer within twice redis's first PONG.
-char const StartUpGoal[] = "(goal <= 2x)";
+// The first answer has no goal any more: the ports listen once the device
+// is built, and a client waits for SYrdy1, a second later.
+char const StartUpGoal[] = "";
 
 // ms from process start to the first answer of a plain Python client that
 // polls the port (bench/speed/first_answer.py), -1 on failure.
