@@ -71,14 +71,14 @@ QString const Help =
                    "a web server that did not start (the reason goes to the standard error).\n"
                    "The manual page: man draxim");
 
-// Command-line errors end with -1: exit code 1 would be read as a reboot
-// request by the launcher. The trace module is not running yet, so it drops
+// Command-line errors end with APP_EXIT_REFUSED: exit code 1 would be read
+// as a reboot request by the launcher. The trace module is not running yet, so it drops
 // the error text; people read it on the standard error.
 int CommandLineError(QString const &Trace, QString const &Reason)
 {
     QvTracesLevelError(Trace, 0);
     UTILS_PrintUsageError(QStringLiteral("draxim"), Reason, UsageLine);
-    return -1;
+    return APP_EXIT_REFUSED;
 }
 
 // What every end of the process runs once the device was built.

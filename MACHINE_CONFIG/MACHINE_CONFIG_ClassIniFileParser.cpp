@@ -129,16 +129,6 @@ CLASS_INI_FILE_PARSER::T_SERVER_PORTS CLASS_INI_FILE_PARSER::ReadServerPorts(QSe
     return Ports;
 }
 
-CLASS_INI_FILE_PARSER::T_SERVER_PORTS CLASS_INI_FILE_PARSER::ReadServerPorts(QString const &SettingsFile)
-{
-    if (!QFileInfo(SettingsFile).isFile())
-        return T_SERVER_PORTS();
-    QSettings const Settings(SettingsFile, QSettings::IniFormat);
-    if (Settings.status() != QSettings::NoError)
-        return T_SERVER_PORTS();
-    return ReadServerPorts(Settings);
-}
-
 void CLASS_INI_FILE_PARSER::ParseFile()
 {
     if (!QFileInfo(SettingsFile).isFile())

@@ -28,9 +28,6 @@ public:
         int IntQvpPort = 10500;
         QList<int> QvTK880Port{10691, 10692, 10693};
     };
-    // The ports a settings file gives, as ParseFile reads them (the defaults
-    // when the file is missing or cannot be parsed). Nothing is traced.
-    static T_SERVER_PORTS ReadServerPorts(QString const &SettingsFile);
     // What makes the ports of a settings file unusable, for people: a file
     // that cannot be read, a port key whose value is not a port (a decimal
     // number from 1 to 65535), or two served ports that are the same; empty

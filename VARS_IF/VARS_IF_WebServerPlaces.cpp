@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QHash>
 #include <QRandomGenerator>
-#include <QSet>
 
 #include <unistd.h>
 

@@ -32,7 +32,7 @@ bool APP_ExitStarted();
 
 // The exit status of a start the device cannot serve (an unwritable session,
 // a port it cannot listen on, a bad setting, a web server that did not
-// start): -1, as a command-line error; 0 is a shutdown, 1 a reboot request.
+// start): 255, as a command-line error; 0 is a shutdown, 1 a reboot request.
 inline constexpr int APP_EXIT_REFUSED = 255;
 // "draxim: <Reason>" on the standard error and in the error trace (once the
 // trace module runs); returns APP_EXIT_REFUSED.

@@ -55,12 +55,6 @@ private slots:
         QList<int> const Result = MACHINE_CONFIG_Init(*App, Session.Dir.path());
         MACHINE_CONFIG_Del();
         QCOMPARE(Result, ports);
-        // The ports the start listens on before the device is built are the same.
-        CLASS_INI_FILE_PARSER::T_SERVER_PORTS const Early =
-            CLASS_INI_FILE_PARSER::ReadServerPorts(Session.Dir.filePath("settings.ini"));
-        QCOMPARE(QList<int>({Early.PortNumber, Early.IntQvjPort, Early.ExtQvjPort, Early.IntQvpPort}) +
-                     Early.QvTK880Port,
-                 ports);
     }
 
     // What is wrong with a file's ports, said for people; a missing file or

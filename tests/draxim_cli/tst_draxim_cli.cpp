@@ -52,7 +52,7 @@ class TestDraximCommandLine : public QObject
 {
     Q_OBJECT
 private slots:
-    // A command-line error: exit code -1 (255), its reason and the usage line
+    // A command-line error: exit code 255, its reason and the usage line
     // on the standard error, nothing made anywhere.
     void commandLineErrorsExitWithMinusOne_data()
     {

@@ -25,7 +25,6 @@
 #include <QHash>
 #include <QHostAddress>
 #include <QQueue>
-#include <QSet>
 #include <QTcpServer>
 #include <QTimer>
 #include <QVarLengthArray>
