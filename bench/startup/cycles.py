@@ -24,16 +24,14 @@ import tempfile
 import time
 
 SOURCE_DIR = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-BUILD_DIR = os.environ.get("DRX_BUILD_DIR", os.path.join(SOURCE_DIR, "build"))
 sys.path.insert(0, os.path.join(SOURCE_DIR, "tests", "common"))
 sys.path.insert(0, os.path.join(SOURCE_DIR, "scripts"))
 
 import showready  # noqa: E402
 from drxports import free_port  # noqa: E402
-from drxsession import IDLE_WEB_SERVER, PORT_KEYS, copy_resources, private_env, temp_root, write_settings  # noqa: E402
+from drxsession import (DRAXIM, PORT_KEYS, copy_resources, private_env, put_idle_web_server, temp_root,  # noqa: E402
+                        write_settings)
 
-DRAXIM = os.path.join(BUILD_DIR, "draxim")
-SCRIPT = os.path.join("QV_APPS", "webapp-bundle", "dist", "server", "server.app.js")
 TIMEOUT = 120
 HEADER_LINES = 3
 
@@ -79,9 +77,7 @@ def main():
     ports = {key: free_port() for key in PORT_KEYS}
     write_settings(folder, ports)
     if args.stand_in:
-        os.makedirs(os.path.dirname(os.path.join(folder, SCRIPT)))
-        with open(os.path.join(folder, SCRIPT), "w") as f:
-            f.write(IDLE_WEB_SERVER)
+        put_idle_web_server(folder)
     else:
         copy_resources(folder)
 

@@ -8,6 +8,9 @@ import tempfile
 
 SOURCE_DIR = os.environ.get("DRX_SOURCE_DIR", os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..")))
 BUILD_DIR = os.environ.get("DRX_BUILD_DIR", os.path.join(SOURCE_DIR, "build"))
+DRAXIM = os.path.join(BUILD_DIR, "draxim")
+# The web server a session starts, under its folder.
+WEB_SERVER_SCRIPT = os.path.join("QV_APPS", "webapp-bundle", "dist", "server", "server.app.js")
 PORT_KEYS = ("PORT", "QVJ_EXT_PORT", "QVJ_INT_PORT", "QVP_INT_PORT",
              "QV_TK880_1_PORT", "QV_TK880_2_PORT", "QV_TK880_3_PORT")
 # A web server stand-in for node: it says it serves, as the real one does once
@@ -15,6 +18,14 @@ PORT_KEYS = ("PORT", "QVJ_EXT_PORT", "QVJ_INT_PORT", "QVP_INT_PORT",
 IDLE_WEB_SERVER = ("process.stdin.on('end', () => process.exit(0)).on('error', () => process.exit(0)).resume();\n"
                    "console.log('web server: http://127.0.0.1:0/ (stand-in)');\n"
                    "setInterval(() => {}, 1000);\n")
+
+
+def put_idle_web_server(folder):
+    """The stand-in in place of the session's web server."""
+    script = os.path.join(folder, WEB_SERVER_SCRIPT)
+    os.makedirs(os.path.dirname(script))
+    with open(script, "w") as f:
+        f.write(IDLE_WEB_SERVER)
 
 
 def temp_root():

@@ -30,9 +30,8 @@ sys.path.insert(0, os.path.join(SOURCE_DIR, "tests", "common"))
 
 import showready  # noqa: E402
 from drxports import free_port  # noqa: E402
-from drxsession import IDLE_WEB_SERVER, PORT_KEYS, private_env, temp_root, write_settings  # noqa: E402
+from drxsession import DRAXIM, PORT_KEYS, private_env, put_idle_web_server, temp_root, write_settings  # noqa: E402
 
-DRAXIM = os.path.join(BUILD_DIR, "draxim")
 # Bounds for a loaded machine; every wait ends as soon as its answer comes.
 TIMEOUT = 120
 # The test's own observation window after the last write.
@@ -143,10 +142,7 @@ class Session:
             os.makedirs(folder, mode=0o700)
         self.ports = {key: free_port() for key in PORT_KEYS}
         write_settings(self.folder, self.ports)
-        server = os.path.join(self.folder, "QV_APPS", "webapp-bundle", "dist", "server")
-        os.makedirs(server)
-        with open(os.path.join(server, "server.app.js"), "w") as f:
-            f.write(IDLE_WEB_SERVER)
+        put_idle_web_server(self.folder)
         self.qvp_port = self.ports["QVP_INT_PORT"]
         self.qvj_port = self.ports["QVJ_INT_PORT"]
 

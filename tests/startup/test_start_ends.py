@@ -29,16 +29,14 @@ import unittest
 import urllib.request
 
 SOURCE_DIR = os.environ.get("DRX_SOURCE_DIR", os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..")))
-BUILD_DIR = os.environ.get("DRX_BUILD_DIR", os.path.join(SOURCE_DIR, "build"))
 sys.path.insert(0, os.path.join(SOURCE_DIR, "tests", "common"))
 sys.path.insert(0, os.path.join(SOURCE_DIR, "scripts"))
 
 from drxports import can_listen, free_port  # noqa: E402
 import showready  # noqa: E402
-from drxsession import IDLE_WEB_SERVER, PORT_KEYS, copy_resources, gone, private_env, temp_root, write_settings  # noqa: E402
+from drxsession import (DRAXIM, PORT_KEYS, WEB_SERVER_SCRIPT as SCRIPT, copy_resources, private_env,  # noqa: E402
+                        put_idle_web_server, temp_root, write_settings)
 
-DRAXIM = os.path.join(BUILD_DIR, "draxim")
-SCRIPT = os.path.join("QV_APPS", "webapp-bundle", "dist", "server", "server.app.js")
 # Bounds for a loaded machine; every wait ends as soon as what it waits for comes.
 TIMEOUT = 120
 NOBODY = 65534
@@ -69,9 +67,7 @@ class Session:
         if web == "real":
             copy_resources(self.folder)
         elif web == "stand-in":
-            os.makedirs(os.path.dirname(os.path.join(self.folder, SCRIPT)))
-            with open(os.path.join(self.folder, SCRIPT), "w") as f:
-                f.write(IDLE_WEB_SERVER)
+            put_idle_web_server(self.folder)
 
     def settings(self, extra=""):
         write_settings(self.folder, self.ports)
