@@ -50,7 +50,7 @@ const STILL_EXPORT = {
  * @param {import('./types.js').Value} status
  * @returns {Message}
  */
-function said(table, status) {
+export function said(table, status) {
   const found = table[String(status)];
   return found ? [found[0], found[1]] : [String(status), 'info'];
 }

@@ -4,7 +4,7 @@
 // and followed live; a page hears of each label that changes.
 
 import { Live, path, under } from './live.js';
-import { sourceLabel, inputName } from './labels.js';
+import { sourceLabel } from './labels.js';
 import { labels } from './forms.js';
 import { select } from './dom.js';
 
@@ -118,15 +118,6 @@ export class SourceNames {
    */
   relabel(root) {
     for (const o of root.querySelectorAll('select[data-names] option')) o.textContent = this.name(/** @type {HTMLOptionElement} */ (o).value) + (/** @type {HTMLElement} */ (o).dataset.note || '');
-  }
-
-  /**
-   * An input's name from its dimension label ("IN_2").
-   * @param {string} i
-   */
-  input(i) {
-    const n = String(i).replace(/^(IN|LIVE)_/, '');
-    return inputName(n, this.label(n, 'input'));
   }
 }
 

@@ -9,6 +9,7 @@ import {
 import { element } from '../../app/dom.js';
 import { path, under } from '../../app/live.js';
 import { literalLabel, dateText } from '../../app/labels.js';
+import { said } from '../../app/messages.js';
 
 /**
  * @typedef {{ [status: string]: [string, string] }} Messages a status's text and tone
@@ -144,15 +145,6 @@ function section(title, ...children) {
 }
 
 /**
- * @param {Messages} table
- * @param {Value} value
- * @returns {[string, string]}
- */
-function message(table, value) {
-  return table[value] || [String(value), 'info'];
-}
-
-/**
  * @param {string} name
  * @param {string[]} slots
  * @param {string} first the text of the first choice, 'EXTERNAL'
@@ -265,7 +257,7 @@ function exportSection(cfg) {
   });
   /** @param {Value} value */
   const showStatus = async (value) => {
-    status.set(...message(EXPORT_MESSAGES, value));
+    status.set(...said(EXPORT_MESSAGES, value));
     if (value === 'DONE' && wanted === 'EXTERNAL') {
       const name = await cfg.device.get(inExport('status/@props/fileName'));
       cfg.offer(link, name);
@@ -363,7 +355,7 @@ function loadArea(cfg) {
   /** @type {Handlers} */
   const handlers = new Map([
     [inApply('status/@props/status'), (v) => {
-      if (cfg.loading || v !== 'NO_REQUEST') status.set(...message(LOAD_MESSAGES, v));
+      if (cfg.loading || v !== 'NO_REQUEST') status.set(...said(LOAD_MESSAGES, v));
       if (v === 'REBOOT_STARTED') cfg.rebooting = 'load';
     }],
     [inApply('status/@props/progress'), (v) => progress.set(v)],
@@ -390,7 +382,7 @@ function importSection(cfg) {
   cancelButton.addEventListener('click', () => cfg.write(inExtract('cmd/@props/xCancel'), true, extract.status));
   /** @param {Value} value */
   const showExtract = async (value) => {
-    extract.status.set(...message(EXTRACT_MESSAGES, value));
+    extract.status.set(...said(EXTRACT_MESSAGES, value));
     if (value !== 'DONE' && value !== 'DONE_VERSION_WARNING') {
       // An archive read again (here or elsewhere): nothing to load until it is read.
       load.button.disabled = true;
@@ -504,7 +496,7 @@ function bankSection(cfg) {
    * @param {Value} value
    */
   const showExport = async (slot, value) => {
-    const [text, tone] = message(EXPORT_MESSAGES, value);
+    const [text, tone] = said(EXPORT_MESSAGES, value);
     if (value !== 'NO_REQUEST') status.set(text.replace('Export', 'Copy'), tone);
     if (value === 'DONE' && wanted.has(slot)) {
       wanted.delete(slot);
@@ -546,7 +538,7 @@ function hardwareSection(cfg) {
   });
   /** @param {Value} value */
   const show = async (value) => {
-    status.set(...message(HARDWARE_MESSAGES, value));
+    status.set(...said(HARDWARE_MESSAGES, value));
     if (value === 'DONE' && wanted) {
       wanted = false;
       cfg.offer(link, await cfg.device.get(inHardware('status/@props/fileName')));

@@ -366,7 +366,7 @@ function drawPlugs(pg) {
   const rows = pg.inputs.flatMap((i) => plugs.map((p) => {
     /** @type {(k: Under['$input/@items/#/$plug/@items/#/edid/status/@props']) => Value} */
     const st = (k) => v(under('$input/@items/#/$plug/@items/#/edid/status/@props', [i, p])(k));
-    return element('tr', { dataset: { input: i, plug: p } }, element('td', {}, `${pg.names.input(i)}${plugs.length > 1 ? ' / ' + p : ''}`),
+    return element('tr', { dataset: { input: i, plug: p } }, element('td', {}, `${pg.names.name(i)}${plugs.length > 1 ? ' / ' + p : ''}`),
       element('td', { class: st('isValid') ? 'op-ok-text' : 'op-muted' }, st('isAvailable') ? (st('isValid') ? 'valid' : 'not valid') : '—'),
       element('td', {}, st('productName') || ''), element('td', {}, st('prefFormatName') || ''),
       element('td', {}, element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'store' }, onclick: () => store(pg, i, p) }, 'Store editing area'),
@@ -383,7 +383,7 @@ function drawPlugs(pg) {
  */
 async function store(pg, i, p) {
   const { live, v, status } = pg;
-  const name = pg.names.input(i);
+  const name = pg.names.name(i);
   await attempt(status, async () => {
     // The input takes any area; one the check refuses is stored only when asked.
     const invalid = await checkArea(pg) === 'INVALID';
@@ -407,7 +407,7 @@ async function store(pg, i, p) {
  */
 async function toDefault(pg, i, p) {
   const { status } = pg;
-  await attempt(status, async () => { await pg.live.set(plug(i, p, 'cmd/@props/xReset'), true); message(status, `${pg.names.input(i)} back to its default EDID.`, 'ok'); });
+  await attempt(status, async () => { await pg.live.set(plug(i, p, 'cmd/@props/xReset'), true); message(status, `${pg.names.name(i)} back to its default EDID.`, 'ok'); });
 }
 
 /** @param {EdidsPage} pg */

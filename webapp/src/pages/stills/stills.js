@@ -138,7 +138,7 @@ async function stillsPage(root, device) {
     library: labels(schema, 'DIM_STILL_LIBRARY'),
     state: { slot: slots[0], snapInput: inputs[0] },
     t: (p) => shown(schema, p, v(p)),
-    inputText: (i) => names.input(i),
+    inputText: (i) => names.name(i),
     status: element('div', { class: 'op-message', dataset: { role: 'status' } }),
     drop: element('div', { class: 'op-drop', dataset: { role: 'drop' } }),
     grid: element('div', { class: 'op-thumbs' }),

@@ -27,7 +27,7 @@ import { Connections, TIMED_OUT } from './connections.js';
 import { Schema } from './schema.js';
 import { PageCache, openConfined, pathSteps, sendDownload, sendJson, sendJsonTo, sendPage } from './files.js';
 import { Uploads } from './upload.js';
-import { DEFAULT_BRIDGE_PORT, HOST, listenedPort } from './options.js';
+import { DEFAULT_BRIDGE_PORT, listen } from './options.js';
 
 /**
  * @typedef {import('node:http').IncomingMessage} Request
@@ -237,8 +237,9 @@ class WebApp {
   getCall(req, res, query) {
     const at = query.get('path');
     if (!at) throw new HttpError(400, 'path missing');
+    const found = this.bridge.resolvePath(at);
     // Its bytes are held from now until its client has taken them (or gone).
-    let held = this.bridge.answerSize(at);
+    let held = this.bridge.answerSize(found);
     if (!this.answers.take(held)) throw new HttpError(503, 'too many answers waiting to be sent');
     this.answeredAt = Date.now();
     let done = false;
@@ -247,7 +248,7 @@ class WebApp {
       this.answers.give(held);
       if (this.answers.used === 0) this.answersGone();
     });
-    return this.bridge.get(at).then((frame) => {
+    return this.bridge.getResolved(found).then((frame) => {
       if (!done && frame.bytes.length > held) {
         // Larger than expected: held as it is (its next read asks for its size).
         this.answers.force(frame.bytes.length - held);
@@ -524,17 +525,10 @@ class WebApp {
    * @param {number} [fd]
    * @returns {Promise<number>}
    */
-  listen(fd) {
-    return new Promise((resolve, reject) => {
-      this.server.once('error', reject);
-      const options = fd === undefined ? { port: this.httpPort, host: HOST } : { fd };
-      this.server.listen(options, () => {
-        this.server.off('error', reject);
-        this.port = listenedPort(this.server);
-        this.start();
-        resolve(this.port);
-      });
-    });
+  async listen(fd) {
+    this.port = await listen(this.server, fd === undefined ? this.httpPort : { fd });
+    this.start();
+    return this.port;
   }
 
   /**

@@ -129,11 +129,10 @@ class Bridge extends EventEmitter {
   /**
    * The bytes the device's answer to a read of `path` is expected to take:
    * its last answer's for that item, else the schema's estimate. Throws the
-   * refusal of a path the read would refuse.
-   * @param {string} path
+   * refusal of a read too large to answer.
+   * @param {import('./schema.js').Resolved} found
    */
-  answerSize(path) {
-    const found = this.resolvePath(path);
+  answerSize(found) {
     const estimate = this.estimate(found);
     const key = itemKey(found);
     return (key !== null && this.sizes.get(key)) || estimate;

@@ -57,9 +57,10 @@ function listenedPort(server) {
 }
 
 /**
- * Listens on `port` of 127.0.0.1 (0: any free one); resolves with the port.
+ * Listens on `port` of 127.0.0.1 (0: any free one), or on the socket
+ * `{ fd }` names; resolves with the port.
  * @param {import('node:net').Server} server
- * @param {number} port
+ * @param {number | { fd: number }} port
  * @returns {Promise<number>}
  */
 function listen(server, port) {
@@ -74,7 +75,8 @@ function listen(server, port) {
     };
     server.once('error', failed);
     server.once('listening', listening);
-    server.listen(port, HOST);
+    if (typeof port === 'number') server.listen(port, HOST);
+    else server.listen(port);
   });
 }
 
