@@ -125,12 +125,11 @@ export async function request(live, p) {
  * @property {boolean} [readOnly]
  * @property {boolean} [compact] a set of flags folded in a summary
  * @property {boolean} [clock] seconds written as a time: m:ss or h:mm:ss (or seconds)
- * @property {Names} [names] the names of an enumeration's literals, followed as they change (sources' labels)
- * @typedef {{ name: (literal: Value) => string, onChange: (fn: () => void) => () => void }} Names
+ * @property {{ name: (literal: Value) => string }} [names] the names of an enumeration's literals (sources'
+ *   labels): its menu is one the store relabels (select[data-names])
  * @typedef {object} Control
  * @property {HTMLElement} input what shows the value and takes the operator's change
  * @property {(value: Value) => void} render shows the device's value
- * @property {() => void} [relabel] writes the names of its choices again
  * @property {() => string | null} [pending] the text typed and not sent, if any
  * @property {(text: string, why: string) => void} [resume] takes an edit not sent elsewhere, held until Enter
  * @typedef {object} FieldParts what a control is made from
@@ -479,8 +478,7 @@ function jsonControl(f) {
 
 /**
  * A list of an enumeration's literals by their labels, or by the names
- * options.names gives, written again in place when they change (the choice
- * and the focus stay).
+ * options.names gives (written again by the store's relabel()).
  * @param {FieldParts} f
  * @returns {Control}
  */
@@ -490,8 +488,8 @@ function literalsControl({ entry, options, write }) {
   const text = (l) => (names ? names.name(l) : literalLabel(entry.enum, l));
   const list = element('select', { onchange: () => write(list.value) },
     (entry.literals || []).map((l) => element('option', { value: l }, text(l))));
-  const relabel = names ? () => { for (const o of list.options) o.textContent = text(o.value); } : undefined;
-  return { input: list, render: (v) => { if (v !== undefined) list.value = v; }, relabel };
+  if (names) list.dataset.names = '';
+  return { input: list, render: (v) => { if (v !== undefined) list.value = v; } };
 }
 
 /**
@@ -566,19 +564,6 @@ function nameControl(input, name, unit) {
 }
 
 /**
- * The choices' names of Control follow their changes (options.names) until
- * the detach returned, which runs Stop too.
- * @param {Control} control
- * @param {FieldOptions} options
- * @param {() => void} stop
- * @returns {() => void}
- */
-function followNames(control, options, stop) {
-  const names = options.names && control.relabel ? options.names.onChange(control.relabel) : null;
-  return names ? () => { stop(); names(); } : stop;
-}
-
-/**
  * The unit a field shows its value in: none for a time.
  * @param {Path} p
  * @param {Leaf} entry
@@ -616,7 +601,7 @@ export function field(live, schema, p, options = {}) {
   if (!isRequest) nameControl(input, name, unit);
   render(live.value(p));
   const stop = live.watch(p, (/** @type {Path} */ lp, /** @type {Value} */ v) => { if (lp === p) { render(v); clearRefusal(wrap, note, v); flash(wrap); } });
-  /** @type {any} */ (wrap).detach = followNames(control, options, stop);
+  /** @type {any} */ (wrap).detach = stop;
   Object.assign(wrap, { pending: control.pending, resume: control.resume });
   return wrap;
 }
