@@ -57,11 +57,14 @@ private slots:
                      Number(D.Ask(Pair.first, Pair.first), Pair.first));
 
         // Programming shows the settings as they are; a refresh brings the host's time back.
-        D.Send("30RTday");
-        D.Send("1RTmon");
+        // A day and month other than the host's, so that the status changes on any day.
+        int const Day = Today.day() == 15 ? 16 : 15;
+        int const Month = Today.month() - 1 == 1 ? 2 : 1;
+        D.Send(QByteArray::number(Day) + "RTday");
+        D.Send(QByteArray::number(Month) + "RTmon");
         D.Send("2RTreq");
-        QCOMPARE(D.WaitLine("RTsda"), QByteArray("RTsda30"));
-        QCOMPARE(D.Ask("RTsmo", "RTsmo"), QByteArray("RTsmo1"));
+        QCOMPARE(D.WaitLine("RTsda"), "RTsda" + QByteArray::number(Day));
+        QCOMPARE(D.Ask("RTsmo", "RTsmo"), "RTsmo" + QByteArray::number(Month));
         QCOMPARE(D.Ask("RTval", "RTval"), QByteArray("RTval1"));
         D.Send("1RTreq");
         QVERIFY(DrxTest::WaitFor(
