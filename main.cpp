@@ -67,8 +67,9 @@ QString const Help =
                    "\n"
                    "Exit status: 0 after a shutdown request, SIGTERM, SIGINT or SIGHUP, 1 after a\n"
                    "reboot request, 255 when it cannot start: a command-line error, a session folder\n"
-                   "it cannot write, a bad port in settings.ini, a control port it cannot listen on,\n"
-                   "a web server that did not start (the reason goes to the standard error).\n"
+                   "it cannot write or that another draxim uses, a bad setting in settings.ini, a\n"
+                   "control port it cannot listen on, a web server that did not start (the reason\n"
+                   "goes to the standard error).\n"
                    "The manual page: man draxim");
 
 // Command-line errors end with APP_EXIT_REFUSED: exit code 1 would be read
@@ -141,6 +142,9 @@ int main(int argc, char *argv[])
     // What the device cannot keep or serve ends the start before it is built.
     if (QString const Unwritable = APP_SessionWriteFailure(); !Unwritable.isEmpty())
         return APP_RefuseStart(Unwritable);
+    // One device a session: a second one would lose the first one's writes.
+    if (QString const Held = APP_LockSession(); !Held.isEmpty())
+        return APP_RefuseStart(Held);
     if (QString const BadPorts =
             CLASS_INI_FILE_PARSER::CheckServerPorts(QDir::current().absoluteFilePath(QStringLiteral("settings.ini")));
         !BadPorts.isEmpty())

@@ -1,7 +1,8 @@
 """How the real draxim ends a start it cannot serve, and how it stops.
 
 - Refusals: a session folder (or a folder of its banks) that cannot be
-  written, a control port another program holds, a port of the web server
+  written, a session folder another draxim runs on, a control port another
+  program holds, a port of the web server
   that is taken, a session without a web application, and settings.ini port
   values that are not ports each end the start with exit status 255 and one
   "draxim: <reason>" line on the standard error, and leave no port of the
@@ -219,6 +220,52 @@ class StartRefusals(unittest.TestCase):
                     held.close()
                 # The reason names the port.
                 self.assertIn(str(session.ports[key]), line)
+
+    def test_a_session_another_device_uses(self):
+        """A second start on a session a device runs on is refused; the
+        first keeps every write; a kill of the holder frees the session."""
+        session = Session(self.root)
+        self.addCleanup(session.cleanup)
+        first = session.start()
+        try:
+            device = session.device(first)
+            device.qvp_ask('"kept by the first"DVlab', "DVlab")
+            device.qvp_ask('3,"in 3"INlab', "INlab3,")
+            lock = os.path.join(session.folder, "draxim.lock")
+            self.assertEqual(os.stat(lock).st_mode & 0o777, 0o600)
+            with open(lock) as f:
+                self.assertEqual(f.read(), "%d\n" % first.pid)
+            # The second device on other ports, as a second settings.ini
+            # would give them.
+            session.ports = {key: free_port() for key in PORT_KEYS}
+            session.settings()
+            self.refused(session, "%s is in use by process %d" % (session.folder, first.pid))
+            self.assertIsNone(first.poll())
+            self.assertEqual(device.qvp_ask("DVlab", "DVlab"), 'DVlab"kept by the first"')
+            device.qvp_ask('4,"in 4"INlab', "INlab4,")
+            device.close()
+            first.terminate()
+            self.assertEqual(end_of(first), (0, ""))
+        finally:
+            if first.poll() is None:
+                first.kill()
+                first.communicate()
+        want = ('DVlab"kept by the first"', 'INlab3,"in 3"', 'INlab4,"in 4"')
+        for ending in ("SIGKILL", "SIGTERM"):
+            process = session.start()
+            try:
+                device = session.device(process)
+                self.assertEqual((device.qvp_ask("DVlab", "DVlab"), device.qvp_ask("3,INlab", "INlab3,"),
+                                  device.qvp_ask("4,INlab", "INlab4,")), want)
+                device.close()
+                # The kernel lets the lock go with the killed holder.
+                process.send_signal(signal.SIGKILL if ending == "SIGKILL" else signal.SIGTERM)
+                code, err = end_of(process)
+                self.assertEqual(code, -signal.SIGKILL if ending == "SIGKILL" else 0, err)
+            finally:
+                if process.poll() is None:
+                    process.kill()
+                    process.communicate()
 
     def test_no_web_application(self):
         session = Session(self.root, web=None)
