@@ -112,7 +112,7 @@ class Device:
         while True:
             while b"\n" in self.qvp_buffer:
                 line, self.qvp_buffer = self.qvp_buffer.split(b"\n", 1)
-                yield line.decode("utf-8", "replace").strip()
+                yield line.decode("latin-1").strip()
             left = end - time.monotonic()
             if left <= 0:
                 return

@@ -178,8 +178,16 @@ T_ROWS QvpWriteRows()
         {"F", 0.0000001f, "0", false},
         {"T", QString("abc"), "\"abc\"", true},
         {"T", QString("a\"b\\"), "\"a\\\"b\\\\\"", true},
+        // Latin-1 on the wire; a character it cannot hold is one "?".
         {"T", QString(QChar(0xE9)), "\"" + QString(QChar(0xE9)) + "\"", true},
-        {"T", QString(QChar(0x20AC)), "\"" + QString(QChar(0x20AC)) + "\"", true},
+        {"T", QString(QChar(0x20AC)), "\"?\"", true},
+        {"T", QString::fromUtf8("\xc3\xa9t\xc3\xa9 \xe2\x82\xac\xc3\xbf"),
+         "\"" + QString::fromUtf8("\xc3\xa9t\xc3\xa9 ?\xc3\xbf") + "\"", true},
+        {"T",
+         QString::fromUtf8("a\xf0\x9f\x98\x80"
+                           "b"),
+         "\"a?b\"", true},
+        {"T", QString::fromUtf8("\xe2\x82\xac\"") + QChar(0x100), "\"?\\\"?\"", true},
         {"T", QString::fromLatin1("a\r\nb\0c", 6), "\"a??b?c\"", true},
         {"BA", Bits("101"), "[1;0;1]", true},
         {"BA", QBitArray(), "[]", true},
@@ -194,7 +202,7 @@ T_ROWS QvpWriteRows()
         {"VU", List({true, -3, 1.5, 1000000.0, List({1u}), QString("x\"")}), "[1;-3;1.5;1e+06;[1];\"x\\\"\"]", true},
         {"VU", List({1u, 1.5f, 2u}), "[1;;2]", true},
         {"VT", List({QString("a;"), QString("b")}), "[\"a;\";\"b\"]", true},
-        {"VT", List({QString(QChar(0x20AC))}), "[\"" + QString(QChar(0x20AC)) + "\"]", true},
+        {"VT", List({QString(QChar(0x20AC)), QString(QChar(0xE9))}), "[\"?\";\"" + QString(QChar(0xE9)) + "\"]", true},
         {"ST", List({3, QString("ab")}), "[3;\"ab\"]", true},
         {"ST", 3, "[3]", true},
     };
@@ -643,7 +651,7 @@ private slots:
         CLASS_VARS *Var = F[Row.Var];
         QByteArray Out("stale");
         QStringList const Traces = Traced([&] { Codec.Encode(Write(Var, Row.In), Out); });
-        QCOMPARE(Out, Var->GetRespStr().toUtf8() + Row.Expected.toUtf8() + "\n");
+        QCOMPARE(Out, Var->GetRespStr().toLatin1() + Row.Expected.toLatin1() + "\n");
         // A list element of a type the list form lacks is left empty, traced.
         QCOMPARE(Traces.size(), Row.Expected.contains(";;") ? 1 : 0);
     }

@@ -578,7 +578,8 @@ QString DrxTest::Quoted(QByteArray const &Line, QByteArray const &Code)
     QByteArray Value = Line.mid(Code.size());
     if (Value.startsWith('"') && Value.endsWith('"'))
         Value = Value.mid(1, Value.size() - 2);
-    return QString::fromUtf8(Value);
+    // The device writes its text in Latin-1.
+    return QString::fromLatin1(Value);
 }
 
 QList<QByteArray> DrxTest::Until(Device &D, QByteArray const &Line, QList<QByteArray> const &Awaited)

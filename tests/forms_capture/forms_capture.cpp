@@ -298,8 +298,9 @@ public:
             QByteArray Text;
             Codec->Encode(Event, Text);
             Line(At + " qvp " + Printable(Text));
-            // Read back as a client's write.
-            QByteArray Body = Text.mid(Var->GetRespStr().toUtf8().size());
+            // Read back as a client's write: the device writes Latin-1 and
+            // reads UTF-8.
+            QByteArray Body = QString::fromLatin1(Text.mid(Var->GetRespStr().toUtf8().size())).toUtf8();
             Body.chop(1);
             Line(At + " qvp back " + QvpDecode(Device, Body + Var->GetCmdStr().toUtf8()));
         }

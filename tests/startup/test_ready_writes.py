@@ -85,7 +85,7 @@ class Qvp:
                 raise AssertionError("the device closed its QVP port")
             self.buffer += chunk
         line, self.buffer = self.buffer.split(b"\n", 1)
-        return line.decode("utf-8", "replace").strip()
+        return line.decode("latin-1").strip()
 
     def read(self, query):
         """The value text of a read ("0,0,MVwsr" answers "MVwsr0,0,<value>")."""

@@ -53,6 +53,14 @@ private slots:
             QVERIFY(First.Start(Session));
             QVERIFY(First.WaitReady());
             QCOMPARE(First.Ask("DVlab", "DVlab"), QByteArray("DVlab\"CASTREL\""));
+            // QVP text is read as UTF-8 and written as Latin-1, a character
+            // Latin-1 cannot hold as "?"; QVJ reads the value whole.
+            QCOMPARE(First.Ask("\"Caf\xc3\xa9 5 \xe2\x82\xac\"DVlab", "DVlab"), QByteArray("DVlab\"Caf\xe9 5 ?\""));
+            QCOMPARE(QJsonDocument::fromJson(First.Qvj(R"({"op":"get","path":"DeviceObject/system/@props/label"})"))
+                         .object()
+                         .value("value")
+                         .toString(),
+                     QString::fromUtf8("Caf\xc3\xa9 5 \xe2\x82\xac"));
             QCOMPARE(First.Ask("\"STAGE LEFT\"DVlab", "DVlab"), QByteArray("DVlab\"STAGE LEFT\""));
             // A list of numbers written over QVJ (JSON integers) is taken and read back.
             QByteArray const Ip = "DeviceObject/system/network/ipv6/control/@props/ip";

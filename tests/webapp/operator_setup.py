@@ -65,7 +65,7 @@ def qvp_now(session, indexes, code):
         sock.sendall(("%s,%s\n" % (indexes, code)).encode())
         data = b""
         while True:
-            for line in data.decode("utf-8", "replace").split("\n")[:-1]:
+            for line in data.decode("latin-1").split("\n")[:-1]:
                 line = line.strip()
                 if line.startswith(prefix):
                     return line[len(prefix):]

@@ -352,7 +352,7 @@ class Device:
         while True:
             while b"\n" in self.buffer:
                 line, self.buffer = self.buffer.split(b"\n", 1)
-                yield line.decode("utf-8", "replace").strip()
+                yield line.decode("latin-1").strip()
             if time.monotonic() >= end:
                 return
             try:

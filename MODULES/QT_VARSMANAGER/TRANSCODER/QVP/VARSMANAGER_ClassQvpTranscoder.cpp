@@ -159,21 +159,23 @@ bool ToSigned(QByteArray const &Text, int Base, int *Result)
     return true;
 }
 
-// The text in UTF-8, as the string readers read it, with a backslash before
-// every backslash and quotation mark.
+// The text in Latin-1 (a character above U+00FF as one "?"), with a
+// backslash before every backslash and quotation mark.
 void AppendEscapedText(QString const &Text, QByteArray &Out)
 {
-    QString Escaped;
-    Escaped.reserve(Text.size() + 2);
-    for (QChar const Char : Text)
+    for (int I = 0; I < Text.size(); ++I)
     {
-        ushort const C = Char.unicode();
+        QChar const Char = Text.at(I);
+        if (Char.isHighSurrogate() && I + 1 < Text.size() && Text.at(I + 1).isLowSurrogate())
+            ++I;
+        char C = Char.unicode() > 0xFF ? '?' : char(Char.unicode());
         if (C == '\\' || C == '"')
-            Escaped.append(QLatin1Char('\\'));
+            Out.append('\\');
         // Line controls would cut the peer's stream; they never leave.
-        Escaped.append(C == '\r' || C == '\n' || C == 0 ? QChar(QLatin1Char('?')) : Char);
+        if (C == '\r' || C == '\n' || C == '\0')
+            C = '?';
+        Out.append(C);
     }
-    UTILS_AppendUtf8(Out, Escaped);
 }
 
 QByteArray FloatText(float Value)

@@ -53,7 +53,8 @@ class QvpLink {
     /** @type {HttpError | null} */
     this.failure = null;
     this.socket = net.connect(port, HOST);
-    this.socket.setEncoding('utf8');
+    // The device writes its text in Latin-1 (it reads UTF-8).
+    this.socket.setEncoding('latin1');
     socketLog.watch(this.socket, 'device connection', `(QVP) to port ${port}`);
     let buffer = '';
     this.socket.on('data', (chunk) => {
