@@ -226,7 +226,7 @@ private slots:
     void flagBits()
     {
         QMap<int, int> const Expected{{0, 2015}, {1, 2193}, {2, 1217}, {3, 2195},  {4, 903}, {5, 820},
-                                      {6, 526},  {7, 2195}, {8, 2192}, {10, 1561}, {11, 12}, {12, 27},
+                                      {6, 526},  {7, 2195}, {8, 2192}, {10, 1563}, {11, 10}, {12, 27},
                                       {17, 223}, {18, 820}, {19, 124}, {21, 124},  {22, 10}, {25, 65}};
         QMap<int, int> Counts;
         QSet<unsigned int> Words;
@@ -241,8 +241,11 @@ private slots:
             QVERIFY((Var->GetFlags() & (VAR_FLAG_LOG_INFO | VAR_FLAG_LOG_ERROR)) !=
                     (VAR_FLAG_LOG_INFO | VAR_FLAG_LOG_ERROR));
         }
+        // A requested stop or reboot is no error: its changes go to the info trace.
+        QCOMPARE(xSHUTDOWN_REQUEST_Desc->GetFlags() & (VAR_FLAG_LOG_INFO | VAR_FLAG_LOG_ERROR), VAR_FLAG_LOG_INFO);
+        QCOMPARE(xSHUTDOWN_STATUS_Desc->GetFlags() & (VAR_FLAG_LOG_INFO | VAR_FLAG_LOG_ERROR), VAR_FLAG_LOG_INFO);
         QCOMPARE(Counts, Expected);
-        QCOMPARE(Words.size(), 105);
+        QCOMPARE(Words.size(), 104);
         QCOMPARE(PerWord.value(0x18F), 418);
         QCOMPARE(PerWord.value(0x405EB), 302);
         QCOMPARE(PerWord.value(0x58F), 270);

@@ -72,8 +72,11 @@ private slots:
                          .value("value")
                          .toArray(),
                      (QJsonArray{8193, 3512, 0, 0, 0, 0, 0, 1}));
-            // Shutdown: exit code 0, with the change already on disk.
+            // Shutdown: exit code 0, with the change already on disk; a
+            // requested stop is no error.
             QCOMPARE(First.Shutdown(2), 0);
+            QVERIFY(Session.InfoTrace().contains("[V]xSHUTDOWN_REQUEST;0;EXTERN;SHUTDOWN\n"));
+            QVERIFY2(!Session.ErrorTrace().contains("SHUTDOWN"), qPrintable(Session.ErrorTrace()));
         }
         {
             DrxTest::Device Second;
@@ -82,6 +85,8 @@ private slots:
             QCOMPARE(Second.Ask("DVlab", "DVlab"), QByteArray("DVlab\"STAGE LEFT\""));
             // Reboot: exit code 1, which the launcher reads as "start again".
             QCOMPARE(Second.Shutdown(1), 1);
+            QVERIFY(Session.InfoTrace().contains("[V]xSHUTDOWN_REQUEST;0;EXTERN;REBOOT\n"));
+            QVERIFY2(!Session.ErrorTrace().contains("SHUTDOWN"), qPrintable(Session.ErrorTrace()));
         }
     }
 
