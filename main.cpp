@@ -146,7 +146,7 @@ int main(int argc, char *argv[])
     if (QString const Held = APP_LockSession(); !Held.isEmpty())
         return APP_RefuseStart(Held);
     if (QString const BadPorts =
-            CLASS_INI_FILE_PARSER::CheckServerPorts(QDir::current().absoluteFilePath(QStringLiteral("settings.ini")));
+            CLASS_INI_FILE_PARSER::CheckSettingsFile(QDir::current().absoluteFilePath(QStringLiteral("settings.ini")));
         !BadPorts.isEmpty())
         return APP_RefuseStart(BadPorts);
 

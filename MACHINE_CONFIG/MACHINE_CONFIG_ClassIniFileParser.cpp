@@ -72,7 +72,7 @@ int &PortOf(CLASS_INI_FILE_PARSER::T_SERVER_PORTS &Ports, T_PORT_KEY const &Key)
     return Key.Port != nullptr ? Ports.*Key.Port : Ports.QvTK880Port[Key.Tk880];
 }
 
-// A port as the file writes it: decimal digits, blanks around them allowed.
+// A port as the file writes it: decimal digits.
 bool IsPort(QVariant const &Value)
 {
     if (Value.type() != QVariant::String)
@@ -86,7 +86,56 @@ bool IsPort(QVariant const &Value)
 }
 }
 
-QString CLASS_INI_FILE_PARSER::CheckServerPorts(QString const &SettingsFile)
+namespace
+{
+// What the lines of a settings file give that QSettings hides: a key given
+// twice in one group (QSettings keeps the last), or a value with a blank
+// before or after it (QSettings trims it); empty when none is.
+QString LineFault(QString const &SettingsFile, QByteArray const &Text)
+{
+    QHash<QString, QPair<int, QString>> Seen;
+    QString Group;
+    QList<QByteArray> const Lines = Text.split('\n');
+    for (int Number = 1; Number <= Lines.size(); ++Number)
+    {
+        QString Line = QString::fromUtf8(Lines.at(Number - 1));
+        if (Line.endsWith(QLatin1Char('\r')))
+            Line.chop(1);
+        QString const Trimmed = Line.trimmed();
+        if (Trimmed.isEmpty() || Trimmed.startsWith(QLatin1Char(';')) || Trimmed.startsWith(QLatin1Char('#')))
+            continue;
+        if (Trimmed.startsWith(QLatin1Char('[')) && Trimmed.endsWith(QLatin1Char(']')))
+        {
+            Group = Trimmed.mid(1, Trimmed.size() - 2).trimmed();
+            // Keys of [General] are the keys outside any group.
+            if (Group == QLatin1String("General"))
+                Group.clear();
+            continue;
+        }
+        int const Equal = Line.indexOf(QLatin1Char('='));
+        if (Equal < 0)
+            continue;
+        QString const Key = Line.left(Equal).trimmed();
+        QString const Value = Line.mid(Equal + 1);
+        QString const Name = Group.isEmpty() ? Key : Group + QLatin1Char('/') + Key;
+        if (Value != Value.trimmed() || Line.left(Equal) != Key)
+            return QStringLiteral("%1: \"%2\" has a blank around its key or value (line %3)")
+                .arg(SettingsFile, Line)
+                .arg(Number);
+        auto const Earlier = Seen.constFind(Name);
+        if (Earlier != Seen.cend())
+            return QStringLiteral("%1: %2 is given twice (%2=%3 on line %4, %2=%5 on line %6)")
+                .arg(SettingsFile, Name, Earlier->second)
+                .arg(Earlier->first)
+                .arg(Value)
+                .arg(Number);
+        Seen.insert(Name, {Number, Value});
+    }
+    return QString();
+}
+}
+
+QString CLASS_INI_FILE_PARSER::CheckSettingsFile(QString const &SettingsFile)
 {
     QFileInfo const Info(SettingsFile);
     if (!Info.exists())
@@ -95,10 +144,21 @@ QString CLASS_INI_FILE_PARSER::CheckServerPorts(QString const &SettingsFile)
     if (!Info.isFile() || !File.open(QIODevice::ReadOnly))
         return QStringLiteral("%1 cannot be read (%2)")
             .arg(SettingsFile, Info.isFile() ? File.errorString() : QStringLiteral("not a file"));
+    // A settings file is a few kilobytes; more is not one.
+    qint64 const Limit = 1 << 20;
+    QByteArray const Text = File.read(Limit + 1);
     File.close();
+    if (Text.size() > Limit)
+        return QStringLiteral("%1 is not a settings file that can be read (over %2 bytes)")
+            .arg(SettingsFile)
+            .arg(Limit);
     QSettings const Settings(SettingsFile, QSettings::IniFormat);
+    // QSettings parses on first access: its status tells after it.
+    Settings.allKeys();
     if (Settings.status() != QSettings::NoError)
         return QStringLiteral("%1 is not a settings file that can be read").arg(SettingsFile);
+    if (QString const Fault = LineFault(SettingsFile, Text); !Fault.isEmpty())
+        return Fault;
     for (T_PORT_KEY const &Key : PortKeys)
     {
         QString const Name = QString::fromLatin1(Key.Key);
@@ -108,10 +168,12 @@ QString CLASS_INI_FILE_PARSER::CheckServerPorts(QString const &SettingsFile)
         QString const Text = Value.type() == QVariant::StringList ? Value.toStringList().join(',') : Value.toString();
         return QStringLiteral("%1: %2=%3 is not a port (a number from 1 to 65535)").arg(SettingsFile, Name, Text);
     }
-    // The ports the device and its web server listen on must all differ.
+    // Every port of the session must differ: the device's, its web
+    // server's and the controllers'.
     T_SERVER_PORTS Ports = ReadServerPorts(Settings);
-    for (int First = 0; First < 4; ++First)
-        for (int Second = First + 1; Second < 4; ++Second)
+    int const Count = int(sizeof(PortKeys) / sizeof(PortKeys[0]));
+    for (int First = 0; First < Count; ++First)
+        for (int Second = First + 1; Second < Count; ++Second)
             if (PortOf(Ports, PortKeys[First]) == PortOf(Ports, PortKeys[Second]))
                 return QStringLiteral("%1: %2 and %3 are both %4 (each port must differ)")
                     .arg(SettingsFile, QString::fromLatin1(PortKeys[First].Key),
@@ -133,7 +195,14 @@ void CLASS_INI_FILE_PARSER::ParseFile()
 {
     if (!QFileInfo(SettingsFile).isFile())
     {
-        QvTracesLevelError(PARSER_LOCATION + "Failed to find file", 0);
+        // No fault (the start checked it): the defaults, said once.
+        QStringList Defaults;
+        for (T_PORT_KEY const &Key : PortKeys)
+            Defaults << QString::fromLatin1(Key.Key) + QLatin1Char('=') + QString::number(PortOf(Ports, Key));
+        QvTracesLevelInfo(PARSER_LOCATION + QFileInfo(SettingsFile).absoluteFilePath() +
+                              " not found: the defaults are taken (" + Defaults.join(QStringLiteral(", ")) +
+                              ", no cards)",
+                          0);
         return;
     }
     QSettings Settings(SettingsFile, QSettings::IniFormat);

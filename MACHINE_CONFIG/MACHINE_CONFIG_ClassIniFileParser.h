@@ -28,12 +28,13 @@ public:
         int IntQvpPort = 10500;
         QList<int> QvTK880Port{10691, 10692, 10693};
     };
-    // What makes the ports of a settings file unusable, for people: a file
-    // that cannot be read, a port key whose value is not a port (a decimal
-    // number from 1 to 65535), or two served ports that are the same; empty
-    // when nothing does. A missing file or key is no fault: its default is
-    // taken.
-    static QString CheckServerPorts(QString const &SettingsFile);
+    // What makes a settings file unusable, for people: a file that cannot
+    // be read, a key given twice in one group, a value with a blank before
+    // or after it, a port key whose value is not a port (a decimal number
+    // from 1 to 65535), or two ports of the session that are the same;
+    // empty when nothing does. A missing file or key is no fault: its
+    // default is taken.
+    static QString CheckSettingsFile(QString const &SettingsFile);
 
     CLASS_INI_FILE_PARSER(QString const &Path, QObject *Parent = nullptr);
 

@@ -55,11 +55,10 @@ QString MiscInfoFct_UpdaterVersionGet()
 {
     QString Version = QStringLiteral("0.0.0");
     QString const File = QStringLiteral("settings.ini");
+    // A session without one takes the defaults, which the settings reader
+    // says once.
     if (!QFile::exists(File))
-    {
-        QvTracesLevelError(INFO_LOCATION + "Failed to find file", 0);
         return Version;
-    }
     QSettings Settings(File, QSettings::IniFormat);
     if (ParsedStatus(Settings) != QSettings::NoError)
     {

@@ -65,7 +65,32 @@ private slots:
         QTest::addColumn<QString>("fault");
         QTest::newRow("no file") << QByteArray() << QString();
         QTest::newRow("empty file") << QByteArray("") << QString();
-        QTest::newRow("good ports") << QByteArray("PORT=3100\nQVJ_INT_PORT= 1\nQVP_INT_PORT=65535\n") << QString();
+        QTest::newRow("good ports") << QByteArray("PORT=3100\nQVJ_INT_PORT=1\nQVP_INT_PORT=65535\n") << QString();
+        QTest::newRow("line ends cr lf") << QByteArray("PORT=3100\r\nQVP_INT_PORT=3101\r\n") << QString();
+        QTest::newRow("comments and blank lines")
+            << QByteArray("; PORT = 1\n\n  \n;PORT=2\n# x = 1\nPORT=3100\n") << QString();
+        QTest::newRow("a key in two groups") << QByteArray("[IN_1]\nCARD_TYPE=2\n[IN_2]\nCARD_TYPE=2\n") << QString();
+        QTest::newRow("a quoted value with blanks") << QByteArray("NAME=\" a b \"\n") << QString();
+        // QSettings keeps the last of a key given twice and trims values.
+        QTest::newRow("a key twice") << QByteArray("PORT=3100\nQVP_INT_PORT=3101\nPORT=3102\n")
+                                     << "@: PORT is given twice (PORT=3100 on line 1, PORT=3102 on line 3)";
+        QTest::newRow("a key twice, once in General")
+            << QByteArray("PORT=3100\n[General]\nPORT=3100\n")
+            << "@: PORT is given twice (PORT=3100 on line 1, PORT=3100 on line 3)";
+        QTest::newRow("a card key twice")
+            << QByteArray("[OUT_1]\nCARD_TYPE=4\n[IN_1]\nCARD_TYPE=2\n[OUT_1]\nCARD_TYPE=9\n")
+            << "@: OUT_1/CARD_TYPE is given twice (OUT_1/CARD_TYPE=4 on line 2, OUT_1/CARD_TYPE=9 on line 6)";
+        QTest::newRow("a blank before a value")
+            << QByteArray("PORT=3100\nQVJ_INT_PORT= 1\n")
+            << "@: \"QVJ_INT_PORT= 1\" has a blank around its key or value (line 2)";
+        QTest::newRow("a blank after a value")
+            << QByteArray("NAME=stage \n") << "@: \"NAME=stage \" has a blank around its key or value (line 1)";
+        QTest::newRow("a tab after a value")
+            << QByteArray("PORT=3100\t\r\n") << "@: \"PORT=3100\t\" has a blank around its key or value (line 1)";
+        QTest::newRow("blanks around the sign")
+            << QByteArray("PORT = 3100\n") << "@: \"PORT = 3100\" has a blank around its key or value (line 1)";
+        QTest::newRow("a blank before a key")
+            << QByteArray(" PORT=3100\n") << "@: \" PORT=3100\" has a blank around its key or value (line 1)";
         QTest::newRow("not a number") << QByteArray("QVP_INT_PORT=abc\n")
                                       << "@: QVP_INT_PORT=abc is not a port (a number from 1 to 65535)";
         QTest::newRow("too large") << QByteArray("PORT=91183\n")
@@ -82,8 +107,19 @@ private slots:
                                << "@: PORT and QVP_INT_PORT are both 10500 (each port must differ)";
         QTest::newRow("twice given") << QByteArray("QVJ_INT_PORT=7\nQVJ_EXT_PORT=7\n")
                                      << "@: QVJ_INT_PORT and QVJ_EXT_PORT are both 7 (each port must differ)";
-        QTest::newRow("controller ports may repeat")
-            << QByteArray("QV_TK880_1_PORT=3000\nQV_TK880_2_PORT=3000\n") << QString();
+        QTest::newRow("a controller port on the QVP port")
+            << QByteArray("QV_TK880_1_PORT=10500\n")
+            << "@: QVP_INT_PORT and QV_TK880_1_PORT are both 10500 (each port must differ)";
+        QTest::newRow("a controller port on the web server's")
+            << QByteArray("QV_TK880_3_PORT=3000\n")
+            << "@: PORT and QV_TK880_3_PORT are both 3000 (each port must differ)";
+        QTest::newRow("two controller ports alike")
+            << QByteArray("QV_TK880_1_PORT=4000\nQV_TK880_2_PORT=4000\n")
+            << "@: QV_TK880_1_PORT and QV_TK880_2_PORT are both 4000 (each port must differ)";
+        QTest::newRow("controller ports apart")
+            << QByteArray("QV_TK880_1_PORT=4000\nQV_TK880_2_PORT=4001\n") << QString();
+        QTest::newRow("not a settings file")
+            << QByteArray("PORT=3100\n[OUT_1\n") << "@ is not a settings file that can be read";
     }
     void portCheck()
     {
@@ -91,7 +127,7 @@ private slots:
         QFETCH(QString, fault);
         McSession Session(settings);
         QString const File = Session.Dir.filePath("settings.ini");
-        QCOMPARE(CLASS_INI_FILE_PARSER::CheckServerPorts(File), QString(fault).replace("@", File));
+        QCOMPARE(CLASS_INI_FILE_PARSER::CheckSettingsFile(File), QString(fault).replace("@", File));
     }
 
     // A port the file does not give is the default, said in the info trace.
@@ -104,6 +140,27 @@ private slots:
         });
         QVERIFY2(Lines.filter(" not given: ").size() == 6 && !Lines.filter("QVP_INT_PORT not given: 10500").isEmpty(),
                  qPrintable(Lines.join('\n')));
+    }
+
+    // A session without settings.ini: one information line, with the
+    // file's path and the defaults taken, and no error.
+    void missingFileIsTracedOnce()
+    {
+        McSession Session(QByteArray{});
+        QStringList Info;
+        QStringList const Errors = DrxTest::ErrorTraces([&] {
+            Info = DrxTest::InfoTraces([] {
+                CLASS_INI_FILE_PARSER Parser(QString(), nullptr);
+                Parser.ParseFile();
+            });
+        });
+        QCOMPARE(Errors, QStringList());
+        QCOMPARE(Info.size(), 1);
+        QVERIFY2(Info.first().endsWith(Session.Dir.filePath("settings.ini") +
+                                       " not found: the defaults are taken (PORT=3000, QVJ_INT_PORT=10506, "
+                                       "QVJ_EXT_PORT=10606, QVP_INT_PORT=10500, QV_TK880_1_PORT=10691, "
+                                       "QV_TK880_2_PORT=10692, QV_TK880_3_PORT=10693, no cards)"),
+                 qPrintable(Info.first()));
     }
 
     void versionAndModel()

@@ -128,10 +128,10 @@ private slots:
         P.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         P.start(DrxTest::DraximPath(), {S.Path() + "/"});
         QVERIFY(P.waitForStarted(10000));
-        QString const Line = "MISC/MiscInfoFct MiscInfoFct_UpdaterVersionGet() Line ";
+        QString const Line = S.FilePath("settings.ini") + " not found: the defaults are taken (";
         QVERIFY(DrxTest::WaitFor(
             [&] {
-                return S.ErrorTrace().contains(Line) && QFile::exists(S.FilePath(MainBankVersion)) &&
+                return S.InfoTrace().contains(Line) && QFile::exists(S.FilePath(MainBankVersion)) &&
                        S.InfoTrace().contains("MAIN INIT ENDED");
             },
             30000));
@@ -140,9 +140,10 @@ private slots:
         P.terminate();
         QVERIFY(P.waitForFinished(30000));
         MiscTest::EndProcessesOf(S.Path());
-        QRegularExpression const Form(
-            "MISC/MiscInfoFct MiscInfoFct_UpdaterVersionGet\\(\\) Line \\d+ Failed to find file\\n");
-        QVERIFY2(Form.match(S.ErrorTrace()).hasMatch(), qPrintable(S.ErrorTrace()));
+        // Said once, as information: the defaults are no fault.
+        QCOMPARE(S.InfoTrace().count(Line), 1);
+        QVERIFY2(!S.ErrorTrace().contains("settings.ini") && !S.ErrorTrace().contains("Failed to find file"),
+                 qPrintable(S.ErrorTrace()));
         QCOMPARE(IniVersion(S.FilePath(MainBankVersion)), QString("0.0.0"));
     }
 };

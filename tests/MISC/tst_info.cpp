@@ -38,8 +38,9 @@ private slots:
                                         << "";
         QTest::newRow("empty value") << QByteArray("VERSION=\n") << ""
                                      << "";
+        // The settings reader says the defaults of a missing file.
         QTest::newRow("no file") << QByteArray() << "0.0.0"
-                                 << "Failed to find file";
+                                 << "";
         QTest::newRow("damaged") << QByteArray("VERSION=1_2_3\ngarbage line without equals\n") << "0.0.0"
                                  << "Failed to parse file";
     }

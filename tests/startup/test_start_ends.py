@@ -19,6 +19,7 @@
 
 import concurrent.futures
 import os
+import re
 import shutil
 import signal
 import socket
@@ -189,6 +190,32 @@ class StartRefusals(unittest.TestCase):
             settings = os.path.join(session.folder, "settings.ini")
             self.refused(session, "%s: PORT and QVP_INT_PORT are both %d (each port must differ)"
                          % (settings, session.ports["QVP_INT_PORT"]))
+        with self.subTest("a controller port on the QVP port"):
+            session = Session(self.root)
+            self.addCleanup(session.cleanup)
+            session.settings("QV_TK880_2_PORT=%d" % session.ports["QVP_INT_PORT"])
+            settings = os.path.join(session.folder, "settings.ini")
+            self.refused(session, "%s: QVP_INT_PORT and QV_TK880_2_PORT are both %d (each port must differ)"
+                         % (settings, session.ports["QVP_INT_PORT"]))
+        # What QSettings would hide: the last of a key given twice, a value's blanks.
+        for name, change, reason in (
+                ("a key twice", lambda text: text.replace("[General]\n", "[General]\nPORT=%d\n" % free_port(), 1),
+                 "PORT is given twice (PORT="),
+                ("a blank before a value", lambda text: text.replace("\nPORT=", "\nPORT= ", 1),
+                 '"PORT= '),
+                ("a blank after a value", lambda text: re.sub(r"\nVERSION=([^\n]*)\n", r"\nVERSION=\1 \n", text, 1),
+                 '"VERSION=')):
+            with self.subTest(name):
+                session = Session(self.root)
+                self.addCleanup(session.cleanup)
+                settings = os.path.join(session.folder, "settings.ini")
+                with open(settings, encoding="utf-8") as f:
+                    text = f.read()
+                changed = change(text)
+                self.assertNotEqual(changed, text)
+                with open(settings, "w", encoding="utf-8") as f:
+                    f.write(changed)
+                self.refused(session, "%s: %s" % (settings, reason))
         with self.subTest("settings.ini that cannot be read"):
             session = Session(self.root)
             self.addCleanup(session.cleanup)
