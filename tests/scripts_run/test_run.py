@@ -8,6 +8,7 @@ A port of the session taken by another program is named and nothing starts.
 Every wait is for a line of the script's output, an answer or a process's
 end."""
 
+import json
 import os
 import queue
 import re
@@ -151,6 +152,11 @@ class TestRun(unittest.TestCase):
         first, device = self.started(run)
         run.expect(r"^draxim: the demo show is ready$")
         self.assertEqual(showready.check(device), [])
+        # The session reports its web application's version.
+        with open(os.path.join(BUILD_DIR, "webapp", "bundle.json"), encoding="utf-8") as f:
+            version = json.load(f)["version"]
+        self.assertRegex(version, r"^[0-9][0-9.]*$")
+        self.assertEqual(device.qvp_ask("VEwap", "VEwap"), 'VEwap"%s"' % version)
         server = self.web_server(first)
 
         # A reboot written on QVP: the same session and ports again, the show kept.
