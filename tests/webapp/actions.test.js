@@ -11,13 +11,14 @@ import { request as call } from './http_request.js';
 /** @typedef {import('./http_request.js').Request} Request */
 
 // Indexed reads "<i>,<code>" answer "<code><i>,<value>"; writes "<v><code>"
-// echo "<code><v>"; anything else "E12". Memory 5 holds settings.
+// echo "<code><v>"; anything else "E12". Memory 5 holds settings, memory 6
+// a label the device writes in Latin-1, as it writes all its text.
 class FakeQvp extends FakeQvpServer {
   constructor() {
     super();
     /** @type {{ [memory: string]: { [code: string]: string } }} */
     this.memories = { 5: { SMval: '1', SMlab: '"Cam \\"A\\""', SMbri: '150', SMcon: '128', SMclr: '120', SMids: '3',
-      SMici: '0', SMalu: '17' } };
+      SMici: '0', SMalu: '17' }, 6: { SMval: '0', SMlab: '"Caf\u00e9 5 ?"' } };
   }
 
   /**
@@ -30,7 +31,7 @@ class FakeQvp extends FakeQvpServer {
     let m = /^(\d+),(SM[a-z]{3})$/.exec(line);
     if (m) {
       const memory = this.memories[m[1]] || { SMval: '0', SMlab: '""' };
-      socket.write(m[2] in memory ? `${m[2]}${m[1]},${memory[m[2]]}\n` : 'E12\n');
+      socket.write(m[2] in memory ? `${m[2]}${m[1]},${memory[m[2]]}\n` : 'E12\n', 'latin1');
       return;
     }
     m = /^1(SMdla|EBdla)$/.exec(line) || /^([01])SNgin$/.exec(line);
@@ -70,6 +71,8 @@ test('each action sends its fixed lines only', async (t) => {
       { action: 'setmem.read', memory: 5, valid: true, label: 'Cam "A"', brightness: 150, contrast: 128,
         saturation: 120, source: 3, creatorInput: 'IN_1', lastUsed: 17 },
       ['5,SMval', '5,SMlab', '5,SMbri', '5,SMcon', '5,SMclr', '5,SMids', '5,SMici', '5,SMalu']],
+    [post('setmem.read', { memory: 6 }), { action: 'setmem.read', memory: 6, valid: false, label: 'Caf\u00e9 5 ?' },
+      ['6,SMval', '6,SMlab']],
   ];
   for (const [request, json, lines] of cases) {
     s.qvp.lines.length = 0;
