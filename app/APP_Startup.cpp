@@ -163,7 +163,10 @@ QString APP_LockSession()
         Lock.l_type = F_WRLCK;
         Lock.l_whence = SEEK_SET;
         if (::fcntl(Fd, F_GETLK, &Lock) == 0 && Lock.l_type != F_UNLCK)
+        {
+            ::close(Fd);
             return QStringLiteral("%1 is in use by process %2").arg(Session).arg(qint64(Lock.l_pid));
+        }
     }
     QString const Why = QString::fromLocal8Bit(std::strerror(errno));
     ::close(Fd);
