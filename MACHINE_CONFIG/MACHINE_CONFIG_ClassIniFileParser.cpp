@@ -88,6 +88,14 @@ bool IsPort(QVariant const &Value)
 
 namespace
 {
+// A value as a message shows it: a key's or password's never.
+QString Shown(QString const &Key, QString const &Value)
+{
+    bool const Secret = Key.contains(QLatin1String("KEY"), Qt::CaseInsensitive) ||
+                        Key.contains(QLatin1String("PASS"), Qt::CaseInsensitive);
+    return Secret ? QStringLiteral("(hidden)") : Value;
+}
+
 // What the lines of a settings file give that QSettings hides: a key given
 // twice in one group (QSettings keeps the last), or a value with a blank
 // before or after it (QSettings trims it); empty when none is.
@@ -119,15 +127,15 @@ QString LineFault(QString const &SettingsFile, QByteArray const &Text)
         QString const Value = Line.mid(Equal + 1);
         QString const Name = Group.isEmpty() ? Key : Group + QLatin1Char('/') + Key;
         if (Value != Value.trimmed() || Line.left(Equal) != Key)
-            return QStringLiteral("%1: \"%2\" has a blank around its key or value (line %3)")
-                .arg(SettingsFile, Line)
+            return QStringLiteral("%1: \"%2=%3\" has a blank around its key or value (line %4)")
+                .arg(SettingsFile, Line.left(Equal), Shown(Key, Value))
                 .arg(Number);
         auto const Earlier = Seen.constFind(Name);
         if (Earlier != Seen.cend())
             return QStringLiteral("%1: %2 is given twice (%2=%3 on line %4, %2=%5 on line %6)")
-                .arg(SettingsFile, Name, Earlier->second)
+                .arg(SettingsFile, Name, Shown(Key, Earlier->second))
                 .arg(Earlier->first)
-                .arg(Value)
+                .arg(Shown(Key, Value))
                 .arg(Number);
         Seen.insert(Name, {Number, Value});
     }

@@ -80,6 +80,14 @@ private slots:
         QTest::newRow("a card key twice")
             << QByteArray("[OUT_1]\nCARD_TYPE=4\n[IN_1]\nCARD_TYPE=2\n[OUT_1]\nCARD_TYPE=9\n")
             << "@: OUT_1/CARD_TYPE is given twice (OUT_1/CARD_TYPE=4 on line 2, OUT_1/CARD_TYPE=9 on line 6)";
+        // A key of the configuration archives is never shown.
+        QTest::newRow("a secret twice")
+            << QByteArray("[CONFIG_ARCHIVE]\nARCHIVE_KEY=00ff\nARCHIVE_KEY=11ee\n")
+            << "@: CONFIG_ARCHIVE/ARCHIVE_KEY is given twice (CONFIG_ARCHIVE/ARCHIVE_KEY=(hidden) on line 2, "
+               "CONFIG_ARCHIVE/ARCHIVE_KEY=(hidden) on line 3)";
+        QTest::newRow("a secret with a blank")
+            << QByteArray("[CONFIG_ARCHIVE]\nARCHIVE_KEY=00ff \n")
+            << "@: \"ARCHIVE_KEY=(hidden)\" has a blank around its key or value (line 2)";
         QTest::newRow("a blank before a value")
             << QByteArray("PORT=3100\nQVJ_INT_PORT= 1\n")
             << "@: \"QVJ_INT_PORT= 1\" has a blank around its key or value (line 2)";
