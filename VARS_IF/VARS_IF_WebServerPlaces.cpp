@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QRandomGenerator>
 
+#include <atomic>
+
 #include <unistd.h>
 
 int VARS_IF_WebServerWorkers()
@@ -92,27 +94,53 @@ QList<pid_t> ProcessesBelow(pid_t Root)
 }
 }
 
-bool VARS_IF_PeerHeldBelow(pid_t Root, quint16 PeerPort, quint16 LocalPort)
+namespace
 {
-    QByteArray const Inode = SocketInode(PeerPort, LocalPort);
-    if (Inode.isEmpty() || Inode == "0")
-        return false;
-    QByteArray const Target = "socket:[" + Inode + "]";
+// Whether Pid holds a descriptor that links to Target.
+bool Holds(pid_t Pid, QByteArray const &Target)
+{
     char Link[64];
-    for (pid_t Pid : ProcessesBelow(Root))
+    QString const Folder = "/proc/" + QString::number(Pid) + "/fd/";
+    for (QString const &Fd : QDir(Folder).entryList(QDir::System | QDir::NoDotAndDotDot))
     {
-        QString const Folder = "/proc/" + QString::number(Pid) + "/fd/";
-        for (QString const &Fd : QDir(Folder).entryList(QDir::System | QDir::NoDotAndDotDot))
-        {
-            ssize_t const Got = ::readlink(QFile::encodeName(Folder + Fd).constData(), Link, sizeof(Link));
-            if (Got == Target.size() && Target == QByteArray::fromRawData(Link, int(Got)))
-                return true;
-        }
+        ssize_t const Got = ::readlink(QFile::encodeName(Folder + Fd).constData(), Link, sizeof(Link));
+        if (Got == Target.size() && Target == QByteArray::fromRawData(Link, int(Got)))
+            return true;
     }
     return false;
 }
 
+std::atomic<qint64> WebServer{0};
+}
+
+bool VARS_IF_PeerHeldBelow(pid_t Root, quint16 PeerPort, quint16 LocalPort)
+{
+    if (Root <= 0)
+        return false;
+    QByteArray const Inode = SocketInode(PeerPort, LocalPort);
+    if (Inode.isEmpty() || Inode == "0")
+        return false;
+    QByteArray const Target = "socket:[" + Inode + "]";
+    // Root's own sockets are the ones it forwards for others.
+    if (Holds(Root, Target))
+        return false;
+    for (pid_t Pid : ProcessesBelow(Root).mid(1))
+        if (Holds(Pid, Target))
+            return true;
+    return false;
+}
+
+void VARS_IF_SetWebServerProcess(qint64 Pid)
+{
+    WebServer = Pid;
+}
+
+qint64 VARS_IF_WebServerProcess()
+{
+    return WebServer;
+}
+
 bool VARS_IF_IsWebServerPeer(quint16 PeerPort, quint16 LocalPort)
 {
-    return VARS_IF_PeerHeldBelow(::getpid(), PeerPort, LocalPort);
+    return VARS_IF_PeerHeldBelow(pid_t(WebServer.load()), PeerPort, LocalPort);
 }

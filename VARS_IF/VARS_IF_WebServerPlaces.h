@@ -6,8 +6,10 @@
 // reads takes a place of the others while one is free). A connection takes a
 // kept place by opening with a pass made at start, which reaches the web
 // server as the first line of its standard input alone, and only when it
-// comes from a process this one started (its socket held by one of them):
-// knowing the pass is not enough.
+// comes from a worker of the web server this one started: its socket held
+// by a process below the web server's own, never by that process itself,
+// which forwards the clients of the external QVJ port from its own sockets.
+// Knowing the pass is not enough.
 
 #include <QByteArray>
 #include <QList>
@@ -26,10 +28,13 @@ QByteArray VARS_IF_WebServerInput();
 // The entries the web server's environment gets: DRX_WEB_WORKERS.
 QList<QByteArray> VARS_IF_WebServerEnvironment();
 // Whether the peer of a loopback connection to LocalPort from PeerPort is a
-// socket that Root or a process below it holds (read from /proc: the
-// socket's inode, then the descriptors of the processes).
+// socket that a process below Root holds, and Root does not (read from
+// /proc: the socket's inode, then the descriptors of the processes).
 bool VARS_IF_PeerHeldBelow(pid_t Root, quint16 PeerPort, quint16 LocalPort);
-// The kept places' check: a peer this process or one it started holds.
+// The process of the web server this one runs (0: none); set at each start.
+void VARS_IF_SetWebServerProcess(qint64 Pid);
+qint64 VARS_IF_WebServerProcess();
+// The kept places' check: a peer held below the web server's process.
 bool VARS_IF_IsWebServerPeer(quint16 PeerPort, quint16 LocalPort);
 
 #endif

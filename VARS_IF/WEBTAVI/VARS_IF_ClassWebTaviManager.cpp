@@ -119,7 +119,10 @@ void CLASS_WEBTAVI_MANAGER::Spawn()
     Running = true;
     RunClock.start();
     Process->ShellProcessStartDetached(Program, Arguments);
-    if (!Process->WaitForStarted(StartTimeoutMs))
+    bool const Up = Process->WaitForStarted(StartTimeoutMs);
+    // Its workers' connections take the kept places (0 while none runs).
+    VARS_IF_SetWebServerProcess(Up ? Process->processId() : 0);
+    if (!Up)
         Ended();
 }
 

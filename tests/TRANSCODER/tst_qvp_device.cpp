@@ -240,20 +240,25 @@ private slots:
         QVERIFY(Codec.NewDataReceived(QByteArray(QVP::RECEPTION_CAP - 1, 'x'), Answer, KEY));
         QVERIFY(Codec.NewDataReceived("x", Answer, KEY));
         QVERIFY(Answer.isEmpty());
-        // One byte more without terminator: the partial message is lost.
-        QVERIFY(!Codec.NewDataReceived("x", Answer, KEY));
+        // One byte more without terminator: the line is refused whole, its
+        // end too (the command before its terminator is not run).
+        QVERIFY(Codec.NewDataReceived("x", Answer, KEY));
         QCOMPARE(Answer, QByteArray("E10"));
-        Reception R = Receive(Codec, "SYrdy\n");
+        Reception R = Receive(Codec, "1SYrdy");
+        QVERIFY(R.Events.isEmpty() && R.Answer.isEmpty());
+        R = Receive(Codec, "\nSYrdy\n");
         QCOMPARE(Repr(R.Events), QString("R xREADY 0"));
         QVERIFY(R.Answer.isEmpty());
 
-        // A block with a terminator is taken; complete lines survive, an
-        // over-long remainder is cut.
-        R = Receive(Codec, "1SYrdy\n" + QByteArray(QVP::RECEPTION_CAP + 1, 'x'));
-        QVERIFY(R.Taken);
+        // Complete lines before and after a refused one are run; one E10 a refused line.
+        QByteArray const Over(QVP::RECEPTION_CAP + 1, 'x');
+        R = Receive(Codec, "1SYrdy\n" + Over + "\nSYrdy\n" + Over + "\n");
+        QCOMPARE(Repr(R.Events), QString("W xREADY 0 b:1 | R xREADY 0"));
+        QCOMPARE(R.Answer, QByteArray("E10\nE10"));
+        R = Receive(Codec, "1SYrdy\n" + Over);
         QCOMPARE(Repr(R.Events), QString("W xREADY 0 b:1"));
         QCOMPARE(R.Answer, QByteArray("E10"));
-        R = Receive(Codec, "SYrdy\n");
+        R = Receive(Codec, "SYrdy\nSYrdy\n");
         QCOMPARE(Repr(R.Events), QString("R xREADY 0"));
         QVERIFY(R.Answer.isEmpty());
 
@@ -263,12 +268,57 @@ private slots:
         R = Receive(Codec, "SYrdy\n");
         QCOMPARE(R.Answer, QByteArray("E10"));
         QVERIFY(R.Events.isEmpty());
-        // A buffer full to the cap still takes a block that ends the line.
+        // A line as long as the cap is taken.
         Receive(Codec, QByteArray(QVP::RECEPTION_CAP, 'x'));
         R = Receive(Codec, "\nSYrdy\n");
         QVERIFY(R.Taken);
         QCOMPARE(Repr(R.Events), QString("R xREADY 0"));
         QCOMPARE(R.Answer, QByteArray("E10"));
+    }
+
+    // Commands of one line over the cap, as a client writes them in pieces:
+    // none is run, one E10, and the next line is.
+    void overLongLineInPieces_data()
+    {
+        QTest::addColumn<QByteArray>("command");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("piece");
+        QTest::newRow("30000 one-character writes") << QByteArray("1SYrdy") << 30000 << 65536;
+        QTest::newRow("15000 label writes") << QByteArray("\"a label of the device\"SYrdy") << 15000 << 4096;
+        QTest::newRow("one byte over, bytewise at the end") << QByteArray("x") << QVP::RECEPTION_CAP + 1 << 1000;
+    }
+    void overLongLineInPieces()
+    {
+        QFETCH(QByteArray, command);
+        QFETCH(int, count);
+        QFETCH(int, piece);
+        QvpFixture F;
+        CLASS_QVP_TRANSCODER_DEVICE Codec(F.Lists, QVP::TERM_LF, QVP::TERM_LF, false, true, false, false);
+        Codec.RegisterBufferKey(KEY);
+        QByteArray const Stream = command.repeated(count) + "\nSYrdy\n";
+        Reception All;
+        for (int At = 0; At < Stream.size(); At += piece)
+        {
+            Reception const R = Receive(Codec, Stream.mid(At, piece));
+            All.Events += R.Events;
+            if (!R.Answer.isEmpty())
+                All.Answer += R.Answer + "\n";
+        }
+        QCOMPARE(Repr(All.Events), QString("R xREADY 0"));
+        QCOMPARE(All.Answer, QByteArray("E10\n"));
+    }
+
+    // A two-byte terminator split between two blocks ends a refused line.
+    void overLongLineSplitTerminator()
+    {
+        QvpFixture F;
+        CLASS_QVP_TRANSCODER_DEVICE Codec(F.Lists, QVP::TERM_CR_LF, QVP::TERM_CR_LF, false, true, false, false);
+        Codec.RegisterBufferKey(KEY);
+        Reception R = Receive(Codec, QByteArray(QVP::RECEPTION_CAP + 1, 'x') + "\r");
+        QCOMPARE(R.Answer, QByteArray("E10"));
+        R = Receive(Codec, "\nSYrdy\r\n");
+        QCOMPARE(Repr(R.Events), QString("R xREADY 0"));
+        QVERIFY(R.Answer.isEmpty());
     }
 
     void decodeFromString()

@@ -694,6 +694,41 @@ private slots:
             QCOMPARE(Trace, QString("VarsVariant type not handled : double"));
     }
 
+    // Whether a JSON value gives every element of its variable: an array
+    // whose elements are named by their place wants them all; a named bit
+    // array's set bits, a scalar, a text or a structure are whole however given.
+    void givesEveryElement_data()
+    {
+        QTest::addColumn<QString>("var");
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("bits, 4 of 4") << "BA" << QByteArray("[true,false,true,false]") << true;
+        QTest::newRow("bits, 2 of 4") << "BA" << QByteArray("[true,false]") << false;
+        QTest::newRow("bits, none") << "BA" << QByteArray("[]") << false;
+        QTest::newRow("bits, 5 of 4") << "BA" << QByteArray("[true,true,true,true,true]") << false;
+        QTest::newRow("named bits, one set") << "BF" << QByteArray("[\"f1\"]") << true;
+        QTest::newRow("named bits, none set") << "BF" << QByteArray("[]") << true;
+        QTest::newRow("bytes, 3 of 3") << "BY" << QByteArray("[1,2,3]") << true;
+        QTest::newRow("bytes, 1 of 3") << "BY" << QByteArray("[1]") << false;
+        QTest::newRow("named bytes, 1 of 2") << "BN" << QByteArray("[\"ON\"]") << false;
+        QTest::newRow("list, 2 of 2") << "VU" << QByteArray("[1,2]") << true;
+        QTest::newRow("list, 1 of 2") << "VU" << QByteArray("[1]") << false;
+        QTest::newRow("texts, 1 of 2") << "VT" << QByteArray("[\"a\"]") << false;
+        QTest::newRow("bits, not a list") << "BA" << QByteArray("\"x\"") << true;
+        QTest::newRow("bool") << "B" << QByteArray("true") << true;
+        QTest::newRow("unsigned") << "U" << QByteArray("7") << true;
+        QTest::newRow("text") << "T" << QByteArray("\"ab\"") << true;
+        QTest::newRow("structure") << "ST" << QByteArray("{\"a\":1}") << true;
+    }
+    void givesEveryElement()
+    {
+        QFETCH(QString, var);
+        QFETCH(QByteArray, json);
+        QFETCH(bool, whole);
+        QJsonValue const Value = QJsonDocument::fromJson("[" + json + "]").array().first();
+        QCOMPARE(F[var]->GivesEveryElement(Value), whole);
+    }
+
     void qvjRead_data()
     {
         AddRows(QvjReadRows(), [](T_ROW const &R) { return R.Expected; });

@@ -13,6 +13,8 @@
 #include <QProcess>
 #include <QTcpServer>
 
+#include <unistd.h>
+
 namespace
 {
 CLASS_UNIVERSALPORT_TCP_SERVER *PortOf(CLASS_TAL_UNIVERSAL_PORT *Binding)
@@ -291,7 +293,9 @@ private slots:
         Over.Send(Get);
         QVERIFY(PumpUntil([&] { return Over.Socket.state() == QAbstractSocket::UnconnectedState; }));
         QVERIFY(Over.Buffer.isEmpty() && Over.Socket.bytesAvailable() == 0);
-        // The web server's connections are served, the pass handed on to no one.
+        // The web server's connections are served, the pass handed on to no
+        // one: this process stands for its worker, its parent for the web server.
+        VARS_IF_SetWebServerProcess(::getppid());
         QList<Client *> Web;
         for (int Count = 0; Count < Kept; ++Count)
         {
@@ -307,15 +311,22 @@ private slots:
         QCOMPARE(VARS_IF_WebServerInput(), VARS_IF_WebServerToken() + "\n");
         for (QByteArray const &Entry : VARS_IF_WebServerEnvironment())
             QVERIFY(!Entry.contains(VARS_IF_WebServerToken()));
-        // Their peers are held by this process; not by a process it started that does not hold them.
-        QVERIFY(VARS_IF_IsWebServerPeer(Web.first()->Socket.localPort(), QvjPort));
+        // Their peers are held below the web server's process; not when that
+        // process holds them itself (it forwards the external QVJ clients),
+        // nor below a process that does not hold them, nor with no web server.
+        quint16 const WebPeer = Web.first()->Socket.localPort();
+        QVERIFY(VARS_IF_IsWebServerPeer(WebPeer, QvjPort));
         QVERIFY(!VARS_IF_IsWebServerPeer(Plain.first()->Socket.localPort(), QvjPort + 1));
+        QVERIFY(!VARS_IF_PeerHeldBelow(::getpid(), WebPeer, QvjPort));
         QProcess Other;
         Other.start("sleep", {"30"});
         QVERIFY(Other.waitForStarted());
-        QVERIFY(!VARS_IF_PeerHeldBelow(pid_t(Other.processId()), Web.first()->Socket.localPort(), QvjPort));
+        QVERIFY(!VARS_IF_PeerHeldBelow(pid_t(Other.processId()), WebPeer, QvjPort));
         Other.kill();
         Other.waitForFinished();
+        VARS_IF_SetWebServerProcess(0);
+        QVERIFY(!VARS_IF_IsWebServerPeer(WebPeer, QvjPort));
+        VARS_IF_SetWebServerProcess(::getppid());
         // One more with the pass than places are kept: let go, though a place is free.
         Client Extra('\x04');
         delete Plain.takeFirst();
@@ -327,6 +338,7 @@ private slots:
         QVERIFY(Extra.Buffer.isEmpty() && Extra.Socket.bytesAvailable() == 0);
         qDeleteAll(Plain);
         qDeleteAll(Web);
+        VARS_IF_SetWebServerProcess(0);
         QVERIFY(PumpUntil([&] { return Qvj()->GetUniversalPort()->GetConnectionCount() == 0; }));
     }
 

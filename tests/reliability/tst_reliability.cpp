@@ -376,6 +376,52 @@ private slots:
         QCOMPARE(ConnectAndAsk(Next, Session.QvpPort, "SYrdy\n", '\n', "SYrdy"), QByteArray("SYrdy1\n"));
     }
 
+    // A line longer than the device reads into one client's buffer (131,072
+    // bytes), sent at once: nothing of it is run, one E10 answers it, and the
+    // next line is served.
+    void overLongLineIsRefusedWhole_data()
+    {
+        QTest::addColumn<QByteArray>("Command");
+        QTest::addColumn<int>("Count");
+        QTest::addColumn<QByteArray>("Read");
+        QTest::newRow("30,000 one-character writes") << QByteArray("7CTbri") << 30000 << QByteArray("CTbri");
+        QTest::newRow("15,000 label writes") << QByteArray("\"REFUSED\"DVlab") << 15000 << QByteArray("DVlab");
+    }
+    void overLongLineIsRefusedWhole()
+    {
+        QFETCH(QByteArray, Command);
+        QFETCH(int, Count);
+        QFETCH(QByteArray, Read);
+        QByteArray const Before = Device.Ask(Read, Read);
+        QVERIFY(!Before.isEmpty());
+        QVERIFY(Command.size() * Count > 131072);
+        int const Fd = DrxTest::ConnectLoopback(Session.QvpPort, 0, true);
+        QVERIFY(Fd >= 0);
+        timeval const Limit{30, 0};
+        ::setsockopt(Fd, SOL_SOCKET, SO_RCVTIMEO, &Limit, sizeof(Limit));
+        std::atomic<bool> Sent{false};
+        std::thread Sender([&] { Sent = SendAll(Fd, Command.repeated(Count) + "\nSYrdy\n"); });
+        QByteArray Received;
+        char Block[65536];
+        while (!Received.contains("SYrdy1\n"))
+        {
+            ssize_t const Got = ::recv(Fd, Block, sizeof(Block), 0);
+            if (Got <= 0)
+                break;
+            Received.append(Block, int(Got));
+        }
+        Sender.join();
+        ::close(Fd);
+        QVERIFY(Sent);
+        // Changes the device pushes to every client are passed over.
+        QList<QByteArray> Lines;
+        for (QByteArray const &Line : Received.split('\n'))
+            if (Line.startsWith('E') || Line.startsWith(Read) || Line.startsWith("SYrdy"))
+                Lines << Line;
+        QCOMPARE(Lines, (QList<QByteArray>{"E10", "SYrdy1"}));
+        QCOMPARE(Device.Ask(Read, Read), Before);
+    }
+
     // A QVP and a QVJ client that never read: one asks five full re-sends,
     // another client writes 10,000 changes. Both are let go once more than
     // the bound waits for them; the writer sees every echo; the device stays

@@ -1,7 +1,8 @@
 """The places of the real draxim's control ports: the device keeps one on its
 internal QVJ port for each of its web server's workers (their connections
 open with a pass the device writes on the web server's standard input, and
-come from a process the device started), and on the QVP, internal QVJ and
+come from one of its workers, never from the process that forwards the
+external QVJ port), and on the QVP, internal QVJ and
 external QVJ ports a connection that has sent nothing gives its place to a
 newcomer while it is younger than a browser keeps an unused connection.
 
@@ -244,6 +245,36 @@ class TestPlaces(webui.DeviceTestCase):
         self.assertIn("it opened with the pass, but it is not the process the places are kept for", self.trace("ERROR"))
         for kind in ("ERROR", "INFO"):
             self.assertNotIn(token.decode(), self.trace(kind))
+        self.device.qvp_write("100CTbri", "CTbri")
+
+    def test_1b_the_pass_through_the_external_port(self):
+        """The web server forwards the external QVJ port's clients from its own sockets: one that opens
+        with the pass there is let go, nothing it sent run, even while its worker is gone; clients of the
+        external port race with the pass for the freed place while the worker is killed: the new worker's
+        connection gets in, and none of them was served."""
+        ext = self.session.ports["QVJ_EXT_PORT"]
+        opening = PASS_START + self.token() + b'"}\x04'
+        stranger = socket.create_connection(("127.0.0.1", ext), timeout=WAIT)
+        stranger.sendall(opening + frame({"op": "replace", "path": BRIGHT, "value": 9}))
+        self.assertTrue(closed_by_peer(stranger))
+        stranger.close()
+        self.assertNotEqual(self.device.qvp_read("CTbri"), "9")
+        racer = Racer(ext, opening)
+        racer.start()
+        try:
+            first = self.worker_pids()[0]
+            os.kill(first, signal.SIGKILL)
+            webui.wait_until(lambda: self.worker_pids().get(0, first) != first or time.sleep(0.05), WAIT,
+                             "a new worker")
+            webui.wait_until(
+                lambda: self.api("POST", "/api/replace", body={"path": BRIGHT, "value": 43})[0] == 200
+                or time.sleep(0.05), WAIT, "a write answered while external clients with the pass race")
+            self.assertEqual(self.api("GET", "/api/get?path=" + BRIGHT), (200, {"path": BRIGHT, "value": 43}))
+        finally:
+            racer.stop()
+        self.assertGreater(racer.tries, 0)
+        self.assertEqual(len(racer.kept), 0, "external clients with the pass that were served")
+        self.assertNotEqual(self.device.qvp_read("CTbri"), "9")
         self.device.qvp_write("100CTbri", "CTbri")
 
     def test_2_a_start_of_the_pass_tells_nothing(self):

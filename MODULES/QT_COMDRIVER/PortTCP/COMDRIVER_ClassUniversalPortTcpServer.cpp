@@ -45,11 +45,15 @@ static const int READ_HOLD_CHECK_MS = 1000;
 
 // Sits on the socket's own read notifier: its notifications go to the port,
 // which reads the system's socket; the socket never reads it. A QTcpSocket
-// closes itself at the peer's end of stream, so a client that sends its
-// requests and shuts its sending side (nc -N, a script) would lose the
-// answers still to come (tst_reliability requestsThenHalfClose: 512 of 2,000
-// answered). Not for speed: bench_speed moved by less than its spread with
-// the socket reading itself (bench/speed/results/2026-12-29-request-paths.md).
+// that reads for itself closes its descriptor when it reads the peer's end
+// of stream, whatever its read buffer size, dropping what waits in it
+// (bytesToWrite) and every answer still to come, so a client that sends its
+// requests and shuts its sending side (nc -N, a script) loses them
+// (tst_reliability requestsThenHalfClose: 1,536 of 2,000 and 11,947 of
+// 12,000 answered). Not for speed: bench_speed moved by less than its spread
+// with the socket reading itself
+// (bench/speed/results/2026-12-30-tcp-server-system-calls.md). Hence too
+// the peeks at the system's socket below: the socket's own buffer is empty.
 class CLASS_UNIVERSALPORT_TCP_SERVER::T_SYSTEM_READER : public QObject
 {
 public:
@@ -750,24 +754,12 @@ bool CLASS_UNIVERSALPORT_TCP_SERVER::WriteNow(QTcpSocket *socket, const QByteArr
 {
     if (data.isEmpty())
         return true;
-    qint64 sent = 0;
-    // Nothing waits in the socket: the bytes go to the system at once,
-    // without a copy in the socket's buffer and a pass of the event loop.
-    if (IsPlainSocket() && socket->bytesToWrite() == 0)
-    {
-        const ssize_t got =
-            ::send(int(socket->socketDescriptor()), data.constData(), size_t(data.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
-        if (got == data.size())
-            return true;
-        // What the system did not take waits in the socket; an error is
-        // the socket's to find and report when it writes.
-        sent = got > 0 ? got : 0;
-    }
-    const qint64 rest = data.size() - sent;
-    const qint64 written = sent == 0 ? socket->write(data) : socket->write(data.constData() + sent, rest);
-    if (Settings.GetForceFlushAfterSendingData())
+    const qint64 written = socket->write(data);
+    // A plain socket's bytes go to the system now, not at the next pass of
+    // the event loop.
+    if (IsPlainSocket() || Settings.GetForceFlushAfterSendingData())
         socket->flush();
-    return written == rest;
+    return written == data.size();
 }
 
 Bool CLASS_UNIVERSALPORT_TCP_SERVER::SendData(const QByteArray &dataToSend, const QString &portInfo)

@@ -155,7 +155,7 @@ protected:
     void RemoveClient(QTcpSocket *socket);
     // Whether the socket passes bytes as they are (not so where it
     // encrypts): they are then read from the system's socket by the port,
-    // and written to it at once when nothing waits in the client's socket.
+    // and written to it at once.
     virtual bool IsPlainSocket() const { return true; }
 
 private:
@@ -208,10 +208,9 @@ private:
     // The queue of a client key, the oldest client's for an empty key; null when none.
     QQueue<QByteArray> *TargetQueue(const QString &portInfo) const;
     // Writes to one client, or keeps the bytes behind its source; false when
-    // the system did not take them all at once.
+    // its socket did not take them all.
     bool WriteToClient(QTcpSocket *socket, const QByteArray &data);
-    // Writes to one client now: to the system when it takes them, the rest
-    // into the client's socket.
+    // Writes to one client now, through its socket.
     bool WriteNow(QTcpSocket *socket, const QByteArray &data);
     // The client of a key; null when none.
     QTcpSocket *SocketOf(const QString &key) const;

@@ -473,6 +473,16 @@ bool CLASS_VARS::JsonArrayElements(QJsonValue const &Value, int MinCount, QJsonA
     return Elements.size() >= MinCount && Elements.size() <= GetItemArrayCount();
 }
 
+bool CLASS_VARS::GivesEveryElement(QJsonValue const &) const
+{
+    return true;
+}
+
+bool CLASS_VARS::IsWholeJsonArray(QJsonValue const &Value) const
+{
+    return !Value.isArray() || Value.toArray().size() == GetItemArrayCount();
+}
+
 bool CLASS_VARS::JsonEnumValue(QJsonValue const &Element, int &Number) const
 {
     CLASS_VARS_ENUM const *Enum = GetEnum();

@@ -146,6 +146,10 @@ public:
     virtual QJsonObject ToJson();
     virtual bool CheckValue(QVariant const &Value) const = 0;
     virtual QVariant GetValueFromJson(QJsonValue const &Value, int LinearIndex) const = 0;
+    // Whether Value, the JSON form of a whole value, gives each element its
+    // own (a list shorter than the array would put the others back to their
+    // defaults): true unless an array's elements are named by their place.
+    virtual bool GivesEveryElement(QJsonValue const &Value) const;
     virtual QVariant GetMaxValue() const = 0;
     virtual QVariant GetMinValue() const = 0;
     virtual QVariant GetDefaultValue(T_VARS_INDEX_VALUES const &Index) const;
@@ -253,6 +257,8 @@ protected:
     // The elements of Value, the JSON form of an array variable's value:
     // false unless it is an array of MinCount to GetItemArrayCount() elements.
     bool JsonArrayElements(QJsonValue const &Value, int MinCount, QJsonArray &Elements) const;
+    // True unless Value is a list of another length than the array.
+    bool IsWholeJsonArray(QJsonValue const &Value) const;
     // The value of the variable's enumeration that Element names: false unless
     // Element is a string and one of its literals.
     bool JsonEnumValue(QJsonValue const &Element, int &Number) const;

@@ -153,6 +153,12 @@ bool CLASS_VARS_BOOL_ARRAY::CheckValue(QVariant const &Value) const
     return VerifyVarValue(Value.toBitArray());
 }
 
+bool CLASS_VARS_BOOL_ARRAY::GivesEveryElement(QJsonValue const &Value) const
+{
+    // The names of the set bits are the whole value however many.
+    return GetEnum() != nullptr || IsWholeJsonArray(Value);
+}
+
 QVariant CLASS_VARS_BOOL_ARRAY::GetValueFromJson(QJsonValue const &Value, int LinearIndex) const
 {
     QJsonArray Array;

@@ -183,6 +183,11 @@ bool CLASS_VARS_BYTE_ARRAY::CheckValue(QVariant const &Value) const
     return VerifyVarValue(Value.toByteArray());
 }
 
+bool CLASS_VARS_BYTE_ARRAY::GivesEveryElement(QJsonValue const &Value) const
+{
+    return IsWholeJsonArray(Value);
+}
+
 QVariant CLASS_VARS_BYTE_ARRAY::GetValueFromJson(QJsonValue const &Value, int LinearIndex) const
 {
     QJsonArray Array;

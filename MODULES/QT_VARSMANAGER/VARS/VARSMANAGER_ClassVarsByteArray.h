@@ -83,6 +83,7 @@ public:
     int GetItemArrayCount() const override;
     bool CheckValue(QVariant const &Value) const override;
     QVariant GetValueFromJson(QJsonValue const &Value, int LinearIndex) const override;
+    bool GivesEveryElement(QJsonValue const &Value) const override;
     QVariant GetMaxValue() const override { return QVariant(int(GetByteMaxValue())); }
     QVariant GetMinValue() const override { return QVariant(int(GetByteMinValue())); }
 

@@ -260,6 +260,11 @@ bool CLASS_VARS_VARIANT_ARRAY::CheckValue(QVariant const &Value) const
     return VerifyVarValue(Value.toList());
 }
 
+bool CLASS_VARS_VARIANT_ARRAY::GivesEveryElement(QJsonValue const &Value) const
+{
+    return IsWholeJsonArray(Value);
+}
+
 QVariant CLASS_VARS_VARIANT_ARRAY::GetValueFromJson(QJsonValue const &Value, int LinearIndex) const
 {
     QJsonArray Array;

@@ -69,6 +69,7 @@ public:
     QJsonObject ToJson() override;
     bool CheckValue(QVariant const &Value) const override;
     QVariant GetValueFromJson(QJsonValue const &Value, int LinearIndex) const override;
+    bool GivesEveryElement(QJsonValue const &Value) const override;
     QVariant GetMaxValue() const override;
     QVariant GetMinValue() const override;
 

@@ -408,31 +408,61 @@ bool CLASS_QVP_TRANSCODER::NewDataReceived(QByteArray const &Data, QByteArray &A
         TraceError("NewDataReceived", __LINE__, "Buffer key (" + Key + ") is not register inside NotTreatedBuffer!");
         return false;
     }
-    QByteArray *Buffer = &Reception->Bytes;
+    QByteArray &Buffer = Reception->Bytes;
     // What was cut out already goes before more comes.
-    Buffer->remove(0, Reception->Read);
+    Buffer.remove(0, Reception->Read);
     Reception->Read = 0;
-    if (Data.contains(DecodeTerm))
+    int const Term = DecodeTerm.size();
+    QByteArray const *In = &Data;
+    QByteArray Rest;
+    if (Reception->Dropping)
     {
-        Buffer->append(Data);
-        // Complete messages are kept whole; the cap holds for what follows
-        // the last terminator.
-        int const Tail = Buffer->lastIndexOf(DecodeTerm) + DecodeTerm.size();
-        if (Buffer->size() - Tail > RECEPTION_CAP)
+        // The rest of a refused line goes up to its terminator, which may
+        // have begun in the bytes before.
+        QByteArray const Joined = Reception->DropTail + Data;
+        int const End = Joined.indexOf(DecodeTerm);
+        if (End < 0)
         {
-            Buffer->truncate(Tail);
-            Answer = GetErrorStringFromErrorCode(E10).toUtf8();
+            Reception->DropTail = Joined.right(Term - 1);
+            return true;
         }
-        return true;
+        Reception->Dropping = false;
+        Reception->DropTail.clear();
+        Rest = Joined.mid(End + Term);
+        In = &Rest;
     }
-    if (static_cast<qint64>(Buffer->size()) + Data.size() <= RECEPTION_CAP)
+    // Where the line that is not ended yet starts.
+    int const Last = Buffer.isEmpty() ? -1 : Buffer.lastIndexOf(DecodeTerm);
+    int const Open = Last < 0 ? 0 : Last + Term;
+    Buffer.append(*In);
+    // A line longer than the cap is refused whole, one E10 a line: the kept
+    // lines move over the refused ones.
+    int Kept = Open;
+    int From = Open;
+    while (From < Buffer.size())
     {
-        Buffer->append(Data);
-        return true;
+        int const End = Buffer.indexOf(DecodeTerm, From);
+        int const Next = End < 0 ? Buffer.size() : End + Term;
+        if ((End < 0 ? Buffer.size() : End) - From > RECEPTION_CAP)
+        {
+            if (!Answer.isEmpty())
+                Answer.append(EncodeTerm);
+            Answer.append(GetErrorStringFromErrorCode(E10).toUtf8());
+            if (End < 0)
+            {
+                Reception->Dropping = true;
+                Reception->DropTail = Buffer.right(Term - 1);
+            }
+            From = Next;
+            continue;
+        }
+        if (Kept != From)
+            std::memmove(Buffer.data() + Kept, Buffer.constData() + From, size_t(Next - From));
+        Kept += Next - From;
+        From = Next;
     }
-    Buffer->clear();
-    Answer = GetErrorStringFromErrorCode(E10).toUtf8();
-    return false;
+    Buffer.resize(Kept);
+    return true;
 }
 
 bool CLASS_QVP_TRANSCODER::IsDataRemaining()

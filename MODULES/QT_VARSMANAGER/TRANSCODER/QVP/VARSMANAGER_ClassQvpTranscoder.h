@@ -40,7 +40,8 @@ public:
         E13 = 4,
     };
 
-    // Bytes a peer may leave waiting without a terminator.
+    // The longest line a peer may send (terminator excluded): a longer one is
+    // refused whole with one E10.
     static constexpr int RECEPTION_CAP = 131072;
     // Characters of the longest command code.
     static constexpr int CODE_LENGTH_MAX = 5;
@@ -159,6 +160,10 @@ protected:
         int Read = 0;
         QByteArray Message;
         int Next = 0;
+        // The rest of a line over the cap is dropped up to its terminator
+        // (of which the last bytes may hold the start).
+        bool Dropping = false;
+        QByteArray DropTail;
         bool InMessage() const { return Next < Message.size(); }
     };
     // Cuts the next complete message (terminator removed, empty lines

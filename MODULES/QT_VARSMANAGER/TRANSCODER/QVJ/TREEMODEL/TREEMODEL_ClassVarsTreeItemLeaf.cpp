@@ -4,8 +4,6 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsForms.h"
 
-#include <QJsonArray>
-
 #include <vector>
 
 static char const LeafPath[] = "MODULES/QT_VARSMANAGER/TRANSCODER/QVJ/TREEMODEL/TREEMODEL_ClassVarsTreeItemLeaf";
@@ -17,28 +15,6 @@ static void TraceLeafError(char const *Function, int Line, QString const &Messag
 }
 
 static QStringList const InternalSource{QStringLiteral("INTERNAL")};
-
-// Whether Value, meant for Var, gives an array element for each of Var's:
-// an element's place in a bit list, a byte list or a list names it, and the
-// value is the whole array (a shorter one would put the elements it leaves
-// out back to their defaults). The names of a named bit array's set bits
-// are the whole value however many.
-static bool GivesEveryElement(CLASS_VARS const &Var, QJsonValue const &Value)
-{
-    switch (Var.GetItemType())
-    {
-    case CLASS_VARS::BOOL_ARRAY:
-        if (Var.GetEnum() != nullptr)
-            return true;
-        break;
-    case CLASS_VARS::BYTE_ARRAY:
-    case CLASS_VARS::VARIANT_ARRAY:
-        break;
-    default:
-        return true;
-    }
-    return !Value.isArray() || Value.toArray().size() == Var.GetItemArrayCount();
-}
 
 CLASS_VARS_TREE_ITEM_LEAF::CLASS_VARS_TREE_ITEM_LEAF(QString const &Name, CLASS_VARS *VarArg,
                                                      CLASS_VARS_TREE_ITEM *Parent)
@@ -141,7 +117,7 @@ bool CLASS_VARS_TREE_ITEM_LEAF::ExtractReplaceEvents(QList<T_EVT_INFO> &Events, 
         Errors.insert(CLASS_QVJ_PROTOCOL::QVJ_ERROR_E13, Quoted(GetName()) + ": index");
         return false;
     }
-    QVariant const Converted = GivesEveryElement(*Var, Value) ? Var->GetValueFromJson(Value, LinearIndex) : QVariant();
+    QVariant const Converted = Var->GivesEveryElement(Value) ? Var->GetValueFromJson(Value, LinearIndex) : QVariant();
     if (!Converted.isValid())
     {
         Errors.insert(CLASS_QVJ_PROTOCOL::QVJ_ERROR_E13, Quoted(GetName()) + ": value");
