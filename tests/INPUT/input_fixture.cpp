@@ -86,25 +86,6 @@ void InputFixture_NoSignal(int Input)
         Flag->LinearSetBool(VAR_EVT_SRC_FACTORY, false, Input);
 }
 
-CLASS_INPUT_NAME::T_INPUT_SIGNAL_INFO InputFixture_Info(_FORMAT_PARAMETERS const &F, int Kind)
-{
-    CLASS_INPUT_NAME::T_INPUT_SIGNAL_INFO I;
-    I.verticalFreq = F.VERTICAL_FREQ;
-    I.horizontalFreq = F.HORIZONTAL_FREQ;
-    I.totalPixelsPerLine = F.TOTAL_PIXELS_PER_LINE;
-    I.totalLines = F.TOTAL_LINES;
-    I.vSync = F.V_SYNC;
-    I.activeLines = F.V_ACTIVE_LINES_ODD;
-    I.hSync = F.H_SYNC;
-    I.activePixelsPerLine = F.H_ACTIVE_PIXEL_PER_LINE;
-    I.scanType = int(F.SCAN_TYPE);
-    I.formatType = Kind;
-    I.vSyncPol = F.V_SYNC_POL != 0;
-    I.hSyncPol = F.H_SYNC_POL != 0;
-    I.pixelRepeatCoeff = F.PIXEL_REPEAT_COEFF;
-    return I;
-}
-
 CLASS_VARS *InputFixture_Var(QString const &Name)
 {
     for (QList<CLASS_VARS *> const *List : {&VAR_EXT_Desc_List, &VAR_INTERNAL_Desc_List})
