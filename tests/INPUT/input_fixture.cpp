@@ -14,8 +14,8 @@
 #include "catalogue/callbacks/VAR_EXT_CallbackHelpers.h"
 #include "catalogue/internal/CATALOGUE_Internal.h"
 
-#include "QT_TRACES/TRACES_Interface.h"
 #include "drxtest.h"
+#include "drxtraces.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -31,13 +31,7 @@ int ErrorsSeen = 0;
 
 void InputFixture_Start()
 {
-    if (TraceFolder.isEmpty())
-    {
-        TraceFolder = DrxTest::TempDir() + "/inputtraces";
-        QDir().mkpath(TraceFolder);
-        QvTracesInit("TEST", "", QDir(TraceFolder), nullptr, nullptr, nullptr, 0, nullptr);
-        QvTracesStart(false);
-    }
+    TraceFolder = DrxTest::StartTracesInPlace();
     McFixture_Catalogue();
     if (SynchroFinishedObj == nullptr)
         SynchroFinishedObj = new CLASS_SIGNAL_SYNCHRO_MOC_FINISH(nullptr);
@@ -108,7 +102,7 @@ void InputFixture_Write(CLASS_VARS *Var, QVariant const &Value, int Linear)
 QStringList InputFixture_TakeErrors()
 {
     QCoreApplication::sendPostedEvents();
-    QFile File(QFileInfo(TraceFolder + "/TEST/CURRENT_ERROR.lnk").symLinkTarget());
+    QFile File(QFileInfo(TraceFolder + "/CURRENT_ERROR.lnk").symLinkTarget());
     if (!File.open(QIODevice::ReadOnly))
         return {};
     QString const All = QString::fromUtf8(File.readAll());
