@@ -153,15 +153,6 @@ int main(int argc, char *argv[])
     APP_RegisterValueTypes();
     QThread::currentThread()->setObjectName("THREAD_MAIN");
 
-    // The constructors' folders and links are made meanwhile.
-    VARSMANAGER_StartUp_Services().FoundationsReady = [] {
-        std::vector<T_START_FILES_GROUP> Groups = FRAME_LIBRARY_StartFiles();
-        for (T_START_FILES_GROUP &Group : LUT_LIBRARY_StartFiles())
-            Groups.push_back(std::move(Group));
-        Groups.push_back(SNAPSHOT_StartFiles());
-        Groups.push_back(TIMER_StartFiles());
-        UTILS_StartFilesAhead(std::move(Groups));
-    };
     VARSMANAGER_StartUp_Services().UpdaterVersionGet = MiscInfoFct_UpdaterVersionGet;
     VARSMANAGER_StartUp_Init(Application);
     // The device-object tree is built meanwhile, for DEVICEOBJECT_Init.

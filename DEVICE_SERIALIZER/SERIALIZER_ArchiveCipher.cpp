@@ -1,7 +1,6 @@
 #include "SERIALIZER_ArchiveCipher.h"
 
 #include "QT_TRACES/TRACES_Interface.h"
-#include "QT_UTILS/UTILS_Library.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -12,7 +11,6 @@
 #include <string.h>
 
 #include <openssl/evp.h>
-#include <openssl/opensslv.h>
 #include <zlib.h>
 
 #define CIPHER_LOCATION(Function)                                                                                    \
@@ -38,38 +36,6 @@ T_KEY const BUILT_IN_KEY = {{0xcd, 0xaf, 0x83, 0x54, 0x55, 0x07, 0x5d, 0x21, 0xa
 
 // The key and IV in use.
 T_KEY ArchiveKey = BUILT_IN_KEY;
-
-// libcrypto is loaded at the first archive cipher run, not at start-up.
-struct T_CRYPTO
-{
-    EVP_CIPHER_CTX *(*CtxNew)();
-    void (*CtxFree)(EVP_CIPHER_CTX *);
-    EVP_CIPHER const *(*Aes256Cbc)();
-    int (*Init)(EVP_CIPHER_CTX *, EVP_CIPHER const *, ENGINE *, unsigned char const *, unsigned char const *, int);
-    int (*Update)(EVP_CIPHER_CTX *, unsigned char *, int *, unsigned char const *, int);
-    int (*Final)(EVP_CIPHER_CTX *, unsigned char *, int *);
-};
-
-#define CRYPTO_NAME2(Version) "libcrypto.so." #Version
-#define CRYPTO_NAME(Version) CRYPTO_NAME2(Version)
-
-T_CRYPTO const *Crypto()
-{
-    static T_CRYPTO const *const Loaded = []() -> T_CRYPTO const * {
-        static T_CRYPTO Functions;
-        QString const Error = UTILS_LoadLibrary(
-            CRYPTO_NAME(OPENSSL_SHLIB_VERSION),
-            {UTILS_Symbol(Functions.CtxNew, "EVP_CIPHER_CTX_new"),
-             UTILS_Symbol(Functions.CtxFree, "EVP_CIPHER_CTX_free"),
-             UTILS_Symbol(Functions.Aes256Cbc, "EVP_aes_256_cbc"), UTILS_Symbol(Functions.Init, "EVP_CipherInit_ex"),
-             UTILS_Symbol(Functions.Update, "EVP_CipherUpdate"), UTILS_Symbol(Functions.Final, "EVP_CipherFinal_ex")});
-        if (Error.isEmpty())
-            return &Functions;
-        QvTracesLevelError(CIPHER_LOCATION("Crypto") + Error, 0);
-        return nullptr;
-    }();
-    return Loaded;
-}
 
 void Cleanse(QByteArray &Bytes)
 {
@@ -119,35 +85,32 @@ bool RunCipher(QFile &In, QFile &Out, bool Encrypt, qint64 Limit = -1, quint32 *
 }
 }
 
-CLASS_ARCHIVE_CIPHER::CLASS_ARCHIVE_CIPHER(bool Encrypt)
+CLASS_ARCHIVE_CIPHER::CLASS_ARCHIVE_CIPHER(bool Encrypt) : Context(EVP_CIPHER_CTX_new())
 {
-    T_CRYPTO const *C = Crypto();
-    Context = C != nullptr ? C->CtxNew() : nullptr;
-    if (Context != nullptr &&
-        C->Init(Context, C->Aes256Cbc(), nullptr, ArchiveKey.Bytes, ArchiveKey.Bytes + KEY_SIZE, Encrypt ? 1 : 0) != 1)
+    if (Context != nullptr && EVP_CipherInit_ex(Context, EVP_aes_256_cbc(), nullptr, ArchiveKey.Bytes,
+                                                ArchiveKey.Bytes + KEY_SIZE, Encrypt ? 1 : 0) != 1)
     {
-        C->CtxFree(Context);
+        EVP_CIPHER_CTX_free(Context);
         Context = nullptr;
     }
 }
 
 CLASS_ARCHIVE_CIPHER::~CLASS_ARCHIVE_CIPHER()
 {
-    if (Context != nullptr)
-        Crypto()->CtxFree(Context);
+    EVP_CIPHER_CTX_free(Context);
 }
 
 bool CLASS_ARCHIVE_CIPHER::Update(char const *In, int Size, char *Out, int &Written)
 {
     Written = 0;
-    return Context != nullptr && Crypto()->Update(Context, reinterpret_cast<unsigned char *>(Out), &Written,
+    return Context != nullptr && EVP_CipherUpdate(Context, reinterpret_cast<unsigned char *>(Out), &Written,
                                                   reinterpret_cast<unsigned char const *>(In), Size) == 1;
 }
 
 bool CLASS_ARCHIVE_CIPHER::Finish(char *Out, int &Written)
 {
     Written = 0;
-    return Context != nullptr && Crypto()->Final(Context, reinterpret_cast<unsigned char *>(Out), &Written) == 1;
+    return Context != nullptr && EVP_CipherFinal_ex(Context, reinterpret_cast<unsigned char *>(Out), &Written) == 1;
 }
 
 void SERIALIZER_CommonFct_LoadArchiveKey(QString const &SettingsPath)

@@ -5,7 +5,6 @@
 #include "FRAME_Helpers.h"
 #include "MISC/MISC_ClassPcieSlotManager.h"
 #include "QT_TRACES/TRACES_Interface.h"
-#include "QT_UTILS/UTILS_StartFiles.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
@@ -93,8 +92,8 @@ CLASS_FRAME_MANAGER::CLASS_FRAME_MANAGER(CLASS_FRAME_BANK *Bank, QString const &
     thumbnailRequests = QBitArray(Count, false);
     cropRescaleRequests = QBitArray(Count, false);
 
-    std::vector<bool> const Made = UTILS_TakeStartFiles(StartFilesName(), &CLASS_FRAME_MANAGER::MakeStartFiles);
-    if (!UTILS_StartFileMade(Made, 0))
+    std::vector<bool> const Made = MakeStartFiles();
+    if (!Made[0])
         QvTracesLevelError(FRAME_MANAGER_LOCATION +
                                "Failed to create directory for the frame library, path :" + ThumbnailLinkFolder(),
                            0);
@@ -163,18 +162,13 @@ CLASS_FRAME_MANAGER::CLASS_FRAME_MANAGER(CLASS_FRAME_BANK *Bank, QString const &
         Record.globalStatus = xSTILL_SLOT_CONFIG_STATUS_GLOBAL_Desc->GetVarSignedDefaultValue(Index);
         Record.rescaleMode = xSTILL_SLOT_RESCALE_MODE_Desc->GetVarSignedDefaultValue(Index);
         slotInfos.append(Record);
-        if (UTILS_StartFileMade(Made, Step++))
+        if (Made[Step++])
             FrameHlp_LinkChangeCounter(xSTILL_SLOT_SNAPSHOT_NEW_Desc, Slot)();
         else
             QvTracesLevelError(FRAME_MANAGER_LOCATION + "Failed to create black thumbnail soft link of slot " +
                                    QString::number(Slot),
                                0);
     }
-}
-
-QString CLASS_FRAME_MANAGER::StartFilesName()
-{
-    return QStringLiteral("STILL_SLOTS");
 }
 
 std::vector<bool> CLASS_FRAME_MANAGER::MakeStartFiles()

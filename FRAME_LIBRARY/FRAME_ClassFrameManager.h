@@ -91,10 +91,8 @@ public:
     // Folder of the slots' web thumbnails, relative to the session folder.
     static QString ThumbnailLinkFolder();
     // The files the constructor makes, one result per step: the link folder,
-    // then the link of every slot to the black picture; the name of that
-    // work for UTILS_TakeStartFiles.
+    // then the link of every slot to the black picture.
     static std::vector<bool> MakeStartFiles();
-    static QString StartFilesName();
 
 private:
     void StartTimer();

@@ -5,7 +5,6 @@
 #include "MISC/WebAppFct_Helpers.h"
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_UTILS/UTILS_FreeName.h"
-#include "QT_UTILS/UTILS_StartFiles.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
@@ -13,7 +12,6 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsUnsigned.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
-#include "VARS_IF/SYNCHRO/SYNCHRO_StartupSteps.h"
 #include "catalogue/CATALOGUE_Dims.h"
 #include "catalogue/CATALOGUE_External.h"
 #include "catalogue/CATALOGUE_Indexes.h"
@@ -26,7 +24,6 @@
 #include <QSettings>
 #include <QUuid>
 
-#include <utility>
 
 #define STORAGE_LOCATION(Function)                                                                 \
     (QStringLiteral("FRAME_LIBRARY/FRAME_ClassLibraryStorageManager ") + QLatin1String(Function) + \
@@ -126,8 +123,7 @@ void SetExportStatus(QStringList const &Answer, int Status)
 }
 }
 
-CLASS_LIBRARY_STORAGE_MANAGER::CLASS_LIBRARY_STORAGE_MANAGER(QString const &Library, QString const &Icons,
-                                                             T_START_FILES_TAKEN Taken)
+CLASS_LIBRARY_STORAGE_MANAGER::CLASS_LIBRARY_STORAGE_MANAGER(QString const &Library, QString const &Icons)
     : QObject(nullptr), LibraryPath(Library), IconsFolderPath(Icons), StillCount(0)
 {
     Files.Copy = [](QString const &Source, QString const &Destination) { return QFile::copy(Source, Destination); };
@@ -144,50 +140,31 @@ CLASS_LIBRARY_STORAGE_MANAGER::CLASS_LIBRARY_STORAGE_MANAGER(QString const &Libr
     connect(xINT_FRM_RATE_STATUS_RATE_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
             &CLASS_LIBRARY_STORAGE_MANAGER::SLOT_VirChangedRequest, Qt::QueuedConnection);
 
-    if (Taken == START_FILES_IN_STARTUP_INIT && !UTILS_StartFilesRan(StartFilesName(LibraryPath, IconsFolderPath)))
-    {
-        StartFilesPending = true;
-        StartFilesStep = SYNCHRO_StartupSteps().Register(QStringLiteral("still library files"));
-    }
-    else
-        TakeStartFiles();
+    TakeStartFiles();
 }
 
 void CLASS_LIBRARY_STORAGE_MANAGER::TakeStartFiles()
 {
-    StartFilesPending = false;
-    std::vector<bool> const Made = UTILS_TakeStartFiles(
-        StartFilesName(LibraryPath, IconsFolderPath), [this] { return MakeStartFiles(LibraryPath, IconsFolderPath); });
+    std::vector<bool> const Made = MakeStartFiles(LibraryPath, IconsFolderPath);
     QStringList const Folders{LibraryPath, IconsFolderPath, LinkFolderPath()};
     for (size_t Step = 0; Step < START_FOLDERS; ++Step)
-        if (!UTILS_StartFileMade(Made, Step))
+        if (!Made[Step])
             QvTracesLevelError(STORAGE_LOCATION("CLASS_LIBRARY_STORAGE_MANAGER") +
                                    "Failed to create directory for the frame library, path :" + Folders.at(int(Step)),
                                0);
-    if (!UTILS_StartFileMade(Made, START_FOLDERS))
+    if (!Made[START_FOLDERS])
         QvTracesLevelError(STORAGE_LOCATION("CLASS_LIBRARY_STORAGE_MANAGER") +
                                "Failed to save black thumbnail file at path " + BlackPicturePath(),
                            0);
     for (int Number = LibraryMin(); Number <= LibraryMax(); ++Number)
     {
-        if (UTILS_StartFileMade(Made, START_LINKS + size_t(Number - LibraryMin())))
+        if (Made[START_LINKS + size_t(Number - LibraryMin())])
             FrameHlp_LinkChangeCounter(xSTILL_SNAPSHOT_NEW_Desc, Number)();
         else
             QvTracesLevelError(STORAGE_LOCATION("CLASS_LIBRARY_STORAGE_MANAGER") +
                                    "Failed to create thumbnail soft link of still " + QString::number(Number),
                                0);
     }
-    if (StartFilesStep < 0)
-        return;
-    // The steps belong to the main thread.
-    int const Step = std::exchange(StartFilesStep, -1);
-    QMetaObject::invokeMethod(
-        &SYNCHRO_StartupSteps(), [Step] { SYNCHRO_StartupSteps().Done(Step); }, Qt::QueuedConnection);
-}
-
-QString CLASS_LIBRARY_STORAGE_MANAGER::StartFilesName(QString const &Library, QString const &Icons)
-{
-    return QStringLiteral("STILL_LIBRARY\n") + Library + QLatin1Char('\n') + Icons;
 }
 
 std::vector<bool> CLASS_LIBRARY_STORAGE_MANAGER::MakeStartFiles(QString const &Library, QString const &Icons)
@@ -285,8 +262,6 @@ void CLASS_LIBRARY_STORAGE_MANAGER::AddInStillLibrary(QFileInfo const &Picture, 
 
 void CLASS_LIBRARY_STORAGE_MANAGER::StartupInit()
 {
-    if (StartFilesPending)
-        TakeStartFiles();
     QFileInfoList const Listed = QDir(LibraryPath).entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase);
     unsigned int const FrameRate = xINT_FRM_RATE_STATUS_RATE_Desc->LinearGetVarUnsignedValue(VAR_EVT_SRC_INTERNAL, 0);
 

@@ -42,19 +42,9 @@ public:
         std::function<qint64(QString const &Path)> FreeSpace;
     };
 
-    // Where the start-up files (the folders, the black picture, a link of
-    // every number to it) are taken: in the constructor, or, when they are
-    // still being made ahead, at the start of StartupInit on the library's
-    // thread, the device's start then going on meanwhile; the ready flag
-    // waits for them (a start-up step).
-    enum T_START_FILES_TAKEN
-    {
-        START_FILES_IN_CONSTRUCTOR,
-        START_FILES_IN_STARTUP_INIT,
-    };
-
-    CLASS_LIBRARY_STORAGE_MANAGER(QString const &LibraryPath, QString const &IconsPath,
-                                  T_START_FILES_TAKEN Taken = START_FILES_IN_CONSTRUCTOR);
+    // Makes the start-up files: the folders, the black picture, a link of
+    // every number to it.
+    CLASS_LIBRARY_STORAGE_MANAGER(QString const &LibraryPath, QString const &IconsPath);
     ~CLASS_LIBRARY_STORAGE_MANAGER() override;
 
     QString const &GetLibraryPath() const { return LibraryPath; }
@@ -76,9 +66,8 @@ public:
     static QString BlackPicturePath();
     // The files the constructor makes, one result per step: the library, icon
     // and link folders, the black picture, then the link of every library
-    // number to it; the name of that work for UTILS_TakeStartFiles.
+    // number to it.
     static std::vector<bool> MakeStartFiles(QString const &LibraryPath, QString const &IconsPath);
-    static QString StartFilesName(QString const &LibraryPath, QString const &IconsPath);
     static QString LinkFolderPath();
     // The import's checks of a picture's file size and of the size its header
     // declares: 2 (FINISH) within the limits, Size set; otherwise the
@@ -111,8 +100,6 @@ private:
     QString IconsFolderPath;
     int StillCount = 0;
     T_FILE_OPERATIONS Files;
-    bool StartFilesPending = false;
-    int StartFilesStep = -1;
 };
 
 // Lowest library number without a valid still, -1 when the library is full.

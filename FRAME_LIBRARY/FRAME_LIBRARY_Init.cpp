@@ -23,24 +23,12 @@ QString const ICONS = QStringLiteral("QV_USER_LIB/Frame/IconFrameLibrary/");
 QString const CACHE = QStringLiteral("QV_USER_LIB/Frame/CacheFrameLibrary/");
 }
 
-std::vector<T_START_FILES_GROUP> FRAME_LIBRARY_StartFiles()
-{
-    return {{CLASS_LIBRARY_STORAGE_MANAGER::StartFilesName(LIBRARY, ICONS),
-             [] { return CLASS_LIBRARY_STORAGE_MANAGER::MakeStartFiles(LIBRARY, ICONS); }},
-            {CLASS_FRAME_MANAGER::StartFilesName(), &CLASS_FRAME_MANAGER::MakeStartFiles}};
-}
-
 void FRAME_LIBRARY_Init(QCoreApplication &, QThread *Thread)
 {
     QString const &Library = LIBRARY;
     QString const &Icons = ICONS;
     QString const &Cache = CACHE;
-    // On its thread the library takes its start-up files itself: the start
-    // does not wait for its 200 links.
-    FrameLibMonitorObj = new CLASS_LIBRARY_STORAGE_MANAGER(
-        Library, Icons,
-        Thread != nullptr ? CLASS_LIBRARY_STORAGE_MANAGER::START_FILES_IN_STARTUP_INIT
-                          : CLASS_LIBRARY_STORAGE_MANAGER::START_FILES_IN_CONSTRUCTOR);
+    FrameLibMonitorObj = new CLASS_LIBRARY_STORAGE_MANAGER(Library, Icons);
     if (Thread != nullptr)
     {
         // The thread is a process-lifetime object, quit and waited by the

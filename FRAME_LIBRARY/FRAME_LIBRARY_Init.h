@@ -1,8 +1,6 @@
 #ifndef FRAME_LIBRARY_INIT_H
 #define FRAME_LIBRARY_INIT_H
 
-#include "QT_UTILS/UTILS_StartFiles.h"
-
 class CLASS_FRAME_BANK;
 class CLASS_FRAME_FORMAT;
 class CLASS_FRAME_MANAGER;
@@ -16,9 +14,6 @@ class QThread;
 // it, moved to Thread as well, and the still slot format configuration and
 // the still slot sizes, which stay on the main thread.
 void FRAME_LIBRARY_Init(QCoreApplication &Application, QThread *Thread);
-// The file work of the still library's and the still slots' constructors, to
-// run ahead (UTILS_StartFilesAhead).
-std::vector<T_START_FILES_GROUP> FRAME_LIBRARY_StartFiles();
 
 // The still slot objects the initialiser made; null before it ran.
 CLASS_FRAME_BANK *FRAME_LIBRARY_FrameBank();

@@ -1,7 +1,6 @@
 #include "FRAME_TimerText.h"
 
 #include "QT_TRACES/TRACES_Interface.h"
-#include "QT_UTILS/UTILS_Library.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -26,47 +25,34 @@ FT_F26Dot6 const PIXEL_SIZE = 35 * 64;
 FT_Pos const POSITION_STEP = 16;
 FT_Int32 const LOAD_FLAGS = FT_LOAD_TARGET_LIGHT;
 
-// FreeType and fontconfig are loaded at the first picture, not at start-up.
+// The font, opened at the first picture.
 struct T_FONT
 {
-    decltype(&::FT_Init_FreeType) InitFreeType;
-    decltype(&::FT_New_Face) NewFace;
-    decltype(&::FT_Set_Char_Size) SetCharSize;
-    decltype(&::FT_Get_Char_Index) GetCharIndex;
-    decltype(&::FT_Load_Glyph) LoadGlyph;
-    decltype(&::FT_Set_Transform) SetTransform;
-    decltype(&::FcNameParse) NameParse;
-    decltype(&::FcConfigSubstitute) ConfigSubstitute;
-    decltype(&::FcDefaultSubstitute) DefaultSubstitute;
-    decltype(&::FcFontMatch) FontMatch;
-    decltype(&::FcPatternGetString) PatternGetString;
-    decltype(&::FcPatternGetInteger) PatternGetInteger;
-    decltype(&::FcPatternDestroy) PatternDestroy;
     FT_Face Face = nullptr;
 };
 
 // The matched font file and face index, or the reason there is none.
-QString MatchFont(T_FONT const &F, QByteArray &File, int &Index)
+QString MatchFont(QByteArray &File, int &Index)
 {
-    FcPattern *Pattern = F.NameParse(reinterpret_cast<FcChar8 const *>(FONT_PATTERN));
+    FcPattern *Pattern = FcNameParse(reinterpret_cast<FcChar8 const *>(FONT_PATTERN));
     if (Pattern == nullptr)
         return QStringLiteral("Cannot parse the font pattern");
-    F.ConfigSubstitute(nullptr, Pattern, FcMatchPattern);
-    F.DefaultSubstitute(Pattern);
+    FcConfigSubstitute(nullptr, Pattern, FcMatchPattern);
+    FcDefaultSubstitute(Pattern);
     FcResult Result = FcResultNoMatch;
-    FcPattern *Match = F.FontMatch(nullptr, Pattern, &Result);
-    F.PatternDestroy(Pattern);
+    FcPattern *Match = FcFontMatch(nullptr, Pattern, &Result);
+    FcPatternDestroy(Pattern);
     FcChar8 *Path = nullptr;
-    if (Match == nullptr || F.PatternGetString(Match, FC_FILE, 0, &Path) != FcResultMatch || Path == nullptr)
+    if (Match == nullptr || FcPatternGetString(Match, FC_FILE, 0, &Path) != FcResultMatch || Path == nullptr)
     {
         if (Match != nullptr)
-            F.PatternDestroy(Match);
+            FcPatternDestroy(Match);
         return QStringLiteral("No font matches \"") + FONT_PATTERN + '"';
     }
     File = QByteArray(reinterpret_cast<char const *>(Path));
     Index = 0;
-    F.PatternGetInteger(Match, FC_INDEX, 0, &Index);
-    F.PatternDestroy(Match);
+    FcPatternGetInteger(Match, FC_INDEX, 0, &Index);
+    FcPatternDestroy(Match);
     return QString();
 }
 
@@ -74,27 +60,13 @@ T_FONT const *Font()
 {
     static T_FONT const *const Loaded = []() -> T_FONT const * {
         static T_FONT F;
-        QString Error = UTILS_LoadLibrary(
-            "libfreetype.so.6",
-            {UTILS_Symbol(F.InitFreeType, "FT_Init_FreeType"), UTILS_Symbol(F.NewFace, "FT_New_Face"),
-             UTILS_Symbol(F.SetCharSize, "FT_Set_Char_Size"), UTILS_Symbol(F.GetCharIndex, "FT_Get_Char_Index"),
-             UTILS_Symbol(F.LoadGlyph, "FT_Load_Glyph"), UTILS_Symbol(F.SetTransform, "FT_Set_Transform")});
-        if (Error.isEmpty())
-            Error = UTILS_LoadLibrary("libfontconfig.so.1", {UTILS_Symbol(F.NameParse, "FcNameParse"),
-                                                             UTILS_Symbol(F.ConfigSubstitute, "FcConfigSubstitute"),
-                                                             UTILS_Symbol(F.DefaultSubstitute, "FcDefaultSubstitute"),
-                                                             UTILS_Symbol(F.FontMatch, "FcFontMatch"),
-                                                             UTILS_Symbol(F.PatternGetString, "FcPatternGetString"),
-                                                             UTILS_Symbol(F.PatternGetInteger, "FcPatternGetInteger"),
-                                                             UTILS_Symbol(F.PatternDestroy, "FcPatternDestroy")});
         QByteArray File;
         int Index = 0;
-        if (Error.isEmpty())
-            Error = MatchFont(F, File, Index);
+        QString Error = MatchFont(File, Index);
         FT_Library Library = nullptr;
         if (Error.isEmpty() &&
-            (F.InitFreeType(&Library) != 0 || F.NewFace(Library, File.constData(), Index, &F.Face) != 0 ||
-             F.SetCharSize(F.Face, 0, PIXEL_SIZE, 0, 0) != 0))
+            (FT_Init_FreeType(&Library) != 0 || FT_New_Face(Library, File.constData(), Index, &F.Face) != 0 ||
+             FT_Set_Char_Size(F.Face, 0, PIXEL_SIZE, 0, 0) != 0))
             Error = QStringLiteral("Cannot open the font ") + QString::fromLocal8Bit(File);
         if (Error.isEmpty())
             return &F;
@@ -128,16 +100,16 @@ bool FrameHlp_DrawTimerText(QImage &Image, QString const &Text, QRgb Colour)
     // Layout: unhinted advances, ink box from the hinted outlines.
     QVector<FT_UInt> Glyphs;
     for (uint const Code : Text.toUcs4())
-        Glyphs.append(F->GetCharIndex(F->Face, Code));
+        Glyphs.append(FT_Get_Char_Index(F->Face, Code));
     QVector<FT_Pos> Advances;
     FT_Pos Total = 0;
     FT_Pos Top = LONG_MIN;
     FT_Pos Bottom = LONG_MAX;
-    F->SetTransform(F->Face, nullptr, nullptr);
+    FT_Set_Transform(F->Face, nullptr, nullptr);
     for (FT_UInt const Glyph : Glyphs)
     {
         FT_Pos Advance = 0;
-        if (F->LoadGlyph(F->Face, Glyph, LOAD_FLAGS) == 0)
+        if (FT_Load_Glyph(F->Face, Glyph, LOAD_FLAGS) == 0)
         {
             FT_Glyph_Metrics const &M = F->Face->glyph->metrics;
             Advance = (F->Face->glyph->linearHoriAdvance + 512) >> 10;
@@ -158,8 +130,8 @@ bool FrameHlp_DrawTimerText(QImage &Image, QString const &Text, QRgb Colour)
     for (int Position = 0; Position < Glyphs.size(); ++Position)
     {
         FT_Vector Shift = {(Pen & 63) / POSITION_STEP * POSITION_STEP, 0};
-        F->SetTransform(F->Face, nullptr, &Shift);
-        if (F->LoadGlyph(F->Face, Glyphs.at(Position), LOAD_FLAGS | FT_LOAD_RENDER) == 0)
+        FT_Set_Transform(F->Face, nullptr, &Shift);
+        if (FT_Load_Glyph(F->Face, Glyphs.at(Position), LOAD_FLAGS | FT_LOAD_RENDER) == 0)
         {
             FT_GlyphSlot const Slot = F->Face->glyph;
             FT_Bitmap const &Bitmap = Slot->bitmap;
@@ -183,6 +155,6 @@ bool FrameHlp_DrawTimerText(QImage &Image, QString const &Text, QRgb Colour)
         }
         Pen += Advances.at(Position);
     }
-    F->SetTransform(F->Face, nullptr, nullptr);
+    FT_Set_Transform(F->Face, nullptr, nullptr);
     return true;
 }

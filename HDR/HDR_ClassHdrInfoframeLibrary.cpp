@@ -31,16 +31,31 @@ enum T_IMPORT_STATUS
     IMPORT_ERROR_NO_VALID_INFO = 3,
 };
 
-// One field of the HDR static metadata: in the bank, on an input plug, on an output plug.
-struct T_FIELD
-{
-    CLASS_VARS *Bank;
-    CLASS_VARS *Input;
-    CLASS_VARS *Output;
-};
 
-// The thirteen fields in record order.
-QList<T_FIELD> Fields()
+void Copy(CLASS_VARS *from, int fromIndex, CLASS_VARS *to, int toIndex)
+{
+    to->LinearSet(VAR_EVT_SRC_INTERNAL, from->LinearGet(VAR_EVT_SRC_INTERNAL, fromIndex), toIndex);
+}
+
+int Linearise(CLASS_VARS_INDEX const *index, std::vector<int> const &position)
+{
+    bool ok = false;
+    int const linear = index->GetLinearIndex(position, &ok);
+    return ok ? linear : -1;
+}
+
+bool SynchroDone()
+{
+    return SynchroFinishedObj != nullptr && SynchroFinishedObj->SyncroIsFinished();
+}
+
+void SetStatus(int slot, int status)
+{
+    xHDR_INFOFRAME_BANK_LOAD_FROM_INPUT_STATUS_Desc->LinearSetVarSigned(VAR_EVT_SRC_INTERNAL, status, slot);
+}
+} // namespace
+
+QList<CLASS_HDR_INFOFRAME_LIBRARY::T_FIELD> CLASS_HDR_INFOFRAME_LIBRARY::Fields()
 {
     return {
         {xHDR_INFOFRAME_BANK_EOTF_TYPE_Desc, xSIG_HDR_INFOFRAME_EOTF_TYPE_Desc,
@@ -71,29 +86,6 @@ QList<T_FIELD> Fields()
          nOUT_PLUG_USER_HDR_MAX_FRAME_AVERAGE_LIGHT_LEVEL_Desc},
     };
 }
-
-void Copy(CLASS_VARS *from, int fromIndex, CLASS_VARS *to, int toIndex)
-{
-    to->LinearSet(VAR_EVT_SRC_INTERNAL, from->LinearGet(VAR_EVT_SRC_INTERNAL, fromIndex), toIndex);
-}
-
-int Linearise(CLASS_VARS_INDEX const *index, std::vector<int> const &position)
-{
-    bool ok = false;
-    int const linear = index->GetLinearIndex(position, &ok);
-    return ok ? linear : -1;
-}
-
-bool SynchroDone()
-{
-    return SynchroFinishedObj != nullptr && SynchroFinishedObj->SyncroIsFinished();
-}
-
-void SetStatus(int slot, int status)
-{
-    xHDR_INFOFRAME_BANK_LOAD_FROM_INPUT_STATUS_Desc->LinearSetVarSigned(VAR_EVT_SRC_INTERNAL, status, slot);
-}
-} // namespace
 
 CLASS_HDR_INFOFRAME_LIBRARY::CLASS_HDR_INFOFRAME_LIBRARY(QObject *parent) : QObject(parent)
 {

@@ -21,6 +21,16 @@ class CLASS_HDR_INFOFRAME_LIBRARY : public QObject
 {
     Q_OBJECT
 public:
+    // One field of the HDR static metadata: in the bank, on an input plug, on an output plug.
+    struct T_FIELD
+    {
+        CLASS_VARS *Bank;
+        CLASS_VARS *Input;
+        CLASS_VARS *Output;
+    };
+    // The thirteen fields in record order.
+    static QList<T_FIELD> Fields();
+
     explicit CLASS_HDR_INFOFRAME_LIBRARY(QObject *parent = nullptr);
     ~CLASS_HDR_INFOFRAME_LIBRARY() override;
 

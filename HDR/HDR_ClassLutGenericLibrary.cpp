@@ -6,7 +6,6 @@
 #include "MISC/WebAppFct_Helpers.h"
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_UTILS/UTILS_Crc.h"
-#include "QT_UTILS/UTILS_StartFiles.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
@@ -126,9 +125,7 @@ CLASS_LUT_GENERIC_LIBRARY::CLASS_LUT_GENERIC_LIBRARY(
       fileSizeVar(fileSizeVar), isValidVar(isValidVar), eraseVar(eraseVar), eraseAllVar(eraseAllVar), crcVar(crcVar),
       libraryDim(libraryDim), libraryIndex(libraryIndex), libraryPath(libraryPath)
 {
-    std::vector<bool> const Made =
-        UTILS_TakeStartFiles(StartFilesName(libraryPath), [&libraryPath] { return MakeStartFiles(libraryPath); });
-    if (!UTILS_StartFileMade(Made, 0))
+    if (!QDir().mkpath(libraryPath))
         QvTracesLevelError(
             TRACE_LOCATION(SourcePath) + "Failed to create directory for the lut library, path :" + libraryPath, 0);
     connect(importRequestVar, &CLASS_VARS::SIGNAL_NewValueEvent, this,
@@ -139,16 +136,6 @@ CLASS_LUT_GENERIC_LIBRARY::CLASS_LUT_GENERIC_LIBRARY(
             Qt::QueuedConnection);
     connect(eraseAllVar, &CLASS_VARS::SIGNAL_NewValueEvent, this, &CLASS_LUT_GENERIC_LIBRARY::SLOT_RemoveAll,
             Qt::QueuedConnection);
-}
-
-QString CLASS_LUT_GENERIC_LIBRARY::StartFilesName(QString const &Path)
-{
-    return QStringLiteral("LUT_LIBRARY\n") + Path;
-}
-
-std::vector<bool> CLASS_LUT_GENERIC_LIBRARY::MakeStartFiles(QString const &Path)
-{
-    return {QDir().mkpath(Path)};
 }
 
 CLASS_LUT_GENERIC_LIBRARY::~CLASS_LUT_GENERIC_LIBRARY() = default;

@@ -80,10 +80,6 @@ public:
 
     // Free bytes of the volume holding a path; tests give their own.
     static void SetFreeSpaceFunction(std::function<qint64(QString const &)> const &function);
-    // The constructor's file work (the library's folder, one result) and its
-    // name for UTILS_TakeStartFiles.
-    static std::vector<bool> MakeStartFiles(QString const &Path);
-    static QString StartFilesName(QString const &Path);
 
 public slots:
     void StartupInit();

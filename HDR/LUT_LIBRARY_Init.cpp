@@ -17,18 +17,6 @@ LUT::CLASS_HDR_INFOFRAME_LIBRARY *InfoframeLibrary = nullptr;
 QString const LUT_FOLDER = QStringLiteral("QV_USER_LIB/LutLibrary/");
 }
 
-std::vector<T_START_FILES_GROUP> LUT_LIBRARY_StartFiles()
-{
-    std::vector<T_START_FILES_GROUP> Groups;
-    for (char const *Kind : {"Conv/", "Corr/", "Keyer/"})
-    {
-        QString const Path = LUT_FOLDER + QLatin1String(Kind);
-        Groups.push_back({LUT::CLASS_LUT_GENERIC_LIBRARY::StartFilesName(Path),
-                          [Path] { return LUT::CLASS_LUT_GENERIC_LIBRARY::MakeStartFiles(Path); }});
-    }
-    return Groups;
-}
-
 void LUT_LIBRARY_Init(QThread *Thread)
 {
     QString const &Folder = LUT_FOLDER;

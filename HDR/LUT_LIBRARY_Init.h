@@ -1,8 +1,6 @@
 #ifndef LUT_LIBRARY_INIT_H
 #define LUT_LIBRARY_INIT_H
 
-#include "QT_UTILS/UTILS_StartFiles.h"
-
 class QThread;
 
 // Creates the conversion, correction and keyer LUT libraries, the LUT file
@@ -10,8 +8,5 @@ class QThread;
 // thread, moves them to Thread and runs the libraries' start-up scans, then
 // the managers' start-up, when Thread starts.
 void LUT_LIBRARY_Init(QThread *Thread);
-// The libraries' folders, made by their constructors, to run ahead
-// (UTILS_StartFilesAhead).
-std::vector<T_START_FILES_GROUP> LUT_LIBRARY_StartFiles();
 
 #endif

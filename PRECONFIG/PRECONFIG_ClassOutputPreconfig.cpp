@@ -759,20 +759,15 @@ void CLASS_OUT_PRECONFIG::PublishPending(TOutputEntry const *Entry, int Index, b
     if (!Active)
     {
         // Companions and absent outputs show what runs.
-        xPREOUTPUT_STATUS_MODE_Desc->LinearSetVarSigned(
-            Src, xCONFIGOUTPUT_STATUS_MODE_Desc->LinearGetVarSigned(Src, Index), Index);
-        xPREOUTPUT_STATUS_CAPABILITY_Desc->LinearSetVarSigned(
-            Src, xCONFIGOUTPUT_STATUS_CAPABILITY_Desc->LinearGetVarSigned(Src, Index), Index);
-        xPREOUTPUT_STATUS_AUX_CAPABILITY_Desc->LinearSetVarSigned(
-            Src, xCONFIGOUTPUT_STATUS_AUX_CAPABILITY_Desc->LinearGetVarSigned(Src, Index), Index);
-        xPREOUTPUT_STATUS_DP_BOX_MODE_Desc->LinearSetVarSigned(
-            Src, xCONFIGOUTPUT_STATUS_DP_BOX_MODE_Desc->LinearGetVarSigned(Src, Index), Index);
-        xPREOUTPUT_STATUS_ROTATION_ENABLE_Desc->LinearSetBool(
-            Src, xCONFIGOUTPUT_STATUS_ROTATION_ENABLE_Desc->LinearGetBool(Src, Index), Index);
-        xPREOUTPUT_STATUS_GROUP_Desc->LinearSetVarSigned(
-            Src, xCONFIGOUTPUT_STATUS_GROUP_Desc->LinearGetVarSigned(Src, Index), Index);
-        xPREOUTPUT_STATUS_PLUG_MODE_Desc->LinearSetVarSigned(
-            Src, xCONFIGOUTPUT_STATUS_PLUG_MODE_Desc->LinearGetVarSigned(Src, Index), Index);
+        PRECONFIG_CopyValues(Src,
+                             {{xPREOUTPUT_STATUS_MODE_Desc, xCONFIGOUTPUT_STATUS_MODE_Desc},
+                              {xPREOUTPUT_STATUS_CAPABILITY_Desc, xCONFIGOUTPUT_STATUS_CAPABILITY_Desc},
+                              {xPREOUTPUT_STATUS_AUX_CAPABILITY_Desc, xCONFIGOUTPUT_STATUS_AUX_CAPABILITY_Desc},
+                              {xPREOUTPUT_STATUS_DP_BOX_MODE_Desc, xCONFIGOUTPUT_STATUS_DP_BOX_MODE_Desc},
+                              {xPREOUTPUT_STATUS_ROTATION_ENABLE_Desc, xCONFIGOUTPUT_STATUS_ROTATION_ENABLE_Desc},
+                              {xPREOUTPUT_STATUS_GROUP_Desc, xCONFIGOUTPUT_STATUS_GROUP_Desc},
+                              {xPREOUTPUT_STATUS_PLUG_MODE_Desc, xCONFIGOUTPUT_STATUS_PLUG_MODE_Desc}},
+                             Index);
         return;
     }
 

@@ -257,12 +257,11 @@ void CLASS_SCREEN_PRECONFIG::SLOT_PreConfigRecall(CLASS_VARS *, QStringList cons
             QvTracesLevelError(SCREEN_LOCATION + "Unable to linearise the screen index", 0);
             return;
         }
-        xPRESCREEN_MODE_Desc->LinearSetVarSigned(
-            PRECONFIG_SRC, xCONFIGSCREEN_MODE_Desc->LinearGetVarSigned(PRECONFIG_SRC, Index), Index);
-        xPRESCREEN_MIXING_MODE_Desc->LinearSetVarSigned(
-            PRECONFIG_SRC, xCONFIGSCREEN_MIXING_MODE_Desc->LinearGetVarSigned(PRECONFIG_SRC, Index), Index);
-        xPRESCREEN_IS_PERSPECTIVE_Desc->LinearSetBool(
-            PRECONFIG_SRC, xCONFIGSCREEN_IS_PERSPECTIVE_Desc->LinearGetBool(PRECONFIG_SRC, Index), Index);
+        PRECONFIG_CopyValues(PRECONFIG_SRC,
+                             {{xPRESCREEN_MODE_Desc, xCONFIGSCREEN_MODE_Desc},
+                              {xPRESCREEN_MIXING_MODE_Desc, xCONFIGSCREEN_MIXING_MODE_Desc},
+                              {xPRESCREEN_IS_PERSPECTIVE_Desc, xCONFIGSCREEN_IS_PERSPECTIVE_Desc}},
+                             Index);
         xPRESCREEN_AREA_SELECTION_Desc->SetBoolArray(
             PRECONFIG_SRC, xCONFIGSCREEN_AREA_SELECTION_Desc->GetBoolArray(PRECONFIG_SRC, {Index}), {Index});
         Layers.Copy(Entry->Screen);

@@ -2,6 +2,7 @@
 
 #include "catalogue/CATALOGUE_Enums.h"
 
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
 #include "VARS_IF/SYNCHRO/VARS_IF_ClassSignalSynchroMocFinish.h"
 
@@ -11,6 +12,13 @@ QBitArray PRECONFIG_PlugModeValidity(int PlugType)
     if (PlugType != PRECONFIG_PLUG_DISPLAY_PORT && PRECONFIG_PLUG_MODE_DPBOX < Valid.size())
         Valid.clearBit(PRECONFIG_PLUG_MODE_DPBOX);
     return Valid;
+}
+
+void PRECONFIG_CopyValues(QStringList const &Sources,
+                          std::initializer_list<std::pair<CLASS_VARS *, CLASS_VARS *>> Pairs, int Index)
+{
+    for (std::pair<CLASS_VARS *, CLASS_VARS *> const &Pair : Pairs)
+        Pair.first->LinearSet(Sources, Pair.second->LinearGet(Sources, Index), Index);
 }
 
 bool PRECONFIG_SynchroFinished()

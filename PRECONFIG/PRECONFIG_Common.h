@@ -6,8 +6,12 @@
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
 
 #include <QBitArray>
+#include <QStringList>
 
 #include <initializer_list>
+#include <utility>
+
+class CLASS_VARS;
 
 // ENUM_OUTPUT_STATUS
 enum T_PRECONFIG_OUTPUT_STATUS : int
@@ -37,6 +41,11 @@ inline bool PRECONFIG_IsActive(int Status)
 // Plug modes a plug type (ENUM_OUTPUT_PLUG_TYPE) offers, one bit per
 // ENUM_OUTPUT_PLUG_MODE value: GROUP, and DPBOX on a DisplayPort plug only.
 QBitArray PRECONFIG_PlugModeValidity(int PlugType);
+
+// Each pair's first variable takes the second's value at the linear index
+// Index (a status shown as it runs).
+void PRECONFIG_CopyValues(QStringList const &Sources,
+                          std::initializer_list<std::pair<CLASS_VARS *, CLASS_VARS *>> Pairs, int Index);
 
 // Whether processing passes may run: the start-up synchronisation has
 // finished (a device without synchronisation object has nothing to wait for).

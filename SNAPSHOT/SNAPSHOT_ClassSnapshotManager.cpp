@@ -2,7 +2,6 @@
 
 #include "FRAME_LIBRARY/FRAME_Helpers.h"
 #include "QT_TRACES/TRACES_Interface.h"
-#include "QT_UTILS/UTILS_StartFiles.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
@@ -82,7 +81,7 @@ CLASS_SNAPSHOT_MANAGER::CLASS_SNAPSHOT_MANAGER(QObject *Parent) : QObject(Parent
                                    "Unknown snapshot stream flow, unable to create the snapshot file",
                                0);
 
-    for (bool Linked : UTILS_TakeStartFiles(StartFilesName(), &CLASS_SNAPSHOT_MANAGER::MakeStartFiles))
+    for (bool Linked : MakeStartFiles())
         if (!Linked)
             QvTracesLevelError(SNAPSHOT_LOCATION("CLASS_SNAPSHOT_MANAGER") + "Couldn't link image", 0);
 
@@ -127,11 +126,6 @@ void CLASS_SNAPSHOT_MANAGER::StreamFileNames(QStringList &Storage, QStringList &
         Storage.append(Stored);
         Picture.append(Shown);
     }
-}
-
-QString CLASS_SNAPSHOT_MANAGER::StartFilesName()
-{
-    return QStringLiteral("SNAPSHOTS");
 }
 
 std::vector<bool> CLASS_SNAPSHOT_MANAGER::MakeStartFiles()

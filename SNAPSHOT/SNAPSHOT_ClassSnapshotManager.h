@@ -52,9 +52,8 @@ public:
     static void StreamFileNames(QStringList &Storage, QStringList &Picture);
     // The files the constructor makes: the input and output folders, and the
     // link of every stream linked at start to its picture, one result per
-    // link; the name of that work for UTILS_TakeStartFiles.
+    // link.
     static std::vector<bool> MakeStartFiles();
-    static QString StartFilesName();
 
     explicit CLASS_SNAPSHOT_MANAGER(QObject *Parent = nullptr);
     ~CLASS_SNAPSHOT_MANAGER() override;

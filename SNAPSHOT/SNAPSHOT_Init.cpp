@@ -18,11 +18,6 @@ void SNAPSHOT_Init(QCoreApplication &, QThread *Thread)
         SnapshotManager->moveToThread(Thread);
 }
 
-T_START_FILES_GROUP SNAPSHOT_StartFiles()
-{
-    return {CLASS_SNAPSHOT_MANAGER::StartFilesName(), &CLASS_SNAPSHOT_MANAGER::MakeStartFiles};
-}
-
 CLASS_SNAPSHOT_MANAGER *SNAPSHOT_Manager()
 {
     return SnapshotManager;

@@ -1,8 +1,6 @@
 #ifndef SNAPSHOT_INIT_H
 #define SNAPSHOT_INIT_H
 
-#include "QT_UTILS/UTILS_StartFiles.h"
-
 class CLASS_SNAPSHOT_MANAGER;
 class QCoreApplication;
 class QThread;
@@ -10,8 +8,6 @@ class QThread;
 // Creates the snapshot manager on the main thread (its start-up links are
 // made there) and moves it to Thread, where it handles every change.
 void SNAPSHOT_Init(QCoreApplication &Application, QThread *Thread);
-// The file work of the manager's constructor, to run ahead (UTILS_StartFilesAhead).
-T_START_FILES_GROUP SNAPSHOT_StartFiles();
 
 // The manager SNAPSHOT_Init made; null before it ran.
 CLASS_SNAPSHOT_MANAGER *SNAPSHOT_Manager();

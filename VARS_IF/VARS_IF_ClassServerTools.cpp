@@ -83,10 +83,12 @@ void CLASS_VARS_IF_SERVER_TOOLS::Configure(QHostAddress const &address, unsigned
 
 bool CLASS_VARS_IF_SERVER_TOOLS::Connect()
 {
-    // Indexed while the start-up goes on; the first request waits for it.
     if (!TablesIndexed)
     {
-        Transcoder->SetVarsTableListInBackground(Tables);
+        QList<QList<CLASS_VARS *> const *> Lists;
+        for (QList<CLASS_VARS *> const &Table : Tables)
+            Lists.append(&Table);
+        Transcoder->SetVarsTableList(Lists);
         TablesIndexed = true;
     }
     return CLASS_VARS_IF_TCP_SERVER::Connect();

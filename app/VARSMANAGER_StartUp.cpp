@@ -94,7 +94,6 @@ void VARSMANAGER_StartUp_Init(QCoreApplication &)
     VarEnum_Init();
     VarDim_Init();
     VarIdx_Init();
-    Call(S.FoundationsReady);
     Call(S.VarPrefExt_Init);
     InitAll(&VAR_EXT_Pref_Desc_List);
 

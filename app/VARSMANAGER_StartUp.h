@@ -17,9 +17,6 @@ class QCoreApplication;
 
 struct VARSMANAGER_STARTUP_SERVICES
 {
-    // Called once the enumerations, dimensions and indexes exist, before any
-    // variable is made: work that needs only those can start meanwhile.
-    std::function<void()> FoundationsReady;
     // Catalogue kinds created around the external catalogue.
     std::function<void()> VarPrefExt_Init;
     std::function<void()> VarInt_Init;

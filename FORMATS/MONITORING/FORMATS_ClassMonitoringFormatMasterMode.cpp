@@ -43,28 +43,18 @@ CLASS_MONITORING_FORMAT_MASTER_MODE::~CLASS_MONITORING_FORMAT_MASTER_MODE() = de
 
 void CLASS_MONITORING_FORMAT_MASTER_MODE::UpdateMasterFormatListValidity(int Output)
 {
-    QBitArray List = ENUM_OFORMAT_NAME_Desc->GetAllFalseBitArray();
-    if (IsUsed(Output))
-    {
-        int const PlugType = FormatMode_PlugType(Side(), Output, false);
-        int const Rate = FormatMode_Get(Side().MasterRate, Output);
-        for (int Format = 0; Format < List.size(); ++Format)
-            List.setBit(Format, IsFormatValid(Format, Rate, Output, PlugType));
-    }
-    FormatMode_SetList(Side().MasterFormatValidity, List, Output);
+    int const PlugType = FormatMode_PlugType(Side(), Output, false);
+    int const Rate = FormatMode_Get(Side().MasterRate, Output);
+    PublishMasterList(false, Output, IsUsed(Output),
+                      [&](int Format) { return IsFormatValid(Format, Rate, Output, PlugType); });
 }
 
 void CLASS_MONITORING_FORMAT_MASTER_MODE::UpdateMasterRateListValidity(int Output)
 {
-    QBitArray List = ENUM_OFIELDRATE_NAME_Desc->GetAllFalseBitArray();
-    if (IsUsed(Output))
-    {
-        int const Format = FormatMode_Get(Side().MasterFormat, Output);
-        int const PlugType = FormatMode_PlugType(Side(), Output, false);
-        for (int Rate = 0; Rate < List.size(); ++Rate)
-            List.setBit(Rate, IsFormatValid(Format, Rate, Output, PlugType));
-    }
-    FormatMode_SetList(Side().MasterRateValidity, List, Output);
+    int const Format = FormatMode_Get(Side().MasterFormat, Output);
+    int const PlugType = FormatMode_PlugType(Side(), Output, false);
+    PublishMasterList(true, Output, IsUsed(Output),
+                      [&](int Rate) { return IsFormatValid(Format, Rate, Output, PlugType); });
 }
 
 bool CLASS_MONITORING_FORMAT_MASTER_MODE::IsFormatValid(int Format, int Rate, int Output, int PlugType) const
@@ -77,27 +67,12 @@ bool CLASS_MONITORING_FORMAT_MASTER_MODE::IsFormatValid(int Format, int Rate, in
 
 void CLASS_MONITORING_FORMAT_MASTER_MODE::ApplyFormat(int Output)
 {
-    int const Format = FormatMode_Get(Side().CmdMasterFormat, Output);
-    int const Rate = FormatMode_Get(Side().CmdMasterRate, Output);
-    int const PlugType = FormatMode_PlugType(Side(), Output, true);
-    FormatMode_SetBool(Side().ConfigInProgress, true, Output);
-    T_FORMAT_SRC_TYPE Kind = FORMAT_SRC_NONE;
-    _FORMAT_PARAMETERS const Record =
-        FormatHlp_GetOutputFormatParameter(Format, Rate, FormatHlp_OutputPlugTypeUseCeaFormat(PlugType), &Kind, false);
-    bool const Runs = CheckFormatValidity(Record, Output, PlugType) == FORMAT_CHECK_VALID;
-    if (Kind != FORMAT_SRC_NONE && Runs)
-    {
-        FormatMode_Set(Side().CmdValidity, FORMAT_CMD_VALID, Output);
-        UpdateVarFormatParameters(Record, Format, Output);
-    }
-    else
-    {
-        // A pair without a row still runs the record it resolved to when that passes the check.
-        FormatMode_Set(Side().CmdValidity, FORMAT_CMD_INVALID, Output);
-        UpdateVarFormatParameters(Runs ? Record : FormatHlp_GetDefaultFormatParameters(FORMAT_RATE_DEFAULT, false),
-                                  FORMAT_NAME_DEFAULT, Output);
-    }
-    FormatMode_SetBool(Side().ConfigInProgress, false, Output);
+    // A pair without a row still runs the record it resolved to when that passes the check.
+    ApplyMasterCommand(Output, [&](_FORMAT_PARAMETERS const &Record, int PlugType) {
+        return CheckFormatValidity(Record, Output, PlugType) == FORMAT_CHECK_VALID
+                   ? Record
+                   : FormatHlp_GetDefaultFormatParameters(FORMAT_RATE_DEFAULT, false);
+    });
 }
 
 void CLASS_MONITORING_FORMAT_MASTER_MODE::SLOT_ConfigurationChangedRequest(CLASS_VARS *, QStringList const &,

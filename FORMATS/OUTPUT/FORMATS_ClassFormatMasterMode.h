@@ -4,15 +4,19 @@
 // What the master modes of the outputs (ABSTRACT the outputs' mode base) and
 // of the monitoring outputs (the monitoring one) do alike, for the mode MODE
 // of one side: the list refreshes on a change of a pending choice or of a
-// group setting, the update request and the generation variables. MODE
-// computes its lists (UpdateMasterFormatListValidity,
-// UpdateMasterRateListValidity) and applies a command (ApplyFormat).
+// group setting, the update request and the generation variables, the
+// lists' loop and the command's application. MODE computes its lists
+// (UpdateMasterFormatListValidity, UpdateMasterRateListValidity) and applies
+// a command (ApplyFormat) through them.
 
+#include "FORMATS/FORMATS_Helpers.h"
 #include "FORMATS/OUTPUT/FORMATS_FormatModeCommon.h"
 
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
+#include "catalogue/CATALOGUE_Enums.h"
 
 template <typename MODE, typename ABSTRACT> class CLASS_FORMAT_MASTER_MODE : public ABSTRACT
 {
@@ -56,6 +60,41 @@ public:
     }
 
 protected:
+    // The validity list of the format names (Rates false) or of the rates of
+    // the output: Valid(value) for each when Handled, else all false.
+    template <typename VALID> void PublishMasterList(bool Rates, int Output, bool Handled, VALID const &Valid)
+    {
+        QBitArray List = (Rates ? ENUM_OFIELDRATE_NAME_Desc : ENUM_OFORMAT_NAME_Desc)->GetAllFalseBitArray();
+        if (Handled)
+            for (int Value = 0; Value < List.size(); ++Value)
+                List.setBit(Value, Valid(Value));
+        FormatMode_SetList(Rates ? ModeSide.MasterRateValidity : ModeSide.MasterFormatValidity, List, Output);
+    }
+    // Applies the commanded pair: its record when the pair has a row that
+    // passes the check, else (the command invalid) Fallback(record, plug
+    // type) under the default format name.
+    template <typename FALLBACK> void ApplyMasterCommand(int Output, FALLBACK const &Fallback)
+    {
+        int const Format = FormatMode_Get(ModeSide.CmdMasterFormat, Output);
+        int const Rate = FormatMode_Get(ModeSide.CmdMasterRate, Output);
+        int const PlugType = FormatMode_PlugType(ModeSide, Output, true);
+        FormatMode_SetBool(ModeSide.ConfigInProgress, true, Output);
+        T_FORMAT_SRC_TYPE Kind = FORMAT_SRC_NONE;
+        _FORMAT_PARAMETERS const Record = FormatHlp_GetOutputFormatParameter(
+            Format, Rate, FormatHlp_OutputPlugTypeUseCeaFormat(PlugType), &Kind, false);
+        if (Kind != FORMAT_SRC_NONE && this->CheckFormatValidity(Record, Output, PlugType) == FORMAT_CHECK_VALID)
+        {
+            FormatMode_Set(ModeSide.CmdValidity, FORMAT_CMD_VALID, Output);
+            this->UpdateVarFormatParameters(Record, Format, Output);
+        }
+        else
+        {
+            FormatMode_Set(ModeSide.CmdValidity, FORMAT_CMD_INVALID, Output);
+            this->UpdateVarFormatParameters(Fallback(Record, PlugType), FORMAT_NAME_DEFAULT, Output);
+        }
+        FormatMode_SetBool(ModeSide.ConfigInProgress, false, Output);
+    }
+
     T_FORMAT_MODE_SIDE const &ModeSide;
 
 private:

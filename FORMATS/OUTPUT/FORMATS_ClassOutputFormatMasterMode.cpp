@@ -50,34 +50,25 @@ CLASS_OUTPUT_FORMAT_MASTER_MODE::~CLASS_OUTPUT_FORMAT_MASTER_MODE() = default;
 
 void CLASS_OUTPUT_FORMAT_MASTER_MODE::UpdateMasterFormatListValidity(int Output)
 {
-    QBitArray List = ENUM_OFORMAT_NAME_Desc->GetAllFalseBitArray();
-    if (IsHandled(Output))
-    {
-        int const PlugType = FormatMode_PlugType(Side(), Output, false);
-        int const Rate = FormatMode_Get(Side().MasterRate, Output);
-        int const Group = FormatMode_Get(Side().Group, Output);
-        int const PlugMode = FormatMode_Get(Side().PlugMode, Output);
-        int const Capability = FormatMode_Get(Side().Capability, Output);
-        _FORMAT_FIELDRATE const Floor = FormatMode_InternalRate().Normalized;
-        for (int Format = 0; Format < List.size(); ++Format)
-            List.setBit(Format, IsFormatValid(Format, Rate, Output, PlugType, Floor, Group, PlugMode, Capability));
-    }
-    FormatMode_SetList(Side().MasterFormatValidity, List, Output);
+    int const PlugType = FormatMode_PlugType(Side(), Output, false);
+    int const Rate = FormatMode_Get(Side().MasterRate, Output);
+    int const Group = FormatMode_Get(Side().Group, Output);
+    int const PlugMode = FormatMode_Get(Side().PlugMode, Output);
+    int const Capability = FormatMode_Get(Side().Capability, Output);
+    _FORMAT_FIELDRATE const Floor = FormatMode_InternalRate().Normalized;
+    PublishMasterList(false, Output, IsHandled(Output), [&](int Format) {
+        return IsFormatValid(Format, Rate, Output, PlugType, Floor, Group, PlugMode, Capability);
+    });
 }
 
 void CLASS_OUTPUT_FORMAT_MASTER_MODE::UpdateMasterRateListValidity(int Output)
 {
-    QBitArray List = ENUM_OFIELDRATE_NAME_Desc->GetAllFalseBitArray();
-    if (IsHandled(Output))
-    {
-        int const Format = FormatMode_Get(Side().MasterFormat, Output);
-        int const PlugType = FormatMode_PlugType(Side(), Output, false);
-        int const Capability = FormatMode_Get(Side().Capability, Output);
-        for (int Rate = 0; Rate < List.size(); ++Rate)
-            List.setBit(Rate,
-                        IsFormatValid(Format, Rate, Output, PlugType, NoFloor, 0, FORMAT_PLUG_MODE_GROUP, Capability));
-    }
-    FormatMode_SetList(Side().MasterRateValidity, List, Output);
+    int const Format = FormatMode_Get(Side().MasterFormat, Output);
+    int const PlugType = FormatMode_PlugType(Side(), Output, false);
+    int const Capability = FormatMode_Get(Side().Capability, Output);
+    PublishMasterList(true, Output, IsHandled(Output), [&](int Rate) {
+        return IsFormatValid(Format, Rate, Output, PlugType, NoFloor, 0, FORMAT_PLUG_MODE_GROUP, Capability);
+    });
 }
 
 bool CLASS_OUTPUT_FORMAT_MASTER_MODE::IsFormatValid(int Format, int Rate, int Output, int PlugType,
@@ -101,26 +92,9 @@ void CLASS_OUTPUT_FORMAT_MASTER_MODE::ApplyFormat(int Output)
 {
     if (!IsHandled(Output))
         return;
-    int const Format = FormatMode_Get(Side().CmdMasterFormat, Output);
-    int const Rate = FormatMode_Get(Side().CmdMasterRate, Output);
-    int const PlugType = FormatMode_PlugType(Side(), Output, true);
-    FormatMode_SetBool(Side().ConfigInProgress, true, Output);
-    T_FORMAT_SRC_TYPE Kind = FORMAT_SRC_NONE;
-    _FORMAT_PARAMETERS const Record =
-        FormatHlp_GetOutputFormatParameter(Format, Rate, FormatHlp_OutputPlugTypeUseCeaFormat(PlugType), &Kind, false);
-    if (Kind != FORMAT_SRC_NONE && CheckFormatValidity(Record, Output, PlugType) == FORMAT_CHECK_VALID)
-    {
-        FormatMode_Set(Side().CmdValidity, FORMAT_CMD_VALID, Output);
-        UpdateVarFormatParameters(Record, Format, Output);
-    }
-    else
-    {
-        FormatMode_Set(Side().CmdValidity, FORMAT_CMD_INVALID, Output);
-        bool const Grouped = FormatMode_Get(Side().Group, Output) != 0;
-        UpdateVarFormatParameters(FormatHlp_GetDefaultFormatParameters(FORMAT_RATE_DEFAULT, Grouped),
-                                  FORMAT_NAME_DEFAULT, Output);
-    }
-    FormatMode_SetBool(Side().ConfigInProgress, false, Output);
+    ApplyMasterCommand(Output, [&](_FORMAT_PARAMETERS const &, int) {
+        return FormatHlp_GetDefaultFormatParameters(FORMAT_RATE_DEFAULT, FormatMode_Get(Side().Group, Output) != 0);
+    });
 }
 
 void CLASS_OUTPUT_FORMAT_MASTER_MODE::SLOT_CapabilityChangedRequest(CLASS_VARS *, QStringList const &, int Output,

@@ -14,7 +14,6 @@
 #include "catalogue/internal/CATALOGUE_Internal.h"
 
 #include "QT_TRACES/TRACES_Interface.h"
-#include "QT_UTILS/UTILS_StartFiles.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
@@ -88,8 +87,8 @@ QString TIMER_BuildTextColorText(int Timer)
 
 CLASS_TIMER_MANAGER::CLASS_TIMER_MANAGER(QObject *Parent) : QObject(Parent), TimerModule(this)
 {
-    std::vector<bool> const Made = UTILS_TakeStartFiles(StartFilesName(), &CLASS_TIMER_MANAGER::MakeStartFiles);
-    if (!UTILS_StartFileMade(Made, 0))
+    std::vector<bool> const Made = MakeStartFiles();
+    if (!Made[0])
         QvTracesLevelError(TRACE_LOCATION("TIMER/TIMER_ClassTimerManager") +
                                "Failed to create directory for the timer thumbnail, path :" + ThumbnailFolder,
                            0);
@@ -149,11 +148,6 @@ qint64 CLASS_TIMER_MANAGER::Now() const
 void CLASS_TIMER_MANAGER::SetStatus(int Timer, int Status)
 {
     xTIMER_STATUS_Desc->LinearSetVarSigned(Sources, Status, Timer);
-}
-
-QString CLASS_TIMER_MANAGER::StartFilesName()
-{
-    return QStringLiteral("TIMERS");
 }
 
 std::vector<bool> CLASS_TIMER_MANAGER::MakeStartFiles()

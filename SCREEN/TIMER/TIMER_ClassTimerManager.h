@@ -38,10 +38,8 @@ public:
     static QString const ThumbnailFolder;
     static QString const MediaFolder;
     // The files the constructor makes: the thumbnail folder, then one result
-    // per timer (its link to the web application's picture); the name of
-    // that work for UTILS_TakeStartFiles.
+    // per timer (its link to the web application's picture).
     static std::vector<bool> MakeStartFiles();
-    static QString StartFilesName();
 
 public slots:
     void SLOT_CurrentTimeOffsetChangedRequest(CLASS_VARS *varDesc, QStringList const &srcEvt, int linearIndex,

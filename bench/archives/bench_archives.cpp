@@ -7,6 +7,7 @@
 // Usage: bench_archives [rounds] [still MiB]
 
 #include "benchstats.h"
+#include "benchstills.h"
 #include "drxcatalogue.h"
 
 #include "DEVICE_SERIALIZER/SERIALIZER_ArchiveCipher.h"
@@ -27,8 +28,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <QRandomGenerator>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
@@ -37,9 +36,6 @@
 
 namespace
 {
-QString const LIB = "QV_USER_LIB/Frame/FrameLibrary/";
-QString const ICONS = "QV_USER_LIB/Frame/IconFrameLibrary/";
-int const STILL_MIB = 2;
 
 double CpuSeconds()
 {
@@ -54,41 +50,12 @@ double CpuSeconds()
     return Total;
 }
 
-QByteArray Noise(int Size, quint32 Seed)
-{
-    QByteArray Data(Size, Qt::Uninitialized);
-    QRandomGenerator Generator(Seed);
-    for (int I = 0; I + 4 <= Size; I += 4)
-    {
-        quint32 const Word = Generator.generate();
-        memcpy(Data.data() + I, &Word, 4);
-    }
-    return Data;
-}
-
-// The zip tools on a PATH without the hardware tools, so the queries fail at once.
-void ToolPath(QString const &Folder)
-{
-    QDir().mkpath(Folder);
-    for (char const *Tool : {"zip", "zipnote", "sync", "grep"})
-        QFile::link(QStandardPaths::findExecutable(Tool), Folder + "/" + Tool);
-    qputenv("PATH", Folder.toUtf8());
-}
 
 bool FullExport(int Rounds, int StillMiB)
 {
-    int const Stills = qMax(1, StillMiB / STILL_MIB);
-    FrameLibMonitorObj = new CLASS_LIBRARY_STORAGE_MANAGER(LIB, ICONS);
-    QDir().mkpath(LIB);
-    for (int N = 1; N <= Stills; ++N)
-    {
-        QString const Name = "still" + QString::number(N);
-        QFile File(LIB + Name);
-        if (!File.open(QIODevice::WriteOnly) || File.write(Noise(STILL_MIB << 20, quint32(N))) != STILL_MIB << 20)
-            return false;
-        xSTILL_IS_VALID_Desc->SetBool(VAR_EVT_SRC_INTERNAL, true, {N});
-        xSTILL_HASHNAME_Desc->SetString(VAR_EVT_SRC_INTERNAL, Name, {N});
-    }
+    int const Stills = qMax(1, StillMiB / DrxBench::STILL_MIB);
+    if (!DrxBench::PutStills(Stills))
+        return false;
     QDir().mkpath("QV_APPS/webapp-bundle");
     CLASS_DEVICE_CONFIG Config;
     QBitArray const All(19, true);
@@ -120,11 +87,11 @@ bool FullExport(int Rounds, int StillMiB)
         Stages[1] << At.value(60) - At.value(40);
         Stages[2] << At.value(95) - At.value(60);
     }
-    std::printf("full outside export, %d stills of %d MiB, archive %.1f MiB:\n", Stills, STILL_MIB,
+    std::printf("full outside export, %d stills of %d MiB, archive %.1f MiB:\n", Stills, DrxBench::STILL_MIB,
                 ArchiveSize / 1048576.0);
     std::printf("  wall median %.1f ms (%.2f ms/MiB of stills), CPU (with children) median %.1f ms over %d runs\n",
-                DrxBench::Median(Walls), DrxBench::Median(Walls) / (Stills * STILL_MIB), DrxBench::Median(Cpus),
-                Rounds);
+                DrxBench::Median(Walls), DrxBench::Median(Walls) / (Stills * DrxBench::STILL_MIB),
+                DrxBench::Median(Cpus), Rounds);
     std::printf("  gather %.1f ms, hardware file and listing %.1f ms, archive written %.1f ms\n",
                 DrxBench::Median(Stages[0]), DrxBench::Median(Stages[1]), DrxBench::Median(Stages[2]));
     return true;
@@ -136,7 +103,7 @@ bool Cipher(int Rounds, int MiB)
     if (!File.open(QIODevice::WriteOnly))
         return false;
     for (int Part = 0; Part < MiB; ++Part)
-        File.write(Noise(1 << 20, quint32(1000 + Part)));
+        File.write(DrxBench::Noise(1 << 20, quint32(1000 + Part)));
     File.close();
     QList<double> Encrypt, Decrypt;
     for (int Round = 0; Round < Rounds; ++Round)
@@ -165,7 +132,7 @@ int main(int argc, char **argv)
     int const StillMiB = argc > 2 ? qMax(2, atoi(argv[2])) : 64;
     QTemporaryDir Session;
     QDir::setCurrent(Session.path());
-    ToolPath(Session.filePath("bin"));
+    DrxBench::ToolPath(Session.filePath("bin"), {"zip", "zipnote", "sync", "grep"});
     DrxCatalogue::Build(DrxCatalogue::Preferences | DrxCatalogue::External);
 
     bool const Ok = FullExport(Rounds, StillMiB) && Cipher(Rounds, StillMiB);

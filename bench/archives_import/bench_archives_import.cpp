@@ -6,6 +6,7 @@
 // Usage: bench_archives_import [rounds] [still MiB]
 
 #include "benchstats.h"
+#include "benchstills.h"
 #include "drxcatalogue.h"
 
 #include "DEVICE_SERIALIZER/SERIALIZER_ClassDeviceConfig.h"
@@ -27,53 +28,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <QRandomGenerator>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cstdio>
 
 namespace
 {
-QString const LIB = "QV_USER_LIB/Frame/FrameLibrary/";
-QString const ICONS = "QV_USER_LIB/Frame/IconFrameLibrary/";
-int const STILL_MIB = 2;
 
-QByteArray Noise(int Size, quint32 Seed)
-{
-    QByteArray Data(Size, Qt::Uninitialized);
-    QRandomGenerator Generator(Seed);
-    for (int I = 0; I + 4 <= Size; I += 4)
-    {
-        quint32 const Word = Generator.generate();
-        memcpy(Data.data() + I, &Word, 4);
-    }
-    return Data;
-}
-
-void ToolPath(QString const &Folder)
-{
-    QDir().mkpath(Folder);
-    for (char const *Tool : {"zip", "zipnote", "unzip", "sync", "grep"})
-        QFile::link(QStandardPaths::findExecutable(Tool), Folder + "/" + Tool);
-    qputenv("PATH", Folder.toUtf8());
-}
 
 bool Run(int Rounds, int StillMiB)
 {
-    int const Stills = qMax(1, StillMiB / STILL_MIB);
-    FrameLibMonitorObj = new CLASS_LIBRARY_STORAGE_MANAGER(LIB, ICONS);
-    QDir().mkpath(LIB);
-    QDir().mkpath(ICONS);
-    for (int N = 1; N <= Stills; ++N)
-    {
-        QString const Name = "still" + QString::number(N);
-        QFile File(LIB + Name);
-        if (!File.open(QIODevice::WriteOnly) || File.write(Noise(STILL_MIB << 20, quint32(N))) != STILL_MIB << 20)
-            return false;
-        xSTILL_IS_VALID_Desc->SetBool(VAR_EVT_SRC_INTERNAL, true, {N});
-        xSTILL_HASHNAME_Desc->SetString(VAR_EVT_SRC_INTERNAL, Name, {N});
-    }
+    int const Stills = qMax(1, StillMiB / DrxBench::STILL_MIB);
+    if (!DrxBench::PutStills(Stills))
+        return false;
     QDir().mkpath("QV_APPS/webapp-bundle");
     QDir().mkpath("QV_INTERNAL/DeviceCounter");
     int Pauses = 0;
@@ -119,20 +86,13 @@ bool Run(int Rounds, int StillMiB)
             return false;
         // The load copied the stills in again under fresh names: drop them for the next round.
         FrameLibMonitorObj->RemoveAll();
-        for (int N = 1; N <= Stills; ++N)
-        {
-            QString const Still = "still" + QString::number(N);
-            QFile File(LIB + Still);
-            File.open(QIODevice::WriteOnly);
-            File.write(Noise(STILL_MIB << 20, quint32(N)));
-            xSTILL_IS_VALID_Desc->SetBool(VAR_EVT_SRC_INTERNAL, true, {N});
-            xSTILL_HASHNAME_Desc->SetString(VAR_EVT_SRC_INTERNAL, Still, {N});
-        }
+        if (!DrxBench::WriteStills(Stills))
+            return false;
     }
-    std::printf("import of a full export, %d stills of %d MiB, archive %.1f MiB, %d rounds:\n", Stills, STILL_MIB,
-                ArchiveSize / 1048576.0, Rounds);
+    std::printf("import of a full export, %d stills of %d MiB, archive %.1f MiB, %d rounds:\n", Stills,
+                DrxBench::STILL_MIB, ArchiveSize / 1048576.0, Rounds);
     std::printf("  extraction median %.1f ms (%.2f ms/MiB of stills, without the 200 ms timer periods):",
-                DrxBench::Median(Extractions), DrxBench::Median(Extractions) / (Stills * STILL_MIB));
+                DrxBench::Median(Extractions), DrxBench::Median(Extractions) / (Stills * DrxBench::STILL_MIB));
     char const *Names[] = {"idle", "start", "locate", "metadata", "free space", "unpack", "package", "content"};
     for (auto It = Steps.cbegin(); It != Steps.cend(); ++It)
         std::printf(" %s %.1f", It.key() < 8 ? Names[It.key()] : "?", DrxBench::Median(It.value()));
@@ -150,7 +110,7 @@ int main(int argc, char **argv)
     int const StillMiB = argc > 2 ? qMax(2, atoi(argv[2])) : 64;
     QTemporaryDir Session;
     QDir::setCurrent(Session.path());
-    ToolPath(Session.filePath("bin"));
+    DrxBench::ToolPath(Session.filePath("bin"), {"zip", "zipnote", "unzip", "sync", "grep"});
     DrxCatalogue::Build(DrxCatalogue::Preferences | DrxCatalogue::External);
     bool const Ok = Run(Rounds, StillMiB);
     if (!Ok)

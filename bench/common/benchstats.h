@@ -3,15 +3,18 @@
 
 // What the benchmarks report of their repeated runs and of a process: the
 // median, a percentile, the extremes of a list of figures, a memory figure of
-// /proc/<pid>/status and the CPU time of this process. Header only: link
+// /proc/<pid>/status, the CPU time of this process and the time of one call. Header only: link
 // drxbenchstats for its folder.
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QString>
 
 #include <algorithm>
 #include <ctime>
+#include <functional>
 
 namespace DrxBench
 {
@@ -67,6 +70,21 @@ inline double CpuMs()
     timespec Now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &Now);
     return Now.tv_sec * 1e3 + Now.tv_nsec / 1e6;
+}
+
+// Microseconds per call of Work over Rounds calls (events processed after each).
+inline double PerCall(int Rounds, std::function<void(int)> const &Work)
+{
+    QElapsedTimer Timer;
+    qint64 Total = 0;
+    for (int Round = 0; Round < Rounds; ++Round)
+    {
+        Timer.start();
+        Work(Round);
+        Total += Timer.nsecsElapsed();
+        QCoreApplication::processEvents();
+    }
+    return Total / 1e3 / Rounds;
 }
 } // namespace DrxBench
 

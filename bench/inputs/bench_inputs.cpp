@@ -6,6 +6,9 @@
 // HDTV signal.
 // Usage: bench_inputs [rounds]
 
+#include "benchstats.h"
+#include "input_signal_info.h"
+
 #include "INPUT/INPUT_ClassInputName.h"
 #include "INPUT/INPUT_ClassInputPreConfig.h"
 #include "INPUT/INPUT_ClassInputSetting.h"
@@ -21,48 +24,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <functional>
 
-namespace
-{
-// Microseconds per call of Work over Rounds calls (events processed after each).
-double PerCall(int Rounds, std::function<void(int)> const &Work)
-{
-    QElapsedTimer Timer;
-    qint64 Total = 0;
-    for (int Round = 0; Round < Rounds; ++Round)
-    {
-        Timer.start();
-        Work(Round);
-        Total += Timer.nsecsElapsed();
-        QCoreApplication::processEvents();
-    }
-    return Total / 1e3 / Rounds;
-}
-
-CLASS_INPUT_NAME::T_INPUT_SIGNAL_INFO InfoOf(_FORMAT_PARAMETERS const &F, int Kind)
-{
-    CLASS_INPUT_NAME::T_INPUT_SIGNAL_INFO I;
-    I.verticalFreq = F.VERTICAL_FREQ;
-    I.horizontalFreq = F.HORIZONTAL_FREQ;
-    I.totalPixelsPerLine = F.TOTAL_PIXELS_PER_LINE;
-    I.totalLines = F.TOTAL_LINES;
-    I.vSync = F.V_SYNC;
-    I.activeLines = F.V_ACTIVE_LINES_ODD;
-    I.hSync = F.H_SYNC;
-    I.activePixelsPerLine = F.H_ACTIVE_PIXEL_PER_LINE;
-    I.scanType = int(F.SCAN_TYPE);
-    I.formatType = Kind;
-    I.vSyncPol = F.V_SYNC_POL != 0;
-    I.hSyncPol = F.H_SYNC_POL != 0;
-    I.pixelRepeatCoeff = F.PIXEL_REPEAT_COEFF;
-    return I;
-}
-}
 
 int main(int argc, char **argv)
 {
@@ -83,7 +48,7 @@ int main(int argc, char **argv)
     }
     QCoreApplication::processEvents();
     CLASS_INPUT_PRECONFIG PreConfig(nullptr);
-    double const Pending = PerCall(Rounds, [&](int) {
+    double const Pending = DrxBench::PerCall(Rounds, [&](int) {
         PreConfig.SLOT_PreConfigUpdate(nullptr, S, 0, true);
         PreConfig.EvaluationTimer().stop();
         PreConfig.TimerEvent();
@@ -112,7 +77,7 @@ int main(int argc, char **argv)
     }
     QCoreApplication::processEvents();
     CLASS_INPUT_SETTING Settings(nullptr);
-    double const Search = PerCall(Rounds, [&](int) { Settings.FindSlotForInput(0); });
+    double const Search = DrxBench::PerCall(Rounds, [&](int) { Settings.FindSlotForInput(0); });
     int const Found = xSIG_SLOTNUMBER_Desc->LinearGetVarSigned(VAR_EVT_SRC_INTERNAL, 0);
 
     // Name guesses: a CVT computer signal (custom, DMT, common, CEA-861, CVT
@@ -124,12 +89,12 @@ int main(int argc, char **argv)
     Config.EXACT_RATE = 1;
     _FORMAT_PARAMETERS Cvt;
     CVTGetFormatParameters(&Config, &Cvt);
-    CLASS_INPUT_NAME::T_INPUT_SIGNAL_INFO const Computer = InfoOf(Cvt, 4);
-    CLASS_INPUT_NAME::T_INPUT_SIGNAL_INFO const Hdtv = InfoOf(Hd, 2);
+    CLASS_INPUT_NAME::T_INPUT_SIGNAL_INFO const Computer = InputFixture_Info(Cvt, 4);
+    CLASS_INPUT_NAME::T_INPUT_SIGNAL_INFO const Hdtv = InputFixture_Info(Hd, 2);
     QString Name;
-    double const GuessComputer = PerCall(Rounds, [&](int) { Name = CLASS_INPUT_NAME::Guess(Computer).name; });
+    double const GuessComputer = DrxBench::PerCall(Rounds, [&](int) { Name = CLASS_INPUT_NAME::Guess(Computer).name; });
     QString const ComputerName = Name;
-    double const GuessHdtv = PerCall(Rounds, [&](int) { Name = CLASS_INPUT_NAME::Guess(Hdtv).name; });
+    double const GuessHdtv = DrxBench::PerCall(Rounds, [&](int) { Name = CLASS_INPUT_NAME::Guess(Hdtv).name; });
 
     std::printf("pending evaluation, 32 inputs (3,264 format resolutions): %9.1f us\n", Pending);
     std::printf("memory search over 200 valid memories, with the load: %9.1f us (memory %d)\n", Search, Found);

@@ -13,6 +13,7 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFat.h"
 #include "app/VARSMANAGER_StartUp.h"
+#include "benchstats.h"
 #include "catalogue/CATALOGUE_External.h"
 
 #include <QCoreApplication>
@@ -22,25 +23,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <functional>
 
-namespace
-{
-// Microseconds per call of Work over Rounds calls (events processed after each).
-double PerCall(int Rounds, std::function<void(int)> const &Work)
-{
-    QElapsedTimer Timer;
-    qint64 Total = 0;
-    for (int Round = 0; Round < Rounds; ++Round)
-    {
-        Timer.start();
-        Work(Round);
-        Total += Timer.nsecsElapsed();
-        QCoreApplication::processEvents();
-    }
-    return Total / 1e3 / Rounds;
-}
-}
 
 int main(int argc, char **argv)
 {
@@ -71,9 +54,9 @@ int main(int argc, char **argv)
     for (int Input = 0; Input < 32; ++Input)
         xIN_PLUG_AVAILABLE_Desc->SetBool(VAR_EVT_SRC_FACTORY, true, {Input, 0});
     CLASS_SIGNAL_INPUT Signals(nullptr);
-    double const Steady = PerCall(Rounds, [&](int) { Signals.SLOT_UpdateAllInputSignals(); });
+    double const Steady = DrxBench::PerCall(Rounds, [&](int) { Signals.SLOT_UpdateAllInputSignals(); });
     // Every input between 1080p (14) and XGA (23): all sizes, rates and names change.
-    double const Changing = PerCall(Rounds, [&](int Round) {
+    double const Changing = DrxBench::PerCall(Rounds, [&](int Round) {
         for (int Input = 0; Input < 32; ++Input)
             xIN_CONFIG_HELPER_FORMAT_Desc->LinearSetVarSigned(VAR_EVT_SRC_INTERNAL, Round % 2 ? 14 : 23, Input);
         Signals.SLOT_UpdateAllInputSignals();
@@ -96,7 +79,7 @@ int main(int argc, char **argv)
     }
     QCoreApplication::processEvents();
     CLASS_PROC_LAYER_STATUS Layers(nullptr);
-    double const Refresh = PerCall(Rounds, [&](int) { Layers.RefreshAllScreen(); });
+    double const Refresh = DrxBench::PerCall(Rounds, [&](int) { Layers.RefreshAllScreen(); });
 
     std::printf("machine set-up (MACHINE_CONFIG_Init), default cards: %9.1f us\n", SetUpUs);
     std::printf("signal-input pass, unchanged values: %9.1f us\n", Steady);

@@ -2,8 +2,8 @@
 
 #include "drxcatalogue.h"
 #include "drxtest.h"
+#include "drxtraces.h"
 
-#include "QT_TRACES/TRACES_Interface.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,15 +13,12 @@
 
 namespace
 {
-QString TraceRoot()
-{
-    return DrxTest::TempDir() + "/frametraces";
-}
+QString TraceFolder;
 
 QStringList Take(char const *Link, int &Seen)
 {
     QCoreApplication::sendPostedEvents();
-    QFile File(QFileInfo(TraceRoot() + "/TEST/" + Link).symLinkTarget());
+    QFile File(QFileInfo(TraceFolder + "/" + Link).symLinkTarget());
     if (!File.open(QIODevice::ReadOnly))
         return {};
     QString const All = QString::fromUtf8(File.readAll());
@@ -41,13 +38,7 @@ QStringList Take(char const *Link, int &Seen)
 
 void FrameTest::StartTraces()
 {
-    static bool Started = false;
-    if (Started)
-        return;
-    Started = true;
-    QDir().mkpath(TraceRoot());
-    QvTracesInit("TEST", "", QDir(TraceRoot()), nullptr, nullptr, nullptr, 0, nullptr);
-    QvTracesStart(false);
+    TraceFolder = DrxTest::StartTracesInPlace();
 }
 
 QStringList FrameTest::TakeErrors()

@@ -8,13 +8,11 @@
 #include "FRAME_LIBRARY/FRAME_ClassLibraryStorageManager.h"
 #include "FRAME_LIBRARY/FRAME_Helpers.h"
 #include "FRAME_LIBRARY/FRAME_LIBRARY_Init.h"
-#include "QT_UTILS/UTILS_StartFiles.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsUnsigned.h"
-#include "VARS_IF/SYNCHRO/SYNCHRO_StartupSteps.h"
 #include "catalogue/CATALOGUE_External.h"
 
 #include <QImageReader>
@@ -24,8 +22,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <future>
-#include <utility>
 
 #define SPY(V) QSignalSpy(V, SIGNAL(SIGNAL_NewValueEvent(CLASS_VARS *, T_VAR_EVT_SRC, SDWord, QVariant)))
 
@@ -106,13 +102,6 @@ class TestLibraryStorage : public QObject
     }
     QString Exported() { return xSTILL_EXPORT_EXPORTED_NAME_Desc->GetStringValue(VAR_EVT_SRC_INTERNAL, {}); }
 
-    static void StartFilesModes()
-    {
-        QTest::addColumn<bool>("ahead");
-        QTest::newRow("in place") << false;
-        QTest::newRow("ahead") << true;
-    }
-
 private slots:
     void initTestCase()
     {
@@ -136,7 +125,6 @@ private slots:
     }
     void cleanup()
     {
-        UTILS_FinishStartFiles();
         delete Library;
         Library = nullptr;
         QDir::setCurrent(Previous);
@@ -144,17 +132,12 @@ private slots:
         Session = nullptr;
     }
 
-    // The constructor's folders and links, made in place or ahead on the
-    // start-up's helper thread: the same files, counters and traces.
-    void constructionLinksEveryNumberToBlack_data() { StartFilesModes(); }
+    // The constructor's folders and links, counters and traces.
     void constructionLinksEveryNumberToBlack()
     {
-        QFETCH(bool, ahead);
         int const Before = Counter(7);
         delete Library;
         QDir(LINKS).removeRecursively();
-        if (ahead)
-            UTILS_StartFilesAhead(FRAME_LIBRARY_StartFiles());
         Library = new CLASS_LIBRARY_STORAGE_MANAGER(LIB, ICONS);
         QCOMPARE(Counter(7), (Before + 1) % 255);
         for (int N : {1, 7, 200})
@@ -166,78 +149,12 @@ private slots:
         QVERIFY(FrameTest::TakeErrors().isEmpty());
     }
 
-    // On the library's thread, files still being made ahead are taken by
-    // StartupInit: the constructor leaves them to it, and the ready flag
-    // waits for them. Files made already are taken by the constructor.
-    void startFilesTakenByTheStartupScan_data()
-    {
-        QTest::addColumn<bool>("madeBefore");
-        QTest::newRow("still being made") << false;
-        QTest::newRow("made before") << true;
-    }
-    void startFilesTakenByTheStartupScan()
-    {
-        QFETCH(bool, madeBefore);
-        QString const Step = "still library files";
-        int const StepsBefore = SYNCHRO_StartupSteps().OpenSteps().count(Step);
-        delete Library;
-        QDir(LINKS).removeRecursively();
-        int const Before = Counter(9);
-        // The helper's work waits for the gate, opened however the test ends.
-        struct T_GATE
-        {
-            std::promise<void> Promise;
-            bool Opened = false;
-            void Open()
-            {
-                if (!std::exchange(Opened, true))
-                    Promise.set_value();
-            }
-            ~T_GATE() { Open(); }
-        } Release;
-        std::shared_future<void> const Gate = Release.Promise.get_future().share();
-        UTILS_StartFilesAhead({{CLASS_LIBRARY_STORAGE_MANAGER::StartFilesName(LIB, ICONS), [Gate] {
-                                    Gate.wait();
-                                    return CLASS_LIBRARY_STORAGE_MANAGER::MakeStartFiles(LIB, ICONS);
-                                }}});
-        if (madeBefore)
-        {
-            Release.Open();
-            UTILS_FinishStartFiles();
-        }
-        Library =
-            new CLASS_LIBRARY_STORAGE_MANAGER(LIB, ICONS, CLASS_LIBRARY_STORAGE_MANAGER::START_FILES_IN_STARTUP_INIT);
-        int const Taken = (Before + 1) % 255;
-        QCOMPARE(Counter(9), madeBefore ? Taken : Before);
-        QCOMPARE(SYNCHRO_StartupSteps().OpenSteps().count(Step), StepsBefore + (madeBefore ? 0 : 1));
-        Release.Open();
-        QVERIFY(FrameTest::WritePicture(LIB + "s1", QSize(64, 32)));
-        QSettings(LIB + "INFO_s1", QSettings::IniFormat).setValue("Name", "a.png");
-        QSettings(LIB + "INFO_s1", QSettings::IniFormat).setValue("Slot", 5);
-        Library->StartupInit();
-        // Every number counted once; the scanned still's link replaces the black one.
-        QCOMPARE(Counter(9), Taken);
-        QCOMPARE(LinkTarget(9), Absolute("QV_USER_LIB/Frame/NO_FRAME.png"));
-        QCOMPARE(LinkTarget(5), Absolute(ICONS + "s1"));
-        QCOMPARE(QDir(LINKS).entryList(QDir::System | QDir::Files).size(), 200);
-        QVERIFY(Valid(5));
-        QVERIFY(FrameTest::TakeErrors().isEmpty());
-        QVERIFY(DrxTest::WaitFor([&] { return SYNCHRO_StartupSteps().OpenSteps().count(Step) == StepsBefore; }, 10000));
-        // A second scan takes nothing again.
-        Library->StartupInit();
-        QCOMPARE(Counter(9), Taken);
-    }
-
-    void linkFolderThatCannotBeMade_data() { StartFilesModes(); }
     void linkFolderThatCannotBeMade()
     {
-        QFETCH(bool, ahead);
         delete Library;
         QDir("QV_APPS").removeRecursively();
         DrxTest::WriteFile("QV_APPS/webapp-bundle/dist/storage", "a file where a folder should be");
         int const Before = Counter(3);
-        if (ahead)
-            UTILS_StartFilesAhead(FRAME_LIBRARY_StartFiles());
         Library = new CLASS_LIBRARY_STORAGE_MANAGER(LIB, ICONS);
         QCOMPARE(Counter(3), Before);
         QStringList const Errors = FrameTest::TakeErrors();

@@ -2,6 +2,7 @@
 
 #include "drxcatalogue.h"
 #include "drxtest.h"
+#include "drxtraces.h"
 
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
@@ -52,11 +53,7 @@ void HdrTest::StartTraces()
 {
     if (!s_TraceFolder.isEmpty())
         return;
-    QString const Dir = DrxTest::TempDir() + "/hdrtraces";
-    QDir().mkpath(Dir);
-    s_TraceFolder = Dir + "/HDRTEST";
-    QvTracesInit("HDRTEST", "", QDir(Dir), nullptr, nullptr, nullptr, 0, nullptr);
-    QvTracesStart(false);
+    s_TraceFolder = DrxTest::StartTracesInPlace(QStringLiteral("HDRTEST"));
     QvTracesLevelError("start");
     QvTracesLevelInfo("start");
     QCoreApplication::sendPostedEvents();

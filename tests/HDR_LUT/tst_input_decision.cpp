@@ -1,3 +1,4 @@
+#include "decision_helpers.h"
 #include "drxtest.h"
 #include "hdr_fixture.h"
 
@@ -14,6 +15,7 @@
 #include <memory>
 
 using namespace HdrTest;
+using namespace DecisionTest;
 typedef LUT::CLASS_ABSTRACT_HDR_LUT_MANAGER BASE;
 typedef BASE::T_LUT_SLOT_INFO RECORD;
 
@@ -60,68 +62,13 @@ QList<CLASS_VARS *> Touched()
             xIN_PLUG_LUT_CONV_STATUS_ENABLE_Desc};
 }
 
-int Signed(CLASS_VARS_SIGNED<int> *Var, int Index = In)
-{
-    return Var->LinearGetVarSigned(VAR_EVT_SRC_INTERNAL, Index);
-}
-
-bool Boolean(CLASS_VARS_BOOL *Var, int Index = In)
-{
-    return Var->LinearGetBool(VAR_EVT_SRC_INTERNAL, Index);
-}
-
-QList<int> SetBits(CLASS_VARS_BOOL_ARRAY *Var, int Index = In)
-{
-    QBitArray Bits;
-    Var->LinearGetBoolArray(VAR_EVT_SRC_INTERNAL, Index, Bits);
-    QList<int> Result;
-    for (int n = 0; n < Bits.size(); ++n)
-        if (Bits.testBit(n))
-            Result << n;
-    return Result;
-}
-
-QList<int> Range(int First, int Last)
-{
-    QList<int> Result;
-    for (int n = First; n <= Last; ++n)
-        Result << n;
-    return Result;
-}
-
-// A use signal as (slot, used).
-QList<QPair<int, bool>> Uses(QSignalSpy &Spy)
-{
-    QList<QPair<int, bool>> Result;
-    for (QList<QVariant> const &Call : Spy)
-        Result << qMakePair(Call.at(0).toInt(), Call.at(1).toBool());
-    Spy.clear();
-    return Result;
-}
-
-typedef QList<QPair<int, bool>> USES;
 } // namespace
 
 // The LUT decision of one input (a fake input of the real catalogue, driven
 // through its variables) and the slots that feed it.
-class TestInputDecision : public QObject
+class TestInputDecision : public QObject, T_DECISION_HARNESS<LUT::CLASS_INPUT_HDR_LUT_MANAGER, In>
 {
     Q_OBJECT
-    std::unique_ptr<LUT::CLASS_INPUT_HDR_LUT_MANAGER> Manager;
-
-    RECORD Record(int Input = In) const { return Manager->GetCurrentLutSlotInfo().at(Input); }
-    void Drop() { QCoreApplication::removePostedEvents(Manager.get()); }
-    // Delivers the queued changes of the variables to the manager, and those they cause.
-    void Deliver()
-    {
-        for (int Round = 0; Round < 4; ++Round)
-            QCoreApplication::sendPostedEvents(Manager.get());
-    }
-    void Decide(int Input = In)
-    {
-        Drop();
-        Manager->NewSlotParam(Input);
-    }
 
     // Configuration, signal and processing of the fake input, its HDR status
     // derived as the configuration handler does, then the decision.
@@ -139,15 +86,6 @@ class TestInputDecision : public QObject
         Decide();
     }
 
-    void SetConv(int Slot, int InCs, int OutCs, int InHdr, int OutHdr, bool Valid = true)
-    {
-        Write(xLUT_CONV_IN_COLORSPACE_Desc, InCs, Slot);
-        Write(xLUT_CONV_OUT_COLORSPACE_Desc, OutCs, Slot);
-        Write(xLUT_CONV_IN_HDR_TYPE_Desc, InHdr, Slot);
-        Write(xLUT_CONV_OUT_HDR_TYPE_Desc, OutHdr, Slot);
-        Write(xLUT_CONV_HASHNAME_Desc, "conv-" + QString::number(Slot), Slot);
-        Write(xLUT_CONV_IS_VALID_Desc, Valid, Slot);
-    }
 
 private slots:
     void initTestCase() { BuildCatalogue(); }
@@ -248,16 +186,16 @@ private slots:
         if (Enabled)
             QCOMPARE(R.convLutPath, path);
         QCOMPARE(R.convStatus, 0);
-        QCOMPARE(Boolean(nIN_PLUG_LUT_ENABLE_Desc), Enabled);
-        QCOMPARE(SetBits(nIN_PLUG_LUT_TYPE_Desc), Enabled ? QList<int>{3} : QList<int>{});
-        QCOMPARE(Signed(xIN_PLUG_HDR_STATUS_NIT_LEVEL_Desc), nit);
+        QCOMPARE(Boolean(nIN_PLUG_LUT_ENABLE_Desc, In), Enabled);
+        QCOMPARE(SetBits(nIN_PLUG_LUT_TYPE_Desc, In), Enabled ? QList<int>{3} : QList<int>{});
+        QCOMPARE(Signed(xIN_PLUG_HDR_STATUS_NIT_LEVEL_Desc, In), nit);
         QCOMPARE(R.nitLevelStatus, nit);
-        QCOMPARE(SetBits(xIN_PLUG_HDR_NIT_SUPPORT_Desc), choices);
-        QCOMPARE(Signed(nIN_PLUG_LUT_IN_COLORSPACE_Desc), spaces.at(0));
-        QCOMPARE(Signed(nIN_PLUG_LUT_OUT_COLORSPACE_Desc), spaces.at(1));
-        QCOMPARE(Signed(nIN_PLUG_HDR_MODE_Desc), Signed(xIN_PLUG_HDR_STATUS_MODE_Desc));
-        QCOMPARE(Signed(xIN_PLUG_LUT_CONV_STATUS_INFO_Desc), 0);
-        QVERIFY(!Boolean(xIN_PLUG_LUT_CONV_STATUS_ENABLE_Desc));
+        QCOMPARE(SetBits(xIN_PLUG_HDR_NIT_SUPPORT_Desc, In), choices);
+        QCOMPARE(Signed(nIN_PLUG_LUT_IN_COLORSPACE_Desc, In), spaces.at(0));
+        QCOMPARE(Signed(nIN_PLUG_LUT_OUT_COLORSPACE_Desc, In), spaces.at(1));
+        QCOMPARE(Signed(nIN_PLUG_HDR_MODE_Desc, In), Signed(xIN_PLUG_HDR_STATUS_MODE_Desc, In));
+        QCOMPARE(Signed(xIN_PLUG_LUT_CONV_STATUS_INFO_Desc, In), 0);
+        QVERIFY(!Boolean(xIN_PLUG_LUT_CONV_STATUS_ENABLE_Desc, In));
         QVERIFY(Manager->GetPendingSlots().testBit(In));
         if (Enabled)
         {
@@ -298,12 +236,12 @@ private slots:
         QCOMPARE(R.convSlotInUse, 12);
         QCOMPARE(R.convLutPath, QString("QV_USER_LIB/LutLibrary/Conv/conv-12"));
         QCOMPARE(R.nitLevelStatus, 1);
-        QCOMPARE(Signed(nIN_PLUG_LUT_IN_COLORSPACE_Desc), 1);
-        QCOMPARE(Signed(nIN_PLUG_LUT_OUT_COLORSPACE_Desc), 0);
-        QCOMPARE(SetBits(nIN_PLUG_LUT_TYPE_Desc), QList<int>{0});
-        QCOMPARE(Signed(xIN_PLUG_LUT_CONV_STATUS_INFO_Desc), 1);
-        QCOMPARE(Signed(xIN_PLUG_LUT_CONV_STATUS_SOURCE_Desc), 12);
-        QVERIFY(Boolean(xIN_PLUG_LUT_CONV_STATUS_ENABLE_Desc));
+        QCOMPARE(Signed(nIN_PLUG_LUT_IN_COLORSPACE_Desc, In), 1);
+        QCOMPARE(Signed(nIN_PLUG_LUT_OUT_COLORSPACE_Desc, In), 0);
+        QCOMPARE(SetBits(nIN_PLUG_LUT_TYPE_Desc, In), QList<int>{0});
+        QCOMPARE(Signed(xIN_PLUG_LUT_CONV_STATUS_INFO_Desc, In), 1);
+        QCOMPARE(Signed(xIN_PLUG_LUT_CONV_STATUS_SOURCE_Desc, In), 12);
+        QVERIFY(Boolean(xIN_PLUG_LUT_CONV_STATUS_ENABLE_Desc, In));
         QCOMPARE(Uses(Conv), (USES{{12, true}}));
 
         // Re-running keeps the LUT and sends the enable flag false, then true.
@@ -319,10 +257,10 @@ private slots:
         Decide();
         R = Record();
         QCOMPARE(R.convStatus, 3);
-        QVERIFY(!Boolean(xIN_PLUG_LUT_CONV_STATUS_ENABLE_Desc));
-        QVERIFY(!Boolean(nIN_PLUG_LUT_ENABLE_Desc));
-        QCOMPARE(SetBits(nIN_PLUG_LUT_TYPE_Desc), QList<int>{});
-        QCOMPARE(Signed(nIN_PLUG_LUT_IN_COLORSPACE_Desc), 1);
+        QVERIFY(!Boolean(xIN_PLUG_LUT_CONV_STATUS_ENABLE_Desc, In));
+        QVERIFY(!Boolean(nIN_PLUG_LUT_ENABLE_Desc, In));
+        QCOMPARE(SetBits(nIN_PLUG_LUT_TYPE_Desc, In), QList<int>{});
+        QCOMPARE(Signed(nIN_PLUG_LUT_IN_COLORSPACE_Desc, In), 1);
         QCOMPARE(Uses(Conv), (USES{{12, false}}));
 
         // An incompatible LUT was not counted: deciding again releases nothing.
@@ -350,7 +288,7 @@ private slots:
         QSignalSpy Conv(Manager.get(), &BASE::SIGNAL_LutConvIsUsedHasChanged);
         Deliver();
         QCOMPARE(Record().convStatus, 2);
-        QCOMPARE(Signed(xIN_PLUG_LUT_CONV_STATUS_INFO_Desc), 2);
+        QCOMPARE(Signed(xIN_PLUG_LUT_CONV_STATUS_INFO_Desc, In), 2);
         QVERIFY(!Record().lutEnabled);
         QCOMPARE(Uses(Conv), USES{});
     }
@@ -388,10 +326,10 @@ private slots:
         Configure(0, 0, 0, 1, 1);
         RECORD const R = Record();
         QCOMPARE(R.corrStatus, 3);
-        QVERIFY(Boolean(xSET_LUT_CORR_STATUS_ENABLE_Desc));
-        QCOMPARE(SetBits(nIN_PLUG_LUT_TYPE_Desc), QList<int>{3});
+        QVERIFY(Boolean(xSET_LUT_CORR_STATUS_ENABLE_Desc, In));
+        QCOMPARE(SetBits(nIN_PLUG_LUT_TYPE_Desc, In), QList<int>{3});
         QCOMPARE(R.corrLutPath, QString("QV_USER_LIB/LutLibrary/Corr/corr-4"));
-        QCOMPARE(Signed(xSET_LUT_CORR_STATUS_INFO_Desc), 3);
+        QCOMPARE(Signed(xSET_LUT_CORR_STATUS_INFO_Desc, In), 3);
         QCOMPARE(Uses(Corr).first(), qMakePair(4, true));
     }
 
@@ -408,8 +346,8 @@ private slots:
         QCOMPARE(R.keyerStatus, 1);
         QVERIFY(R.lutHasAlpha && R.lutEnabled);
         QCOMPARE(R.keyerLutPath, QString("QV_USER_LIB/LutLibrary/Keyer/keyer-2"));
-        QVERIFY(Boolean(nIN_PLUG_LUT_HAS_ALPHA_Desc));
-        QCOMPARE(SetBits(nIN_PLUG_LUT_TYPE_Desc), QList<int>{2});
+        QVERIFY(Boolean(nIN_PLUG_LUT_HAS_ALPHA_Desc, In));
+        QCOMPARE(SetBits(nIN_PLUG_LUT_TYPE_Desc, In), QList<int>{2});
         // Keying by chroma: no keyer LUT, no alpha, the slot released.
         QSignalSpy Keyer(Manager.get(), &BASE::SIGNAL_LutKeyerIsUsedHasChanged);
         Write(xSET_KEYER_MODE_Desc, 1, In);
@@ -417,7 +355,7 @@ private slots:
         R = Record();
         QCOMPARE(R.keyerStatus, 0);
         QVERIFY(!R.lutHasAlpha && !R.lutEnabled);
-        QVERIFY(!Boolean(xSET_LUT_KEYER_STATUS_ENABLE_Desc));
+        QVERIFY(!Boolean(xSET_LUT_KEYER_STATUS_ENABLE_Desc, In));
         QCOMPARE(Uses(Keyer), (USES{{2, false}}));
     }
 
@@ -474,9 +412,9 @@ private slots:
         Write(xSIG_DYNAMIC_RANGE_TYPE_Desc, signalType, In);
         Write(xIN_PLUG_HDR_CFG_Desc, cfg, In);
         Deliver();
-        QCOMPARE(Signed(xIN_PLUG_HDR_STATUS_MODE_Desc), mode);
+        QCOMPARE(Signed(xIN_PLUG_HDR_STATUS_MODE_Desc, In), mode);
         Deliver();
-        QCOMPARE(Signed(nIN_PLUG_HDR_MODE_Desc), mode);
+        QCOMPARE(Signed(nIN_PLUG_HDR_MODE_Desc, In), mode);
     }
 
     void unknownSignalNitLevel_data()
@@ -500,7 +438,7 @@ private slots:
         Write(xSIG_DYNAMIC_RANGE_NIT_LEVEL_Desc, 5, In);
         Deliver();
         QCOMPARE(Record().nitLevelStatus, nit);
-        QCOMPARE(Signed(xIN_PLUG_HDR_STATUS_NIT_LEVEL_Desc), nit);
+        QCOMPARE(Signed(xIN_PLUG_HDR_STATUS_NIT_LEVEL_Desc, In), nit);
         // The signal type takes it again.
         Write(xSIG_DYNAMIC_RANGE_TYPE_Desc, 1, In);
         Deliver();
@@ -520,8 +458,8 @@ private slots:
         QSignalSpy Mode(xIN_PLUG_HDR_STATUS_MODE_Desc, &CLASS_VARS::SIGNAL_NewValueEvent);
         Deliver();
         QCOMPARE(Mode.count(), 0);
-        QCOMPARE(Signed(xIN_PLUG_HDR_STATUS_MODE_Desc), 2);
-        QVERIFY(SetBits(xIN_PLUG_LUT_CONV_SOURCE_VALIDITY_Desc).contains(3));
+        QCOMPARE(Signed(xIN_PLUG_HDR_STATUS_MODE_Desc, In), 2);
+        QVERIFY(SetBits(xIN_PLUG_LUT_CONV_SOURCE_VALIDITY_Desc, In).contains(3));
         QCOMPARE(Record().convLutPath, QString("media/QV_LUT/QV/HDR10-709-L-1000_SDR-709-L_DR.cube"));
     }
 

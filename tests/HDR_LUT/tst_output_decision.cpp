@@ -70,23 +70,10 @@ void SetDisplay(QList<int> const &Types, int Output = Out)
 } // namespace
 
 // The LUT decision of one output of the real catalogue, driven through its variables.
-class TestOutputDecision : public QObject
+class TestOutputDecision : public QObject, T_DECISION_HARNESS<LUT::CLASS_OUTPUT_HDR_LUT_MANAGER, Out>
 {
     Q_OBJECT
-    std::unique_ptr<LUT::CLASS_OUTPUT_HDR_LUT_MANAGER> Manager;
 
-    RECORD Record(int Output = Out) const { return Manager->GetCurrentLutSlotInfo().at(Output); }
-    void Drop() { QCoreApplication::removePostedEvents(Manager.get()); }
-    void Deliver()
-    {
-        for (int Round = 0; Round < 4; ++Round)
-            QCoreApplication::sendPostedEvents(Manager.get());
-    }
-    void Decide(int Output = Out)
-    {
-        Drop();
-        Manager->NewSlotParam(Output);
-    }
     // Configuration, display and processing of the output, its status mode
     // derived by the configuration handler, then the decision.
     void Configure(int Cfg, QList<int> const &Display, int OutCs, int ProcCs, int ProcMode, int ProcNit = 10,
@@ -102,21 +89,6 @@ class TestOutputDecision : public QObject
         Drop();
         Manager->OutHdrConfigHasChanged(nullptr, T_VAR_EVT_SRC(), Out, QVariant());
         Decide();
-    }
-    void SetConv(int Slot, int InCs, int OutCs, int InHdr, int OutHdr, bool Valid = true)
-    {
-        Write(xLUT_CONV_IN_COLORSPACE_Desc, InCs, Slot);
-        Write(xLUT_CONV_OUT_COLORSPACE_Desc, OutCs, Slot);
-        Write(xLUT_CONV_IN_HDR_TYPE_Desc, InHdr, Slot);
-        Write(xLUT_CONV_OUT_HDR_TYPE_Desc, OutHdr, Slot);
-        Write(xLUT_CONV_HASHNAME_Desc, "conv-" + QString::number(Slot), Slot);
-        Write(xLUT_CONV_IS_VALID_Desc, Valid, Slot);
-    }
-    void SetCorr(int Slot, int Cs, bool Valid = true)
-    {
-        Write(xLUT_CORR_COLORSPACE_Desc, Cs, Slot);
-        Write(xLUT_CORR_HASHNAME_Desc, "corr-" + QString::number(Slot), Slot);
-        Write(xLUT_CORR_IS_VALID_Desc, Valid, Slot);
     }
 
 private slots:

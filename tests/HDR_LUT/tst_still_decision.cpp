@@ -45,18 +45,10 @@ QList<CLASS_VARS *> Touched()
 } // namespace
 
 // The LUT decision of one still slot of the real catalogue, driven through its variables.
-class TestStillDecision : public QObject
+class TestStillDecision : public QObject, T_DECISION_HARNESS<LUT::CLASS_STILL_HDR_LUT_MANAGER, Slot>
 {
     Q_OBJECT
-    std::unique_ptr<LUT::CLASS_STILL_HDR_LUT_MANAGER> Manager;
 
-    RECORD Record(int Still = Slot) const { return Manager->GetCurrentLutSlotInfo().at(Still); }
-    void Drop() { QCoreApplication::removePostedEvents(Manager.get()); }
-    void Deliver()
-    {
-        for (int Round = 0; Round < 4; ++Round)
-            QCoreApplication::sendPostedEvents(Manager.get());
-    }
     void Configure(int Cfg, int ProcCs, int ProcMode, int UserNit = 0)
     {
         Write(xSTILL_SLOT_HDR_CFG_Desc, Cfg, Slot);

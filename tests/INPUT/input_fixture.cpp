@@ -14,8 +14,8 @@
 #include "catalogue/callbacks/VAR_EXT_CallbackHelpers.h"
 #include "catalogue/internal/CATALOGUE_Internal.h"
 
-#include "QT_TRACES/TRACES_Interface.h"
 #include "drxtest.h"
+#include "drxtraces.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -31,13 +31,7 @@ int ErrorsSeen = 0;
 
 void InputFixture_Start()
 {
-    if (TraceFolder.isEmpty())
-    {
-        TraceFolder = DrxTest::TempDir() + "/inputtraces";
-        QDir().mkpath(TraceFolder);
-        QvTracesInit("TEST", "", QDir(TraceFolder), nullptr, nullptr, nullptr, 0, nullptr);
-        QvTracesStart(false);
-    }
+    TraceFolder = DrxTest::StartTracesInPlace();
     McFixture_Catalogue();
     if (SynchroFinishedObj == nullptr)
         SynchroFinishedObj = new CLASS_SIGNAL_SYNCHRO_MOC_FINISH(nullptr);
@@ -86,25 +80,6 @@ void InputFixture_NoSignal(int Input)
         Flag->LinearSetBool(VAR_EVT_SRC_FACTORY, false, Input);
 }
 
-CLASS_INPUT_NAME::T_INPUT_SIGNAL_INFO InputFixture_Info(_FORMAT_PARAMETERS const &F, int Kind)
-{
-    CLASS_INPUT_NAME::T_INPUT_SIGNAL_INFO I;
-    I.verticalFreq = F.VERTICAL_FREQ;
-    I.horizontalFreq = F.HORIZONTAL_FREQ;
-    I.totalPixelsPerLine = F.TOTAL_PIXELS_PER_LINE;
-    I.totalLines = F.TOTAL_LINES;
-    I.vSync = F.V_SYNC;
-    I.activeLines = F.V_ACTIVE_LINES_ODD;
-    I.hSync = F.H_SYNC;
-    I.activePixelsPerLine = F.H_ACTIVE_PIXEL_PER_LINE;
-    I.scanType = int(F.SCAN_TYPE);
-    I.formatType = Kind;
-    I.vSyncPol = F.V_SYNC_POL != 0;
-    I.hSyncPol = F.H_SYNC_POL != 0;
-    I.pixelRepeatCoeff = F.PIXEL_REPEAT_COEFF;
-    return I;
-}
-
 CLASS_VARS *InputFixture_Var(QString const &Name)
 {
     for (QList<CLASS_VARS *> const *List : {&VAR_EXT_Desc_List, &VAR_INTERNAL_Desc_List})
@@ -127,7 +102,7 @@ void InputFixture_Write(CLASS_VARS *Var, QVariant const &Value, int Linear)
 QStringList InputFixture_TakeErrors()
 {
     QCoreApplication::sendPostedEvents();
-    QFile File(QFileInfo(TraceFolder + "/TEST/CURRENT_ERROR.lnk").symLinkTarget());
+    QFile File(QFileInfo(TraceFolder + "/CURRENT_ERROR.lnk").symLinkTarget());
     if (!File.open(QIODevice::ReadOnly))
         return {};
     QString const All = QString::fromUtf8(File.readAll());

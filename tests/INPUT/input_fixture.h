@@ -6,8 +6,7 @@
 // publish them, the start-up synchronisation object and the propagation
 // hook of the memory settings.
 
-#include "INPUT/INPUT_ClassInputName.h"
-#include "QT_FORMAT_UTILS/FORMAT_UTILS_Format.h"
+#include "input_signal_info.h"
 
 #include <QStringList>
 
@@ -24,8 +23,6 @@ void InputFixture_SetSynchro(bool Finished);
 // A valid, present and complete signal of format F on input plug Input.
 void InputFixture_Signal(int Input, _FORMAT_PARAMETERS const &F);
 void InputFixture_NoSignal(int Input);
-// The timing of F as the name guessing reads it, with a format kind.
-CLASS_INPUT_NAME::T_INPUT_SIGNAL_INFO InputFixture_Info(_FORMAT_PARAMETERS const &F, int Kind);
 
 // Error trace messages (the text after "[M]") written since the last call.
 QStringList InputFixture_TakeErrors();

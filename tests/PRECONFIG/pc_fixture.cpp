@@ -2,11 +2,11 @@
 
 #include "drxcatalogue.h"
 #include "drxtest.h"
+#include "drxtraces.h"
 
 #include "PRECONFIG/PRECONFIG_ClassTimer.h"
 #include "catalogue/CATALOGUE_External.h"
 
-#include "QT_TRACES/TRACES_Interface.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
@@ -28,10 +28,7 @@ void PcFixture::Catalogue()
     if (Built)
         return;
     Built = true;
-    TraceFolder = DrxTest::TempDir() + "/preconfigtraces";
-    QDir().mkpath(TraceFolder);
-    QvTracesInit("TEST", "", QDir(TraceFolder), nullptr, nullptr, nullptr, 0, nullptr);
-    QvTracesStart(false);
+    TraceFolder = DrxTest::StartTracesInPlace();
 
     DrxCatalogue::Build(DrxCatalogue::Preferences | DrxCatalogue::External | DrxCatalogue::Callbacks |
                         DrxCatalogue::Internal);
@@ -45,7 +42,7 @@ namespace
 QStringList FreshLines(QString const &Kind, qsizetype &Seen)
 {
     PcFixture::Settle();
-    QFile File(QFileInfo(TraceFolder + "/TEST/CURRENT_" + Kind + ".lnk").symLinkTarget());
+    QFile File(QFileInfo(TraceFolder + "/CURRENT_" + Kind + ".lnk").symLinkTarget());
     if (!File.open(QIODevice::ReadOnly))
         return {};
     QString const All = QString::fromUtf8(File.readAll());

@@ -2,8 +2,8 @@
 
 #include "drxcatalogue.h"
 #include "drxtest.h"
+#include "drxtraces.h"
 
-#include "QT_TRACES/TRACES_Interface.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
 
@@ -27,7 +27,7 @@ QStringList const &SetupSource(CLASS_VARS const *Var)
 QStringList Take(QString const &Kind, int &Seen)
 {
     QCoreApplication::sendPostedEvents();
-    QFile File(QFileInfo(TraceFolder + "/TEST/CURRENT_" + Kind + ".lnk").symLinkTarget());
+    QFile File(QFileInfo(TraceFolder + "/CURRENT_" + Kind + ".lnk").symLinkTarget());
     if (!File.open(QIODevice::ReadOnly))
         return {};
     QString const All = QString::fromUtf8(File.readAll());
@@ -50,10 +50,7 @@ void ScreenFixture::Catalogue()
     if (Built)
         return;
     Built = true;
-    TraceFolder = DrxTest::TempDir() + "/screentraces";
-    QDir().mkpath(TraceFolder);
-    QvTracesInit("TEST", "", QDir(TraceFolder), nullptr, nullptr, nullptr, 0, nullptr);
-    QvTracesStart(false);
+    TraceFolder = DrxTest::StartTracesInPlace();
 
     DrxCatalogue::Build(DrxCatalogue::Preferences | DrxCatalogue::External | DrxCatalogue::Callbacks |
                         DrxCatalogue::Internal);

@@ -5,9 +5,9 @@
 // event helpers.
 
 #include "drxtest.h"
+#include "drxtraces.h"
 #include "drxvalues.h"
 
-#include "QT_TRACES/TRACES_Interface.h"
 #include "QT_UTILS/UTILS_Crc.h"
 #include "QT_VARSMANAGER/TRANSCODER/QVB/VARSMANAGER_ClassQvbTranscoder.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
@@ -92,14 +92,7 @@ public:
     }
 
 private:
-    ErrorTraces()
-    {
-        QString const Dir = DrxTest::TempDir() + "/qvbtraces";
-        QDir().mkpath(Dir);
-        QvTracesInit("TEST", "", QDir(Dir), nullptr, nullptr, nullptr, 0, nullptr);
-        QvTracesStart(false);
-        LinkPath = Dir + "/TEST/CURRENT_ERROR.lnk";
-    }
+    ErrorTraces() { LinkPath = DrxTest::StartTracesInPlace() + "/CURRENT_ERROR.lnk"; }
     QString LinkPath;
     int Seen = 0;
 };

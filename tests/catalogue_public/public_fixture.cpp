@@ -2,8 +2,8 @@
 
 #include "drxcatalogue.h"
 #include "drxtest.h"
+#include "drxtraces.h"
 
-#include "QT_TRACES/TRACES_Interface.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
 #include "catalogue/CATALOGUE_Public.h"
 #include "catalogue/CATALOGUE_PublicDesc.h"
@@ -26,11 +26,7 @@ void PublicFixture::Build()
 {
     if (s_Built)
         return;
-    QString const Dir = DrxTest::TempDir() + "/pubtraces";
-    QDir().mkpath(Dir);
-    QvTracesInit("TEST", "", QDir(Dir), nullptr, nullptr, nullptr, 0, nullptr);
-    QvTracesStart(false);
-    s_LinkPath = Dir + "/TEST/CURRENT_ERROR.lnk";
+    s_LinkPath = DrxTest::StartTracesInPlace() + "/CURRENT_ERROR.lnk";
     s_EmptyBefore =
         VAR_PUBLIC_Desc_List.isEmpty() && uDEV_PLATFORM_Desc == nullptr && uIN_PLUG_IP_NDI_VIDEO_BUFFER_Desc == nullptr;
     DrxCatalogue::Build(DrxCatalogue::Public);

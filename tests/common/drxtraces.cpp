@@ -17,18 +17,27 @@ QThread *TraceThread = nullptr;
 QString TraceFolder;
 int Marks = 0;
 
+// The module's folder, once started (on Thread when given).
+QString Start(QString const &Program, QString const &Label, QThread *Thread)
+{
+    if (!TraceFolder.isEmpty())
+        return TraceFolder;
+    static QTemporaryDir Root;
+    TraceFolder = Root.path() + "/QV_TRACES/" + Program;
+    QDir().mkpath(TraceFolder);
+    QvTracesInit(Program, Label, QDir(Root.path() + "/QV_TRACES"), Thread, nullptr, nullptr, 0, nullptr);
+    QvTracesStart(false);
+    return TraceFolder;
+}
+
 void StartTraces()
 {
-    if (TraceThread != nullptr)
+    if (!TraceFolder.isEmpty())
         return;
-    static QTemporaryDir Root;
     TraceThread = new QThread;
     TraceThread->setObjectName("THREAD_TRACES");
     TraceThread->start();
-    TraceFolder = Root.path() + "/QV_TRACES/" + Name;
-    QDir().mkpath(TraceFolder);
-    QvTracesInit(Name, "label", QDir(Root.path() + "/QV_TRACES"), TraceThread, nullptr, nullptr, 0, nullptr);
-    QvTracesStart(false);
+    Start(Name, QStringLiteral("label"), TraceThread);
 }
 
 QString TraceText(bool Error)
@@ -67,6 +76,11 @@ QStringList Traces(bool Error, std::function<void()> const &Run)
     return Lines;
 }
 } // namespace
+
+QString DrxTest::StartTracesInPlace(QString const &Program)
+{
+    return Start(Program, QString(), nullptr);
+}
 
 QStringList DrxTest::ErrorTraces(std::function<void()> const &Run)
 {

@@ -23,7 +23,6 @@ and WEBUI_SCREENSHOTS (where screenshots go).
 import glob
 import json
 import os
-import random
 import re
 import resource
 import shutil
@@ -34,6 +33,10 @@ import tempfile
 import threading
 import time
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+
+from drxports import free_port  # noqa: E402
 
 # CTest's code for a skipped test: the browser stack is not installed.
 SKIP = 77
@@ -94,69 +97,6 @@ def short_temp_root():
     if len(base) <= SHORT_PATH:
         return base
     return "/tmp" if os.access("/tmp", os.W_OK | os.X_OK) else base
-
-
-def _ephemeral_start():
-    try:
-        with open("/proc/sys/net/ipv4/ip_local_port_range") as f:
-            return int(f.read().split()[0])
-    except (OSError, ValueError, IndexError):
-        return 32768
-
-
-_PORTS_GIVEN = set()
-_PORTS_FIRST = 20000
-_PORTS_COUNT = max(0, _ephemeral_start() - _PORTS_FIRST)
-_PORTS_BLOCK = 192
-_ports_next = [(os.getpid() % (_PORTS_COUNT // _PORTS_BLOCK)) * _PORTS_BLOCK + random.randrange(_PORTS_BLOCK)
-               if _PORTS_COUNT >= _PORTS_BLOCK else 0]
-
-
-def _can_listen(port):
-    with socket.socket() as s:
-        try:
-            s.bind(("127.0.0.1", port))
-            s.listen(1)
-            return True
-        except OSError:
-            return False
-
-
-_CLAIMS = []
-
-
-def _claim(port):
-    """Claims `port` among the test processes of the machine until this
-    process ends (a name of the abstract socket namespace, as the C++ tests
-    do); False when another process holds it."""
-    if not sys.platform.startswith("linux"):
-        return True
-    claim = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-    try:
-        claim.bind("\0drx-test-port-%d" % port)
-    except OSError:
-        claim.close()
-        return False
-    _CLAIMS.append(claim)
-    return True
-
-
-def free_port():
-    """A port nothing listens on, each given once per process. A port the
-    system hands out (bind to 0) comes from the ephemeral range, where any
-    outgoing connection, or another test asking the same, may take it before
-    the device listens: ports come from below that range instead, from a
-    block chosen by the process id, from a random place in it, and each is
-    claimed so that no other test process picks it meanwhile."""
-    for _ in range(_PORTS_COUNT):
-        port = _PORTS_FIRST + _ports_next[0]
-        _ports_next[0] = (_ports_next[0] + 1) % _PORTS_COUNT
-        if port not in _PORTS_GIVEN and _can_listen(port) and _claim(port):
-            _PORTS_GIVEN.add(port)
-            return port
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
 
 
 def wait_until(condition, timeout, what):

@@ -39,24 +39,6 @@ CLASS_VARS_STRUCT::CLASS_VARS_STRUCT(unsigned int VarID, unsigned int CommID, QS
                                                  DefaultFct));
 }
 
-CLASS_VARS_STRUCT::CLASS_VARS_STRUCT(unsigned int VarID, unsigned int CommID, QString const &VarType,
-                                     QString const &Group, QString const &SubGroup, QString const &Name,
-                                     unsigned int Flags, T_LIST const &Min, T_LIST const &Max,
-                                     QList<T_LIST> const *Defaults, T_LIST const &Sizes, QStringList const &Names,
-                                     bool HasCache, CLASS_VARS_INDEX const *Index, CLASS_ABSTRACT_VARSMEM_INFO *MemInfo,
-                                     QString const &CmdStr, QString const &RespStr, unsigned int Revision,
-                                     unsigned int Version, QString const &ExportCategory, T_GET Get, T_SET Set,
-                                     T_INIT Init, T_CHECK Check, T_DEFAULT DefaultFct, _VARS_INIT_DESC const *Desc,
-                                     CLASS_VARS_ENUM const *Enum, unsigned int FieldCount, QString const &Info,
-                                     QObject *Parent)
-    : CLASS_VARS_TYPED(VARS_STRUCT_BASE_ARGS), NameList(Names), SizeList(Sizes)
-{
-    SetCallbacks(Get, Set, Init, Check);
-    AdoptStore(new CLASS_VARS_ITEM_VARIANT_ARRAY(Min, Max, HasCache, Defaults, GetItemCount(),
-                                                 static_cast<int>(FieldCount), Enum, QMetaType::QVariantList, Info,
-                                                 DefaultFct));
-}
-
 CLASS_VARS_STRUCT::CLASS_VARS_STRUCT(QJsonObject const &Json,
                                      QHash<QString, CLASS_VARS_INDEX const *> const *IndexTable,
                                      QHash<QString, CLASS_VARS_ENUM const *> const *EnumTable, QObject *Parent)

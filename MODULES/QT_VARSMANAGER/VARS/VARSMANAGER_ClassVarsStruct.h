@@ -26,15 +26,6 @@ public:
                       QString const &ExportCategory, T_GET GetFct, T_SET SetFct, T_INIT InitFct, T_CHECK CheckFct,
                       T_DEFAULT DefaultFct, _VARS_INIT_DESC const *Desc, CLASS_VARS_ENUM const *Enum,
                       unsigned int FieldCount, QString const &Info, QObject *Parent = nullptr);
-    CLASS_VARS_STRUCT(unsigned int VarID, unsigned int CommID, QString const &VarType, QString const &Group,
-                      QString const &SubGroup, QString const &Name, unsigned int Flags, T_LIST const &Min,
-                      T_LIST const &Max, QList<T_LIST> const *Defaults, T_LIST const &SizeList,
-                      QStringList const &NameList, bool HasCache, CLASS_VARS_INDEX const *Index,
-                      CLASS_ABSTRACT_VARSMEM_INFO *MemInfo, QString const &CmdStr, QString const &RespStr,
-                      unsigned int Revision, unsigned int Version, QString const &ExportCategory, T_GET GetFct,
-                      T_SET SetFct, T_INIT InitFct, T_CHECK CheckFct, T_DEFAULT DefaultFct, _VARS_INIT_DESC const *Desc,
-                      CLASS_VARS_ENUM const *Enum, unsigned int FieldCount, QString const &Info,
-                      QObject *Parent = nullptr);
     CLASS_VARS_STRUCT(QJsonObject const &Json, QHash<QString, CLASS_VARS_INDEX const *> const *IndexTable,
                       QHash<QString, CLASS_VARS_ENUM const *> const *EnumTable, QObject *Parent = nullptr);
     ~CLASS_VARS_STRUCT() override;

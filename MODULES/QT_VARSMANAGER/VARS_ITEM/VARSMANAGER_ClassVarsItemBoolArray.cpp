@@ -96,15 +96,8 @@ CLASS_VARS_ITEM_BOOL_ARRAY::CLASS_VARS_ITEM_BOOL_ARRAY(bool HasCache, QList<QBit
     }
     else
     {
-        if (Defaults->size() != Count)
-        {
-            VARS_ITEM_TRACE(StoreClass, QStringLiteral("Size incoherence between arrayCount and defaultValue"));
+        if (!TakeDefaultArrays(*Defaults, Wrap(Fct), ArrayCount))
             return;
-        }
-        for (QBitArray const &Entry : *Defaults)
-            if (Entry.size() != ArrayCount)
-                return;
-        TakeDefaultList(*Defaults, Wrap(Fct), "");
         SingleDefault = TabDefault->first();
     }
     if (CacheFlag)

@@ -99,15 +99,8 @@ CLASS_VARS_ITEM_BYTE_ARRAY::CLASS_VARS_ITEM_BYTE_ARRAY(unsigned char MinArg, uns
     }
     else
     {
-        if (Defaults->size() != Count)
-        {
-            VARS_ITEM_TRACE(StoreClass, QStringLiteral("Size incoherence between arrayCount and defaultValue"));
+        if (!TakeDefaultArrays(*Defaults, Wrap(Fct), ArrayCount))
             return;
-        }
-        for (QByteArray const &Entry : *Defaults)
-            if (Entry.size() != ArrayCount)
-                return;
-        TakeDefaultList(*Defaults, Wrap(Fct), "");
         FillLimits(MinArg, MaxArg);
     }
     if (CacheFlag)

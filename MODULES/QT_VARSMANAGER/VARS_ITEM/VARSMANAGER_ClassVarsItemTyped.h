@@ -88,6 +88,21 @@ protected:
     // Per-index defaults from a list; false (with the given trace) when its
     // size differs from the item count.
     bool TakeDefaultList(QList<T> const &List, DEFAULT_FCT const &Fct, char const *SizeMessage);
+    // The same for an array store: false also when an entry's size differs
+    // from ArrayCount (a template: only array types have a size).
+    template <typename ARRAY = T>
+    bool TakeDefaultArrays(QList<ARRAY> const &List, DEFAULT_FCT const &Fct, int ArrayCount)
+    {
+        if (List.size() != ItemCount)
+        {
+            Trace(ClassName, __LINE__, QStringLiteral("Size incoherence between arrayCount and defaultValue"));
+            return false;
+        }
+        for (ARRAY const &Entry : List)
+            if (Entry.size() != ArrayCount)
+                return false;
+        return TakeDefaultList(List, Fct, "");
+    }
     bool CheckCount();
     void CreateLiveInstance();
 

@@ -187,15 +187,13 @@ CLASS_VARS_ITEM_VARIANT_ARRAY::CLASS_VARS_ITEM_VARIANT_ARRAY(QList<QVariant> con
     }
     if (Defaults != nullptr)
     {
-        if (Defaults->size() != Count || MinArg.size() != ArrayCount || MaxArg.size() != ArrayCount)
+        if (MinArg.size() != ArrayCount || MaxArg.size() != ArrayCount)
         {
             VARS_ITEM_TRACE(StoreClass, QStringLiteral("Size incoherence between arrayCount and defaultValue"));
             return;
         }
-        for (QList<QVariant> const &Entry : *Defaults)
-            if (Entry.size() != ArrayCount)
-                return;
-        TakeDefaultList(*Defaults, Wrap(Fct), "");
+        if (!TakeDefaultArrays(*Defaults, Wrap(Fct), ArrayCount))
+            return;
         TabMin = MinArg;
         TabMax = MaxArg;
         Neutral = TabMin;

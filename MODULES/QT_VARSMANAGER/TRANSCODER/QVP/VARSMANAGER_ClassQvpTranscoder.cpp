@@ -12,7 +12,6 @@
 #include <QBitArray>
 
 #include <cstring>
-#include <future>
 #include <limits>
 
 namespace
@@ -332,51 +331,15 @@ CLASS_QVP_TRANSCODER::CLASS_QVP_TRANSCODER(QList<QList<CLASS_VARS *> const *> co
 {
 }
 
-struct CLASS_QVP_TRANSCODER::T_PENDING_CODES
-{
-    std::future<CLASS_VARS_KEY_TABLE> Table;
-};
-
-
 CLASS_QVP_TRANSCODER::~CLASS_QVP_TRANSCODER()
 {
     qDeleteAll(NotTreatedBuffer);
     NotTreatedBuffer.clear();
-    // A build still running is waited for when Pending goes.
 }
 
 void CLASS_QVP_TRANSCODER::IndexCodes(QList<QList<CLASS_VARS *> const *> const &Lists, T_CODE_OF CodeOf)
 {
-    Codes();
     CodeTable = CLASS_VARS_KEY_TABLE::FromLists(Lists, CodeOf);
-}
-
-void CLASS_QVP_TRANSCODER::IndexCodesInBackground(QList<QList<CLASS_VARS *>> const &Lists, T_CODE_OF CodeOf)
-{
-    Codes();
-    QMutexLocker Locker(&PendingLock);
-    Pending.reset(new T_PENDING_CODES{std::async(std::launch::async, [Lists, CodeOf] {
-        QList<QList<CLASS_VARS *> const *> Pointers;
-        for (QList<CLASS_VARS *> const &List : Lists)
-            Pointers.append(&List);
-        return CLASS_VARS_KEY_TABLE::FromLists(Pointers, CodeOf);
-    })});
-    HasPending.store(true, std::memory_order_release);
-}
-
-CLASS_VARS_KEY_TABLE const &CLASS_QVP_TRANSCODER::Codes() const
-{
-    if (HasPending.load(std::memory_order_acquire))
-    {
-        QMutexLocker Locker(&PendingLock);
-        if (Pending != nullptr)
-        {
-            CodeTable = Pending->Table.get();
-            Pending.reset();
-            HasPending.store(false, std::memory_order_release);
-        }
-    }
-    return CodeTable;
 }
 
 QByteArray CLASS_QVP_TRANSCODER::GetTermModeByteArrayFromTermMode(T_TERM_MODE Mode) const

@@ -11,11 +11,8 @@
 
 #include <QHash>
 #include <QMetaType>
-#include <QMutex>
 
-#include <atomic>
 #include <limits>
-#include <memory>
 
 class CLASS_VARS_ENUM;
 class CLASS_VARS_INDEX;
@@ -174,10 +171,7 @@ protected:
 
     // Fills the code table with the variables of the lists under their code.
     void IndexCodes(QList<QList<CLASS_VARS *> const *> const &Lists, T_CODE_OF CodeOf);
-    // The same on a thread of its own, the table's first use waiting for it:
-    // the lists' variables must live until then.
-    void IndexCodesInBackground(QList<QList<CLASS_VARS *>> const &Lists, T_CODE_OF CodeOf);
-    CLASS_VARS_KEY_TABLE const &Codes() const;
+    CLASS_VARS_KEY_TABLE const &Codes() const { return CodeTable; }
 
     QByteArray EncodeTerm;
     QByteArray DecodeTerm;
@@ -189,16 +183,10 @@ protected:
     T_RECEPTION *BufferOf(QString const &Key);
 
 private:
-    struct T_PENDING_CODES;
-
     // The peer looked up last and its buffer.
     T_UTILS_LAST_KEY_LOOKUP<T_RECEPTION> LastBuffer;
 
-    mutable CLASS_VARS_KEY_TABLE CodeTable;
-    // A build running in the background, taken over by Codes().
-    mutable QMutex PendingLock;
-    mutable std::atomic<bool> HasPending{false};
-    mutable std::unique_ptr<T_PENDING_CODES> Pending;
+    CLASS_VARS_KEY_TABLE CodeTable;
 };
 
 #endif

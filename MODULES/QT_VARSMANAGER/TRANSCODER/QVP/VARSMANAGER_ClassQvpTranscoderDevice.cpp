@@ -21,11 +21,6 @@ void CLASS_QVP_TRANSCODER_DEVICE::SetVarsTableList(QList<QList<CLASS_VARS *> con
     IndexCodes(Lists, &CLASS_VARS::GetCmdStr);
 }
 
-void CLASS_QVP_TRANSCODER_DEVICE::SetVarsTableListInBackground(QList<QList<CLASS_VARS *>> const &Lists)
-{
-    IndexCodesInBackground(Lists, &CLASS_VARS::GetCmdStr);
-}
-
 bool CLASS_QVP_TRANSCODER_DEVICE::Decode(QList<T_EVT_INFO> &Events, QByteArray &Answer, QString const &Key)
 {
     T_RECEPTION *Reception = BufferOf(Key);

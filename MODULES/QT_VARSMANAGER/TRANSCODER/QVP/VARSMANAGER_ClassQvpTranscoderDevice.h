@@ -21,9 +21,6 @@ public:
     bool Decode(QList<T_EVT_INFO> &Events, QByteArray &Answer, QString const &Key) override;
     bool DecodeFromString(QString const &Text, QList<T_EVT_INFO> &Events, QByteArray &Answer) override;
     void SetVarsTableList(QList<QList<CLASS_VARS *> const *> const &Lists) override;
-    // The same on a thread of its own (the lists are copied; their variables
-    // must live until the table's first use, which waits for it).
-    void SetVarsTableListInBackground(QList<QList<CLASS_VARS *>> const &Lists);
 
 private:
     bool SilentError = false;
