@@ -47,11 +47,15 @@ WEBTAVI_COMMAND WEBTAVI_BuildCommand(QString const &ProgramFolder, int HttpPort,
 }
 
 CLASS_WEBTAVI_MANAGER::CLASS_WEBTAVI_MANAGER(QObject *Parent)
-    : QObject(Parent), Process(new CLASS_UTILS_SPAWNPROCESS(false, false, this)), StartBound(this), Restart(this)
+    : QObject(Parent), Process(new CLASS_UTILS_SERVERPROCESS(false, false, this)), StartBound(this), Restart(this)
 {
     Process->SetLineOutput(true);
-    connect(Process, &CLASS_UTILS_SPAWNPROCESS::SIGNAL_Line, this, &CLASS_WEBTAVI_MANAGER::Line);
-    connect(Process, &CLASS_UTILS_SPAWNPROCESS::SIGNAL_QvProcessHasFinished, this, &CLASS_WEBTAVI_MANAGER::Ended);
+    connect(Process, &CLASS_UTILS_SERVERPROCESS::SIGNAL_Line, this, &CLASS_WEBTAVI_MANAGER::Line);
+    // A crash is signalled before the runner is idle: its end is the
+    // finished signal that follows.
+    connect(Process, &CLASS_UTILS_SERVERPROCESS::SIGNAL_QvProcessHasFinished, this, &CLASS_WEBTAVI_MANAGER::Ended);
+    connect(Process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
+            &CLASS_WEBTAVI_MANAGER::Ended);
     StartBound.setSingleShot(true);
     StartBound.setInterval(StartTimeoutMs);
     connect(&StartBound, &QTimer::timeout, this,
@@ -119,7 +123,7 @@ void CLASS_WEBTAVI_MANAGER::Spawn()
     Running = true;
     RunClock.start();
     Process->ShellProcessStartDetached(Program, Arguments);
-    if (!Process->WaitForStarted(StartTimeoutMs))
+    if (!Process->waitForStarted(StartTimeoutMs))
         Ended();
 }
 

@@ -22,7 +22,7 @@
 #include <QTimer>
 #include <QVariant>
 
-class CLASS_UTILS_SPAWNPROCESS;
+class CLASS_UTILS_SERVERPROCESS;
 class CLASS_VARS;
 class QCoreApplication;
 class QThread;
@@ -58,7 +58,7 @@ public:
     ~CLASS_WEBTAVI_MANAGER() override;
 
     void ExecWEBTAVIWithQVProcess(QString const &Program, QStringList const &Arguments);
-    CLASS_UTILS_SPAWNPROCESS *GetProcess() const { return Process; }
+    CLASS_UTILS_SERVERPROCESS *GetProcess() const { return Process; }
     // Stops the server for good (no restart); in the manager's thread.
     void Stop();
     bool HasStarted() const { return Started; }
@@ -82,7 +82,7 @@ private:
     void Fail(QString const &Reason);
     void CuedeckEnableChanged(CLASS_VARS *Var, QStringList const &Sources, int LinearIndex, QVariant const &Value);
 
-    CLASS_UTILS_SPAWNPROCESS *Process;
+    CLASS_UTILS_SERVERPROCESS *Process;
     QString Program;
     QStringList Arguments;
     QTimer StartBound;
