@@ -109,12 +109,16 @@ private slots:
             Lines.append({IsError, Line});
         });
         QSignalSpy Finished(&Runner, &CLASS_UTILS_SERVERPROCESS::SIGNAL_QvProcessHasFinished);
-        // Reads its first line, says it, then waits for the end of its input.
+        // Reads its first line, says it, makes the file named by $1 once all
+        // its output is written, then waits for the end of its input.
+        QString const Written = Tmp.filePath("lines-written");
         Runner.ShellProcessStartDetached(
-            "sh", {"-c", "read first; echo \"got $first\"; echo oops >&2; printf 'a\\r\\nb'; head -c 5000 /dev/zero "
-                         "| tr '\\0' x >&2; cat >/dev/null; echo ended"});
+            "sh", {"-c",
+                   "read first; echo \"got $first\"; echo oops >&2; printf 'a\\r\\nb'; head -c 5000 /dev/zero "
+                   "| tr '\\0' x >&2; : > \"$1\"; cat >/dev/null; echo ended",
+                   "sh", Written});
         QVERIFY(Runner.waitForStarted(Long));
-        QTRY_VERIFY_WITH_TIMEOUT(Lines.contains({false, "a"}), Long);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(Written), Long);
         QCOMPARE(Runner.state(), QProcess::Running);
         QVERIFY(Runner.ShellProcessStop(Long));
         QTRY_VERIFY_WITH_TIMEOUT(Finished.count() >= 1, Long);
