@@ -38,7 +38,13 @@ extern char const WEBTAVI_SCRIPT[];
 // The first line the server writes once it serves.
 extern char const WEBTAVI_STARTED_LINE[];
 
-// Program and arguments of the web server for these ports.
+// A listening socket on 127.0.0.1:Port (close-on-exec, backlog 511), tried
+// again for a few seconds while the port is in use (the server of a device
+// that has just ended); -1, with Error set for people, when it cannot be had.
+int WEBTAVI_Listen(int Port, QString const &Name, QString &Error);
+
+// Program and arguments of the web server for these ports; it finds the
+// HTTP and external QVJ listening sockets at descriptors 3 and 4.
 WEBTAVI_COMMAND WEBTAVI_BuildCommand(QString const &ProgramFolder, int HttpPort, int ExtQvjPort, int IntQvjPort,
                                      QList<int> const &Tk880Ports);
 
@@ -58,6 +64,9 @@ public:
     ~CLASS_WEBTAVI_MANAGER() override;
 
     void ExecWEBTAVIWithQVProcess(QString const &Program, QStringList const &Arguments);
+    // Listening sockets every server started from now on finds at 3, 4, ...;
+    // the manager holds them until the server is stopped for good.
+    void SetListeners(QList<int> const &Fds);
     CLASS_UTILS_SERVERPROCESS *GetProcess() const { return Process; }
     // Stops the server for good (no restart); in the manager's thread.
     void Stop();
@@ -89,6 +98,7 @@ private:
     QTimer Restart;
     QElapsedTimer RunClock;
     QString LastError;
+    QList<int> Listeners;
     int RestartDelayMs = RestartMinMs;
     bool Running = false;
     bool Started = false;
@@ -98,8 +108,10 @@ private:
 
 extern CLASS_WEBTAVI_MANAGER *WEBTAVIInitObj;
 
-void WEBTAVI_Init(int HttpPort, int ExtQvjPort, int IntQvjPort, QList<int> const &Tk880Ports,
-                  QCoreApplication &Application, QThread *Thread);
+// Binds the web server's HTTP and external QVJ ports and starts it; the
+// reason the start ends with (a port it cannot listen on), or empty.
+QString WEBTAVI_Init(int HttpPort, int ExtQvjPort, int IntQvjPort, QList<int> const &Tk880Ports,
+                     QCoreApplication &Application, QThread *Thread);
 
 // Stops the server from the main thread, waiting a bounded time for the
 // manager's thread to do it (nothing once that thread has ended, and no more
