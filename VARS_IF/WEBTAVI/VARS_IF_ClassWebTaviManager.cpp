@@ -35,8 +35,8 @@ char const WEBTAVI_STARTED_LINE[] = "web server: http://";
 namespace
 {
 // A stop asks the server to end (SIGTERM) and kills what is left of it
-// after this.
-constexpr int StopTimeoutMs = 30000;
+// after this (said in draxim(1)).
+constexpr int StopTimeoutMs = 5000;
 // How long a port in use is tried again, and how often.
 constexpr int ListenRetryMs = 3000;
 constexpr int ListenRetryStepMs = 100;

@@ -8,9 +8,10 @@
 // output ("web server: http://..."); a server that ends first, or is still
 // silent after the start bound, fails the start with its reason (the last
 // line of its error output). One that ends later is started again after a
-// pause that grows while it keeps ending soon after its start. A reboot or
-// shutdown request stops it (SIGTERM, waited for), after which draxim leaves
-// its event loop with 1 (reboot) or 0 (shutdown). Also keeps the status of
+// pause that grows while it keeps ending soon after its start. It runs in a
+// process group of its own; a reboot or shutdown request stops it (SIGTERM,
+// waited for a bounded time, then the whole group killed), after which
+// draxim leaves its event loop with 1 (reboot) or 0 (shutdown). Also keeps the status of
 // the Cuedeck controllers equal to their enable switches. The application
 // connects the manager's ends to its exit path.
 

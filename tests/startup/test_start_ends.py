@@ -11,7 +11,8 @@
   up each time (its ports were let go with the device).
 - A web server that ends while the device runs is started again; the
   device holds the web server's listening sockets through it.
-- A stop answers a request the web server has read first.
+- A stop ends every process of the web server within its bound, a stopped
+  (SIGSTOP) or deaf one too; a request it has read is answered first.
 - Signals: SIGTERM, SIGINT, SIGHUP, and SIGINT inherited as ignored (a
   script's background job), each 0 to 300 ms after writes the device has
   echoed (labels, and the screens' state in start-up mode 2): the device
@@ -375,6 +376,41 @@ class WebServerSockets(unittest.TestCase):
             if process.poll() is None:
                 process.kill()
                 process.communicate()
+
+
+class WebServerStop(unittest.TestCase):
+    """A stop of the device ends every process of its web server, whatever
+    state it is in (stopped with SIGSTOP, ignoring SIGTERM): within the
+    stop's bound (5 s), and its ports are free once the device has gone."""
+
+    def test_stopped_web_server(self):
+        for name, prelude in (("ends on SIGTERM", ""),
+                              ("ignores SIGTERM", "process.on('SIGTERM', () => {});")):
+            with self.subTest(name):
+                session = Session(temp_root())
+                self.addCleanup(session.cleanup)
+                put_fd_web_server(session, prelude)
+                process = session.start()
+                try:
+                    session.device(process).close()
+                    pids = web_pids(session)
+                    os.killpg(pids[0], signal.SIGSTOP)
+                    started = time.monotonic()
+                    process.terminate()
+                    code, err = end_of(process)
+                    took = time.monotonic() - started
+                    self.assertEqual(code, 0, err)
+                    # The bound, with room for a loaded machine; the fault was 30 s.
+                    self.assertLess(took, 20, "the stop took %.1f s" % took)
+                    for pid in pids:
+                        self.assertTrue(gone(pid), "process %d of the web server outlived draxim" % pid)
+                    self.assertEqual(session.free(), [])
+                    if prelude:
+                        self.assertIn("did not stop within 5000 ms and was killed", error_trace(session))
+                finally:
+                    if process.poll() is None:
+                        process.kill()
+                        process.communicate()
 
 
 # A stand-in whose worker answers the requests it has read only when its
