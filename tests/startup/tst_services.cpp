@@ -215,7 +215,7 @@ private slots:
 
     // The stop request of a SIGTERM runs in the manager's thread; a thread
     // that has ended, or that ends before it runs the request, ends the wait
-    // at once instead of after the stop's whole bound (40 s).
+    // at once instead of after the stop's whole bound (15 s).
     void killServerEndsWithItsThread()
     {
         STARTUP_TEST_VARS Vars;
