@@ -44,6 +44,8 @@ constexpr int ListenRetryStepMs = 100;
 QByteArray const CannotStart = QByteArrayLiteral("web server: cannot start: ");
 }
 
+// POSIX calls, not QTcpServer: its listen takes a backlog of 50, and its
+// notifier would accept connections that belong to the web server.
 int WEBTAVI_Listen(int Port, QString const &Name, QString &Error)
 {
     QElapsedTimer Clock;
@@ -51,24 +53,22 @@ int WEBTAVI_Listen(int Port, QString const &Name, QString &Error)
     for (;;)
     {
         int const Fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (Fd < 0)
+        int Why = errno;
+        if (Fd >= 0)
         {
-            Error =
-                QStringLiteral("cannot listen on the %1: %2").arg(Name, QString::fromLocal8Bit(std::strerror(errno)));
-            return -1;
+            // As any server: a connection of an earlier run in TIME_WAIT does not hold the port.
+            int const On = 1;
+            ::setsockopt(Fd, SOL_SOCKET, SO_REUSEADDR, &On, sizeof(On));
+            sockaddr_in Address = {};
+            Address.sin_family = AF_INET;
+            Address.sin_port = htons(quint16(Port));
+            Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (::bind(Fd, reinterpret_cast<sockaddr *>(&Address), sizeof(Address)) == 0 && ::listen(Fd, 511) == 0)
+                return Fd;
+            Why = errno;
+            ::close(Fd);
         }
-        // As any server: a connection of an earlier run in TIME_WAIT does not hold the port.
-        int const On = 1;
-        ::setsockopt(Fd, SOL_SOCKET, SO_REUSEADDR, &On, sizeof(On));
-        sockaddr_in Address = {};
-        Address.sin_family = AF_INET;
-        Address.sin_port = htons(quint16(Port));
-        Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::bind(Fd, reinterpret_cast<sockaddr *>(&Address), sizeof(Address)) == 0 && ::listen(Fd, 511) == 0)
-            return Fd;
-        int const Why = errno;
-        ::close(Fd);
-        if (Why != EADDRINUSE || Clock.elapsed() >= ListenRetryMs)
+        if (Fd < 0 || Why != EADDRINUSE || Clock.elapsed() >= ListenRetryMs)
         {
             Error = QStringLiteral("cannot listen on the %1: %2").arg(Name, QString::fromLocal8Bit(std::strerror(Why)));
             return -1;
