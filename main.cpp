@@ -189,7 +189,10 @@ int main(int argc, char *argv[])
     if (QStringList const Unserved = VarIfMgrObj->UnservedPorts(); !Unserved.isEmpty())
         return Leave(APP_RefuseStart(Unserved.join(QStringLiteral("; "))));
     EDID_Init(Application);
-    WEBTAVI_Init(Ports.at(0), Ports.at(2), Ports.at(1), Ports.mid(4), Application, WebTaviWorkerThread);
+    if (QString const Unbound =
+            WEBTAVI_Init(Ports.at(0), Ports.at(2), Ports.at(1), Ports.mid(4), Application, WebTaviWorkerThread);
+        !Unbound.isEmpty())
+        return Leave(APP_RefuseStart(Unbound));
     // The web server's end is the program's; a SIGTERM stops the server first.
     QObject::connect(WEBTAVIInitObj, &CLASS_WEBTAVI_MANAGER::SIGNAL_CloseWebTAVI, &Application, &APP_ExitHandler,
                      Qt::QueuedConnection);

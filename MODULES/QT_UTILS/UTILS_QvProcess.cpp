@@ -149,12 +149,14 @@ void CLASS_UTILS_QVPROCESS::KillAndReap()
 
 void CLASS_UTILS_QVPROCESS::ShellProcessFinished(int ExitCode, QProcess::ExitStatus Status)
 {
+    ChildEnded();
     if (RecordFinished(ExitCode, Status))
         emit SIGNAL_QvProcessHasFinished();
 }
 
 void CLASS_UTILS_QVPROCESS::ShellProcessError(QProcess::ProcessError Error)
 {
+    ChildEnded();
     if (RecordError(Error))
         emit SIGNAL_QvProcessHasFinished();
 }

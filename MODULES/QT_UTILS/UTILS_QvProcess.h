@@ -15,9 +15,6 @@
 #include <QString>
 #include <QStringList>
 
-class QSocketNotifier;
-class QTimer;
-
 // The end of a run as both runners record it: the trace lines written for a
 // finished or failed child and the flags they leave. A runner tells it what
 // it knows of its child through the Outcome* functions.
@@ -96,6 +93,12 @@ private:
     void KillAndReap();
     QString ProgramAndArguments() const;
 
+protected:
+    // Called as the child's end is delivered, before it is recorded: what a
+    // runner still has to do (take what its channels hold).
+    virtual void ChildEnded() {}
+
+private:
     QString OutcomeCommand() const override { return ProgramAndArguments(); }
     QByteArray OutcomeTakeOutput() override { return readAllStandardOutput(); }
     QProcess::ProcessError OutcomeError() const override { return error(); }
@@ -104,104 +107,68 @@ private:
     int OutcomeExitCode() const override { return exitCode(); }
 };
 
-// A detached run like CLASS_UTILS_QVPROCESS's, with the same traces, flags
-// and signal, whose child is started with posix_spawn instead of a fork of
-// this process: no copy of the page tables of a large parent, and no
-// copy-on-write faults after it. The child inherits the environment and the
-// current folder, gets pipes as standard input (open until it ends, so that
-// the child sees this process's end as the end of its input), output (kept)
-// and error (read and dropped), or both cut into lines and signalled, an
-// empty signal mask and every signal
-// at its default action. Its end is watched through a process descriptor,
-// or by polling where the kernel has none; only the child's own process id
-// is reaped.
-class CLASS_UTILS_SPAWNPROCESS : public QObject, public UTILS_QVPROCESS_OUTCOME
+// A long-running child (a server) run detached as CLASS_UTILS_QVPROCESS runs
+// one, with the traces, flags and signal of that runner. The child reads the
+// given bytes first on its standard input, which stays open until it ends
+// (so that it sees this process's end as the end of its input); its output
+// is kept and its error dropped, or both are cut into lines and signalled.
+// It starts in a process group of its own, with an empty signal mask, every
+// signal at its default action and the descriptors asked for at 3, 4, ...
+class CLASS_UTILS_SERVERPROCESS : public CLASS_UTILS_QVPROCESS
 {
     Q_OBJECT
 public:
-    CLASS_UTILS_SPAWNPROCESS(bool CommandReturnLog, bool ErrorOnExitCodeLog, QObject *Parent = nullptr);
-    ~CLASS_UTILS_SPAWNPROCESS() override;
+    CLASS_UTILS_SERVERPROCESS(bool CommandReturnLog, bool ErrorOnExitCodeLog, QObject *Parent = nullptr);
+    ~CLASS_UTILS_SERVERPROCESS() override;
 
     void ShellProcessStartDetached(QString const &Program, QStringList const &Arguments);
+    // Kills the child's whole process group.
     void ShellProcessKill();
-    // Asks the child to end (SIGTERM), waits up to TimeoutMs for it, kills it
-    // when it is still there, and reaps it; its end is delivered as a stop
-    // (RecordStopped), not as a crash. True when it ended on SIGTERM or
-    // nothing ran.
+    // Asks the child to end (SIGTERM to it, SIGCONT to its group, so that a
+    // stopped one can), waits up to TimeoutMs for it, then kills whatever is
+    // left of its group, and reaps it; its end is delivered as a stop
+    // (RecordStopped), not as a crash. True when it ended within the bound
+    // or nothing ran.
     bool ShellProcessStop(int TimeoutMs);
-    // As QProcess's waitForStarted and waitForFinished: the start or the end
-    // is delivered, signals included, before they return true.
-    bool WaitForStarted(int TimeoutMs);
-    bool WaitForFinished(int TimeoutMs);
-    QProcess::ProcessState state() const { return State; }
-    qint64 processId() const { return Pid; }
 
-    // Watch the end of children started from now on by polling, as without
-    // process descriptors (for tests).
-    static void SetEndPolling(bool Enable);
     // Entries "NAME=value" that the children started from now on find in
     // their environment, in place of inherited ones of the same names; they
     // are never traced.
-    void SetExtraEnvironment(QList<QByteArray> const &Entries) { ExtraEnvironment = Entries; }
+    void SetExtraEnvironment(QList<QByteArray> const &Entries);
     // Bytes the children started from now on read first on their standard
-    // input (a few KiB at most: they are written at once); never traced.
+    // input (a few KiB at most); never traced.
     void SetStandardInput(QByteArray const &Bytes) { Input = Bytes; }
     // Output and error of the children started from now on are cut into
     // lines (without their line break; a line longer than LineLimit comes in
     // pieces) and signalled, not kept.
-    void SetLineOutput(bool Enable) { LineOutput = Enable; }
+    void SetLineOutput(bool Enable);
     static constexpr int LineLimit = 4096;
+    // Descriptors of this process that the children started from now on
+    // find at 3, 4, ... (in this order), open across their exec.
+    void SetInheritedDescriptors(QList<int> const &Fds);
+    static constexpr int MaxInherited = 8;
 
 signals:
-    void SIGNAL_QvProcessHasFinished();
     // A line of the child's output (IsError false) or error, with SetLineOutput.
     void SIGNAL_Line(bool IsError, QByteArray const &Line);
 
+protected:
+    void setupChildProcess() override;
+    // Takes what the channels hold; ends what the child left of its group.
+    void ChildEnded() override;
+
 private:
-    void Spawn(QString const &Program, QStringList const &Arguments);
-    void Watch();
-    bool DeliverStart();
-    void ReadChannel(int &Fd, QSocketNotifier *&Notifier, bool Keep);
+    void ReadLines(bool IsError, bool AtEnd);
     void CutLines(QByteArray &Pending, bool IsError, bool AtEnd);
-    void CloseChannels();
-    bool Reap(int &WaitStatus);
-    void TryReap();
-    bool AwaitEnd(int TimeoutMs, int &WaitStatus);
-    bool TakeEnd(int WaitStatus);
-    void DeliverEnd(int WaitStatus);
-    void ReportError(QProcess::ProcessError Kind, QString const &Text);
 
-    QString OutcomeCommand() const override;
-    QByteArray OutcomeTakeOutput() override;
-    QProcess::ProcessError OutcomeError() const override { return Error; }
-    QString OutcomeErrorString() const override;
-    QProcess::ExitStatus OutcomeExitStatus() const override { return ExitStatus; }
-    int OutcomeExitCode() const override { return ExitCode; }
-
-    QString Program;
-    QStringList Arguments;
-    QProcess::ProcessState State = QProcess::NotRunning;
-    QProcess::ProcessError Error = QProcess::UnknownError;
-    QString ErrorText;
-    QProcess::ExitStatus ExitStatus = QProcess::NormalExit;
-    int ExitCode = 0;
-    int SpawnErrno = 0;
-    quint64 Run = 0;
-    qint64 Pid = 0;
-    int PidFd = -1;
-    int InFd = -1;
-    int OutFd = -1;
-    int ErrFd = -1;
-    QByteArray Output;
-    QList<QByteArray> ExtraEnvironment;
     QByteArray Input;
     bool LineOutput = false;
     QByteArray OutLine;
     QByteArray ErrLine;
-    QSocketNotifier *EndNotifier = nullptr;
-    QSocketNotifier *OutNotifier = nullptr;
-    QSocketNotifier *ErrNotifier = nullptr;
-    QTimer *EndPoll = nullptr;
+    qint64 Group = 0;
+    // Read by the child between its fork and its exec: plain values only.
+    int Inherited[MaxInherited] = {};
+    int InheritedCount = 0;
 };
 
 #endif

@@ -17,7 +17,14 @@
 #include <QSemaphore>
 #include <QThread>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 CLASS_WEBTAVI_MANAGER *WEBTAVIInitObj = nullptr;
 char const WEBTAVI_SCRIPT[] = "QV_APPS/webapp-bundle/dist/server/server.app.js";
@@ -27,10 +34,47 @@ char const WEBTAVI_STARTED_LINE[] = "web server: http://";
 
 namespace
 {
-// A stop asks the server to end (SIGTERM) and kills it only after this.
-constexpr int StopTimeoutMs = 30000;
+// A stop asks the server to end (SIGTERM) and kills what is left of it
+// after this (said in draxim(1)).
+constexpr int StopTimeoutMs = 5000;
+// How long a port in use is tried again, and how often.
+constexpr int ListenRetryMs = 3000;
+constexpr int ListenRetryStepMs = 100;
 // What the server says on its error output when it cannot start.
 QByteArray const CannotStart = QByteArrayLiteral("web server: cannot start: ");
+}
+
+// POSIX calls, not QTcpServer: its listen takes a backlog of 50, and its
+// notifier would accept connections that belong to the web server.
+int WEBTAVI_Listen(int Port, QString const &Name, QString &Error)
+{
+    QElapsedTimer Clock;
+    Clock.start();
+    for (;;)
+    {
+        int const Fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        int Why = errno;
+        if (Fd >= 0)
+        {
+            // As any server: a connection of an earlier run in TIME_WAIT does not hold the port.
+            int const On = 1;
+            ::setsockopt(Fd, SOL_SOCKET, SO_REUSEADDR, &On, sizeof(On));
+            sockaddr_in Address = {};
+            Address.sin_family = AF_INET;
+            Address.sin_port = htons(quint16(Port));
+            Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (::bind(Fd, reinterpret_cast<sockaddr *>(&Address), sizeof(Address)) == 0 && ::listen(Fd, 511) == 0)
+                return Fd;
+            Why = errno;
+            ::close(Fd);
+        }
+        if (Fd < 0 || Why != EADDRINUSE || Clock.elapsed() >= ListenRetryMs)
+        {
+            Error = QStringLiteral("cannot listen on the %1: %2").arg(Name, QString::fromLocal8Bit(std::strerror(Why)));
+            return -1;
+        }
+        QThread::msleep(ListenRetryStepMs);
+    }
 }
 
 WEBTAVI_COMMAND WEBTAVI_BuildCommand(QString const &ProgramFolder, int HttpPort, int ExtQvjPort, int IntQvjPort,
@@ -40,18 +84,23 @@ WEBTAVI_COMMAND WEBTAVI_BuildCommand(QString const &ProgramFolder, int HttpPort,
     Command.Program = ProgramFolder + "/node/bin/node";
     Command.Arguments << QString::fromLatin1(WEBTAVI_SCRIPT) << QStringLiteral("--HTTP_PORT=%1").arg(HttpPort)
                       << QStringLiteral("--QVJ_PORT=%1").arg(ExtQvjPort)
-                      << QStringLiteral("--BRIDGE_PORT=%1").arg(IntQvjPort);
+                      << QStringLiteral("--BRIDGE_PORT=%1").arg(IntQvjPort) << QStringLiteral("--HTTP_FD=3")
+                      << QStringLiteral("--QVJ_EXT_FD=4");
     for (int N = 0; N < 3; ++N)
         Command.Arguments << QStringLiteral("--TK880_%1_PORT=%2").arg(N + 1).arg(Tk880Ports.value(N));
     return Command;
 }
 
 CLASS_WEBTAVI_MANAGER::CLASS_WEBTAVI_MANAGER(QObject *Parent)
-    : QObject(Parent), Process(new CLASS_UTILS_SPAWNPROCESS(false, false, this)), StartBound(this), Restart(this)
+    : QObject(Parent), Process(new CLASS_UTILS_SERVERPROCESS(false, false, this)), StartBound(this), Restart(this)
 {
     Process->SetLineOutput(true);
-    connect(Process, &CLASS_UTILS_SPAWNPROCESS::SIGNAL_Line, this, &CLASS_WEBTAVI_MANAGER::Line);
-    connect(Process, &CLASS_UTILS_SPAWNPROCESS::SIGNAL_QvProcessHasFinished, this, &CLASS_WEBTAVI_MANAGER::Ended);
+    connect(Process, &CLASS_UTILS_SERVERPROCESS::SIGNAL_Line, this, &CLASS_WEBTAVI_MANAGER::Line);
+    // A crash is signalled before the runner is idle: its end is the
+    // finished signal that follows.
+    connect(Process, &CLASS_UTILS_SERVERPROCESS::SIGNAL_QvProcessHasFinished, this, &CLASS_WEBTAVI_MANAGER::Ended);
+    connect(Process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
+            &CLASS_WEBTAVI_MANAGER::Ended);
     StartBound.setSingleShot(true);
     StartBound.setInterval(StartTimeoutMs);
     connect(&StartBound, &QTimer::timeout, this,
@@ -84,6 +133,15 @@ CLASS_WEBTAVI_MANAGER::~CLASS_WEBTAVI_MANAGER()
 {
     Stopping = true;
     Process->ShellProcessStop(StopTimeoutMs);
+    SetListeners({});
+}
+
+void CLASS_WEBTAVI_MANAGER::SetListeners(QList<int> const &Fds)
+{
+    for (int Fd : Listeners)
+        ::close(Fd);
+    Listeners = Fds;
+    Process->SetInheritedDescriptors(Listeners);
 }
 
 void CLASS_WEBTAVI_MANAGER::CuedeckEnableChanged(CLASS_VARS *, QStringList const &, int LinearIndex,
@@ -119,7 +177,7 @@ void CLASS_WEBTAVI_MANAGER::Spawn()
     Running = true;
     RunClock.start();
     Process->ShellProcessStartDetached(Program, Arguments);
-    bool const Up = Process->WaitForStarted(StartTimeoutMs);
+    bool const Up = Process->waitForStarted(StartTimeoutMs);
     // Its workers' connections take the kept places (0 while none runs).
     VARS_IF_SetWebServerProcess(Up ? Process->processId() : 0);
     if (!Up)
@@ -175,6 +233,7 @@ void CLASS_WEBTAVI_MANAGER::Fail(QString const &Reason)
     StartBound.stop();
     QvTracesLevelError(TRACE_LOCATION(WEBTAVI_FILE) + "The web server did not start: " + Reason, 0);
     Process->ShellProcessStop(StopTimeoutMs);
+    SetListeners({});
     emit SIGNAL_StartFailed(Reason);
 }
 
@@ -184,6 +243,8 @@ void CLASS_WEBTAVI_MANAGER::Stop()
     StartBound.stop();
     Restart.stop();
     Process->ShellProcessStop(StopTimeoutMs);
+    // Connections made from now on are refused, not left waiting.
+    SetListeners({});
 }
 
 void CLASS_WEBTAVI_MANAGER::KillWebTavi()
@@ -200,10 +261,22 @@ void CLASS_WEBTAVI_MANAGER::KillWebTavi()
     emit SIGNAL_CloseWebTAVI(ExitCode);
 }
 
-void WEBTAVI_Init(int HttpPort, int ExtQvjPort, int IntQvjPort, QList<int> const &Tk880Ports, QCoreApplication &,
-                  QThread *Thread)
+QString WEBTAVI_Init(int HttpPort, int ExtQvjPort, int IntQvjPort, QList<int> const &Tk880Ports, QCoreApplication &,
+                     QThread *Thread)
 {
+    QString Error;
+    int const Http = WEBTAVI_Listen(HttpPort, QStringLiteral("HTTP port %1 (PORT)").arg(HttpPort), Error);
+    if (Http < 0)
+        return Error;
+    int const ExtQvj =
+        WEBTAVI_Listen(ExtQvjPort, QStringLiteral("external QVJ port %1 (QVJ_EXT_PORT)").arg(ExtQvjPort), Error);
+    if (ExtQvj < 0)
+    {
+        ::close(Http);
+        return Error;
+    }
     WEBTAVIInitObj = new CLASS_WEBTAVI_MANAGER(nullptr);
+    WEBTAVIInitObj->SetListeners({Http, ExtQvj});
     WEBTAVIInitObj->moveToThread(Thread);
     // The device is ready once its web server serves.
     int const Step = SYNCHRO_StartupSteps().Register(QStringLiteral("web server"));
@@ -213,6 +286,7 @@ void WEBTAVI_Init(int HttpPort, int ExtQvjPort, int IntQvjPort, QList<int> const
     WEBTAVI_COMMAND const Command =
         WEBTAVI_BuildCommand(QCoreApplication::applicationDirPath(), HttpPort, ExtQvjPort, IntQvjPort, Tk880Ports);
     emit WEBTAVIInitObj->SIGNAL_StartWebTavi(Command.Program, Command.Arguments);
+    return QString();
 }
 
 void WEBTAVI_KillServer()

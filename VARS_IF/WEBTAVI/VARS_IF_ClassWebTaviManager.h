@@ -8,9 +8,10 @@
 // output ("web server: http://..."); a server that ends first, or is still
 // silent after the start bound, fails the start with its reason (the last
 // line of its error output). One that ends later is started again after a
-// pause that grows while it keeps ending soon after its start. A reboot or
-// shutdown request stops it (SIGTERM, waited for), after which draxim leaves
-// its event loop with 1 (reboot) or 0 (shutdown). Also keeps the status of
+// pause that grows while it keeps ending soon after its start. It runs in a
+// process group of its own; a reboot or shutdown request stops it (SIGTERM,
+// waited for a bounded time, then the whole group killed), after which
+// draxim leaves its event loop with 1 (reboot) or 0 (shutdown). Also keeps the status of
 // the Cuedeck controllers equal to their enable switches. The application
 // connects the manager's ends to its exit path.
 
@@ -22,7 +23,7 @@
 #include <QTimer>
 #include <QVariant>
 
-class CLASS_UTILS_SPAWNPROCESS;
+class CLASS_UTILS_SERVERPROCESS;
 class CLASS_VARS;
 class QCoreApplication;
 class QThread;
@@ -38,7 +39,13 @@ extern char const WEBTAVI_SCRIPT[];
 // The first line the server writes once it serves.
 extern char const WEBTAVI_STARTED_LINE[];
 
-// Program and arguments of the web server for these ports.
+// A listening socket on 127.0.0.1:Port (close-on-exec, backlog 511), tried
+// again for a few seconds while the port is in use (the server of a device
+// that has just ended); -1, with Error set for people, when it cannot be had.
+int WEBTAVI_Listen(int Port, QString const &Name, QString &Error);
+
+// Program and arguments of the web server for these ports; it finds the
+// HTTP and external QVJ listening sockets at descriptors 3 and 4.
 WEBTAVI_COMMAND WEBTAVI_BuildCommand(QString const &ProgramFolder, int HttpPort, int ExtQvjPort, int IntQvjPort,
                                      QList<int> const &Tk880Ports);
 
@@ -58,7 +65,10 @@ public:
     ~CLASS_WEBTAVI_MANAGER() override;
 
     void ExecWEBTAVIWithQVProcess(QString const &Program, QStringList const &Arguments);
-    CLASS_UTILS_SPAWNPROCESS *GetProcess() const { return Process; }
+    // Listening sockets every server started from now on finds at 3, 4, ...;
+    // the manager holds them until the server is stopped for good.
+    void SetListeners(QList<int> const &Fds);
+    CLASS_UTILS_SERVERPROCESS *GetProcess() const { return Process; }
     // Stops the server for good (no restart); in the manager's thread.
     void Stop();
     bool HasStarted() const { return Started; }
@@ -82,13 +92,14 @@ private:
     void Fail(QString const &Reason);
     void CuedeckEnableChanged(CLASS_VARS *Var, QStringList const &Sources, int LinearIndex, QVariant const &Value);
 
-    CLASS_UTILS_SPAWNPROCESS *Process;
+    CLASS_UTILS_SERVERPROCESS *Process;
     QString Program;
     QStringList Arguments;
     QTimer StartBound;
     QTimer Restart;
     QElapsedTimer RunClock;
     QString LastError;
+    QList<int> Listeners;
     int RestartDelayMs = RestartMinMs;
     bool Running = false;
     bool Started = false;
@@ -98,8 +109,10 @@ private:
 
 extern CLASS_WEBTAVI_MANAGER *WEBTAVIInitObj;
 
-void WEBTAVI_Init(int HttpPort, int ExtQvjPort, int IntQvjPort, QList<int> const &Tk880Ports,
-                  QCoreApplication &Application, QThread *Thread);
+// Binds the web server's HTTP and external QVJ ports and starts it; the
+// reason the start ends with (a port it cannot listen on), or empty.
+QString WEBTAVI_Init(int HttpPort, int ExtQvjPort, int IntQvjPort, QList<int> const &Tk880Ports,
+                     QCoreApplication &Application, QThread *Thread);
 
 // Stops the server from the main thread, waiting a bounded time for the
 // manager's thread to do it (nothing once that thread has ended, and no more

@@ -10,7 +10,10 @@
 - Restarts: a device with its real web server, killed (SIGKILL) or stopped
   with SIGINT, started again at once on the same session: its web server is
   up each time (its ports were let go with the device).
-- A web server that ends while the device runs is started again.
+- A web server that ends while the device runs is started again; the
+  device holds the web server's listening sockets through it.
+- A stop ends every process of the web server within its bound, a stopped
+  (SIGSTOP) or deaf one too; a request it has read is answered first.
 - Signals: SIGTERM, SIGINT, SIGHUP, and SIGINT inherited as ignored (a
   script's background job), each 0 to 300 ms after writes the device has
   echoed (labels, and the screens' state in start-up mode 2): the device
@@ -18,6 +21,7 @@
 """
 
 import concurrent.futures
+import json
 import os
 import re
 import shutil
@@ -36,8 +40,8 @@ sys.path.insert(0, os.path.join(SOURCE_DIR, "scripts"))
 
 from drxports import can_listen, free_port  # noqa: E402
 import showready  # noqa: E402
-from drxsession import (DRAXIM, PORT_KEYS, WEB_SERVER_SCRIPT as SCRIPT, copy_resources, private_env,  # noqa: E402
-                        put_idle_web_server, temp_root, write_settings)
+from drxsession import (DRAXIM, PORT_KEYS, WEB_SERVER_SCRIPT as SCRIPT, copy_resources, gone,  # noqa: E402
+                        private_env, put_idle_web_server, temp_root, write_settings)
 
 # Bounds for a loaded machine; every wait ends as soon as what it waits for comes.
 TIMEOUT = 120
@@ -230,10 +234,11 @@ class StartRefusals(unittest.TestCase):
     def test_ports_another_program_holds(self):
         for key, what in (("QVP_INT_PORT", "cannot listen on the QVP port %d (QVP_INT_PORT): "),
                           ("QVJ_INT_PORT", "cannot listen on the QVJ port %d (QVJ_INT_PORT): "),
-                          ("PORT", "the web server did not start: "),
-                          ("QVJ_EXT_PORT", "the web server did not start: ")):
+                          ("PORT", "cannot listen on the HTTP port %d (PORT): Address already in use"),
+                          ("QVJ_EXT_PORT",
+                           "cannot listen on the external QVJ port %d (QVJ_EXT_PORT): Address already in use")):
             with self.subTest(key):
-                session = Session(self.root, web="real" if key in ("PORT", "QVJ_EXT_PORT") else "stand-in")
+                session = Session(self.root)
                 self.addCleanup(session.cleanup)
                 held = socket.socket()
                 # As the device binds: an earlier test's connection on this
@@ -242,7 +247,7 @@ class StartRefusals(unittest.TestCase):
                 held.bind(("127.0.0.1", session.ports[key]))
                 held.listen(1)
                 try:
-                    line = self.refused(session, what % session.ports[key] if "%d" in what else what, held=held)
+                    line = self.refused(session, what % session.ports[key], held=held)
                 finally:
                     held.close()
                 # The reason names the port.
@@ -358,6 +363,181 @@ class WebServerRestart(unittest.TestCase):
             device.close()
             process.terminate()
             self.assertEqual(end_of(process)[0], 0)
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.communicate()
+
+
+# A web server stand-in that serves on the listening sockets draxim hands it
+# (fd 3 HTTP, fd 4 external QVJ: each answers its name and closes), with a
+# worker process that holds the HTTP one; once both listen it writes
+# "<pid> <worker pid>" to web-pids in the session and says it serves.
+FD_WEB_SERVER = """
+const fs = require('fs');
+const net = require('net');
+const { spawn } = require('child_process');
+%s
+const worker = spawn(process.execPath, ['-e', 'setInterval(() => {}, 1000)'],
+  { stdio: ['ignore', 'ignore', 'ignore', 3] });
+const serve = (fd, name) => new Promise((resolve) => {
+  net.createServer((c) => c.end(name + ' ' + process.pid + '\\n')).listen({ fd }, resolve);
+});
+Promise.all([serve(3, 'http'), serve(4, 'qvj')]).then(() => {
+  fs.writeFileSync('web-pids.tmp', process.pid + ' ' + worker.pid + '\\n');
+  fs.renameSync('web-pids.tmp', 'web-pids');
+  console.log('web server: http://127.0.0.1:0/ (stand-in)');
+});
+process.stdin.on('end', () => process.exit(0)).resume();
+"""
+
+
+def put_fd_web_server(session, prelude=""):
+    with open(os.path.join(session.folder, SCRIPT), "w") as f:
+        f.write(FD_WEB_SERVER % prelude)
+
+
+def web_pids(session, not_of=None):
+    """The stand-in's process and worker ids, once a stand-in other than
+    the one of `not_of` has written them."""
+    path = os.path.join(session.folder, "web-pids")
+
+    def written():
+        try:
+            with open(path) as f:
+                pids = [int(pid) for pid in f.read().split()]
+        except OSError:
+            return None
+        return pids if len(pids) == 2 and pids[0] != not_of else None
+    wait_until(lambda: written() is not None, "the web server's ids")
+    return written()
+
+
+def ask(port):
+    """The answer line of a connection to the port."""
+    with socket.create_connection(("127.0.0.1", port), timeout=TIMEOUT) as connection:
+        return connection.makefile("rb").readline().decode().strip()
+
+
+class WebServerSockets(unittest.TestCase):
+    """The device listens on the web server's ports itself and hands the
+    sockets to each server it starts: a connection made while the server is
+    away waits for the next one."""
+
+    def test_ports_held_across_a_restart(self):
+        session = Session(temp_root())
+        self.addCleanup(session.cleanup)
+        put_fd_web_server(session)
+        process = session.start()
+        try:
+            session.device(process).close()
+            primary, worker = web_pids(session)
+            self.assertEqual(ask(session.ports["PORT"]).split()[0], "http")
+            self.assertEqual(ask(session.ports["QVJ_EXT_PORT"]), "qvj %d" % primary)
+            self.assertFalse(can_listen(session.ports["PORT"]))
+            os.kill(primary, signal.SIGKILL)
+            wait_until(lambda: gone(worker), "the worker ended with its server")
+            # Made while no server runs: taken by the device's socket, answered by the next server.
+            with socket.create_connection(("127.0.0.1", session.ports["QVJ_EXT_PORT"]), timeout=TIMEOUT) as waiting:
+                answer = waiting.makefile("rb").readline().decode().strip()
+            again = web_pids(session, not_of=primary)[0]
+            self.assertEqual(answer, "qvj %d" % again)
+            self.assertIsNone(process.poll())
+            process.terminate()
+            self.assertEqual(end_of(process)[0], 0)
+            self.assertEqual(session.free(), [])
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.communicate()
+
+
+class WebServerStop(unittest.TestCase):
+    """A stop of the device ends every process of its web server, whatever
+    state it is in (stopped with SIGSTOP, ignoring SIGTERM): within the
+    stop's bound (5 s), and its ports are free once the device has gone."""
+
+    def test_stopped_web_server(self):
+        for name, prelude in (("ends on SIGTERM", ""),
+                              ("ignores SIGTERM", "process.on('SIGTERM', () => {});")):
+            with self.subTest(name):
+                session = Session(temp_root())
+                self.addCleanup(session.cleanup)
+                put_fd_web_server(session, prelude)
+                process = session.start()
+                try:
+                    session.device(process).close()
+                    pids = web_pids(session)
+                    os.killpg(pids[0], signal.SIGSTOP)
+                    started = time.monotonic()
+                    process.terminate()
+                    code, err = end_of(process)
+                    took = time.monotonic() - started
+                    self.assertEqual(code, 0, err)
+                    # The bound, with room for a loaded machine; the fault was 30 s.
+                    self.assertLess(took, 20, "the stop took %.1f s" % took)
+                    for pid in pids:
+                        self.assertTrue(gone(pid), "process %d of the web server outlived draxim" % pid)
+                    self.assertEqual(session.free(), [])
+                    if prelude:
+                        self.assertIn("did not stop within 5000 ms and was killed", error_trace(session))
+                finally:
+                    if process.poll() is None:
+                        process.kill()
+                        process.communicate()
+
+
+# A stand-in whose worker answers the requests it has read only when its
+# primary, asked to stop, tells it to (writing read-<n> in the session as it
+# reads the n-th); the primary ends once its worker has.
+DRAINING_WORKER = r"""
+const fs = require('fs');
+const net = require('net');
+const pending = [];
+net.createServer((c) => c.once('data', () => {
+  pending.push(c);
+  fs.writeFileSync('read-' + pending.length, '');
+})).listen({ fd: 3 });
+process.stdin.once('data', () => {
+  let left = pending.length;
+  if (left === 0) process.exit(0);
+  for (const c of pending) c.end('answered\n', () => { if (--left === 0) process.exit(0); });
+});
+"""
+DRAINING_WEB_SERVER = r"""
+const { spawn } = require('child_process');
+const worker = spawn(process.execPath, ['-e', %s], { stdio: ['pipe', 'ignore', 'ignore', 3] });
+process.on('SIGTERM', () => worker.stdin.write('stop\n'));
+worker.on('exit', () => process.exit(0));
+console.log('web server: http://127.0.0.1:0/ (stand-in)');
+process.stdin.on('end', () => process.exit(0)).resume();
+""" % json.dumps(DRAINING_WORKER)
+
+
+class WebServerDrain(unittest.TestCase):
+    """SIGTERM of the device while its web server holds a request it has
+    read: the server is asked to end (its primary alone: its workers end
+    when it says), the request is answered in full, and once the device has
+    gone its HTTP port refuses connections."""
+
+    def test_read_request_answered(self):
+        session = Session(temp_root())
+        self.addCleanup(session.cleanup)
+        with open(os.path.join(session.folder, SCRIPT), "w") as f:
+            f.write(DRAINING_WEB_SERVER)
+        process = session.start()
+        try:
+            session.device(process).close()
+            with socket.create_connection(("127.0.0.1", session.ports["PORT"]), timeout=TIMEOUT) as client:
+                client.sendall(b"GET / HTTP/1.0\r\n\r\n")
+                wait_until(lambda: os.path.exists(os.path.join(session.folder, "read-1")), "the request read")
+                process.terminate()
+                answer = client.makefile("rb").read()
+            self.assertEqual(answer, b"answered\n")
+            code, err = end_of(process)
+            self.assertEqual(code, 0, err)
+            with self.assertRaises(ConnectionRefusedError):
+                socket.create_connection(("127.0.0.1", session.ports["PORT"]), timeout=TIMEOUT).close()
         finally:
             if process.poll() is None:
                 process.kill()

@@ -107,8 +107,8 @@ private slots:
 
         QCOMPARE(QString::fromUtf8(ReadFile(Session.filePath("webtavi-args.txt"))).split('\n'),
                  QStringList({QString("--HTTP_PORT=%1").arg(Http), QString("--QVJ_PORT=%1").arg(QvjExt),
-                              QString("--BRIDGE_PORT=%1").arg(QvjInt), "--TK880_1_PORT=1", "--TK880_2_PORT=2",
-                              "--TK880_3_PORT=3"}));
+                              QString("--BRIDGE_PORT=%1").arg(QvjInt), "--HTTP_FD=3", "--QVJ_EXT_FD=4",
+                              "--TK880_1_PORT=1", "--TK880_2_PORT=2", "--TK880_3_PORT=3"}));
         QStringList Folders = QDir(Traces).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         Folders.sort();
         QCOMPARE(Folders, QStringList({"IMX_FRAME_1", "IMX_FRAME_2", "draxim"}));

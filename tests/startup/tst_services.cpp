@@ -98,9 +98,10 @@ private slots:
     {
         WEBTAVI_COMMAND const Command = WEBTAVI_BuildCommand("/opt/my dev", 3000, 10606, 10506, {10691, 10692, 10693});
         QCOMPARE(Command.Program, QString("/opt/my dev/node/bin/node"));
-        QCOMPARE(Command.Arguments, QStringList({"QV_APPS/webapp-bundle/dist/server/server.app.js", "--HTTP_PORT=3000",
-                                                 "--QVJ_PORT=10606", "--BRIDGE_PORT=10506", "--TK880_1_PORT=10691",
-                                                 "--TK880_2_PORT=10692", "--TK880_3_PORT=10693"}));
+        QCOMPARE(Command.Arguments,
+                 QStringList({"QV_APPS/webapp-bundle/dist/server/server.app.js", "--HTTP_PORT=3000", "--QVJ_PORT=10606",
+                              "--BRIDGE_PORT=10506", "--HTTP_FD=3", "--QVJ_EXT_FD=4", "--TK880_1_PORT=10691",
+                              "--TK880_2_PORT=10692", "--TK880_3_PORT=10693"}));
     }
 
     void shutdownRequestKillsServer_data()
@@ -214,7 +215,7 @@ private slots:
 
     // The stop request of a SIGTERM runs in the manager's thread; a thread
     // that has ended, or that ends before it runs the request, ends the wait
-    // at once instead of after the stop's whole bound (40 s).
+    // at once instead of after the stop's whole bound (15 s).
     void killServerEndsWithItsThread()
     {
         STARTUP_TEST_VARS Vars;

@@ -4,6 +4,7 @@
 #include "process_traces.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -17,82 +18,6 @@
 namespace
 {
 int const Long = 20000;
-
-bool WaitStarted(CLASS_UTILS_QVPROCESS &Runner)
-{
-    return Runner.waitForStarted(Long);
-}
-bool WaitStarted(CLASS_UTILS_SPAWNPROCESS &Runner)
-{
-    return Runner.WaitForStarted(Long);
-}
-bool WaitFinished(CLASS_UTILS_QVPROCESS &Runner)
-{
-    return Runner.waitForFinished(Long);
-}
-bool WaitFinished(CLASS_UTILS_SPAWNPROCESS &Runner)
-{
-    return Runner.WaitForFinished(Long);
-}
-
-struct Case
-{
-    QString Program;
-    QStringList Arguments;
-    bool WaitStart;
-    bool Kill;
-    bool WaitFinish;
-};
-
-// What a detached run left: flags at each step, signals, traces.
-struct Outcome
-{
-    bool FinishedAfterStart = false;
-    bool Started = false;
-    bool FinishedAfterKill = false;
-    bool Waited = false;
-    bool Ended = false;
-    int Signals = 0;
-    QProcess::ProcessState State = QProcess::Running;
-    bool HasFinished = false;
-    QString Return;
-    bool Status = false;
-    int ExitCode = 0;
-    QStringList Errors;
-    QStringList Infos;
-};
-
-// Runs one case the way the web server manager drives its runner.
-template <class RUNNER> Outcome RunCase(RUNNER &Runner, Case const &C, TraceReader &Errors, TraceReader &Infos)
-{
-    Errors.Take();
-    Infos.Take();
-    Outcome O;
-    QSignalSpy Spy(&Runner, &RUNNER::SIGNAL_QvProcessHasFinished);
-    Runner.ShellProcessStartDetached(C.Program, C.Arguments);
-    O.FinishedAfterStart = Runner.GetProcessHasFinished();
-    if (C.WaitStart)
-        O.Started = WaitStarted(Runner);
-    if (C.Kill)
-    {
-        Runner.ShellProcessKill();
-        O.FinishedAfterKill = Runner.GetProcessHasFinished();
-    }
-    if (C.WaitFinish)
-        O.Waited = WaitFinished(Runner);
-    O.Ended = QTest::qWaitFor([&] { return Spy.count() > 0 && Runner.state() == QProcess::NotRunning; }, Long);
-    for (int N = 0; N < 5; ++N)
-        QCoreApplication::processEvents();
-    O.Signals = Spy.count();
-    O.State = Runner.state();
-    O.HasFinished = Runner.GetProcessHasFinished();
-    O.Return = Runner.GetLastShellReturn();
-    O.Status = Runner.GetLastShellStatus();
-    O.ExitCode = Runner.GetLastShellExitCode();
-    O.Errors = Messages(Errors.Take());
-    O.Infos = Messages(Infos.Take());
-    return O;
-}
 
 // The target of /proc/<pid>/fd/<n> as the kernel gives it ("pipe:[123]").
 QString FdTarget(qint64 Pid, int Fd)
@@ -126,21 +51,25 @@ QString ReadComm(qint64 Pid)
     return File.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(File.readAll()).trimmed() : QString();
 }
 
+// Ended: no such process, or one that only waits to be reaped.
+bool Gone(qint64 Pid)
+{
+    QFile File(QString("/proc/%1/stat").arg(Pid));
+    if (!File.open(QIODevice::ReadOnly))
+        return true;
+    QByteArray const Stat = File.readAll();
+    return Stat.mid(Stat.lastIndexOf(')') + 2, 1) == "Z";
+}
+
 bool Reaped(qint64 Pid)
 {
     int Status = 0;
     return ::waitpid(pid_t(Pid), &Status, WNOHANG) == -1 && errno == ECHILD;
 }
 
-// Ends the polling mode whatever a test does.
-struct EndPolling
-{
-    explicit EndPolling(bool Enable) { CLASS_UTILS_SPAWNPROCESS::SetEndPolling(Enable); }
-    ~EndPolling() { CLASS_UTILS_SPAWNPROCESS::SetEndPolling(false); }
-};
 }
 
-class TestSpawnProcess : public QObject
+class TestServerProcess : public QObject
 {
     Q_OBJECT
     QTemporaryDir Tmp;
@@ -166,157 +95,30 @@ private slots:
         delete Infos;
     }
 
-    void sameOutcomeAsQProcess_data()
-    {
-        QTest::addColumn<QString>("program");
-        QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<bool>("waitStart");
-        QTest::addColumn<bool>("kill");
-        QTest::addColumn<bool>("waitFinish");
-        QTest::addColumn<bool>("poll");
-        QTest::addColumn<int>("code");
-        QTest::addColumn<int>("errors");
-        QTest::addColumn<int>("infos");
-        QString const Chatty = "printf begin; head -c 3000000 /dev/zero | tr '\\0' ' '; "
-                               "head -c 3000000 /dev/zero >&2; echo end";
-        QString const Sh = "sh";
-        for (bool Poll : {false, true})
-        {
-            char const *Mode = Poll ? ", polled" : "";
-            auto Row = [&](char const *Name) -> QTestData & { return QTest::addRow("%s%s", Name, Mode); };
-            Row("exit 0 with output") << Sh << QStringList{"-c", "echo ' out  put '"} << true << false << false << Poll
-                                      << 0 << 0 << 1;
-            Row("exit 3 with output") << Sh << QStringList{"-c", "echo out; exit 3"} << true << false << false << Poll
-                                      << 3 << 1 << 1;
-            Row("crashed by its own signal")
-                << Sh << QStringList{"-c", "kill -KILL $$"} << true << false << false << Poll << -1 << 2 << 0;
-            Row("killed by the runner, waited")
-                << "sleep" << QStringList{"20"} << true << true << true << Poll << -1 << 2 << 0;
-            Row("chatty") << Sh << QStringList{"-c", Chatty} << true << false << false << Poll << 0 << 0 << 1;
-            if (Poll)
-                continue;
-            Row("exit 0 without output") << Sh << QStringList{"-c", ":"} << true << false << false << Poll << 0 << 0
-                                         << 0;
-            Row("exit 0, waited") << Sh << QStringList{"-c", "echo x"} << true << false << true << Poll << 0 << 0 << 1;
-            Row("exit 2 without output, not started first")
-                << Sh << QStringList{"-c", "exit 2"} << false << false << false << Poll << 2 << 1 << 0;
-            Row("killed by the runner") << "sleep" << QStringList{"20"} << true << true << false << Poll << -1 << 2
-                                        << 0;
-            Row("killed before its start was reported")
-                << "sleep" << QStringList{"20"} << false << true << false << Poll << -1 << 2 << 0;
-            Row("missing program") << "/nonexistent/prog" << QStringList{"-x"} << true << false << false << Poll << 3
-                                   << 1 << 0;
-            Row("missing program, not started first")
-                << "/nonexistent/prog" << QStringList{"-x"} << false << false << false << Poll << 3 << 1 << 0;
-            Row("missing program, waited")
-                << "/nonexistent/prog" << QStringList{"-x"} << false << false << true << Poll << 3 << 1 << 0;
-            Row("not on the path") << "drx-no-such-program" << QStringList{} << true << false << false << Poll << 3 << 1
-                                   << 0;
-            Row("not executable") << Tmp.filePath("not-executable.sh") << QStringList{"a b"} << true << false << false
-                                  << Poll << 3 << 1 << 0;
-            Row("no program") << QString() << QStringList{} << true << false << false << Poll << 3 << 1 << 0;
-        }
-    }
-    void sameOutcomeAsQProcess()
-    {
-        QFETCH(QString, program);
-        QFETCH(QStringList, arguments);
-        QFETCH(bool, waitStart);
-        QFETCH(bool, kill);
-        QFETCH(bool, waitFinish);
-        QFETCH(bool, poll);
-        QFETCH(int, code);
-        QFETCH(int, errors);
-        QFETCH(int, infos);
-        Case const C{program, arguments, waitStart, kill, waitFinish};
-
-        CLASS_UTILS_QVPROCESS Reference(true, true);
-        Outcome const Want = RunCase(Reference, C, *Errors, *Infos);
-        EndPolling Polling(poll);
-        CLASS_UTILS_SPAWNPROCESS Runner(true, true);
-        Outcome const Got = RunCase(Runner, C, *Errors, *Infos);
-
-        QVERIFY(Want.Ended);
-        QVERIFY(Got.Ended);
-        QCOMPARE(Got.Errors, Want.Errors);
-        QCOMPARE(Got.Infos, Want.Infos);
-        QCOMPARE(Got.FinishedAfterStart, Want.FinishedAfterStart);
-        QCOMPARE(Got.Started, Want.Started);
-        QCOMPARE(Got.FinishedAfterKill, Want.FinishedAfterKill);
-        QCOMPARE(Got.Waited, Want.Waited);
-        QCOMPARE(Got.Signals, Want.Signals);
-        QCOMPARE(Got.State, Want.State);
-        QCOMPARE(Got.HasFinished, Want.HasFinished);
-        QCOMPARE(Got.Return, Want.Return);
-        QCOMPARE(Got.Status, Want.Status);
-        QCOMPARE(Got.ExitCode, Want.ExitCode);
-
-        // The reference itself behaves as this case expects.
-        QCOMPARE(Want.Signals, 1);
-        QCOMPARE(Want.State, QProcess::NotRunning);
-        QVERIFY(Want.HasFinished);
-        QCOMPARE(Want.ExitCode, code);
-        QCOMPARE(Want.Errors.size(), errors);
-        QCOMPARE(Want.Infos.size(), infos);
-        for (QString const &Line : Want.Errors)
-            QVERIFY2(Line.startsWith("MODULES/QT_UTILS/UTILS_QvProcess "), qPrintable(Line));
-    }
-
-    // A run asked for while one is going is refused; a killed child whose end
-    // is not delivered yet is reaped by the next run.
-    void refusedAndRestartedRunsAsQProcess()
-    {
-        auto Sequence = [this](auto &Runner) {
-            QStringList Lines;
-            QSignalSpy Spy(&Runner, &std::remove_reference_t<decltype(Runner)>::SIGNAL_QvProcessHasFinished);
-            Errors->Take();
-            Infos->Take();
-            Runner.ShellProcessStartDetached("sleep", {"20"});
-            WaitStarted(Runner);
-            Runner.ShellProcessStartDetached("sh", {"-c", "echo refused"});
-            Lines << Messages(Errors->Take());
-            Runner.ShellProcessKill();
-            Runner.ShellProcessStartDetached("sh", {"-c", "echo again"});
-            Lines << QString("finished %1 signals %2").arg(Runner.GetProcessHasFinished()).arg(Spy.count());
-            Lines << Messages(Errors->Take());
-            bool const Ended = QTest::qWaitFor([&] { return Spy.count() == 2; }, Long);
-            Lines << QString("ended %1 return %2 code %3")
-                         .arg(Ended)
-                         .arg(Runner.GetLastShellReturn())
-                         .arg(Runner.GetLastShellExitCode());
-            Lines << Messages(Errors->Take()) << Messages(Infos->Take());
-            return Lines;
-        };
-        CLASS_UTILS_QVPROCESS Reference(true, true);
-        QStringList const Want = Sequence(Reference);
-        CLASS_UTILS_SPAWNPROCESS Runner(true, true);
-        QStringList const Got = Sequence(Runner);
-        QCOMPARE(Got, Want);
-        QVERIFY2(Want.size() == 6 && Want.at(0).endsWith(" Process not finished") &&
-                     Want.at(4) == "ended 1 return again code 0" && Want.at(5) == "Process return = again",
-                 qPrintable(Want.join('\n')));
-    }
-
     // The child reads the given bytes first and sees this process's end of
     // its input only when the runner closes it; with lines, its output and
     // error come as lines (a long one in pieces, the last one without its
     // break too) and nothing is kept.
     void inputAndLines()
     {
-        CLASS_UTILS_SPAWNPROCESS Runner(false, false);
+        CLASS_UTILS_SERVERPROCESS Runner(false, false);
         Runner.SetStandardInput("pass\n");
         Runner.SetLineOutput(true);
         QList<QPair<bool, QByteArray>> Lines;
-        connect(&Runner, &CLASS_UTILS_SPAWNPROCESS::SIGNAL_Line, &Runner, [&](bool IsError, QByteArray const &Line) {
+        connect(&Runner, &CLASS_UTILS_SERVERPROCESS::SIGNAL_Line, &Runner, [&](bool IsError, QByteArray const &Line) {
             Lines.append({IsError, Line});
         });
-        QSignalSpy Finished(&Runner, &CLASS_UTILS_SPAWNPROCESS::SIGNAL_QvProcessHasFinished);
-        // Reads its first line, says it, then waits for the end of its input.
+        QSignalSpy Finished(&Runner, &CLASS_UTILS_SERVERPROCESS::SIGNAL_QvProcessHasFinished);
+        // Reads its first line, says it, makes the file named by $1 once all
+        // its output is written, then waits for the end of its input.
+        QString const Written = Tmp.filePath("lines-written");
         Runner.ShellProcessStartDetached(
-            "sh", {"-c", "read first; echo \"got $first\"; echo oops >&2; printf 'a\\r\\nb'; head -c 5000 /dev/zero "
-                         "| tr '\\0' x >&2; cat >/dev/null; echo ended"});
-        QVERIFY(Runner.WaitForStarted(Long));
-        QTRY_VERIFY_WITH_TIMEOUT(Lines.contains({false, "a"}), Long);
+            "sh", {"-c",
+                   "read first; echo \"got $first\"; echo oops >&2; printf 'a\\r\\nb'; head -c 5000 /dev/zero "
+                   "| tr '\\0' x >&2; : > \"$1\"; cat >/dev/null; echo ended",
+                   "sh", Written});
+        QVERIFY(Runner.waitForStarted(Long));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(Written), Long);
         QCOMPARE(Runner.state(), QProcess::Running);
         QVERIFY(Runner.ShellProcessStop(Long));
         QTRY_VERIFY_WITH_TIMEOUT(Finished.count() >= 1, Long);
@@ -326,8 +128,8 @@ private slots:
             (Line.first ? Err : Out).append(Line.second);
         QCOMPARE(Out.first(), QByteArray("got pass"));
         QCOMPARE(Out.at(1), QByteArray("a"));
-        QCOMPARE(Err, (QList<QByteArray>{"oops", QByteArray(CLASS_UTILS_SPAWNPROCESS::LineLimit, 'x'),
-                                         QByteArray(5000 - CLASS_UTILS_SPAWNPROCESS::LineLimit, 'x')}));
+        QCOMPARE(Err, (QList<QByteArray>{"oops", QByteArray(CLASS_UTILS_SERVERPROCESS::LineLimit, 'x'),
+                                         QByteArray(5000 - CLASS_UTILS_SERVERPROCESS::LineLimit, 'x')}));
         QCOMPARE(Runner.GetLastShellReturn(), QString());
     }
 
@@ -340,13 +142,13 @@ private slots:
     void chattyChildFinishes()
     {
         QFETCH(bool, wait);
-        CLASS_UTILS_SPAWNPROCESS Runner(false, false);
-        QSignalSpy Finished(&Runner, &CLASS_UTILS_SPAWNPROCESS::SIGNAL_QvProcessHasFinished);
+        CLASS_UTILS_SERVERPROCESS Runner(false, false);
+        QSignalSpy Finished(&Runner, &CLASS_UTILS_SERVERPROCESS::SIGNAL_QvProcessHasFinished);
         Runner.ShellProcessStartDetached(
             "sh", {"-c", "head -c 4000000 /dev/zero | tr '\\0' x; head -c 4000000 /dev/zero | tr '\\0' y >&2"});
-        QVERIFY(Runner.WaitForStarted(Long));
+        QVERIFY(Runner.waitForStarted(Long));
         if (wait)
-            QVERIFY(Runner.WaitForFinished(Long));
+            QVERIFY(Runner.waitForFinished(Long));
         QTRY_COMPARE_WITH_TIMEOUT(Finished.count(), 1, Long);
         QVERIFY(Runner.GetLastShellStatus());
         QCOMPARE(Runner.GetLastShellReturn().size(), 4000000);
@@ -357,25 +159,18 @@ private slots:
     {
         QTest::addColumn<QStringList>("command");
         QTest::addColumn<bool>("kill");
-        QTest::addColumn<bool>("poll");
-        for (bool Poll : {false, true})
-        {
-            char const *Mode = Poll ? ", polled" : "";
-            QTest::addRow("exit 0%s", Mode) << QStringList{"sh", "-c", "exit 0"} << false << Poll;
-            QTest::addRow("crashed%s", Mode) << QStringList{"sh", "-c", "kill -SEGV $$"} << false << Poll;
-            QTest::addRow("killed%s", Mode) << QStringList{"sleep", "20"} << true << Poll;
-        }
+        QTest::newRow("exit 0") << QStringList{"sh", "-c", "exit 0"} << false;
+        QTest::newRow("crashed") << QStringList{"sh", "-c", "kill -SEGV $$"} << false;
+        QTest::newRow("killed") << QStringList{"sleep", "20"} << true;
     }
     void noZombieLeft()
     {
         QFETCH(QStringList, command);
         QFETCH(bool, kill);
-        QFETCH(bool, poll);
-        EndPolling Polling(poll);
-        CLASS_UTILS_SPAWNPROCESS Runner(false, false);
-        QSignalSpy Finished(&Runner, &CLASS_UTILS_SPAWNPROCESS::SIGNAL_QvProcessHasFinished);
+        CLASS_UTILS_SERVERPROCESS Runner(false, false);
+        QSignalSpy Finished(&Runner, &CLASS_UTILS_SERVERPROCESS::SIGNAL_QvProcessHasFinished);
         Runner.ShellProcessStartDetached(command.first(), command.mid(1));
-        QVERIFY(Runner.WaitForStarted(Long));
+        QVERIFY(Runner.waitForStarted(Long));
         qint64 const Pid = Runner.processId();
         QVERIFY(Pid > 0);
         if (kill)
@@ -390,9 +185,9 @@ private slots:
     {
         qint64 Pid = 0;
         {
-            CLASS_UTILS_SPAWNPROCESS Runner(false, false);
+            CLASS_UTILS_SERVERPROCESS Runner(false, false);
             Runner.ShellProcessStartDetached("sleep", {"20"});
-            QVERIFY(Runner.WaitForStarted(Long));
+            QVERIFY(Runner.waitForStarted(Long));
             Pid = Runner.processId();
             QVERIFY(QFileInfo::exists(QString("/proc/%1").arg(Pid)));
         }
@@ -405,10 +200,10 @@ private slots:
     // only its own and reads the right exit code.
     void reapsOnlyItsOwnChild()
     {
-        CLASS_UTILS_SPAWNPROCESS Runner(false, false);
-        QSignalSpy Finished(&Runner, &CLASS_UTILS_SPAWNPROCESS::SIGNAL_QvProcessHasFinished);
+        CLASS_UTILS_SERVERPROCESS Runner(false, false);
+        QSignalSpy Finished(&Runner, &CLASS_UTILS_SERVERPROCESS::SIGNAL_QvProcessHasFinished);
         Runner.ShellProcessStartDetached("sh", {"-c", "sleep 0.3; exit 5"});
-        QVERIFY(Runner.WaitForStarted(Long));
+        QVERIFY(Runner.waitForStarted(Long));
         CLASS_UTILS_QVPROCESS Other(false, false);
         for (int N = 0; N < 3; ++N)
         {
@@ -440,8 +235,8 @@ private slots:
         struct sigaction OldUsr2 = {};
         sigaction(SIGPIPE, &Ignore, &OldPipe);
         sigaction(SIGUSR2, &Ignore, &OldUsr2);
-        CLASS_UTILS_SPAWNPROCESS Runner(false, false);
-        QSignalSpy Finished(&Runner, &CLASS_UTILS_SPAWNPROCESS::SIGNAL_QvProcessHasFinished);
+        CLASS_UTILS_SERVERPROCESS Runner(false, false);
+        QSignalSpy Finished(&Runner, &CLASS_UTILS_SERVERPROCESS::SIGNAL_QvProcessHasFinished);
         Runner.ShellProcessStartDetached("grep", {"-E", "^Sig(Blk|Ign)", "/proc/self/status"});
         sigaction(SIGPIPE, &OldPipe, nullptr);
         sigaction(SIGUSR2, &OldUsr2, nullptr);
@@ -461,10 +256,10 @@ private slots:
         QStringList Got;
         for (bool Extra : {true, false})
         {
-            CLASS_UTILS_SPAWNPROCESS Runner(false, false);
+            CLASS_UTILS_SERVERPROCESS Runner(false, false);
             if (Extra)
                 Runner.SetExtraEnvironment({"DRX_TEST_REPLACED=new", "DRX_TEST_ADDED=added", "NOT_AN_ENTRY"});
-            QSignalSpy Finished(&Runner, &CLASS_UTILS_SPAWNPROCESS::SIGNAL_QvProcessHasFinished);
+            QSignalSpy Finished(&Runner, &CLASS_UTILS_SERVERPROCESS::SIGNAL_QvProcessHasFinished);
             Runner.ShellProcessStartDetached("sh", {"-c", Print});
             QTRY_COMPARE_WITH_TIMEOUT(Finished.count(), 1, Long);
             Got << Runner.GetLastShellReturn();
@@ -474,13 +269,15 @@ private slots:
         QCOMPARE(Got, QStringList({"new|kept|added", "old|kept|"}));
     }
 
-    // Standard input, output and error are pipes, the input one held open by
-    // the runner until the child ends; no other descriptor of ours reaches it.
+    // With lines, standard input, output and error are pipes, the input one
+    // held open by the runner until the child ends; no other descriptor of
+    // ours reaches it.
     void standardChannelsArePipes()
     {
-        CLASS_UTILS_SPAWNPROCESS Runner(false, false);
+        CLASS_UTILS_SERVERPROCESS Runner(false, false);
+        Runner.SetLineOutput(true);
         Runner.ShellProcessStartDetached("sleep", {"20"});
-        QVERIFY(Runner.WaitForStarted(Long));
+        QVERIFY(Runner.waitForStarted(Long));
         qint64 const Pid = Runner.processId();
         QString const Input = FdTarget(Pid, 0);
         QVERIFY2(Input.startsWith("pipe:["), qPrintable(Input));
@@ -528,7 +325,7 @@ private slots:
         }
         QVERIFY2(Found.isEmpty(), qPrintable(Found.join(", ")));
         Runner.ShellProcessKill();
-        QVERIFY(Runner.WaitForFinished(Long));
+        QVERIFY(Runner.waitForFinished(Long));
         QCOMPARE(Runner.state(), QProcess::NotRunning);
         Errors->Take();
     }
@@ -538,8 +335,8 @@ private slots:
         QString const Before = QDir::currentPath();
         qputenv("DRX_SPAWN_MARK", "mark 1");
         QVERIFY(QDir::setCurrent(Tmp.path()));
-        CLASS_UTILS_SPAWNPROCESS Runner(false, false);
-        QSignalSpy Finished(&Runner, &CLASS_UTILS_SPAWNPROCESS::SIGNAL_QvProcessHasFinished);
+        CLASS_UTILS_SERVERPROCESS Runner(false, false);
+        QSignalSpy Finished(&Runner, &CLASS_UTILS_SERVERPROCESS::SIGNAL_QvProcessHasFinished);
         Runner.ShellProcessStartDetached("sh", {"-c", "pwd -P; echo \"$DRX_SPAWN_MARK\""});
         QDir::setCurrent(Before);
         qunsetenv("DRX_SPAWN_MARK");
@@ -574,10 +371,10 @@ private slots:
         QFile::remove(Mark);
         QStringList const Arguments{"-c", script, "sh", Mark};
         QString const Command = "sh " + Arguments.join(" ");
-        CLASS_UTILS_SPAWNPROCESS Runner(true, true);
-        QSignalSpy Finished(&Runner, &CLASS_UTILS_SPAWNPROCESS::SIGNAL_QvProcessHasFinished);
+        CLASS_UTILS_SERVERPROCESS Runner(true, true);
+        QSignalSpy Finished(&Runner, &CLASS_UTILS_SERVERPROCESS::SIGNAL_QvProcessHasFinished);
         Runner.ShellProcessStartDetached("sh", Arguments);
-        QVERIFY(Runner.WaitForStarted(Long));
+        QVERIFY(Runner.waitForStarted(Long));
         qint64 const Pid = Runner.processId();
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(Mark), Long);
         Errors->Take();
@@ -604,7 +401,76 @@ private slots:
         QVERIFY(Runner.ShellProcessStop(300));
         QCOMPARE(Finished.count(), 1);
     }
-};
-DRX_TEST(TestSpawnProcess)
 
-#include "tst_spawnprocess.moc"
+    // The descriptors asked for reach the child at 3 and 4, open across its
+    // exec; the child leads a process group of its own.
+    void inheritedDescriptorsAndGroup()
+    {
+        int First[2];
+        int Second[2];
+        QCOMPARE(::pipe2(First, O_CLOEXEC), 0);
+        QCOMPARE(::pipe2(Second, O_CLOEXEC), 0);
+        CLASS_UTILS_SERVERPROCESS Runner(false, false);
+        Runner.SetInheritedDescriptors({Second[1], First[1]});
+        Runner.ShellProcessStartDetached("sleep", {"20"});
+        QVERIFY(Runner.waitForStarted(Long));
+        qint64 const Pid = Runner.processId();
+        QTRY_VERIFY_WITH_TIMEOUT(ReadComm(Pid) == "sleep", Long);
+        qint64 const Self = QCoreApplication::applicationPid();
+        QCOMPARE(FdTarget(Pid, 3), FdTarget(Self, Second[1]));
+        QCOMPARE(FdTarget(Pid, 4), FdTarget(Self, First[1]));
+        QVERIFY(!CloseOnExec(Pid, 3));
+        QVERIFY(!CloseOnExec(Pid, 4));
+        QCOMPARE(qint64(::getpgid(pid_t(Pid))), Pid);
+        Runner.ShellProcessKill();
+        QVERIFY(Runner.waitForFinished(Long));
+        for (int Fd : {First[0], First[1], Second[0], Second[1]})
+            ::close(Fd);
+        Errors->Take();
+    }
+
+    // A stop ends the child's whole group, whatever state it is in: what it
+    // started too, a group stopped with SIGSTOP, a child deaf to SIGTERM
+    // (killed at the bound).
+    void stopEndsTheGroup_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<bool>("stop");
+        QTest::addColumn<bool>("stopped");
+        // Each script writes the id of the process it started to the file named by $1.
+        QString const Start = "sleep 600 & echo $! > \"$1.tmp\"; mv \"$1.tmp\" \"$1\"; wait";
+        QTest::newRow("ends, leaving its own") << Start << false << true;
+        QTest::newRow("stopped with SIGSTOP") << Start << true << true;
+        QTest::newRow("deaf to SIGTERM") << "trap '' TERM; " + Start << false << false;
+        QTest::newRow("deaf and stopped") << "trap '' TERM; " + Start << true << false;
+    }
+    void stopEndsTheGroup()
+    {
+        QFETCH(QString, script);
+        QFETCH(bool, stop);
+        QFETCH(bool, stopped);
+        QString const Mark = Tmp.filePath("started-pid");
+        QFile::remove(Mark);
+        CLASS_UTILS_SERVERPROCESS Runner(false, false);
+        Runner.ShellProcessStartDetached("sh", {"-c", script, "sh", Mark});
+        QVERIFY(Runner.waitForStarted(Long));
+        qint64 const Pid = Runner.processId();
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(Mark), Long);
+        QFile File(Mark);
+        QVERIFY(File.open(QIODevice::ReadOnly));
+        qint64 const Started = File.readAll().trimmed().toLongLong();
+        QVERIFY(Started > 0);
+        auto const Cleanup = qScopeGuard([Started] { ::kill(pid_t(Started), SIGKILL); });
+        if (stop)
+            QCOMPARE(::kill(-pid_t(Pid), SIGSTOP), 0);
+        QCOMPARE(Runner.ShellProcessStop(300), stopped);
+        QCOMPARE(Runner.state(), QProcess::NotRunning);
+        QVERIFY(Reaped(Pid));
+        QTRY_VERIFY_WITH_TIMEOUT(Gone(Started), Long);
+        Errors->Take();
+        Infos->Take();
+    }
+};
+DRX_TEST(TestServerProcess)
+
+#include "tst_serverprocess.moc"
