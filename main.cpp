@@ -28,6 +28,7 @@
 #include "VARS_IF/WEBTAVI/VARS_IF_ClassWebTaviManager.h"
 #include "app/APP_ClassMyCoreApp.h"
 #include "app/APP_CrashReport.h"
+#include "app/APP_StartSteps.h"
 #include "app/APP_Startup.h"
 #include "app/APP_TermSignal.h"
 #include "app/VARSMANAGER_StartUp.h"
@@ -102,6 +103,137 @@ int Leave(int ExitCode)
     QvTracesWriteLeftLines();
     return ExitCode;
 }
+
+// The start-up, in its order: a step names what it needs (started by a step
+// above it) and what it starts; APP_RunStartSteps checks the table before it
+// runs it. Ports is filled by the machine configuration.
+std::vector<T_START_STEP> DeviceStartSteps(CLASS_MYCOREAPP &Application, QString const &SessionPath, QList<int> &Ports)
+{
+    auto GoOn = [](auto &&Work) {
+        return [Work]() {
+            Work();
+            return APP_STEP_GO_ON;
+        };
+    };
+    // A refusal before the device is built, or after it (the exit path runs).
+    auto Refuse = [](QString const &Reason) { return Reason.isEmpty() ? APP_STEP_GO_ON : APP_RefuseStart(Reason); };
+    auto RefuseBuilt = [](QString const &Reason) {
+        return Reason.isEmpty() ? APP_STEP_GO_ON : Leave(APP_RefuseStart(Reason));
+    };
+    return {
+        // What the device cannot keep or serve ends the start before it is built.
+        {"session folder writable", {}, {"session folder"}, [&] { return Refuse(APP_SessionWriteFailure()); }},
+        // One device a session: a second one would lose the first one's writes.
+        {"session lock", {"session folder"}, {"session lock"}, [&] { return Refuse(APP_LockSession()); }},
+        {"settings file",
+         {"session folder"},
+         {"settings"},
+         [&] {
+             return Refuse(CLASS_INI_FILE_PARSER::CheckSettingsFile(
+                 QDir::current().absoluteFilePath(QStringLiteral("settings.ini"))));
+         }},
+        {"value types", {}, {"value types", "main thread name"}, GoOn([] {
+             APP_RegisterValueTypes();
+             QThread::currentThread()->setObjectName("THREAD_MAIN");
+         })},
+        {"catalogue and banks", {"session lock", "settings", "value types"}, {"variables", "banks"}, GoOn([&] {
+             VARSMANAGER_StartUp_Services().UpdaterVersionGet = MiscInfoFct_UpdaterVersionGet;
+             VARSMANAGER_StartUp_Init(Application);
+             // The device-object tree is built meanwhile, for DEVICEOBJECT_Init.
+             DeviceObject_BuildAhead();
+         })},
+        {"worker threads", {}, {"worker threads"}, GoOn([] {
+             APP_CreateWorkerThreads();
+             MISC_WorkerThreads() = {BlockingRequestThreadRead, BlockingRequestThreadWrite, TraceWorkerThread};
+         })},
+        {"traces", {"worker threads"}, {"traces"}, GoOn([&] {
+             TRACES_Init(Application, TraceWorkerThread);
+             // The start-up's lines are written meanwhile, not after it.
+             TraceWorkerThread->start();
+         })},
+        {"housekeeping", {"variables", "traces"}, {"housekeeping"}, GoOn([&] {
+             MISC_Init(false, Application, UpdaterWorkerThread);
+         })},
+        {"variable manager", {"variables", "banks"}, {"variable manager"}, GoOn([&] {
+             VARSMANAGER_Init(Application);
+         })},
+        {"device-object tree", {"variable manager"}, {"device-object tree"}, GoOn([&] {
+             DEVICEOBJECT_Init(Application);
+         })},
+        {"formats", {"variable manager"}, {"formats"}, GoOn([&] { FORMATS_Init(Application); })},
+        {"still library", {"variable manager", "worker threads"}, {"still library"}, GoOn([&] {
+             FRAME_LIBRARY_Init(Application, BlockingRequestThreadWrite);
+         })},
+        {"LUT libraries", {"variable manager", "worker threads"}, {"LUT libraries"}, GoOn([] {
+             LUT_LIBRARY_Init(BlockingRequestThreadWrite);
+         })},
+        {"snapshots", {"still library"}, {"snapshots"}, GoOn([&] {
+             SNAPSHOT_Init(Application, BlockingRequestThreadRead);
+         })},
+        {"configuration archives", {"still library", "LUT libraries"}, {"configuration archives"}, GoOn([&] {
+             SERIALIZER_Init(Application, BlockingRequestThreadWrite);
+         })},
+        {"presets", {"variable manager"}, {"presets"}, GoOn([&] { PRESETMEMORY_Init(Application); })},
+        {"inputs", {"formats"}, {"inputs"}, GoOn([] { INPUT_Init(); })},
+        {"timers", {"still library"}, {"timers"}, GoOn([] { TIMER_Init(); })},
+        {"pre-configuration", {"formats", "inputs"}, {"pre-configuration"}, GoOn([&] { PRECONFIG_Init(Application); })},
+        {"multiviewer", {"pre-configuration"}, {"multiviewer"}, GoOn([&] { MTVW_Init(Application); })},
+        {"screens", {"presets", "pre-configuration", "timers"}, {"screens"}, GoOn([] { SCREEN_Init(); })},
+        {"machine configuration",
+         {"settings", "pre-configuration", "screens"},
+         {"machine configuration", "ports"},
+         GoOn([&] { Ports = MACHINE_CONFIG_Init(Application, SessionPath); })},
+        {"control servers",
+         {"ports", "device-object tree"},
+         {"control servers"},
+         [&] {
+             VARS_IF_Catalogue.ExternalList = &VAR_EXT_Desc_List;
+             VARS_IF_Catalogue.InternalList = &VAR_INTERNAL_Desc_List;
+             VARS_IF_Catalogue.PublicList = &VAR_PUBLIC_Desc_List;
+             VARS_IF_Catalogue.DebugEnableInternal = xDBG_EN_INTERNAL_Desc;
+             VARS_IF_Catalogue.DebugEnablePublic = xDBG_EN_PUBLIC_Desc;
+             VARS_IF_Catalogue.DeviceObjectRoot = DeviceObject_RootItem;
+             VARS_IF_Init(Ports.at(3), Ports.at(1), Application);
+             return RefuseBuilt(VarIfMgrObj->UnservedPorts().join(QStringLiteral("; ")));
+         }},
+        {"EDIDs", {"variable manager", "machine configuration"}, {"EDIDs"}, GoOn([&] { EDID_Init(Application); })},
+        {"web server",
+         {"ports", "control servers", "worker threads"},
+         {"web server"},
+         [&] {
+             if (QString const Unbound = WEBTAVI_Init(Ports.at(0), Ports.at(2), Ports.at(1), Ports.mid(4), Application,
+                                                      WebTaviWorkerThread);
+                 !Unbound.isEmpty())
+                 return RefuseBuilt(Unbound);
+             // The web server's end is the program's; a SIGTERM stops the server first.
+             QObject::connect(WEBTAVIInitObj, &CLASS_WEBTAVI_MANAGER::SIGNAL_CloseWebTAVI, &Application,
+                              &APP_ExitHandler, Qt::QueuedConnection);
+             QObject::connect(
+                 WEBTAVIInitObj, &CLASS_WEBTAVI_MANAGER::SIGNAL_StartFailed, &Application,
+                 [](QString const &Reason) {
+                     if (!APP_ExitStarted())
+                         APP_ExitHandler(APP_RefuseStart("the web server did not start: " + Reason));
+                 },
+                 Qt::QueuedConnection);
+             APP_SetTermCleanup(WEBTAVI_KillServer);
+             return APP_STEP_GO_ON;
+         }},
+        {"worker threads running", {"worker threads", "web server"}, {"worker threads running"}, GoOn([] {
+             APP_StartWorkerThreads();
+         })},
+        {"start-up synchronisation",
+         {"housekeeping", "control servers", "worker threads running"},
+         {"start-up synchronisation"},
+         GoOn([] {
+             if (MiscRequestsHandlerObj != nullptr)
+                 MiscRequestsHandlerObj->LogVarVerUpdater();
+             SYNCHRO_SetVarLists(&VAR_EXT_Desc_List, &VAR_INTERNAL_Desc_List);
+             if (SynchroFinishedObj != nullptr)
+                 SynchroFinishedObj->InitSynchro();
+             QvTracesLevelInfo("MAIN INIT ENDED", 0);
+         })},
+    };
+}
 }
 
 int main(int argc, char *argv[])
@@ -139,79 +271,11 @@ int main(int argc, char *argv[])
         return CommandLineError(MAIN_LOCATION + "Error: Cannot make the settings folder the current directory",
                                 SessionPath + ": cannot make it the current folder");
 
-    // What the device cannot keep or serve ends the start before it is built.
-    if (QString const Unwritable = APP_SessionWriteFailure(); !Unwritable.isEmpty())
-        return APP_RefuseStart(Unwritable);
-    // One device a session: a second one would lose the first one's writes.
-    if (QString const Held = APP_LockSession(); !Held.isEmpty())
-        return APP_RefuseStart(Held);
-    if (QString const BadPorts =
-            CLASS_INI_FILE_PARSER::CheckSettingsFile(QDir::current().absoluteFilePath(QStringLiteral("settings.ini")));
-        !BadPorts.isEmpty())
-        return APP_RefuseStart(BadPorts);
-
-    APP_RegisterValueTypes();
-    QThread::currentThread()->setObjectName("THREAD_MAIN");
-
-    VARSMANAGER_StartUp_Services().UpdaterVersionGet = MiscInfoFct_UpdaterVersionGet;
-    VARSMANAGER_StartUp_Init(Application);
-    // The device-object tree is built meanwhile, for DEVICEOBJECT_Init.
-    DeviceObject_BuildAhead();
-
-    APP_CreateWorkerThreads();
-    MISC_WorkerThreads() = {BlockingRequestThreadRead, BlockingRequestThreadWrite, TraceWorkerThread};
-
-    TRACES_Init(Application, TraceWorkerThread);
-    // The start-up's lines are written meanwhile, not after it.
-    TraceWorkerThread->start();
-    MISC_Init(false, Application, UpdaterWorkerThread);
-    VARSMANAGER_Init(Application);
-    DEVICEOBJECT_Init(Application);
-    FORMATS_Init(Application);
-    FRAME_LIBRARY_Init(Application, BlockingRequestThreadWrite);
-    LUT_LIBRARY_Init(BlockingRequestThreadWrite);
-    SNAPSHOT_Init(Application, BlockingRequestThreadRead);
-    SERIALIZER_Init(Application, BlockingRequestThreadWrite);
-    PRESETMEMORY_Init(Application);
-    INPUT_Init();
-    TIMER_Init();
-    PRECONFIG_Init(Application);
-    MTVW_Init(Application);
-    SCREEN_Init();
-    QList<int> const Ports = MACHINE_CONFIG_Init(Application, SessionPath);
-    VARS_IF_Catalogue.ExternalList = &VAR_EXT_Desc_List;
-    VARS_IF_Catalogue.InternalList = &VAR_INTERNAL_Desc_List;
-    VARS_IF_Catalogue.PublicList = &VAR_PUBLIC_Desc_List;
-    VARS_IF_Catalogue.DebugEnableInternal = xDBG_EN_INTERNAL_Desc;
-    VARS_IF_Catalogue.DebugEnablePublic = xDBG_EN_PUBLIC_Desc;
-    VARS_IF_Catalogue.DeviceObjectRoot = DeviceObject_RootItem;
-    VARS_IF_Init(Ports.at(3), Ports.at(1), Application);
-    if (QStringList const Unserved = VarIfMgrObj->UnservedPorts(); !Unserved.isEmpty())
-        return Leave(APP_RefuseStart(Unserved.join(QStringLiteral("; "))));
-    EDID_Init(Application);
-    if (QString const Unbound =
-            WEBTAVI_Init(Ports.at(0), Ports.at(2), Ports.at(1), Ports.mid(4), Application, WebTaviWorkerThread);
-        !Unbound.isEmpty())
-        return Leave(APP_RefuseStart(Unbound));
-    // The web server's end is the program's; a SIGTERM stops the server first.
-    QObject::connect(WEBTAVIInitObj, &CLASS_WEBTAVI_MANAGER::SIGNAL_CloseWebTAVI, &Application, &APP_ExitHandler,
-                     Qt::QueuedConnection);
-    QObject::connect(
-        WEBTAVIInitObj, &CLASS_WEBTAVI_MANAGER::SIGNAL_StartFailed, &Application,
-        [](QString const &Reason) {
-            if (!APP_ExitStarted())
-                APP_ExitHandler(APP_RefuseStart("the web server did not start: " + Reason));
-        },
-        Qt::QueuedConnection);
-    APP_SetTermCleanup(WEBTAVI_KillServer);
-
-    APP_StartWorkerThreads();
-    if (MiscRequestsHandlerObj != nullptr)
-        MiscRequestsHandlerObj->LogVarVerUpdater();
-    SYNCHRO_SetVarLists(&VAR_EXT_Desc_List, &VAR_INTERNAL_Desc_List);
-    if (SynchroFinishedObj != nullptr)
-        SynchroFinishedObj->InitSynchro();
-    QvTracesLevelInfo("MAIN INIT ENDED", 0);
+    // The start-up, in its order (DeviceStartSteps).
+    QList<int> Ports;
+    std::vector<T_START_STEP> const Steps = DeviceStartSteps(Application, SessionPath, Ports);
+    if (int const Code = APP_RunStartSteps(Steps); Code != APP_STEP_GO_ON)
+        return Code;
 
     return Leave(Application.exec());
 }
