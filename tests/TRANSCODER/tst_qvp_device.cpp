@@ -276,30 +276,30 @@ private slots:
         QCOMPARE(R.Answer, QByteArray("E10"));
     }
 
-    // Commands of one line over the cap, as a client writes them in pieces:
+    // Commands of one line over the cap, as a client writes them in blocks:
     // none is run, one E10, and the next line is.
-    void overLongLineInPieces_data()
+    void overLongLineInBlocks_data()
     {
         QTest::addColumn<QByteArray>("command");
         QTest::addColumn<int>("count");
-        QTest::addColumn<int>("piece");
+        QTest::addColumn<int>("block");
         QTest::newRow("30000 one-character writes") << QByteArray("1SYrdy") << 30000 << 65536;
         QTest::newRow("15000 label writes") << QByteArray("\"a label of the device\"SYrdy") << 15000 << 4096;
-        QTest::newRow("one byte over, bytewise at the end") << QByteArray("x") << QVP::RECEPTION_CAP + 1 << 1000;
+        QTest::newRow("one byte over, in blocks of 1000") << QByteArray("x") << QVP::RECEPTION_CAP + 1 << 1000;
     }
-    void overLongLineInPieces()
+    void overLongLineInBlocks()
     {
         QFETCH(QByteArray, command);
         QFETCH(int, count);
-        QFETCH(int, piece);
+        QFETCH(int, block);
         QvpFixture F;
         CLASS_QVP_TRANSCODER_DEVICE Codec(F.Lists, QVP::TERM_LF, QVP::TERM_LF, false, true, false, false);
         Codec.RegisterBufferKey(KEY);
         QByteArray const Stream = command.repeated(count) + "\nSYrdy\n";
         Reception All;
-        for (int At = 0; At < Stream.size(); At += piece)
+        for (int At = 0; At < Stream.size(); At += block)
         {
-            Reception const R = Receive(Codec, Stream.mid(At, piece));
+            Reception const R = Receive(Codec, Stream.mid(At, block));
             All.Events += R.Events;
             if (!R.Answer.isEmpty())
                 All.Answer += R.Answer + "\n";

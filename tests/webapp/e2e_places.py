@@ -133,8 +133,9 @@ class Racer(threading.Thread):
                 continue
             try:
                 sock.sendall(self.opening + frame({"op": "get", "path": LABEL}))
-                sock.settimeout(2)
-                if sock.recv(65536):
+                # Served: its own get answered (a change the device pushes to
+                # every client may come first).
+                if answered(sock, b"\x04", b'{"path":"%s"' % LABEL.encode()):
                     self.kept.append(sock)
                     continue
             except OSError:
