@@ -71,7 +71,6 @@ public:
     CLASS_UTILS_SERVERPROCESS *GetProcess() const { return Process; }
     // Stops the server for good (no restart); in the manager's thread.
     void Stop();
-    bool HasStarted() const { return Started; }
 
 signals:
     void SIGNAL_StartWebTavi(QString const &Program, QStringList const &Arguments);
