@@ -50,16 +50,6 @@ void FRAME_LIBRARY_Init(QCoreApplication &, QThread *Thread)
     FrameFormat = new CLASS_FRAME_FORMAT(nullptr);
 }
 
-CLASS_FRAME_BANK *FRAME_LIBRARY_FrameBank()
-{
-    return FrameBank;
-}
-
-CLASS_FRAME_MANAGER *FRAME_LIBRARY_FrameManager()
-{
-    return FrameManager;
-}
-
 CLASS_FRAME_PRECONFIG *FRAME_LIBRARY_FramePreconfig()
 {
     return FramePreconfig;

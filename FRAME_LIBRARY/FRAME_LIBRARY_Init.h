@@ -16,8 +16,6 @@ class QThread;
 void FRAME_LIBRARY_Init(QCoreApplication &Application, QThread *Thread);
 
 // The still slot objects the initialiser made; null before it ran.
-CLASS_FRAME_BANK *FRAME_LIBRARY_FrameBank();
-CLASS_FRAME_MANAGER *FRAME_LIBRARY_FrameManager();
 CLASS_FRAME_PRECONFIG *FRAME_LIBRARY_FramePreconfig();
 CLASS_FRAME_FORMAT *FRAME_LIBRARY_FrameFormat();
 

@@ -84,16 +84,6 @@ void PRECONFIG_ClockSetManual(bool Manual)
         Timer->stop();
 }
 
-bool PRECONFIG_ClockIsManual()
-{
-    return ManualClock;
-}
-
-qint64 PRECONFIG_ClockNow()
-{
-    return ManualNow;
-}
-
 void PRECONFIG_ClockAdvance(qint64 Ms)
 {
     qint64 const Target = ManualNow + (Ms > 0 ? Ms : 0);

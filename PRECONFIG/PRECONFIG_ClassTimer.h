@@ -43,8 +43,6 @@ void PRECONFIG_SingleShot(int Ms, QObject *Context, std::function<void()> Functo
 // Switches every pre-configuration timer to the manual clock (true) or back
 // to real time (false); timers that are running are stopped either way.
 void PRECONFIG_ClockSetManual(bool Manual);
-bool PRECONFIG_ClockIsManual();
-qint64 PRECONFIG_ClockNow();
 // Moves the manual clock forward by Ms: the timers that fall due on the way
 // time out in due order, each followed by the delivery of the queued events
 // of the main thread (so a slot may restart a timer within the same advance).

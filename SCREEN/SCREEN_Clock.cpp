@@ -35,11 +35,6 @@ std::vector<T_MANUAL_WAIT> ManualWaits;
 quint64 ManualOrder = 0;
 }
 
-int SCREEN_ClockScale()
-{
-    return Scale();
-}
-
 void SCREEN_ClockSetScale(int NewScale)
 {
     Scale() = qBound(1, NewScale, 1000);

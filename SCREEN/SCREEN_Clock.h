@@ -13,7 +13,6 @@
 class QElapsedTimer;
 class QObject;
 
-int SCREEN_ClockScale();
 void SCREEN_ClockSetScale(int Scale);
 // Timer interval for a wait of Ms milliseconds (0 stays 0).
 int SCREEN_ClockInterval(int Ms);

@@ -51,13 +51,6 @@ CLASS_DIESE_MANAGER::~CLASS_DIESE_MANAGER()
     qDeleteAll(Requests);
 }
 
-QList<CLASS_VARS *> const &CLASS_DIESE_MANAGER::GetEmitterList(QString const &Name) const
-{
-    static QList<CLASS_VARS *> const Empty;
-    auto It = EmitterLists.constFind(Name);
-    return It != EmitterLists.constEnd() ? *It : Empty;
-}
-
 void CLASS_DIESE_MANAGER::NewDieseRequest(CLASS_VARS *, QStringList const &Sources, int, QVariant const &Value)
 {
     unsigned char const Mode = static_cast<unsigned char>(Value.toUInt() & 0xFF);

@@ -46,7 +46,6 @@ public:
     bool DieseFilterDefaultMode(CLASS_VARS *Var, QStringList const &Sources, int *NextIndex, unsigned int *BatchCount);
 
     int PendingRequests() const { return Requests.size(); }
-    QList<CLASS_VARS *> const &GetEmitterList(QString const &Name) const;
 
 public slots:
     void NewDieseRequest(CLASS_VARS *Var, QStringList const &Sources, int LinearIndex, QVariant const &Value);
