@@ -19,7 +19,7 @@ import { until } from './server_process.js';
 const LABEL = 'DeviceObject/system/@props/label';
 const BIG = 'DeviceObject/system/@props/big';
 // The rules on the test's clock, and Node's own time-outs short (real time).
-const LIMITS = { bodyIdleMs: 10000, bodyWindowMs: 30000, bodyMinRate: 1000, answerMs: 30000 };
+const LIMITS = { bodyIdleMs: 10000, bodyWindowMs: 30000, bodyMinRate: 1000, answerMs: 30000, answerMinRate: 16 << 10 };
 const NODE_TIMES = { headMs: 400, idleMs: 300, checkMs: 20 };
 
 /**
@@ -206,27 +206,45 @@ test('a body: ended when it pauses for its idle time or comes slower than its ra
 });
 
 test('an answer that moves is never cut, however slowly it is read; one that does not move is, and a stream that reads is not', async (t) => {
-  const value = 'v'.repeat(12 << 20);
+  const value = 'v'.repeat(8 << 20);
   const s = await clocked(t, {}, 8, { [BIG]: value });
-  // Read a little at a time, a second of the test's clock between: 96 s in all.
+  const { sendHold, answerMs, answerMinRate } = s.app.connections;
+  // Read 24 KiB a second of the test's clock, above the slowest rate counted: the
+  // system takes more of the answer only once a good part of its buffer has gone,
+  // a long while apart (some 40 s here), never by a step of more than it holds.
   const slow = net.connect({ port: s.port, host: '127.0.0.1' });
   slow.on('error', () => {});
   let got = 0;
-  slow.on('data', (c) => { got += c.length; });
+  slow.on('data', (c) => {
+    got += c.length;
+    slow.pause();
+  });
   slow.pause();
   slow.write(requestText(s.port, 'GET', '/api/get?path=' + encodeURIComponent(BIG)));
   await until(() => s.app.connections.count === 1 && only(s).socket.writableLength > 0, 'the answer held up', () => '');
+  let longest = 0;
+  let movedAt = 0;
   for (let second = 0; got < value.length; second += 1) {
-    const wanted = got + (128 << 10);
-    slow.resume();
-    await until(() => got >= Math.min(wanted, value.length) || slow.destroyed, 'more of the answer', () => String(got));
-    slow.pause();
+    const wanted = got + (24 << 10);
+    while (got < Math.min(wanted, value.length) && !slow.destroyed) {
+      const before = got;
+      slow.resume();
+      await until(() => got > before || slow.destroyed, 'more of the answer', () => String(got));
+    }
     assert.strictEqual(slow.destroyed, false, `cut after ${second} s and ${got} bytes`);
+    const taken = only(s).taken;
     s.advance(1000);
+    assert.ok(only(s), `closed after ${second} s and ${got} bytes: ${JSON.stringify(s.app.connections.stats())}`);
+    if (only(s).taken !== taken) {
+      longest = Math.max(longest, second - movedAt);
+      movedAt = second;
+    }
   }
   assert.ok(got > value.length);
   slow.destroy();
-  // A client that takes none of a large download: closed once nothing moved for the answer's time.
+  t.diagnostic(`the longest the system took nothing of the answer: ${longest} s (send buffer hold ${sendHold} B)`);
+  // A client that takes none of a large download: closed once nothing moved for the
+  // answer's time and the time what the system took would take at the slowest rate.
   fs.mkdirSync(path.join(s.dist, 'storage'), { recursive: true });
   fs.writeFileSync(path.join(s.dist, 'storage', 'big.bin'), Buffer.alloc(64 << 20));
   const stuck = net.connect({ port: s.port, host: '127.0.0.1' });
@@ -237,9 +255,9 @@ test('an answer that moves is never cut, however slowly it is read; one that doe
   await until(() => only(s).socket.writableLength > 0, 'the server\'s sending held up', () => '');
   // A check sees what was sent before it was held up.
   s.advance(0);
-  s.advance(LIMITS.answerMs - 1);
+  s.advance(answerMs);
   assert.strictEqual(s.app.connections.count, 1);
-  s.advance(1);
+  s.advance((sendHold * 1000) / answerMinRate);
   await s.counted(0);
   stuck.destroy();
   // An event stream that reads waits for no time-out.

@@ -27,7 +27,7 @@ import { Connections, TIMED_OUT } from './connections.js';
 import { Schema } from './schema.js';
 import { PageCache, openConfined, pathSteps, sendDownload, sendJson, sendJsonTo, sendPage } from './files.js';
 import { Uploads } from './upload.js';
-import { DEFAULT_BRIDGE_PORT, listen } from './options.js';
+import { DEFAULT_BRIDGE_PORT, listen, listenedPort } from './options.js';
 
 /**
  * @typedef {import('node:http').IncomingMessage} Request
@@ -186,6 +186,8 @@ class WebApp {
     this.connections = new Connections({ log, ...rules });
     // Set once it stops taking connections.
     this.stopping = false;
+    /** @type {import('node:net').Server | null} Another process's listening socket it accepts on (adopt). */
+    this.listener = null;
     this.writes = new Budget(writesLimit);
     this.answers = new Budget(answersLimit);
     this.collect = collect;
@@ -532,6 +534,29 @@ class WebApp {
   }
 
   /**
+   * Serves the connections of a server of another process's listening
+   * socket (it accepts them), and starts; the port.
+   * @param {import('node:net').Server} listener
+   */
+  adopt(listener) {
+    this.listener = listener;
+    listener.on('connection', (socket) => this.take(socket));
+    this.port = listenedPort(listener);
+    this.start();
+    return this.port;
+  }
+
+  /**
+   * A connection accepted elsewhere (paused, nothing of it read), served as its own.
+   * @param {import('node:net').Socket} socket
+   */
+  take(socket) {
+    // As its own server's: a client that ends its side still gets its answers.
+    socket.allowHalfOpen = true;
+    this.server.emit('connection', socket);
+  }
+
+  /**
    * Stops: the requests already read are answered, within `boundMs` (503
    * after it to those whose answer has not begun), and those read meanwhile
    * (new connections are still taken) are answered 503 at once; then closes
@@ -554,6 +579,7 @@ class WebApp {
     this.uploads.stop();
     this.connections.stop();
     if (this.server.closeAllConnections) this.server.closeAllConnections();
+    if (this.listener) this.listener.close();
     return new Promise((resolve) => {
       if (!this.server.listening) {
         resolve(undefined);

@@ -12,7 +12,17 @@
 //   over the last BODY_WINDOW_MS, whatever came before;
 // - answer: a connection whose answer does not move (its client takes no
 //   byte of it) for ANSWER_MS is closed, an event stream's too; one that
-//   moves, however slowly, is not cut.
+//   moves at ANSWER_MIN_RATE or more is never cut. What moves is seen here
+//   only when the system takes more of it: its send buffer (grown up to
+//   the system's tcp_wmem maximum) takes more only once a good part of it
+//   has gone, which a client reading at 48 kB/s takes some 30 s to make
+//   room for. So a connection is given, beyond ANSWER_MS, the time the
+//   bytes the system last took (up to half its largest send buffer) take
+//   at ANSWER_MIN_RATE. Once a large answer has all gone to the system,
+//   what the system still holds of it reaches the client meanwhile: its
+//   connection waits, beyond WAITING_MS, for the time that takes (up to
+//   twice the largest send buffer, the client's own buffer beside it) at
+//   ANSWER_MIN_RATE, and Node's idle time-out is not set on it.
 // Places: at most `limit` connections; when every place is taken, a new
 // connection takes the place of the one that has waited longest for its next
 // request (requests being served keep theirs), and is closed only when none
@@ -27,6 +37,7 @@
 // Errors: a connection's first one is logged (SocketLog), and its error
 // listener stays for good.
 
+import fs from 'node:fs';
 import { SocketLog } from './errors.js';
 
 /**
@@ -43,7 +54,10 @@ import { SocketLog } from './errors.js';
  * @property {number} lastReadAt when they last grew
  * @property {number} windowFrom when the body's present window began
  * @property {number} windowMark bytes read by then
- * @property {string} unsent what of its answers waited to be sent at the last check
+ * @property {number} taken bytes of its answers the system had taken at the last check
+ * @property {number} step what the system took at the last check that saw it take some
+ * @property {number} sentFrom bytes the system had taken when its present answers began
+ * @property {number} tail what its last answers sent, while it waits
  * @property {number} movedAt when its answers last moved, or had nothing waiting
  * @property {Request | null} last the request it ends with: nothing behind it runs
  * @property {boolean} stream the last is an event stream's
@@ -56,7 +70,20 @@ const BODY_IDLE_MS = 10000;
 const BODY_WINDOW_MS = 30000;
 const BODY_MIN_RATE = 16 << 10;
 const ANSWER_MS = 30000;
+const ANSWER_MIN_RATE = 10 << 10;
+// An answer the system takes whole at once (its buffers are larger).
+const SMALL_ANSWER = 64 << 10;
 const CHECK_MS = 1000;
+
+// Bytes the system may hold of a connection's answers before it takes more
+// (half its largest TCP send buffer).
+function sendBufferHold() {
+  try {
+    const max = Number(fs.readFileSync('/proc/sys/net/ipv4/tcp_wmem', 'utf8').trim().split(/\s+/)[2]);
+    if (max > 0) return Math.floor(max / 2);
+  } catch { /* not Linux's */ }
+  return 2 << 20;
+}
 
 /**
  * An answer written on the connection itself, which ends with it.
@@ -82,15 +109,12 @@ function bytesRead(socket) {
 }
 
 /**
- * What of its answers still waits to be sent, as a mark that changes when
- * they move: the bytes the socket holds, and those its handle has not
- * written yet (a large answer is written by one call, which the system
- * takes a part at a time).
+ * The bytes of its answers the system has taken from a socket: its writes
+ * done (a large answer is written a part at a time: lib/files.js endWith).
  * @param {Socket} socket
  */
-function unsent(socket) {
-  const handle = /** @type {{ _handle?: { writeQueueSize?: number } }} */ (socket)._handle;
-  return `${socket.writableLength}:${handle && handle.writeQueueSize}`;
+function taken(socket) {
+  return socket.bytesWritten - socket.writableLength;
 }
 
 /**
@@ -101,6 +125,8 @@ function unsent(socket) {
  * @property {number} [bodyWindowMs]
  * @property {number} [bodyMinRate] bytes a second
  * @property {number} [answerMs]
+ * @property {number} [answerMinRate] bytes a second
+ * @property {number} [sendHold] bytes the system may hold before it takes more
  * @property {() => number} [now]
  * @property {(line: string) => void} [log] where the connections' errors go
  */
@@ -108,13 +134,16 @@ function unsent(socket) {
 class Connections {
   /** @param {ConnectionOptions} [options] */
   constructor({ limit = LIMIT, waitingMs = WAITING_MS, bodyIdleMs = BODY_IDLE_MS, bodyWindowMs = BODY_WINDOW_MS, bodyMinRate = BODY_MIN_RATE,
-    answerMs = ANSWER_MS, now = () => Date.now(), log = console.log } = {}) {
+    answerMs = ANSWER_MS, answerMinRate = ANSWER_MIN_RATE, sendHold = sendBufferHold(), now = () => Date.now(),
+    log = console.log } = {}) {
     this.limit = limit;
     this.waitingMs = waitingMs;
     this.bodyIdleMs = bodyIdleMs;
     this.bodyWindowMs = bodyWindowMs;
     this.bodyMinRate = bodyMinRate;
     this.answerMs = answerMs;
+    this.answerMinRate = answerMinRate;
+    this.sendHold = sendHold;
     this.now = now;
     this.socketLog = new SocketLog(log, now);
     /** @type {Map<Socket, Connection>} */
@@ -162,8 +191,8 @@ class Connections {
     }
     const now = this.now();
     /** @type {Connection} */
-    const entry = { socket, requests: [], since: now, readMark: bytesRead(socket), lastRead: 0, lastReadAt: now, windowFrom: now, windowMark: 0, unsent: '',
-      movedAt: now, last: null, stream: false, broken: false };
+    const entry = { socket, requests: [], since: now, readMark: bytesRead(socket), lastRead: 0, lastReadAt: now, windowFrom: now, windowMark: 0,
+      taken: taken(socket), step: 0, sentFrom: 0, tail: 0, movedAt: now, last: null, stream: false, broken: false };
     this.open.set(socket, entry);
     this.waiting.set(socket, entry);
     socket.once('close', () => this.release(socket));
@@ -251,6 +280,13 @@ class Connections {
     entry.lastReadAt = now;
     entry.windowFrom = now;
     entry.windowMark = entry.lastRead;
+    if (entry.requests.length === 1) {
+      entry.taken = taken(socket);
+      entry.sentFrom = entry.taken;
+      entry.step = 0;
+      entry.tail = 0;
+      entry.movedAt = now;
+    }
     // A response closes once it has finished, or with its connection.
     res.once('close', () => this.answered(entry, req));
     if (entry.requests.length === 1 && entry.last === null) run();
@@ -283,6 +319,10 @@ class Connections {
     }
     entry.since = this.now();
     entry.readMark = bytesRead(entry.socket);
+    const sent = taken(entry.socket) - entry.sentFrom;
+    entry.tail = sent > SMALL_ANSWER ? sent : 0;
+    // Node's idle time-out would close it before the client has what the system holds.
+    if (entry.tail > 0) entry.socket.setTimeout(0);
     this.waiting.delete(entry.socket);
     this.waiting.set(entry.socket, entry);
   }
@@ -356,7 +396,7 @@ class Connections {
       if (read !== entry.readMark) {
         entry.readMark = read;
         entry.since = now;
-      } else if (now - entry.since >= this.waitingMs) {
+      } else if (now - entry.since >= this.waitingMs + this.draining(entry.tail, 4)) {
         this.timeOut(entry, 'waiting');
       }
       return;
@@ -375,10 +415,26 @@ class Connections {
       this.timeOut(entry, 'body', last.res.headersSent ? undefined : TIMED_OUT);
       return;
     }
-    const waiting = unsent(socket);
-    if (waiting !== entry.unsent || socket.writableLength === 0) entry.movedAt = now;
-    entry.unsent = waiting;
-    if (now - entry.movedAt >= this.answerMs) this.timeOut(entry, 'answer');
+    const sent = taken(socket);
+    if (sent !== entry.taken) {
+      entry.step = sent - entry.taken;
+      entry.taken = sent;
+      entry.movedAt = now;
+    } else if (socket.writableLength === 0) {
+      entry.step = 0;
+      entry.movedAt = now;
+    }
+    if (now - entry.movedAt >= this.answerMs + this.draining(entry.step, 1)) this.timeOut(entry, 'answer');
+  }
+
+  /**
+   * The time a client moving at the slowest rate counted takes to read what
+   * the system holds of `bytes` sent, at most `holds` times its send buffer's hold.
+   * @param {number} bytes
+   * @param {number} holds
+   */
+  draining(bytes, holds) {
+    return (Math.min(bytes, holds * this.sendHold) * 1000) / this.answerMinRate;
   }
 
   /**
@@ -414,4 +470,4 @@ class Connections {
   }
 }
 
-export { Connections, LIMIT, BODY_IDLE_MS, BODY_WINDOW_MS, BODY_MIN_RATE, ANSWER_MS, TIMED_OUT };
+export { Connections, LIMIT, BODY_IDLE_MS, BODY_WINDOW_MS, BODY_MIN_RATE, ANSWER_MS, ANSWER_MIN_RATE, TIMED_OUT };

@@ -1,11 +1,13 @@
 // A worker of the web server (started by its primary, lib/primary.js): the
 // pages, the API and a bridge connection to the device. It listens on the
-// HTTP port its primary bound and handed it as descriptor 4, as any Node.js
-// server listens, once the primary has sent it the pass of the device's kept
-// places; it ends with its primary, and what it cannot handle ends it (the
+// HTTP port's socket its primary handed it (draxim's, as descriptor 4; else
+// the primary's server, in a message, and the connections the primary
+// accepted, one a message), once the primary has sent it the pass of the
+// device's kept places; it ends with its primary, and what it cannot handle ends it (the
 // primary starts another, the port keeping its connections meanwhile).
 //   node worker.js --BRIDGE_PORT=<port> --WORKER=<index> --WORKERS=<count> [--QVP_PORT=<port>]
 
+import net from 'node:net';
 import path from 'node:path';
 import { createApp } from './app.js';
 import { LANE_QUEUE_LIMIT } from './bridge.js';
@@ -16,7 +18,7 @@ import { mountTimers } from './timers.js';
 import { qvpPortFromSettings } from './qvp.js';
 import { DEFAULT_BRIDGE_PORT, parseArgs, folders } from './options.js';
 
-// The HTTP port's listening socket, from the primary.
+// The HTTP port's listening socket, when the primary hands down draxim's.
 const HTTP_FD = 4;
 // How long a stopping worker gives the requests it has read (the device
 // stopping does not answer them; its stop waits for this process).
@@ -24,15 +26,19 @@ const DRAIN_MS = 1000;
 
 /**
  * The messages of the primary to a worker, and back.
- * @typedef {{ type: 'start', pass: string } | { type: 'ping' } | { type: 'stats' } | { type: 'stop' }
+ * @typedef {{ type: 'start', pass: string, fd?: boolean } | { type: 'server' } | { type: 'connection' }
+ *   | { type: 'ping' } | { type: 'stats' } | { type: 'stop' }
  *   | { type: 'reserved', id: number, granted: boolean }} ToWorker
  * @typedef {{ type: 'loaded' } | { type: 'listening', port: number } | { type: 'failed', reason: string } | { type: 'pong' }
  *   | { type: 'connections', count: number } | { type: 'reserve', id: number, bytes: number }
  *   | { type: 'unreserve', id: number, stored: number | null } | { type: 'stats', stats: object }} FromWorker
  */
 
-/** @param {string} pass the device's pass for its kept places ('' for none) */
-function start(pass) {
+/**
+ * @param {string} pass the device's pass for its kept places ('' for none)
+ * @param {boolean} fd whether the port's socket is its descriptor HTTP_FD (else it comes in a message)
+ */
+function start(pass, fd) {
   const opts = parseArgs(process.argv.slice(2));
   const { distDir, bundleDir, sessionDir } = folders();
   // The device's large reads shared out between the workers.
@@ -49,21 +55,31 @@ function start(pass) {
   mountActions(app, { qvpPort });
   mountTimers(app);
   app.bridge.on('connections', (count) => send({ type: 'connections', count }));
-  app.listen(HTTP_FD).then((port) => send({ type: 'listening', port }), (error) => {
-    // Said to the primary, which says it: nothing more of this worker.
-    if (!process.send) process.exit(2);
-    else process.send({ type: 'failed', reason: errorCode(error) }, undefined, undefined, () => process.exit(2));
-  });
+  if (fd) app.listen(HTTP_FD).then(listening, failed);
   return app;
+}
+
+/** @param {number} port */
+function listening(port) {
+  send({ type: 'listening', port });
+}
+
+/** @param {unknown} error */
+function failed(error) {
+  // Said to the primary, which says it: nothing more of this worker.
+  if (!process.send) process.exit(2);
+  else process.send({ type: 'failed', reason: errorCode(error) }, undefined, undefined, () => process.exit(2));
 }
 
 /** @type {import('./app.js').WebApp | null} */
 let app = null;
 
-process.on('message', (/** @type {ToWorker | null} */ message) => {
+process.on('message', (/** @type {ToWorker | null} */ message, /** @type {any} */ handle) => {
   if (!message || typeof message !== 'object') return;
   if (message.type === 'start' && app === null) {
-    app = start(typeof message.pass === 'string' ? message.pass : '');
+    app = start(typeof message.pass === 'string' ? message.pass : '', message.fd === true);
+  } else if (message.type === 'server' || message.type === 'connection') {
+    handed(message.type, handle);
   } else if (message.type === 'ping') {
     send({ type: 'pong' });
   } else if (message.type === 'reserved') {
@@ -77,6 +93,20 @@ process.on('message', (/** @type {ToWorker | null} */ message) => {
     else end();
   }
 });
+
+/**
+ * The port's socket, or a connection, handed over by the primary.
+ * @param {'server' | 'connection'} type
+ * @param {unknown} handle
+ */
+function handed(type, handle) {
+  if (type === 'server' && app && handle instanceof net.Server) {
+    listening(app.adopt(handle));
+  } else if (type === 'connection' && handle instanceof net.Socket) {
+    if (app) app.take(handle);
+    else handle.destroy();
+  }
+}
 
 // Upload places, asked of the primary (one ledger for every worker).
 const places = {
