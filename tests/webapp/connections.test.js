@@ -271,6 +271,45 @@ test('an answer that moves is never cut, however slowly it is read; one that doe
   assert.deepStrictEqual(s.app.connections.stats().ended.answer, 1);
 });
 
+test('the answers\' bytes go to clients that read: 200 that never read cannot keep a reader\'s answers from it', async (t) => {
+  // Larger than what the system holds of an answer: each one unread holds its bytes here.
+  const value = 'b'.repeat(8 << 20);
+  const s = await clocked(t, { answersLimit: 32 << 20 }, 512, { [BIG]: value });
+  const route = '/api/get?path=' + encodeURIComponent(BIG);
+  /** @type {net.Socket[]} */
+  const idle = [];
+  t.after(() => idle.forEach((c) => c.destroy()));
+  let served = 0;
+  s.app.server.on('request', () => { served += 1; });
+  const attack = async () => {
+    const before = served;
+    for (let n = 0; n < 200; n += 1) {
+      const c = net.connect({ port: s.port, host: '127.0.0.1' });
+      c.on('error', () => {});
+      c.pause();
+      c.write(requestText(s.port, 'GET', route));
+      idle.push(c);
+    }
+    // Every one served: its answer held, or 503 (the budget full).
+    await until(() => served === before + 200 && s.app.answers.used + (8 << 20) > s.app.answers.limit
+      && [...s.app.holding.values()].every((socket) => socket.writableLength > 0), 'the answers held up',
+    () => String(s.app.answers.used));
+  };
+  // A second wave once the first is ended: the reader still gets its answers.
+  for (let round = 0; round < 2; round += 1) {
+    await attack();
+    // Two checks: what the system took of each answer seen, then nothing more.
+    s.advance(1000);
+    s.advance(2000);
+    for (let n = 0; n < 3; n += 1) {
+      const answer = await request(s.port, { route, agent: false });
+      assert.strictEqual(answer.status, 200, `round ${round}, read ${n}: ${answer.text.slice(0, 200)}`);
+      assert.strictEqual(answer.json.value.length, value.length);
+    }
+  }
+  assert.ok(s.app.connections.stats().ended.crowded >= 2, JSON.stringify(s.app.connections.stats()));
+});
+
 test('the answers waiting to be sent are bounded in bytes: past the bound, 503 before the device is asked', async (t) => {
   const value = 'a'.repeat(6 << 20);
   const s = await clocked(t, { answersLimit: 16 << 20 }, 8, { [BIG]: value });
@@ -358,5 +397,6 @@ test('places: a new connection takes that of the longest waiting; requests being
   await ninth.closed();
   s.bridge.release();
   assert.deepStrictEqual((await Promise.all(busy)).map((a) => a.status), Array(8).fill(200));
-  assert.deepStrictEqual(s.app.connections.stats().ended, { evicted: 1, refused: 1, waiting: 0, body: 0, answer: 0 });
+  assert.deepStrictEqual(s.app.connections.stats().ended, { evicted: 1, refused: 1, waiting: 0, head: 0, body: 0, answer: 0,
+    crowded: 0 });
 });

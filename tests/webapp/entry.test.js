@@ -225,7 +225,7 @@ test('the workers share out the large reads the device may have waiting: past th
   assert.strictEqual(answers.filter((a) => a.status === 503).length, 30 - answered);
 });
 
-test('a stop answers the requests already read, 503 to those read meanwhile, and ends with 0; a request left unanswered gets 503', async (t) => {
+test('a stop answers the requests already read, refuses new connections, and ends with 0; a request left unanswered gets 503', async (t) => {
   for (const answered of [true, false]) {
     const s = await startServer(t, 1);
     const output = () => s.out;
@@ -241,11 +241,8 @@ test('a stop answers the requests already read, 503 to those read meanwhile, and
     /** @type {Promise<number | null>} */
     const exited = new Promise((resolve) => s.process.once('exit', (code) => resolve(code)));
     process.kill(s.primary, 'SIGTERM');
-    // Once it stops, what it reads is answered that it stops.
-    await until(async () => {
-      const late = await get(s.http, '/api/schema').catch(() => null);
-      return late !== null && late.status === 503 && /the web server is stopping/.test(late.text);
-    }, 'a request read during the stop answered 503', output);
+    // Once it stops, a new connection is refused (never taken and left without an answer).
+    await until(async () => !(await connects(s.http)), 'new connections refused', output);
     await stream.until(null);
     if (answered) s.bridge.release();
     const answer = await asked;

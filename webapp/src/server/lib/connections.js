@@ -6,7 +6,9 @@
 // Rules, checked once a second (the clock is injectable):
 // - waiting: a connection with no request under way that reads nothing for
 //   WAITING_MS is closed (Node's own time-outs come first; this one ends
-//   what they leave, a connection whose parser an error let go);
+//   what they leave, a connection whose parser an error let go); one whose
+//   next head began HEAD_MS ago and has not come whole gets 408 (Node's own
+//   time-out does the same only on a server that listens itself);
 // - body: a request's body ends (408, closed) when no byte of it has come
 //   for BODY_IDLE_MS, or when fewer than BODY_MIN_RATE bytes a second came
 //   over the last BODY_WINDOW_MS, whatever came before;
@@ -58,6 +60,8 @@ import { SocketLog } from './errors.js';
  * @property {number} step what the system took at the last check that saw it take some
  * @property {number} sentFrom bytes the system had taken when its present answers began
  * @property {number} tail what its last answers sent, while it waits
+ * @property {number} moves checks that saw its present answers move
+ * @property {number | null} headFrom when a check first saw bytes of its next head
  * @property {number} movedAt when its answers last moved, or had nothing waiting
  * @property {Request | null} last the request it ends with: nothing behind it runs
  * @property {boolean} stream the last is an event stream's
@@ -66,6 +70,7 @@ import { SocketLog } from './errors.js';
 
 const LIMIT = 512;
 const WAITING_MS = 20000;
+const HEAD_MS = 10000;
 const BODY_IDLE_MS = 10000;
 const BODY_WINDOW_MS = 30000;
 const BODY_MIN_RATE = 16 << 10;
@@ -121,6 +126,7 @@ function taken(socket) {
  * @typedef {object} ConnectionOptions
  * @property {number} [limit]
  * @property {number} [waitingMs]
+ * @property {number} [headMs]
  * @property {number} [bodyIdleMs]
  * @property {number} [bodyWindowMs]
  * @property {number} [bodyMinRate] bytes a second
@@ -133,11 +139,12 @@ function taken(socket) {
 
 class Connections {
   /** @param {ConnectionOptions} [options] */
-  constructor({ limit = LIMIT, waitingMs = WAITING_MS, bodyIdleMs = BODY_IDLE_MS, bodyWindowMs = BODY_WINDOW_MS, bodyMinRate = BODY_MIN_RATE,
+  constructor({ limit = LIMIT, waitingMs = WAITING_MS, headMs = HEAD_MS, bodyIdleMs = BODY_IDLE_MS, bodyWindowMs = BODY_WINDOW_MS, bodyMinRate = BODY_MIN_RATE,
     answerMs = ANSWER_MS, answerMinRate = ANSWER_MIN_RATE, sendHold = sendBufferHold(), now = () => Date.now(),
     log = console.log } = {}) {
     this.limit = limit;
     this.waitingMs = waitingMs;
+    this.headMs = headMs;
     this.bodyIdleMs = bodyIdleMs;
     this.bodyWindowMs = bodyWindowMs;
     this.bodyMinRate = bodyMinRate;
@@ -153,7 +160,7 @@ class Connections {
     /** @type {ReturnType<typeof setInterval> | undefined} */
     this.timer = undefined;
     // Connections ended by each rule, since the start.
-    this.ended = { evicted: 0, refused: 0, waiting: 0, body: 0, answer: 0 };
+    this.ended = { evicted: 0, refused: 0, waiting: 0, head: 0, body: 0, answer: 0, crowded: 0 };
     /** @type {(() => void) | null} While draining: called once no connection is left. */
     this.onDrained = null;
   }
@@ -192,7 +199,7 @@ class Connections {
     const now = this.now();
     /** @type {Connection} */
     const entry = { socket, requests: [], since: now, readMark: bytesRead(socket), lastRead: 0, lastReadAt: now, windowFrom: now, windowMark: 0,
-      taken: taken(socket), step: 0, sentFrom: 0, tail: 0, movedAt: now, last: null, stream: false, broken: false };
+      taken: taken(socket), step: 0, sentFrom: 0, tail: 0, moves: 0, headFrom: null, movedAt: now, last: null, stream: false, broken: false };
     this.open.set(socket, entry);
     this.waiting.set(socket, entry);
     socket.once('close', () => this.release(socket));
@@ -285,6 +292,8 @@ class Connections {
       entry.sentFrom = entry.taken;
       entry.step = 0;
       entry.tail = 0;
+      entry.moves = 0;
+      entry.headFrom = null;
       entry.movedAt = now;
     }
     // A response closes once it has finished, or with its connection.
@@ -393,12 +402,7 @@ class Connections {
     }
     const read = bytesRead(socket);
     if (entry.requests.length === 0) {
-      if (read !== entry.readMark) {
-        entry.readMark = read;
-        entry.since = now;
-      } else if (now - entry.since >= this.waitingMs + this.draining(entry.tail, 4)) {
-        this.timeOut(entry, 'waiting');
-      }
+      this.checkWaiting(entry, now, read);
       return;
     }
     if (read !== entry.lastRead) {
@@ -419,6 +423,7 @@ class Connections {
     if (sent !== entry.taken) {
       entry.step = sent - entry.taken;
       entry.taken = sent;
+      entry.moves += 1;
       entry.movedAt = now;
     } else if (socket.writableLength === 0) {
       entry.step = 0;
@@ -435,6 +440,25 @@ class Connections {
    */
   draining(bytes, holds) {
     return (Math.min(bytes, holds * this.sendHold) * 1000) / this.answerMinRate;
+  }
+
+  /**
+   * A connection with no request being served: its next head, or nothing.
+   * @param {Connection} entry
+   * @param {number} now
+   * @param {number} read
+   */
+  checkWaiting(entry, now, read) {
+    if (read !== entry.readMark) {
+      entry.readMark = read;
+      entry.since = now;
+      if (entry.headFrom === null) entry.headFrom = now;
+    }
+    if (entry.headFrom !== null && now - entry.headFrom >= this.headMs) {
+      this.timeOut(entry, 'head', TIMED_OUT);
+    } else if (now - entry.since >= this.waitingMs + this.draining(entry.tail, 4)) {
+      this.timeOut(entry, 'waiting');
+    }
   }
 
   /**
@@ -456,12 +480,35 @@ class Connections {
 
   /**
    * @param {Connection} entry
-   * @param {'waiting' | 'body' | 'answer'} rule
+   * @param {'waiting' | 'head' | 'body' | 'answer'} rule
    * @param {string} [answer]
    */
   timeOut(entry, rule, answer) {
     this.ended[rule] += 1;
     this.end(entry.socket, answer);
+  }
+
+  /**
+   * How long the answer of a connection being served has stood still, and
+   * whether its client has taken any since the system took the first part
+   * (null for a connection not served).
+   * @param {Socket} socket
+   * @returns {{ stillMs: number, read: boolean } | null}
+   */
+  standing(socket) {
+    const entry = this.open.get(socket);
+    if (!entry || entry.requests.length === 0) return null;
+    return { stillMs: this.now() - entry.movedAt, read: entry.moves > 1 };
+  }
+
+  /**
+   * Ends a connection whose answer stands still to make room for others'.
+   * @param {Socket} socket
+   */
+  crowdOut(socket) {
+    if (!this.open.has(socket)) return;
+    this.ended.crowded += 1;
+    this.end(socket);
   }
 
   // The counts the server reports.

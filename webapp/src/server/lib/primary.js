@@ -11,9 +11,9 @@
 //
 // The socket is draxim's (a descriptor this process never accepts on,
 // given to each worker as its descriptor 4 through fork's stdio), or, for a
-// server started alone, a server of this process: sent to each worker,
-// which accepts on it too, and what this process accepts (paused, nothing
-// read) goes to a worker that listens, or waits for one.
+// server started alone, a server of this process: what it accepts (paused,
+// nothing read) goes to a worker that serves, in turn and in the order
+// accepted, or waits for one.
 
 import childProcess from 'node:child_process';
 import fs from 'node:fs';
@@ -178,9 +178,8 @@ class Primary {
   fromWorker(slot, message) {
     const worker = /** @type {Worker} */ (slot.worker);
     if (message.type === 'loaded') {
-      // It listens for messages now: its pass, and the port's socket unless it has it.
-      this.tell(worker, { type: 'start', pass: this.pass, fd: this.httpFd !== null });
-      if (this.httpServer) this.tell(worker, { type: 'server' }, this.httpServer);
+      // It listens for messages now: its pass, and whether it has the port's socket.
+      this.tell(worker, { type: 'start', pass: this.pass, fd: this.httpFd !== null, port: this.httpPort() });
     } else if (message.type === 'listening') {
       slot.listening = true;
       this.flush();
@@ -258,14 +257,21 @@ class Primary {
     }
   }
 
+  // The port of this process's server (0 without).
+  httpPort() {
+    const address = this.httpServer && this.httpServer.address();
+    return address && typeof address === 'object' ? address.port : 0;
+  }
+
   /**
    * A connection this process accepted: to a worker that listens (in
-   * turn), else it waits for one; refused past the bound, or once stopping.
+   * turn), else it waits for one; refused past the bound (a stopping
+   * worker answers those it gets that it stops).
    * @param {import('node:net').Socket} socket
    */
   handOver(socket) {
     socket.on('error', () => {});
-    if (this.stopping || this.pending.length >= PENDING_LIMIT) {
+    if (this.pending.length >= PENDING_LIMIT) {
       socket.destroy();
       return;
     }
@@ -358,8 +364,6 @@ class Primary {
    */
   drain(boundMs = STOP_MS) {
     this.stopping = true;
-    // Those accepted here and not yet handed over have sent nothing read: refused.
-    for (const socket of this.pending.splice(0)) socket.destroy();
     const ended = this.gone();
     for (const worker of this.workers) this.tell(worker, { type: 'stop' });
     const timer = setTimeout(() => this.kill(), boundMs);

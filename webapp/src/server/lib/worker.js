@@ -1,8 +1,7 @@
 // A worker of the web server (started by its primary, lib/primary.js): the
 // pages, the API and a bridge connection to the device. It listens on the
-// HTTP port's socket its primary handed it (draxim's, as descriptor 4; else
-// the primary's server, in a message, and the connections the primary
-// accepted, one a message), once the primary has sent it the pass of the
+// HTTP port's socket its primary handed it (draxim's, as descriptor 4), or
+// serves the connections its primary accepted (one a message), once the primary has sent it the pass of the
 // device's kept places; it ends with its primary, and what it cannot handle ends it (the
 // primary starts another, the port keeping its connections meanwhile).
 //   node worker.js --BRIDGE_PORT=<port> --WORKER=<index> --WORKERS=<count> [--QVP_PORT=<port>]
@@ -26,7 +25,7 @@ const DRAIN_MS = 1000;
 
 /**
  * The messages of the primary to a worker, and back.
- * @typedef {{ type: 'start', pass: string, fd?: boolean } | { type: 'server' } | { type: 'connection' }
+ * @typedef {{ type: 'start', pass: string, fd?: boolean, port?: number } | { type: 'connection' }
  *   | { type: 'ping' } | { type: 'stats' } | { type: 'stop' }
  *   | { type: 'reserved', id: number, granted: boolean }} ToWorker
  * @typedef {{ type: 'loaded' } | { type: 'listening', port: number } | { type: 'failed', reason: string } | { type: 'pong' }
@@ -36,9 +35,10 @@ const DRAIN_MS = 1000;
 
 /**
  * @param {string} pass the device's pass for its kept places ('' for none)
- * @param {boolean} fd whether the port's socket is its descriptor HTTP_FD (else it comes in a message)
+ * @param {boolean} fd whether the port's socket is its descriptor HTTP_FD
+ * @param {number} port else the port whose connections the primary hands over
  */
-function start(pass, fd) {
+function start(pass, fd, port) {
   const opts = parseArgs(process.argv.slice(2));
   const { distDir, bundleDir, sessionDir } = folders();
   // The device's large reads shared out between the workers.
@@ -56,6 +56,7 @@ function start(pass, fd) {
   mountTimers(app);
   app.bridge.on('connections', (count) => send({ type: 'connections', count }));
   if (fd) app.listen(HTTP_FD).then(listening, failed);
+  else listening(app.serveHanded(port));
   return app;
 }
 
@@ -77,9 +78,9 @@ let app = null;
 process.on('message', (/** @type {ToWorker | null} */ message, /** @type {any} */ handle) => {
   if (!message || typeof message !== 'object') return;
   if (message.type === 'start' && app === null) {
-    app = start(typeof message.pass === 'string' ? message.pass : '', message.fd === true);
-  } else if (message.type === 'server' || message.type === 'connection') {
-    handed(message.type, handle);
+    app = start(typeof message.pass === 'string' ? message.pass : '', message.fd === true, Number(message.port) || 0);
+  } else if (message.type === 'connection') {
+    handed(handle);
   } else if (message.type === 'ping') {
     send({ type: 'pong' });
   } else if (message.type === 'reserved') {
@@ -95,17 +96,13 @@ process.on('message', (/** @type {ToWorker | null} */ message, /** @type {any} *
 });
 
 /**
- * The port's socket, or a connection, handed over by the primary.
- * @param {'server' | 'connection'} type
+ * A connection its primary accepted.
  * @param {unknown} handle
  */
-function handed(type, handle) {
-  if (type === 'server' && app && handle instanceof net.Server) {
-    listening(app.adopt(handle));
-  } else if (type === 'connection' && handle instanceof net.Socket) {
-    if (app) app.take(handle);
-    else handle.destroy();
-  }
+function handed(handle) {
+  if (!(handle instanceof net.Socket)) return;
+  if (app) app.take(handle);
+  else handle.destroy();
 }
 
 // Upload places, asked of the primary (one ledger for every worker).
