@@ -15,6 +15,8 @@ import { setup, events, P } from './app_fixture.js';
 import { request } from './http_request.js';
 import { answersOf, connection, requestText } from './raw_http.js';
 import { until } from './server_process.js';
+import { BODY_MIN_RATE } from '../../webapp/src/server/lib/connections.js';
+import { GROW_STEP } from '../../webapp/src/server/lib/upload.js';
 
 const LABEL = 'DeviceObject/system/@props/label';
 const BIG = 'DeviceObject/system/@props/big';
@@ -29,10 +31,11 @@ const NODE_TIMES = { headMs: 400, idleMs: 300, checkMs: 20 };
  * @param {number} [limit]
  * @param {{ [path: string]: unknown }} [values]
  * @param {object} [nodeTimes] Node's own time-outs
+ * @param {object} [rules] the connections' rules other than the test's LIMITS
  */
-async function clocked(t, more = {}, limit = 8, values = {}, nodeTimes = NODE_TIMES) {
+async function clocked(t, more = {}, limit = 8, values = {}, nodeTimes = NODE_TIMES, rules = {}) {
   const clock = { now: 1e6 };
-  const s = await setup(t, values, {}, { connectionOptions: { ...LIMITS, ...nodeTimes, limit, now: () => clock.now },
+  const s = await setup(t, values, {}, { connectionOptions: { ...LIMITS, ...rules, ...nodeTimes, limit, now: () => clock.now },
     ...more });
   /** @param {number} ms */
   const advance = (ms) => {
@@ -353,12 +356,83 @@ test('an upload being received counts once toward the bytes kept: its place, not
     headers: { 'Content-Length': body.length } });
   const beside = await upload('e'.repeat(900));
   assert.strictEqual(beside.status, 200, beside.text);
-  const over = await upload('o'.repeat(200));
+  // What came of the first is reserved, not what it announced: 100 more fit, 600 do not (the first's 500 do).
+  const fits = await upload('f'.repeat(100));
+  assert.strictEqual(fits.status, 200, fits.text);
+  const over = await upload('o'.repeat(600));
   assert.strictEqual(over.status, 503, over.text);
+  assert.match(over.text, /the uploads' room is taken/);
   await receiving.send('r'.repeat(500));
   assert.deepStrictEqual(statuses(await receiving.until((text) => answersOf(text).length === 1, 'the answer')), [200]);
   receiving.close();
   assert.deepStrictEqual(fs.readdirSync(folder).filter((f) => /\.part-/.test(f)), []);
+});
+
+test('uploads: a still through a 100 kbit/s link is stored; a trickle is told it is too slow', async (t) => {
+  const s = await clocked(t, {}, 8, {}, NODE_TIMES, { bodyMinRate: BODY_MIN_RATE });
+  /**
+   * An upload of `size` bytes sent `perSecond` a second of the test's clock; its answers.
+   * @param {number} size
+   * @param {number} perSecond
+   */
+  const send = async (size, perSecond) => {
+    const conn = connection(s.port);
+    const head = `POST /api/upload?kind=still HTTP/1.1\r\nHost: 127.0.0.1:${s.port}\r\nContent-Length: ${size}\r\n\r\n`;
+    await conn.send(head);
+    for (let sent = 0; sent < size && !conn.ended; sent += perSecond) {
+      const part = Math.min(perSecond, size - sent);
+      await conn.send('s'.repeat(part));
+      await until(() => conn.ended || (only(s) !== undefined && only(s).socket.bytesRead >= head.length + sent + part),
+        'the part read', () => '');
+      s.advance(1000);
+    }
+    return answersOf(await conn.until((text, ended) => ended || answersOf(text).length === 1, 'the answer'));
+  };
+  // 100 kbit/s: 12.5 KiB/s at most, less what TCP and HTTP take of it.
+  const still = await send(2 << 20, 12 << 10);
+  assert.deepStrictEqual(still.map((a) => a.status), [200], JSON.stringify(still));
+  await s.counted(1);
+  only(s).socket.destroy();
+  await s.counted(0);
+  const trickle = await send(1 << 20, 2 << 10);
+  assert.deepStrictEqual(trickle.map((a) => a.status), [408]);
+  assert.match(trickle[0].body, /^{"error":\[{"code":"","message":"too slow: [12](\.\d)? KiB\/s, at least 8"}\]}$/);
+  await s.counted(0);
+  assert.deepStrictEqual(fs.readdirSync(path.join(s.bundle, 'uploads', 'still')).filter((f) => /\.part-/.test(f)), []);
+});
+
+test('uploads reserve what came, not what they announce: none is refused short of the total, the disk\'s room checked', async (t) => {
+  let free = Infinity;
+  const s = await clocked(t, { uploadOptions: { bytesLimit: 3 << 20, free: async () => free } });
+  const ledger = /** @type {import('../../webapp/src/server/lib/upload.js').UploadLedger} */ (s.app.uploads.ledger);
+  // A body without a length: what it holds grows with what came (a step ahead at most).
+  const chunked = connection(s.port);
+  await chunked.send(`POST /api/upload?kind=archive HTTP/1.1\r\nHost: 127.0.0.1:${s.port}\r\nTransfer-Encoding: chunked\r\n\r\n`);
+  const part = 'c'.repeat(100 << 10);
+  await chunked.send(`${part.length.toString(16)}\r\n${part}\r\n`);
+  await until(() => ledger.reservedBytes >= part.length, 'what came reserved', () => String(ledger.reservedBytes));
+  assert.ok(ledger.reservedBytes <= part.length + GROW_STEP, String(ledger.reservedBytes));
+  await chunked.send('0\r\n\r\n');
+  assert.deepStrictEqual(statuses(await chunked.until((text) => answersOf(text).length === 1, 'the answer')), [200]);
+  chunked.close();
+  assert.strictEqual(ledger.reservedBytes, 0);
+  /** @param {number} size */
+  const upload = (size) => request(s.port, { method: 'POST', route: '/api/upload?kind=still', body: 'u'.repeat(size),
+    headers: { 'Content-Length': size } });
+  // The rest of the total, to the byte: stored; one byte more: refused, saying why.
+  const rest = (3 << 20) - part.length;
+  const whole = await upload(rest);
+  assert.strictEqual(whole.status, 200, whole.text);
+  const over = await upload(1);
+  assert.strictEqual(over.status, 503);
+  assert.match(over.text, /the uploads' room is taken/);
+  await s.app.uploads.clear();
+  // A disk without room for it.
+  free = 1 << 20;
+  const full = await upload(1000);
+  assert.strictEqual(full.status, 507);
+  assert.match(full.text, /no room on the disk for the upload/);
+  assert.strictEqual(ledger.reservedBytes, 0);
 });
 
 test('a stalled upload gives its place back at its time-out', async (t) => {

@@ -151,7 +151,7 @@ async function main() {
   }
   const args = [`--BRIDGE_PORT=${bridgePort}`, ...(opts.QVP_PORT ? [`--QVP_PORT=${opts.QVP_PORT}`] : [])];
   const started = new Primary({ httpFd, httpServer: http, args, pass, workers: workersOf(process.env),
-    uploads: new UploadLedger({ list: () => uploads.sweep() }), ended: (pid) => uploads.removePartial(pid) });
+    uploads: new UploadLedger({ list: () => uploads.sweep(), free: () => uploads.free() }), ended: (pid) => uploads.removePartial(pid) });
   primary = started;
   /** @type {import('node:net').Server | null} */
   let qvj = null;

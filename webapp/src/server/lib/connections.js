@@ -11,7 +11,8 @@
 //   time-out does the same only on a server that listens itself);
 // - body: a request's body ends (408, closed) when no byte of it has come
 //   for BODY_IDLE_MS, or when fewer than BODY_MIN_RATE bytes a second came
-//   over the last BODY_WINDOW_MS, whatever came before;
+//   over the last BODY_WINDOW_MS, whatever came before (its answer says
+//   which, and the rate);
 // - answer: a connection whose answer does not move (its client takes no
 //   byte of it) for ANSWER_MS is closed, an event stream's too; one that
 //   moves at ANSWER_MIN_RATE or more is never cut. What moves is seen here
@@ -73,7 +74,8 @@ const WAITING_MS = 20000;
 const HEAD_MS = 10000;
 const BODY_IDLE_MS = 10000;
 const BODY_WINDOW_MS = 30000;
-const BODY_MIN_RATE = 16 << 10;
+// Below a 100 kbit/s link's 12.5 KiB/s, with room for what TCP and HTTP take of it.
+const BODY_MIN_RATE = 8 << 10;
 const ANSWER_MS = 30000;
 const ANSWER_MIN_RATE = 10 << 10;
 // An answer the system takes whole at once (its buffers are larger).
@@ -415,9 +417,12 @@ class Connections {
       entry.windowFrom = now;
       entry.windowMark = read;
       entry.lastReadAt = now;
-    } else if (this.bodyTooSlow(entry, now, read)) {
-      this.timeOut(entry, 'body', last.res.headersSent ? undefined : TIMED_OUT);
-      return;
+    } else {
+      const slow = this.bodyTooSlow(entry, now, read);
+      if (slow) {
+        this.timeOut(entry, 'body', last.res.headersSent ? undefined : slow);
+        return;
+      }
     }
     const sent = taken(socket);
     if (sent !== entry.taken) {
@@ -462,20 +467,27 @@ class Connections {
   }
 
   /**
-   * Whether a body under way has paused for its idle time, or came slower
-   * than its rate over its last window (a new window begins then).
+   * The answer to a body under way that has paused for its idle time, or
+   * came slower than its rate over its last window (a new window begins
+   * then); null while it comes.
    * @param {Connection} entry
    * @param {number} now
    * @param {number} read
    */
   bodyTooSlow(entry, now, read) {
-    if (now - entry.lastReadAt >= this.bodyIdleMs) return true;
+    if (now - entry.lastReadAt >= this.bodyIdleMs) {
+      return rawAnswer('408 Request Timeout', `nothing of the request came for ${Math.round(this.bodyIdleMs / 1000)} s`);
+    }
     const elapsed = now - entry.windowFrom;
-    if (elapsed < this.bodyWindowMs) return false;
-    if (((read - entry.windowMark) * 1000) / elapsed < this.bodyMinRate) return true;
+    if (elapsed < this.bodyWindowMs) return null;
+    const rate = ((read - entry.windowMark) * 1000) / elapsed;
+    if (rate < this.bodyMinRate) {
+      const kib = (/** @type {number} */ n) => String(Math.floor((n / 1024) * 10) / 10);
+      return rawAnswer('408 Request Timeout', `too slow: ${kib(rate)} KiB/s, at least ${kib(this.bodyMinRate)}`);
+    }
     entry.windowFrom = now;
     entry.windowMark = read;
-    return false;
+    return null;
   }
 
   /**

@@ -195,6 +195,8 @@ class Primary {
       slot.bridgeConnections = Number(message.count) || 1;
     } else if (message.type === 'reserve') {
       this.reserve(slot, message);
+    } else if (message.type === 'grow') {
+      this.grow(slot, message);
     } else if (message.type === 'unreserve') {
       this.uploads.release(`${slot.index}:${message.id}`, typeof message.stored === 'number' ? message.stored : null);
     } else if (message.type === 'stats') {
@@ -207,19 +209,33 @@ class Primary {
   /**
    * A worker's upload asks for its place.
    * @param {Slot} slot
-   * @param {{ id?: unknown, bytes?: unknown }} message
+   * @param {{ id?: unknown }} message
    */
-  reserve(slot, { id, bytes }) {
-    if (typeof id !== 'number' || typeof bytes !== 'number' || !(bytes >= 0)) return;
+  reserve(slot, { id }) {
+    if (typeof id !== 'number') return;
     const worker = slot.worker;
     const key = `${slot.index}:${id}`;
-    this.uploads.reserve(key, bytes).catch(() => false).then((granted) => {
+    this.uploads.reserve(key).catch(() => false).then((granted) => {
       if (slot.worker !== worker || !worker) {
         // Asked by a worker that has ended since.
         this.uploads.release(key, null);
         return;
       }
       this.tell(worker, { type: 'reserved', id, granted });
+    });
+  }
+
+  /**
+   * A worker's upload asks for more bytes.
+   * @param {Slot} slot
+   * @param {{ id?: unknown, ask?: unknown, want?: unknown, need?: unknown }} message
+   */
+  grow(slot, { id, ask, want, need }) {
+    if (typeof id !== 'number' || typeof ask !== 'number' || typeof want !== 'number' || typeof need !== 'number'
+      || !(need >= 0) || !(want >= need)) return;
+    const worker = slot.worker;
+    this.uploads.grow(`${slot.index}:${id}`, want, need).catch(() => 0).then((bytes) => {
+      if (worker && slot.worker === worker) this.tell(worker, { type: 'grown', id, ask, bytes });
     });
   }
 

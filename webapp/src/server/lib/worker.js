@@ -27,9 +27,10 @@ const DRAIN_MS = 1000;
  * The messages of the primary to a worker, and back.
  * @typedef {{ type: 'start', pass: string, fd?: boolean, port?: number } | { type: 'connection' }
  *   | { type: 'ping' } | { type: 'stats' } | { type: 'stop' }
- *   | { type: 'reserved', id: number, granted: boolean }} ToWorker
+ *   | { type: 'reserved', id: number, granted: boolean } | { type: 'grown', id: number, ask: number, bytes: number }} ToWorker
  * @typedef {{ type: 'loaded' } | { type: 'listening', port: number } | { type: 'failed', reason: string } | { type: 'pong' }
- *   | { type: 'connections', count: number } | { type: 'reserve', id: number, bytes: number }
+ *   | { type: 'connections', count: number } | { type: 'reserve', id: number }
+ *   | { type: 'grow', id: number, ask: number, want: number, need: number }
  *   | { type: 'unreserve', id: number, stored: number | null } | { type: 'stats', stats: object }} FromWorker
  */
 
@@ -47,7 +48,7 @@ function start(pass, fd, port) {
   const collect = typeof globalThis.gc === 'function' ? globalThis.gc : null;
   const app = createApp({ httpPort: 0, bridgePort: opts.BRIDGE_PORT || DEFAULT_BRIDGE_PORT, distDir, bundleDir,
     sessionDir, announce: !opts.WORKER, collect, bridgeOptions: { laneQueueLimit, token: pass },
-    uploadOptions: { reserve: (bytes) => places.reserve(bytes) } });
+    uploadOptions: { reserve: () => places.reserve() } });
   // Log export, trace marking and the operator actions outside the device tree
   // go over the device's internal QVP port.
   const qvpPort = opts.QVP_PORT || qvpPortFromSettings(path.join(sessionDir, 'settings.ini'));
@@ -83,7 +84,7 @@ process.on('message', (/** @type {ToWorker | null} */ message, /** @type {any} *
     handed(handle);
   } else if (message.type === 'ping') {
     send({ type: 'pong' });
-  } else if (message.type === 'reserved') {
+  } else if (message.type === 'reserved' || message.type === 'grown') {
     places.answered(message);
   } else if (message.type === 'stats' && app) {
     send({ type: 'stats', stats: { ...app.stats(), pid: process.pid } });
@@ -108,26 +109,41 @@ function handed(handle) {
 // Upload places, asked of the primary (one ledger for every worker).
 const places = {
   next: 0,
-  /** @type {Map<number, (release: import('./upload.js').Release | null) => void>} */
+  /** @type {Map<number, (message: { granted?: boolean, bytes?: number }) => void>} answers awaited, by question */
   waiting: new Map(),
   /**
-   * @param {number} bytes
-   * @returns {Promise<import('./upload.js').Release | null>}
+   * Asks the primary; its answer (null once the primary is gone).
+   * @param {(id: number) => FromWorker} question
+   * @returns {Promise<{ granted?: boolean, bytes?: number } | null>}
    */
-  reserve(bytes) {
+  ask(question) {
     if (!process.connected) return Promise.resolve(null);
     const id = ++places.next;
     return new Promise((resolve) => {
       places.waiting.set(id, resolve);
-      send({ type: 'reserve', id, bytes });
+      send(question(id));
     });
   },
-  /** @param {{ id: number, granted: boolean }} message */
-  answered({ id, granted }) {
-    const resolve = places.waiting.get(id);
+  /** @returns {Promise<import('./upload.js').Place | null>} */
+  async reserve() {
+    const id = places.next + 1;
+    const answer = await places.ask((ask) => ({ type: 'reserve', id: ask }));
+    if (!answer || !answer.granted) return null;
+    return {
+      grow: async (want, need) => {
+        const grown = await places.ask((ask) => ({ type: 'grow', id, ask, want, need }));
+        return grown ? Number(grown.bytes) || 0 : 0;
+      },
+      release: (stored) => send({ type: 'unreserve', id, stored }),
+    };
+  },
+  /** @param {{ id: number, ask?: number, granted?: boolean, bytes?: number }} message */
+  answered(message) {
+    const key = message.ask === undefined ? message.id : message.ask;
+    const resolve = places.waiting.get(key);
     if (!resolve) return;
-    places.waiting.delete(id);
-    resolve(granted ? (stored) => send({ type: 'unreserve', id, stored }) : null);
+    places.waiting.delete(key);
+    resolve(message);
   },
 };
 
