@@ -15,11 +15,13 @@ import { setup, events, P } from './app_fixture.js';
 import { request } from './http_request.js';
 import { answersOf, connection, requestText } from './raw_http.js';
 import { until } from './server_process.js';
+import { BODY_MIN_RATE } from '../../webapp/src/server/lib/connections.js';
+import { GROW_STEP } from '../../webapp/src/server/lib/upload.js';
 
 const LABEL = 'DeviceObject/system/@props/label';
 const BIG = 'DeviceObject/system/@props/big';
 // The rules on the test's clock, and Node's own time-outs short (real time).
-const LIMITS = { bodyIdleMs: 10000, bodyWindowMs: 30000, bodyMinRate: 1000, answerMs: 30000 };
+const LIMITS = { bodyIdleMs: 10000, bodyWindowMs: 30000, bodyMinRate: 1000, answerMs: 30000, answerMinRate: 16 << 10 };
 const NODE_TIMES = { headMs: 400, idleMs: 300, checkMs: 20 };
 
 /**
@@ -29,10 +31,11 @@ const NODE_TIMES = { headMs: 400, idleMs: 300, checkMs: 20 };
  * @param {number} [limit]
  * @param {{ [path: string]: unknown }} [values]
  * @param {object} [nodeTimes] Node's own time-outs
+ * @param {object} [rules] the connections' rules other than the test's LIMITS
  */
-async function clocked(t, more = {}, limit = 8, values = {}, nodeTimes = NODE_TIMES) {
+async function clocked(t, more = {}, limit = 8, values = {}, nodeTimes = NODE_TIMES, rules = {}) {
   const clock = { now: 1e6 };
-  const s = await setup(t, values, {}, { connectionOptions: { ...LIMITS, ...nodeTimes, limit, now: () => clock.now },
+  const s = await setup(t, values, {}, { connectionOptions: { ...LIMITS, ...rules, ...nodeTimes, limit, now: () => clock.now },
     ...more });
   /** @param {number} ms */
   const advance = (ms) => {
@@ -206,27 +209,45 @@ test('a body: ended when it pauses for its idle time or comes slower than its ra
 });
 
 test('an answer that moves is never cut, however slowly it is read; one that does not move is, and a stream that reads is not', async (t) => {
-  const value = 'v'.repeat(12 << 20);
+  const value = 'v'.repeat(8 << 20);
   const s = await clocked(t, {}, 8, { [BIG]: value });
-  // Read a little at a time, a second of the test's clock between: 96 s in all.
+  const { sendHold, answerMs, answerMinRate } = s.app.connections;
+  // Read 24 KiB a second of the test's clock, above the slowest rate counted: the
+  // system takes more of the answer only once a good part of its buffer has gone,
+  // a long while apart (some 40 s here), never by a step of more than it holds.
   const slow = net.connect({ port: s.port, host: '127.0.0.1' });
   slow.on('error', () => {});
   let got = 0;
-  slow.on('data', (c) => { got += c.length; });
+  slow.on('data', (c) => {
+    got += c.length;
+    slow.pause();
+  });
   slow.pause();
   slow.write(requestText(s.port, 'GET', '/api/get?path=' + encodeURIComponent(BIG)));
   await until(() => s.app.connections.count === 1 && only(s).socket.writableLength > 0, 'the answer held up', () => '');
+  let longest = 0;
+  let movedAt = 0;
   for (let second = 0; got < value.length; second += 1) {
-    const wanted = got + (128 << 10);
-    slow.resume();
-    await until(() => got >= Math.min(wanted, value.length) || slow.destroyed, 'more of the answer', () => String(got));
-    slow.pause();
+    const wanted = got + (24 << 10);
+    while (got < Math.min(wanted, value.length) && !slow.destroyed) {
+      const before = got;
+      slow.resume();
+      await until(() => got > before || slow.destroyed, 'more of the answer', () => String(got));
+    }
     assert.strictEqual(slow.destroyed, false, `cut after ${second} s and ${got} bytes`);
+    const taken = only(s).taken;
     s.advance(1000);
+    assert.ok(only(s), `closed after ${second} s and ${got} bytes: ${JSON.stringify(s.app.connections.stats())}`);
+    if (only(s).taken !== taken) {
+      longest = Math.max(longest, second - movedAt);
+      movedAt = second;
+    }
   }
   assert.ok(got > value.length);
   slow.destroy();
-  // A client that takes none of a large download: closed once nothing moved for the answer's time.
+  t.diagnostic(`the longest the system took nothing of the answer: ${longest} s (send buffer hold ${sendHold} B)`);
+  // A client that takes none of a large download: closed once nothing moved for the
+  // answer's time and the time what the system took would take at the slowest rate.
   fs.mkdirSync(path.join(s.dist, 'storage'), { recursive: true });
   fs.writeFileSync(path.join(s.dist, 'storage', 'big.bin'), Buffer.alloc(64 << 20));
   const stuck = net.connect({ port: s.port, host: '127.0.0.1' });
@@ -237,9 +258,9 @@ test('an answer that moves is never cut, however slowly it is read; one that doe
   await until(() => only(s).socket.writableLength > 0, 'the server\'s sending held up', () => '');
   // A check sees what was sent before it was held up.
   s.advance(0);
-  s.advance(LIMITS.answerMs - 1);
+  s.advance(answerMs);
   assert.strictEqual(s.app.connections.count, 1);
-  s.advance(1);
+  s.advance((sendHold * 1000) / answerMinRate);
   await s.counted(0);
   stuck.destroy();
   // An event stream that reads waits for no time-out.
@@ -251,6 +272,45 @@ test('an answer that moves is never cut, however slowly it is read; one that doe
   await stream.until((e) => e.event === 'change' && e.data.value === 'LATER');
   stream.close();
   assert.deepStrictEqual(s.app.connections.stats().ended.answer, 1);
+});
+
+test('the answers\' bytes go to clients that read: 200 that never read cannot keep a reader\'s answers from it', async (t) => {
+  // Larger than what the system holds of an answer: each one unread holds its bytes here.
+  const value = 'b'.repeat(8 << 20);
+  const s = await clocked(t, { answersLimit: 32 << 20 }, 512, { [BIG]: value });
+  const route = '/api/get?path=' + encodeURIComponent(BIG);
+  /** @type {net.Socket[]} */
+  const idle = [];
+  t.after(() => idle.forEach((c) => c.destroy()));
+  let served = 0;
+  s.app.server.on('request', () => { served += 1; });
+  const attack = async () => {
+    const before = served;
+    for (let n = 0; n < 200; n += 1) {
+      const c = net.connect({ port: s.port, host: '127.0.0.1' });
+      c.on('error', () => {});
+      c.pause();
+      c.write(requestText(s.port, 'GET', route));
+      idle.push(c);
+    }
+    // Every one served: its answer held, or 503 (the budget full).
+    await until(() => served === before + 200 && s.app.answers.used + (8 << 20) > s.app.answers.limit
+      && [...s.app.holding.values()].every((socket) => socket.writableLength > 0), 'the answers held up',
+    () => String(s.app.answers.used));
+  };
+  // A second wave once the first is ended: the reader still gets its answers.
+  for (let round = 0; round < 2; round += 1) {
+    await attack();
+    // Two checks: what the system took of each answer seen, then nothing more.
+    s.advance(1000);
+    s.advance(2000);
+    for (let n = 0; n < 3; n += 1) {
+      const answer = await request(s.port, { route, agent: false });
+      assert.strictEqual(answer.status, 200, `round ${round}, read ${n}: ${answer.text.slice(0, 200)}`);
+      assert.strictEqual(answer.json.value.length, value.length);
+    }
+  }
+  assert.ok(s.app.connections.stats().ended.crowded >= 2, JSON.stringify(s.app.connections.stats()));
 });
 
 test('the answers waiting to be sent are bounded in bytes: past the bound, 503 before the device is asked', async (t) => {
@@ -296,12 +356,83 @@ test('an upload being received counts once toward the bytes kept: its place, not
     headers: { 'Content-Length': body.length } });
   const beside = await upload('e'.repeat(900));
   assert.strictEqual(beside.status, 200, beside.text);
-  const over = await upload('o'.repeat(200));
+  // What came of the first is reserved, not what it announced: 100 more fit, 600 do not (the first's 500 do).
+  const fits = await upload('f'.repeat(100));
+  assert.strictEqual(fits.status, 200, fits.text);
+  const over = await upload('o'.repeat(600));
   assert.strictEqual(over.status, 503, over.text);
+  assert.match(over.text, /the uploads' room is taken/);
   await receiving.send('r'.repeat(500));
   assert.deepStrictEqual(statuses(await receiving.until((text) => answersOf(text).length === 1, 'the answer')), [200]);
   receiving.close();
   assert.deepStrictEqual(fs.readdirSync(folder).filter((f) => /\.part-/.test(f)), []);
+});
+
+test('uploads: a still through a 100 kbit/s link is stored; a trickle is told it is too slow', async (t) => {
+  const s = await clocked(t, {}, 8, {}, NODE_TIMES, { bodyMinRate: BODY_MIN_RATE });
+  /**
+   * An upload of `size` bytes sent `perSecond` a second of the test's clock; its answers.
+   * @param {number} size
+   * @param {number} perSecond
+   */
+  const send = async (size, perSecond) => {
+    const conn = connection(s.port);
+    const head = `POST /api/upload?kind=still HTTP/1.1\r\nHost: 127.0.0.1:${s.port}\r\nContent-Length: ${size}\r\n\r\n`;
+    await conn.send(head);
+    for (let sent = 0; sent < size && !conn.ended; sent += perSecond) {
+      const part = Math.min(perSecond, size - sent);
+      await conn.send('s'.repeat(part));
+      await until(() => conn.ended || (only(s) !== undefined && only(s).socket.bytesRead >= head.length + sent + part),
+        'the part read', () => '');
+      s.advance(1000);
+    }
+    return answersOf(await conn.until((text, ended) => ended || answersOf(text).length === 1, 'the answer'));
+  };
+  // 100 kbit/s: 12.5 KiB/s at most, less what TCP and HTTP take of it.
+  const still = await send(2 << 20, 12 << 10);
+  assert.deepStrictEqual(still.map((a) => a.status), [200], JSON.stringify(still));
+  await s.counted(1);
+  only(s).socket.destroy();
+  await s.counted(0);
+  const trickle = await send(1 << 20, 2 << 10);
+  assert.deepStrictEqual(trickle.map((a) => a.status), [408]);
+  assert.match(trickle[0].body, /^{"error":\[{"code":"","message":"too slow: [12](\.\d)? KiB\/s, at least 8"}\]}$/);
+  await s.counted(0);
+  assert.deepStrictEqual(fs.readdirSync(path.join(s.bundle, 'uploads', 'still')).filter((f) => /\.part-/.test(f)), []);
+});
+
+test('uploads reserve what came, not what they announce: none is refused short of the total, the disk\'s room checked', async (t) => {
+  let free = Infinity;
+  const s = await clocked(t, { uploadOptions: { bytesLimit: 3 << 20, free: async () => free } });
+  const ledger = /** @type {import('../../webapp/src/server/lib/upload.js').UploadLedger} */ (s.app.uploads.ledger);
+  // A body without a length: what it holds grows with what came (a step ahead at most).
+  const chunked = connection(s.port);
+  await chunked.send(`POST /api/upload?kind=archive HTTP/1.1\r\nHost: 127.0.0.1:${s.port}\r\nTransfer-Encoding: chunked\r\n\r\n`);
+  const part = 'c'.repeat(100 << 10);
+  await chunked.send(`${part.length.toString(16)}\r\n${part}\r\n`);
+  await until(() => ledger.reservedBytes >= part.length, 'what came reserved', () => String(ledger.reservedBytes));
+  assert.ok(ledger.reservedBytes <= part.length + GROW_STEP, String(ledger.reservedBytes));
+  await chunked.send('0\r\n\r\n');
+  assert.deepStrictEqual(statuses(await chunked.until((text) => answersOf(text).length === 1, 'the answer')), [200]);
+  chunked.close();
+  assert.strictEqual(ledger.reservedBytes, 0);
+  /** @param {number} size */
+  const upload = (size) => request(s.port, { method: 'POST', route: '/api/upload?kind=still', body: 'u'.repeat(size),
+    headers: { 'Content-Length': size } });
+  // The rest of the total, to the byte: stored; one byte more: refused, saying why.
+  const rest = (3 << 20) - part.length;
+  const whole = await upload(rest);
+  assert.strictEqual(whole.status, 200, whole.text);
+  const over = await upload(1);
+  assert.strictEqual(over.status, 503);
+  assert.match(over.text, /the uploads' room is taken/);
+  await s.app.uploads.clear();
+  // A disk without room for it.
+  free = 1 << 20;
+  const full = await upload(1000);
+  assert.strictEqual(full.status, 507);
+  assert.match(full.text, /no room on the disk for the upload/);
+  assert.strictEqual(ledger.reservedBytes, 0);
 });
 
 test('a stalled upload gives its place back at its time-out', async (t) => {
@@ -340,5 +471,6 @@ test('places: a new connection takes that of the longest waiting; requests being
   await ninth.closed();
   s.bridge.release();
   assert.deepStrictEqual((await Promise.all(busy)).map((a) => a.status), Array(8).fill(200));
-  assert.deepStrictEqual(s.app.connections.stats().ended, { evicted: 1, refused: 1, waiting: 0, body: 0, answer: 0 });
+  assert.deepStrictEqual(s.app.connections.stats().ended, { evicted: 1, refused: 1, waiting: 0, head: 0, body: 0, answer: 0,
+    crowded: 0 });
 });

@@ -81,6 +81,25 @@ test('a worker that ends is replaced; a connection made meanwhile waits for the 
   assert.deepStrictEqual(await qvjRead(s.qvj, LABEL), { path: LABEL, value: 'CASTREL' });
 });
 
+test('on the listening sockets draxim hands down (descriptors 3 and 4): it binds nothing, and keeps the port through a worker\'s end', async (t) => {
+  const s = await startServer(t, 1, {}, { fds: true });
+  // The ports its line names are those bound for it.
+  const bound = /--HTTP_PORT=(\d+) --QVJ_PORT=(\d+) --HTTP_FD=3 --QVJ_EXT_FD=4/
+    .exec(fs.readFileSync(`/proc/${s.primary}/cmdline`, 'utf8').split('\0').join(' '));
+  assert.ok(bound, 'its command line');
+  assert.deepStrictEqual([s.http, s.qvj], [Number(bound[1]), Number(bound[2])]);
+  assert.strictEqual((await get(s.http, '/api/get?path=' + LABEL)).status, 200);
+  assert.deepStrictEqual(await qvjRead(s.qvj, LABEL), { path: LABEL, value: 'CASTREL' });
+  const first = s.worker();
+  const gone = until(() => ended(first), 'the end of the worker', () => s.out);
+  process.kill(first, 'SIGKILL');
+  await gone;
+  const answer = await get(s.http, '/api/get?path=' + LABEL);
+  assert.ok(answer.status === 200 || answer.status === 503, answer.text);
+  await until(async () => (await get(s.http, '/api/get?path=' + LABEL)).status === 200, 'a new worker', () => s.out);
+  s.pids.push(s.worker());
+});
+
 /**
  * A server of its own session on `args`, its standard error and exit status.
  * @param {import('node:test').TestContext} t
@@ -144,6 +163,11 @@ test('a start that fails says why on its standard error, once, with its status: 
       /^web server: cannot start: HTTP port \d+: it is also the device's BRIDGE port\n$/, 2],
     ['no pass but a line of something else', (b) => ['--HTTP_PORT=0', `--BRIDGE_PORT=${b}`],
       /^web server: cannot start: the first line of the standard input is not a pass\n$/, 1, { pass: 'not a pass' }],
+    // Descriptors that are no sockets (none is open there).
+    ['the HTTP descriptor not open', (b) => ['--HTTP_PORT=8', '--HTTP_FD=9', `--BRIDGE_PORT=${b}`],
+      /^web server: cannot start: HTTP port 8: descriptor 9 is no socket\n$/, 2],
+    ['the QVJ descriptor not open', (b) => ['--HTTP_PORT=0', '--QVJ_PORT=8', '--QVJ_EXT_FD=9', `--BRIDGE_PORT=${b}`],
+      /^web server: cannot start: QVJ port 8: descriptor 9 is no socket\n$/, 2],
   ];
   for (const [name, args, expected, status, options] of cases) {
     const result = await failedStart(t, args, options);
@@ -201,7 +225,7 @@ test('the workers share out the large reads the device may have waiting: past th
   assert.strictEqual(answers.filter((a) => a.status === 503).length, 30 - answered);
 });
 
-test('a stop answers the requests already read, 503 to those read meanwhile, and ends with 0; a request left unanswered gets 503', async (t) => {
+test('a stop answers the requests already read, refuses new connections, and ends with 0; a request left unanswered gets 503', async (t) => {
   for (const answered of [true, false]) {
     const s = await startServer(t, 1);
     const output = () => s.out;
@@ -217,11 +241,8 @@ test('a stop answers the requests already read, 503 to those read meanwhile, and
     /** @type {Promise<number | null>} */
     const exited = new Promise((resolve) => s.process.once('exit', (code) => resolve(code)));
     process.kill(s.primary, 'SIGTERM');
-    // Once it stops, what it reads is answered that it stops.
-    await until(async () => {
-      const late = await get(s.http, '/api/schema').catch(() => null);
-      return late !== null && late.status === 503 && /the web server is stopping/.test(late.text);
-    }, 'a request read during the stop answered 503', output);
+    // Once it stops, a new connection is refused (never taken and left without an answer).
+    await until(async () => !(await connects(s.http)), 'new connections refused', output);
     await stream.until(null);
     if (answered) s.bridge.release();
     const answer = await asked;

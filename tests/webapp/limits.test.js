@@ -13,7 +13,7 @@ import { request } from './http_request.js';
 import { connection, answersOf } from './raw_http.js';
 import { LABEL, children, get, readStats, startServer, until } from './server_process.js';
 import { RESOLVED_BYTES_LIMIT } from '../../webapp/src/server/lib/schema.js';
-import { LIMITS } from '../../webapp/src/server/lib/upload.js';
+import { GROW_STEP, LIMITS, UPLOAD_COUNT_LIMIT } from '../../webapp/src/server/lib/upload.js';
 
 const BIG = 'DeviceObject/system/@props/big';
 const LOCK = P + '/lock';
@@ -134,7 +134,7 @@ test('a burst of large writes on the server: every one answered, small reads too
   assert.doesNotMatch(s.out + s.err, /worker (ended|stopped)/);
 });
 
-test('upload places are the server\'s: one worker\'s upload takes them from the other\'s, one that ends gives them back', async (t) => {
+test('upload places are the server\'s: one worker\'s uploads take them from the other\'s, one that ends gives them back', async (t) => {
   const s = await startServer(t, 2);
   await until(() => s.bridge.clients.size === 2, 'both workers connected to the device', () => s.out);
   const archive = LIMITS.get('archive') || 0;
@@ -145,21 +145,23 @@ test('upload places are the server\'s: one worker\'s upload takes them from the 
       + `Content-Length: ${archive}\r\nX-File-Name: a.qvc\r\n\r\n` + 'x'.repeat(1000));
     return conn;
   };
-  const first = await start();
-  await statsUntil(s, (st) => st.uploads.receiving === 1, 'the first upload\'s place');
-  // Whichever worker takes it: no room for a second.
-  const second = await start();
-  assert.deepStrictEqual(answersOf(await second.closed()).map((a) => a.status), [503]);
-  const third = await start();
-  assert.deepStrictEqual(answersOf(await third.closed()).map((a) => a.status), [503]);
-  // The worker receiving it ends: its place goes with it.
+  // Every place taken, by uploads spread over both workers; they reserve what came, not what they announce.
+  const open = [];
+  for (let n = 0; n < UPLOAD_COUNT_LIMIT; n += 1) open.push(await start());
+  const full = await statsUntil(s, (st) => st.uploads.receiving === UPLOAD_COUNT_LIMIT, 'every place taken');
+  assert.ok(full.uploads.reservedBytes < UPLOAD_COUNT_LIMIT * 2 * GROW_STEP, JSON.stringify(full.uploads));
+  const refused = await start();
+  const answer = answersOf(await refused.closed());
+  assert.deepStrictEqual(answer.map((a) => a.status), [503]);
+  assert.match(answer[0].body, /the uploads' room is taken/);
+  // A worker receiving some ends: its places go with it.
   const receiving = (await readStats(s)).workers.find((/** @type {any} */ w) => w.connections > 0);
   process.kill(receiving.pid, 'SIGKILL');
-  await first.closed();
-  await statsUntil(s, (st) => st.uploads.receiving === 0 && st.workers.every((/** @type {any} */ w) => w.pid !== receiving.pid),
-    'the place given back, a new worker');
+  await statsUntil(s, (st) => st.uploads.receiving < UPLOAD_COUNT_LIMIT
+    && st.workers.every((/** @type {any} */ w) => w && w.pid !== receiving.pid), 'its places given back, a new worker');
   s.pids.push(...children(s.primary));
   const small = await request(s.http, { method: 'POST', route: '/api/upload?kind=archive', agent: false, body: 'qvc' });
   assert.strictEqual(small.status, 200, small.text);
-  assert.strictEqual((await readStats(s)).uploads.receiving, 0);
+  for (const conn of open) conn.close();
+  await statsUntil(s, (st) => st.uploads.receiving === 0 && st.uploads.reservedBytes === 0, 'every place given back');
 });

@@ -124,17 +124,43 @@ function sessionOf(bridge, texts) {
   return { root, dist };
 }
 
+// Starts a program as draxim does: its HTTP and external QVJ ports bound
+// and listening on 127.0.0.1 (any free ones), as its descriptors 3 and 4,
+// named by --HTTP_PORT, --QVJ_PORT, --HTTP_FD=3 and --QVJ_EXT_FD=4 (in
+// place of the port arguments it is given).
+//   python3 -c LAUNCHER <program> <arguments>...
+const LAUNCHER = `
+import fcntl, os, socket, sys
+socks = []
+for _ in range(2):
+    s = socket.socket()
+    s.bind(("127.0.0.1", 0))
+    s.listen(511)
+    socks.append(s)
+ports = [s.getsockname()[1] for s in socks]
+high = [fcntl.fcntl(s.fileno(), fcntl.F_DUPFD_CLOEXEC, 10) for s in socks]
+for fd, copy in zip((3, 4), high):
+    os.dup2(copy, fd)
+    os.set_inheritable(fd, True)
+args = [a for a in sys.argv[2:] if not a.startswith(("--HTTP_PORT=", "--QVJ_PORT="))]
+os.execv(sys.argv[1], [sys.argv[1]] + args + ["--HTTP_PORT=%d" % ports[0], "--QVJ_PORT=%d" % ports[1],
+         "--HTTP_FD=3", "--QVJ_EXT_FD=4"])
+`;
+
 /**
  * Starts the server of a session folder (made by sessionOf) with `args`
- * and a pipe as its standard input, on which `pass` is written.
+ * and a pipe as its standard input, on which `pass` is written; with
+ * `fds`, on listening sockets made for it as draxim makes them.
  * @param {string} root
  * @param {string} dist
  * @param {string[]} args
- * @param {{ workers?: number, pass?: string, env?: NodeJS.ProcessEnv }} [options]
+ * @param {{ workers?: number, pass?: string, env?: NodeJS.ProcessEnv, fds?: boolean }} [options]
  */
-function spawnServer(root, dist, args, { workers, pass, env = {} } = {}) {
+function spawnServer(root, dist, args, { workers, pass, env = {}, fds = false } = {}) {
   const entry = path.join(dist, 'server', 'server.app.js');
-  const child = spawn(process.execPath, [entry, ...args], { cwd: root, stdio: ['pipe', 'pipe', 'pipe'],
+  const [program, programArgs] = fds ? ['python3', ['-c', LAUNCHER, process.execPath, entry, ...args]]
+    : [process.execPath, [entry, ...args]];
+  const child = spawn(program, programArgs, { cwd: root, stdio: ['pipe', 'pipe', 'pipe'],
     env: { ...process.env, DRX_WEB_WORKERS: workers === undefined ? '' : String(workers),
       DRX_WEB_STATS: path.join(root, 'stats.json'), ...env } });
   child.stdin.on('error', () => {});
@@ -146,9 +172,10 @@ function spawnServer(root, dist, args, { workers, pass, env = {} } = {}) {
  * @param {import('node:test').TestContext} t
  * @param {number} [workers] asked for by DRX_WEB_WORKERS (the default without)
  * @param {{ [path: string]: string }} [texts] text leaves besides the label (their values make their size)
+ * @param {{ fds?: boolean }} [options] fds: on listening sockets made for it, as draxim makes them
  * @returns {Promise<Started>}
  */
-async function startServer(t, workers, texts = {}) {
+async function startServer(t, workers, texts = {}, { fds = false } = {}) {
   const bridge = new FakeBridge({ [LABEL]: 'CASTREL', 'DeviceObject/system/@props/platformId': 1280,
     [P + '/lcdBrightness']: 100, [P + '/lock']: 'NONE', ...texts });
   await bridge.listen();
@@ -157,7 +184,7 @@ async function startServer(t, workers, texts = {}) {
   // Port 1 for the device's other ports: refused at once, never the machine's
   // fixed QVP port (a device running there would answer, or keep waiting).
   const child = spawnServer(root, dist, ['--HTTP_PORT=0', '--QVJ_PORT=0', `--BRIDGE_PORT=${bridge.port}`,
-    '--TK880_1_PORT=1', '--QVP_PORT=1'], { workers, pass });
+    '--TK880_1_PORT=1', '--QVP_PORT=1'], { workers, pass, fds });
   /** @type {Started} */
   const server = { process: child, out: '', err: '', pass, end: () => child.stdin.end(), bridge, http: 0, qvj: 0,
     primary: child.pid || 0, worker: () => 0, pids: [], statsFile: path.join(root, 'stats.json'), root, dist };

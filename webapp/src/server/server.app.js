@@ -1,13 +1,16 @@
 // Web interface of the simulated device, started by draxim with
 //   --HTTP_PORT=<port> --QVJ_PORT=<external QVJ port> --BRIDGE_PORT=<internal QVJ port> [--TK880_n_PORT=...]
+//   [--HTTP_FD=3 --QVJ_EXT_FD=4]
 // and its standard input a pipe from draxim: the first line is the pass of
 // the device's kept places (hexadecimal), the pipe's end is draxim's end,
 // however it ended (this process and its workers end at once).
 //
-// The primary (lib/primary.js): it binds the HTTP port and holds it for the
-// whole run, its workers (lib/worker.js, one unless DRX_WEB_WORKERS names up
-// to four) listening on it; it serves the external
-// QVJ port itself (forwarded to the bridge port). Once every port listens it
+// The primary (lib/primary.js): it holds the HTTP port's listening socket
+// for the whole run, its workers (lib/worker.js, one unless DRX_WEB_WORKERS
+// names up to four) listening on it; it serves the external QVJ port itself
+// (forwarded to the bridge port). With --HTTP_FD and --QVJ_EXT_FD the
+// sockets are draxim's, bound and listening, as those descriptors (the port
+// arguments then name what they are bound to); without, it binds the ports. Once every port listens it
 // writes one line, "web server: http://127.0.0.1:<port>/ (...)". A port in
 // use is tried again for a few seconds; a start that fails writes one line,
 // "web server: cannot start: <reason>", on the standard error and ends with
@@ -15,9 +18,11 @@
 // DRX_WEB_STATS=<file> in its environment, it writes its counts and its
 // workers' there every second (for tests and soaks).
 
+import fs from 'node:fs';
+import net from 'node:net';
 import path from 'node:path';
 import { forward } from './lib/forward.js';
-import { DEFAULT_BRIDGE_PORT, HOST, bindSocket, listen, listenedPort, parseArgs, portFailure, retryInUse,
+import { DEFAULT_BRIDGE_PORT, HOST, listen, listenedPort, parseArgs, portFailure, retryInUse,
   folders } from './lib/options.js';
 import { UploadLedger, Uploads } from './lib/upload.js';
 import { sweepArchives, EXPORT_FOLDER } from './lib/logs.js';
@@ -85,11 +90,23 @@ function readPass(input, ended) {
  */
 function samePort(opts) {
   for (const [name, port] of Object.entries(opts)) {
-    if (name !== 'HTTP_PORT' && port && port === opts.HTTP_PORT) {
+    if (name !== 'HTTP_PORT' && name.endsWith('_PORT') && port && port === opts.HTTP_PORT) {
       return new StartError(`HTTP port ${port}: it is also the device's ${name.replace(/_PORT$/, '')} port`, 2);
     }
   }
   return null;
+}
+
+/**
+ * Whether descriptor `fd` is open and a socket.
+ * @param {number} fd
+ */
+function isSocket(fd) {
+  try {
+    return fs.fstatSync(fd).isSocket();
+  } catch {
+    return false;
+  }
 }
 
 /** @type {Primary | null} The workers' primary, once made. */
@@ -119,12 +136,22 @@ async function main() {
   await uploads.clear();
   await sweepArchives(path.join(bundleDir, EXPORT_FOLDER), { all: true });
   const wanted = opts.HTTP_PORT === undefined ? 3000 : opts.HTTP_PORT;
-  const http = await retryInUse(() => bindSocket(wanted)).catch((e) => {
-    throw new StartError(portFailure('HTTP port', wanted, e), 2);
-  });
+  const httpFd = opts.HTTP_FD === undefined ? null : opts.HTTP_FD;
+  /** @type {import('node:net').Server | null} Without draxim's socket, one of this process. */
+  let http = null;
+  for (const [name, fd, port] of [['HTTP port', httpFd, wanted], ['QVJ port', opts.QVJ_EXT_FD, opts.QVJ_PORT]]) {
+    if (typeof fd === 'number' && !isSocket(fd)) throw new StartError(`${name} ${port}: descriptor ${fd} is no socket`, 2);
+  }
+  if (httpFd === null) {
+    const server = net.createServer({ pauseOnConnect: true });
+    await retryInUse(() => listen(server, wanted)).catch((e) => {
+      throw new StartError(portFailure('HTTP port', wanted, e), 2);
+    });
+    http = server;
+  }
   const args = [`--BRIDGE_PORT=${bridgePort}`, ...(opts.QVP_PORT ? [`--QVP_PORT=${opts.QVP_PORT}`] : [])];
-  const started = new Primary({ httpFd: http.fd, args, pass, workers: workersOf(process.env),
-    uploads: new UploadLedger({ list: () => uploads.sweep() }), ended: (pid) => uploads.removePartial(pid) });
+  const started = new Primary({ httpFd, httpServer: http, args, pass, workers: workersOf(process.env),
+    uploads: new UploadLedger({ list: () => uploads.sweep(), free: () => uploads.free() }), ended: (pid) => uploads.removePartial(pid) });
   primary = started;
   /** @type {import('node:net').Server | null} */
   let qvj = null;
@@ -132,17 +159,18 @@ async function main() {
   if (opts.QVJ_PORT !== undefined) {
     const port = opts.QVJ_PORT;
     const server = forward({ bridgePort, limit: () => started.qvjLimit });
-    await retryInUse(() => listen(server, port)).catch((e) => {
+    const fd = opts.QVJ_EXT_FD;
+    await (fd === undefined ? retryInUse(() => listen(server, port)) : listen(server, { fd })).catch((e) => {
       throw new StartError(portFailure('QVJ port', port, e), 2);
     });
     qvj = server;
     qvjText = `, QVJ port ${listenedPort(server)}`;
   }
   started.start();
-  await started.ready.catch((e) => {
-    throw e.code ? new StartError(portFailure('HTTP port', http.port, e), 2) : new StartError(e.message, 1);
+  const httpPort = await started.ready.catch((e) => {
+    throw e.code ? new StartError(portFailure('HTTP port', wanted, e), 2) : new StartError(e.message, 1);
   });
-  console.log(`web server: http://${HOST}:${http.port}/ (device bridge port ${bridgePort}${qvjText})`);
+  console.log(`web server: http://${HOST}:${httpPort}/ (device bridge port ${bridgePort}${qvjText})`);
   const statsFile = process.env.DRX_WEB_STATS;
   if (statsFile) started.writeStats(statsFile);
   // A stop answers what the workers have read first; a second signal ends at once.
@@ -151,7 +179,7 @@ async function main() {
     process.on(signal, () => {
       if (stopping) end();
       stopping = true;
-      http.close();
+      if (http) http.close();
       if (qvj) qvj.close();
       started.drain().then(() => process.exit(0));
     });

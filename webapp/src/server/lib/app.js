@@ -49,6 +49,7 @@ import { DEFAULT_BRIDGE_PORT, listen } from './options.js';
  * @property {import('./connections.js').ConnectionOptions & HttpTimes} [connectionOptions]
  * @property {number} [writesLimit] bytes of writes waiting at most
  * @property {number} [answersLimit] bytes of answers waiting to be sent at most
+ * @property {number} [crowdStillMs] an answer standing still this long makes room for others past it
  * @property {Schema | null} [schema] the device schema (else read from distDir)
  * @property {(line: string) => void} [log]
  * @property {boolean} [announce] whether the device's coming and going is logged (one worker says it)
@@ -74,6 +75,11 @@ const WRITES_LIMIT = 8 << 20;
 // start (its expected size) until its client has taken the answer: 503
 // past it, the read not started. A connection holds one answer at a time.
 const ANSWERS_LIMIT = 64 << 20;
+// Past it, the answers that have stood still this long make room for a new
+// one (ended), those whose client never took any of them first, then those
+// that have stood still longest: a client that reads gets its answers
+// whatever those that do not read hold.
+const CROWD_STILL_MS = 2000;
 // Once answers of this many bytes at once have all gone and none has been
 // asked for COLLECT_QUIET_MS, their memory is collected (an idle process
 // collects nothing by itself; under a steady load of large reads the
@@ -167,7 +173,8 @@ function replaceRequest(body) {
 class WebApp {
   /** @param {AppOptions} options */
   constructor({ httpPort, bridgePort, distDir, bundleDir, sessionDir, bridgeOptions = {}, hubOptions = {},
-    uploadOptions = {}, connectionOptions = {}, writesLimit = WRITES_LIMIT, answersLimit = ANSWERS_LIMIT, schema = null,
+    uploadOptions = {}, connectionOptions = {}, writesLimit = WRITES_LIMIT, answersLimit = ANSWERS_LIMIT,
+    crowdStillMs = CROWD_STILL_MS, schema = null,
     log = console.log, announce = true, collect = null }) {
     this.distDir = distDir;
     this.bundleDir = bundleDir;
@@ -188,6 +195,9 @@ class WebApp {
     this.stopping = false;
     this.writes = new Budget(writesLimit);
     this.answers = new Budget(answersLimit);
+    /** @type {Map<() => void, import('node:net').Socket>} The answers holding bytes: what gives them back, their connection. */
+    this.holding = new Map();
+    this.crowdStillMs = crowdStillMs;
     this.collect = collect;
     // The most answer bytes held at once since the last collection, and when one was last asked.
     this.answersPeak = 0;
@@ -240,14 +250,20 @@ class WebApp {
     const found = this.bridge.resolvePath(at);
     // Its bytes are held from now until its client has taken them (or gone).
     let held = this.bridge.answerSize(found);
-    if (!this.answers.take(held)) throw new HttpError(503, 'too many answers waiting to be sent');
+    if (!this.answers.take(held) && !(this.makeRoom(held) && this.answers.take(held))) {
+      throw new HttpError(503, 'too many answers waiting to be sent');
+    }
     this.answeredAt = Date.now();
     let done = false;
-    res.once('close', () => {
+    const give = () => {
+      if (done) return;
       done = true;
+      this.holding.delete(give);
       this.answers.give(held);
       if (this.answers.used === 0) this.answersGone();
-    });
+    };
+    this.holding.set(give, req.socket);
+    res.once('close', give);
     return this.bridge.getResolved(found).then((frame) => {
       if (!done && frame.bytes.length > held) {
         // Larger than expected: held as it is (its next read asks for its size).
@@ -257,6 +273,26 @@ class WebApp {
       this.answersPeak = Math.max(this.answersPeak, this.answers.used);
       return sendJsonTo(req, res, 200, frame.bytes);
     });
+  }
+
+  /**
+   * Ends the answers that stand still, those never read first, then the
+   * longest still, until `bytes` fit; whether they do.
+   * @param {number} bytes
+   */
+  makeRoom(bytes) {
+    const still = [];
+    for (const [give, socket] of this.holding) {
+      const standing = this.connections.standing(socket);
+      if (standing && standing.stillMs >= this.crowdStillMs) still.push({ give, socket, ...standing });
+    }
+    still.sort((a, b) => Number(a.read) - Number(b.read) || b.stillMs - a.stillMs);
+    for (const { give, socket } of still) {
+      if (this.answers.used + bytes <= this.answers.limit) break;
+      give();
+      this.connections.crowdOut(socket);
+    }
+    return this.answers.used + bytes <= this.answers.limit;
   }
 
   // Every answer has gone: large ones' memory is collected once none has been asked for a while.
@@ -529,6 +565,27 @@ class WebApp {
     this.port = await listen(this.server, fd === undefined ? this.httpPort : { fd });
     this.start();
     return this.port;
+  }
+
+  /**
+   * Serves the connections of `port` another process accepts and hands
+   * over (take), and starts; the port.
+   * @param {number} port
+   */
+  serveHanded(port) {
+    this.port = port;
+    this.start();
+    return port;
+  }
+
+  /**
+   * A connection accepted elsewhere (paused, nothing of it read), served as its own.
+   * @param {import('node:net').Socket} socket
+   */
+  take(socket) {
+    // As its own server's: a client that ends its side still gets its answers.
+    socket.allowHalfOpen = true;
+    this.server.emit('connection', socket);
   }
 
   /**

@@ -6,13 +6,26 @@
 // Rules, checked once a second (the clock is injectable):
 // - waiting: a connection with no request under way that reads nothing for
 //   WAITING_MS is closed (Node's own time-outs come first; this one ends
-//   what they leave, a connection whose parser an error let go);
+//   what they leave, a connection whose parser an error let go); one whose
+//   next head began HEAD_MS ago and has not come whole gets 408 (Node's own
+//   time-out does the same only on a server that listens itself);
 // - body: a request's body ends (408, closed) when no byte of it has come
 //   for BODY_IDLE_MS, or when fewer than BODY_MIN_RATE bytes a second came
-//   over the last BODY_WINDOW_MS, whatever came before;
+//   over the last BODY_WINDOW_MS, whatever came before (its answer says
+//   which, and the rate);
 // - answer: a connection whose answer does not move (its client takes no
 //   byte of it) for ANSWER_MS is closed, an event stream's too; one that
-//   moves, however slowly, is not cut.
+//   moves at ANSWER_MIN_RATE or more is never cut. What moves is seen here
+//   only when the system takes more of it: its send buffer (grown up to
+//   the system's tcp_wmem maximum) takes more only once a good part of it
+//   has gone, which a client reading at 48 kB/s takes some 30 s to make
+//   room for. So a connection is given, beyond ANSWER_MS, the time the
+//   bytes the system last took (up to half its largest send buffer) take
+//   at ANSWER_MIN_RATE. Once a large answer has all gone to the system,
+//   what the system still holds of it reaches the client meanwhile: its
+//   connection waits, beyond WAITING_MS, for the time that takes (up to
+//   twice the largest send buffer, the client's own buffer beside it) at
+//   ANSWER_MIN_RATE, and Node's idle time-out is not set on it.
 // Places: at most `limit` connections; when every place is taken, a new
 // connection takes the place of the one that has waited longest for its next
 // request (requests being served keep theirs), and is closed only when none
@@ -27,6 +40,7 @@
 // Errors: a connection's first one is logged (SocketLog), and its error
 // listener stays for good.
 
+import fs from 'node:fs';
 import { SocketLog } from './errors.js';
 
 /**
@@ -43,7 +57,12 @@ import { SocketLog } from './errors.js';
  * @property {number} lastReadAt when they last grew
  * @property {number} windowFrom when the body's present window began
  * @property {number} windowMark bytes read by then
- * @property {string} unsent what of its answers waited to be sent at the last check
+ * @property {number} taken bytes of its answers the system had taken at the last check
+ * @property {number} step what the system took at the last check that saw it take some
+ * @property {number} sentFrom bytes the system had taken when its present answers began
+ * @property {number} tail what its last answers sent, while it waits
+ * @property {number} moves checks that saw its present answers move
+ * @property {number | null} headFrom when a check first saw bytes of its next head
  * @property {number} movedAt when its answers last moved, or had nothing waiting
  * @property {Request | null} last the request it ends with: nothing behind it runs
  * @property {boolean} stream the last is an event stream's
@@ -52,11 +71,26 @@ import { SocketLog } from './errors.js';
 
 const LIMIT = 512;
 const WAITING_MS = 20000;
+const HEAD_MS = 10000;
 const BODY_IDLE_MS = 10000;
 const BODY_WINDOW_MS = 30000;
-const BODY_MIN_RATE = 16 << 10;
+// Below a 100 kbit/s link's 12.5 KiB/s, with room for what TCP and HTTP take of it.
+const BODY_MIN_RATE = 8 << 10;
 const ANSWER_MS = 30000;
+const ANSWER_MIN_RATE = 10 << 10;
+// An answer the system takes whole at once (its buffers are larger).
+const SMALL_ANSWER = 64 << 10;
 const CHECK_MS = 1000;
+
+// Bytes the system may hold of a connection's answers before it takes more
+// (half its largest TCP send buffer).
+function sendBufferHold() {
+  try {
+    const max = Number(fs.readFileSync('/proc/sys/net/ipv4/tcp_wmem', 'utf8').trim().split(/\s+/)[2]);
+    if (max > 0) return Math.floor(max / 2);
+  } catch { /* not Linux's */ }
+  return 2 << 20;
+}
 
 /**
  * An answer written on the connection itself, which ends with it.
@@ -82,39 +116,43 @@ function bytesRead(socket) {
 }
 
 /**
- * What of its answers still waits to be sent, as a mark that changes when
- * they move: the bytes the socket holds, and those its handle has not
- * written yet (a large answer is written by one call, which the system
- * takes a part at a time).
+ * The bytes of its answers the system has taken from a socket: its writes
+ * done (a large answer is written a part at a time: lib/files.js endWith).
  * @param {Socket} socket
  */
-function unsent(socket) {
-  const handle = /** @type {{ _handle?: { writeQueueSize?: number } }} */ (socket)._handle;
-  return `${socket.writableLength}:${handle && handle.writeQueueSize}`;
+function taken(socket) {
+  return socket.bytesWritten - socket.writableLength;
 }
 
 /**
  * @typedef {object} ConnectionOptions
  * @property {number} [limit]
  * @property {number} [waitingMs]
+ * @property {number} [headMs]
  * @property {number} [bodyIdleMs]
  * @property {number} [bodyWindowMs]
  * @property {number} [bodyMinRate] bytes a second
  * @property {number} [answerMs]
+ * @property {number} [answerMinRate] bytes a second
+ * @property {number} [sendHold] bytes the system may hold before it takes more
  * @property {() => number} [now]
  * @property {(line: string) => void} [log] where the connections' errors go
  */
 
 class Connections {
   /** @param {ConnectionOptions} [options] */
-  constructor({ limit = LIMIT, waitingMs = WAITING_MS, bodyIdleMs = BODY_IDLE_MS, bodyWindowMs = BODY_WINDOW_MS, bodyMinRate = BODY_MIN_RATE,
-    answerMs = ANSWER_MS, now = () => Date.now(), log = console.log } = {}) {
+  constructor({ limit = LIMIT, waitingMs = WAITING_MS, headMs = HEAD_MS, bodyIdleMs = BODY_IDLE_MS, bodyWindowMs = BODY_WINDOW_MS, bodyMinRate = BODY_MIN_RATE,
+    answerMs = ANSWER_MS, answerMinRate = ANSWER_MIN_RATE, sendHold = sendBufferHold(), now = () => Date.now(),
+    log = console.log } = {}) {
     this.limit = limit;
     this.waitingMs = waitingMs;
+    this.headMs = headMs;
     this.bodyIdleMs = bodyIdleMs;
     this.bodyWindowMs = bodyWindowMs;
     this.bodyMinRate = bodyMinRate;
     this.answerMs = answerMs;
+    this.answerMinRate = answerMinRate;
+    this.sendHold = sendHold;
     this.now = now;
     this.socketLog = new SocketLog(log, now);
     /** @type {Map<Socket, Connection>} */
@@ -124,7 +162,7 @@ class Connections {
     /** @type {ReturnType<typeof setInterval> | undefined} */
     this.timer = undefined;
     // Connections ended by each rule, since the start.
-    this.ended = { evicted: 0, refused: 0, waiting: 0, body: 0, answer: 0 };
+    this.ended = { evicted: 0, refused: 0, waiting: 0, head: 0, body: 0, answer: 0, crowded: 0 };
     /** @type {(() => void) | null} While draining: called once no connection is left. */
     this.onDrained = null;
   }
@@ -162,8 +200,8 @@ class Connections {
     }
     const now = this.now();
     /** @type {Connection} */
-    const entry = { socket, requests: [], since: now, readMark: bytesRead(socket), lastRead: 0, lastReadAt: now, windowFrom: now, windowMark: 0, unsent: '',
-      movedAt: now, last: null, stream: false, broken: false };
+    const entry = { socket, requests: [], since: now, readMark: bytesRead(socket), lastRead: 0, lastReadAt: now, windowFrom: now, windowMark: 0,
+      taken: taken(socket), step: 0, sentFrom: 0, tail: 0, moves: 0, headFrom: null, movedAt: now, last: null, stream: false, broken: false };
     this.open.set(socket, entry);
     this.waiting.set(socket, entry);
     socket.once('close', () => this.release(socket));
@@ -251,6 +289,15 @@ class Connections {
     entry.lastReadAt = now;
     entry.windowFrom = now;
     entry.windowMark = entry.lastRead;
+    if (entry.requests.length === 1) {
+      entry.taken = taken(socket);
+      entry.sentFrom = entry.taken;
+      entry.step = 0;
+      entry.tail = 0;
+      entry.moves = 0;
+      entry.headFrom = null;
+      entry.movedAt = now;
+    }
     // A response closes once it has finished, or with its connection.
     res.once('close', () => this.answered(entry, req));
     if (entry.requests.length === 1 && entry.last === null) run();
@@ -283,6 +330,10 @@ class Connections {
     }
     entry.since = this.now();
     entry.readMark = bytesRead(entry.socket);
+    const sent = taken(entry.socket) - entry.sentFrom;
+    entry.tail = sent > SMALL_ANSWER ? sent : 0;
+    // Node's idle time-out would close it before the client has what the system holds.
+    if (entry.tail > 0) entry.socket.setTimeout(0);
     this.waiting.delete(entry.socket);
     this.waiting.set(entry.socket, entry);
   }
@@ -353,12 +404,7 @@ class Connections {
     }
     const read = bytesRead(socket);
     if (entry.requests.length === 0) {
-      if (read !== entry.readMark) {
-        entry.readMark = read;
-        entry.since = now;
-      } else if (now - entry.since >= this.waitingMs) {
-        this.timeOut(entry, 'waiting');
-      }
+      this.checkWaiting(entry, now, read);
       return;
     }
     if (read !== entry.lastRead) {
@@ -371,41 +417,110 @@ class Connections {
       entry.windowFrom = now;
       entry.windowMark = read;
       entry.lastReadAt = now;
-    } else if (this.bodyTooSlow(entry, now, read)) {
-      this.timeOut(entry, 'body', last.res.headersSent ? undefined : TIMED_OUT);
-      return;
+    } else {
+      const slow = this.bodyTooSlow(entry, now, read);
+      if (slow) {
+        this.timeOut(entry, 'body', last.res.headersSent ? undefined : slow);
+        return;
+      }
     }
-    const waiting = unsent(socket);
-    if (waiting !== entry.unsent || socket.writableLength === 0) entry.movedAt = now;
-    entry.unsent = waiting;
-    if (now - entry.movedAt >= this.answerMs) this.timeOut(entry, 'answer');
+    const sent = taken(socket);
+    if (sent !== entry.taken) {
+      entry.step = sent - entry.taken;
+      entry.taken = sent;
+      entry.moves += 1;
+      entry.movedAt = now;
+    } else if (socket.writableLength === 0) {
+      entry.step = 0;
+      entry.movedAt = now;
+    }
+    if (now - entry.movedAt >= this.answerMs + this.draining(entry.step, 1)) this.timeOut(entry, 'answer');
   }
 
   /**
-   * Whether a body under way has paused for its idle time, or came slower
-   * than its rate over its last window (a new window begins then).
+   * The time a client moving at the slowest rate counted takes to read what
+   * the system holds of `bytes` sent, at most `holds` times its send buffer's hold.
+   * @param {number} bytes
+   * @param {number} holds
+   */
+  draining(bytes, holds) {
+    return (Math.min(bytes, holds * this.sendHold) * 1000) / this.answerMinRate;
+  }
+
+  /**
+   * A connection with no request being served: its next head, or nothing.
+   * @param {Connection} entry
+   * @param {number} now
+   * @param {number} read
+   */
+  checkWaiting(entry, now, read) {
+    if (read !== entry.readMark) {
+      entry.readMark = read;
+      entry.since = now;
+      if (entry.headFrom === null) entry.headFrom = now;
+    }
+    if (entry.headFrom !== null && now - entry.headFrom >= this.headMs) {
+      this.timeOut(entry, 'head', TIMED_OUT);
+    } else if (now - entry.since >= this.waitingMs + this.draining(entry.tail, 4)) {
+      this.timeOut(entry, 'waiting');
+    }
+  }
+
+  /**
+   * The answer to a body under way that has paused for its idle time, or
+   * came slower than its rate over its last window (a new window begins
+   * then); null while it comes.
    * @param {Connection} entry
    * @param {number} now
    * @param {number} read
    */
   bodyTooSlow(entry, now, read) {
-    if (now - entry.lastReadAt >= this.bodyIdleMs) return true;
+    if (now - entry.lastReadAt >= this.bodyIdleMs) {
+      return rawAnswer('408 Request Timeout', `nothing of the request came for ${Math.round(this.bodyIdleMs / 1000)} s`);
+    }
     const elapsed = now - entry.windowFrom;
-    if (elapsed < this.bodyWindowMs) return false;
-    if (((read - entry.windowMark) * 1000) / elapsed < this.bodyMinRate) return true;
+    if (elapsed < this.bodyWindowMs) return null;
+    const rate = ((read - entry.windowMark) * 1000) / elapsed;
+    if (rate < this.bodyMinRate) {
+      const kib = (/** @type {number} */ n) => String(Math.floor((n / 1024) * 10) / 10);
+      return rawAnswer('408 Request Timeout', `too slow: ${kib(rate)} KiB/s, at least ${kib(this.bodyMinRate)}`);
+    }
     entry.windowFrom = now;
     entry.windowMark = read;
-    return false;
+    return null;
   }
 
   /**
    * @param {Connection} entry
-   * @param {'waiting' | 'body' | 'answer'} rule
+   * @param {'waiting' | 'head' | 'body' | 'answer'} rule
    * @param {string} [answer]
    */
   timeOut(entry, rule, answer) {
     this.ended[rule] += 1;
     this.end(entry.socket, answer);
+  }
+
+  /**
+   * How long the answer of a connection being served has stood still, and
+   * whether its client has taken any since the system took the first part
+   * (null for a connection not served).
+   * @param {Socket} socket
+   * @returns {{ stillMs: number, read: boolean } | null}
+   */
+  standing(socket) {
+    const entry = this.open.get(socket);
+    if (!entry || entry.requests.length === 0) return null;
+    return { stillMs: this.now() - entry.movedAt, read: entry.moves > 1 };
+  }
+
+  /**
+   * Ends a connection whose answer stands still to make room for others'.
+   * @param {Socket} socket
+   */
+  crowdOut(socket) {
+    if (!this.open.has(socket)) return;
+    this.ended.crowded += 1;
+    this.end(socket);
   }
 
   // The counts the server reports.
@@ -414,4 +529,4 @@ class Connections {
   }
 }
 
-export { Connections, LIMIT, BODY_IDLE_MS, BODY_WINDOW_MS, BODY_MIN_RATE, ANSWER_MS, TIMED_OUT };
+export { Connections, LIMIT, BODY_IDLE_MS, BODY_WINDOW_MS, BODY_MIN_RATE, ANSWER_MS, ANSWER_MIN_RATE, TIMED_OUT };

@@ -318,7 +318,42 @@ async function sendPage(req, res, opened, cache) {
   if (encoding) headers['Content-Encoding'] = encoding;
   headers['Content-Length'] = body.length;
   res.writeHead(200, headers);
-  res.end(req.method === 'HEAD' ? undefined : body);
+  if (req.method === 'HEAD') res.end();
+  else endWith(res, body);
+}
+
+// A body larger than this is written a part at a time, each once the
+// socket has taken the one before, so that its answer's progress shows in
+// the socket's counts (lib/connections.js).
+const WRITE_PART = 64 << 10;
+
+/**
+ * Ends an answer with `body`.
+ * @param {Response} res
+ * @param {Buffer | string} body
+ */
+function endWith(res, body) {
+  if (body.length <= WRITE_PART) {
+    res.end(body);
+    return;
+  }
+  const bytes = Buffer.isBuffer(body) ? body : Buffer.from(body);
+  let at = 0;
+  const next = () => {
+    while (!res.destroyed) {
+      const part = bytes.subarray(at, at + WRITE_PART);
+      at += part.length;
+      if (at >= bytes.length) {
+        res.end(part);
+        return;
+      }
+      if (!res.write(part)) {
+        res.once('drain', next);
+        return;
+      }
+    }
+  };
+  next();
 }
 
 /**
@@ -416,16 +451,16 @@ function sendJsonTo(req, res, status, body) {
   const text = Buffer.isBuffer(body) ? body : JSON.stringify(body);
   if (text.length < JSON_COMPRESS_FROM || !acceptsEncoding(req, 'gzip')) {
     res.writeHead(status, jsonHeaders(Buffer.byteLength(text)));
-    res.end(text);
+    endWith(res, text);
     return Promise.resolve();
   }
   return gzip(text, { level: 1 }).then((packed) => {
     res.writeHead(status, { ...jsonHeaders(packed.length), 'Content-Encoding': 'gzip', Vary: 'Accept-Encoding' });
-    res.end(packed);
+    endWith(res, packed);
   });
 }
 
 export {
   contentType, inside, pathSteps, openConfined, resolveConfined, PageCache, sendPage, sendDownload, sendFile,
-  sendJson, sendJsonTo, acceptsEncoding, PAGE_POLICY, FILE_POLICY,
+  sendJson, sendJsonTo, endWith, acceptsEncoding, PAGE_POLICY, FILE_POLICY,
 };

@@ -1,10 +1,8 @@
 // The options draxim gives the web server, its folders, and its listening
 // sockets (127.0.0.1 only).
 
-import net from 'node:net';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { getSystemErrorName } from 'node:util';
 import { errorCode } from './errors.js';
 
 const HOST = '127.0.0.1';
@@ -13,7 +11,8 @@ const DEFAULT_BRIDGE_PORT = 10506;
 
 /**
  * The ports draxim passes, by name: HTTP_PORT, QVJ_PORT, BRIDGE_PORT,
- * QVP_PORT, TK880_<n>_PORT.
+ * QVP_PORT, TK880_<n>_PORT; and the listening sockets it hands down, by
+ * descriptor: HTTP_FD, QVJ_EXT_FD.
  * @typedef {{ [name: string]: number | undefined }} Options
  */
 
@@ -80,29 +79,6 @@ function listen(server, port) {
   });
 }
 
-/**
- * A socket bound to `port` of 127.0.0.1 (0: any free one) that nothing
- * reads from here: its workers listen on it. Node's own maker of a
- * server's handle, as its cluster uses it. Throws the system's error.
- * @param {number} port
- * @returns {{ fd: number, port: number, close: () => void }}
- */
-function bindSocket(port) {
-  const failed = (/** @type {number} */ errno) => Object.assign(new Error(getSystemErrorName(errno)),
-    { code: getSystemErrorName(errno) });
-  const handle = /** @type {any} */ (net)._createServerHandle(HOST, port, 4);
-  if (typeof handle === 'number') throw failed(handle);
-  /** @type {{ port?: number }} */
-  const address = {};
-  // A port in use is said here (the system's bind said it, Node keeps it for the listening).
-  const errno = handle.getsockname(address);
-  if (errno !== 0) {
-    handle.close();
-    throw failed(errno);
-  }
-  return { fd: handle.fd, port: Number(address.port), close: () => handle.close() };
-}
-
 // A port in use is tried again this often, for this long at most (the
 // server of a device that has just ended may still hold it).
 const IN_USE_RETRY_MS = 100;
@@ -143,5 +119,5 @@ function portFailure(name, port, error) {
   return `${name} ${port}: ${LISTEN_ERRORS.get(code) || code}`;
 }
 
-export { parseArgs, folders, listen, listenedPort, bindSocket, retryInUse, portFailure, HOST, DEFAULT_BRIDGE_PORT,
+export { parseArgs, folders, listen, listenedPort, retryInUse, portFailure, HOST, DEFAULT_BRIDGE_PORT,
   IN_USE_RETRY_MS, IN_USE_FOR_MS };

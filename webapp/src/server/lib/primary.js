@@ -1,13 +1,19 @@
 // The web server's primary: it starts its workers (lib/worker.js), each
-// with the HTTP port's socket as its descriptor 4 and the pass of the
-// device's kept places in its first message, starts one again that ends
-// (connections wait in the port meanwhile: this process holds the socket),
+// with the HTTP port's listening socket and the pass of the device's kept
+// places in its first message, starts one again that ends (connections
+// wait in the port meanwhile: this process holds the socket),
 // pings them and replaces one that stops answering, keeps the upload places
 // of every worker (one ledger) and writes their counts for tests and soaks.
 //
 // Not node:cluster's primary: it closes a port once its last worker has
 // gone (with one worker, every restart would refuse connections and leave
 // the port to any program), and its workers listen only through it.
+//
+// The socket is draxim's (a descriptor this process never accepts on,
+// given to each worker as its descriptor 4 through fork's stdio), or, for a
+// server started alone, a server of this process: what it accepts (paused,
+// nothing read) goes to a worker that serves, in turn and in the order
+// accepted, or waits for one.
 
 import childProcess from 'node:child_process';
 import fs from 'node:fs';
@@ -34,6 +40,9 @@ const PING_LIMIT_MS = 15000;
 // How long a stopping server waits for its workers to end (their own bound
 // for the requests they have read is shorter).
 const STOP_MS = 2000;
+// Connections this process accepted that wait for a worker, at most (the
+// port's own backlog).
+const PENDING_LIMIT = 511;
 
 /**
  * The count of workers an environment names (DRX_WEB_WORKERS), else the default.
@@ -59,7 +68,9 @@ function workersOf(env) {
 class Primary {
   /**
    * @param {object} options
-   * @param {number} options.httpFd the HTTP port's listening socket
+   * @param {number | null} [options.httpFd] the HTTP port's listening socket, handed down as it is
+   * @param {import('node:net').Server | null} [options.httpServer] else a server of this process
+   *   listening on it (created with pauseOnConnect)
    * @param {string[]} options.args the workers' arguments
    * @param {string} options.pass the device's pass for its kept places
    * @param {number} [options.workers]
@@ -67,9 +78,14 @@ class Primary {
    * @param {(pid: number) => void} [options.ended] a worker's process ended (what it left is cleared)
    * @param {(line: string) => void} [options.log] where its errors go (a worker's end)
    */
-  constructor({ httpFd, args, pass, workers = WORKERS, uploads = new UploadLedger({ list: async () => [] }),
+  constructor({ httpFd = null, httpServer = null, args, pass, workers = WORKERS, uploads = new UploadLedger({ list: async () => [] }),
     ended = () => {}, log = console.error }) {
     this.httpFd = httpFd;
+    this.httpServer = httpServer;
+    /** @type {import('node:net').Socket[]} Connections accepted here, waiting for a worker. */
+    this.pending = [];
+    this.nextWorker = 0;
+    if (httpServer) httpServer.on('connection', (socket) => this.handOver(socket));
     this.args = args;
     this.pass = pass;
     this.uploads = uploads;
@@ -116,7 +132,8 @@ class Primary {
     const worker = childProcess.fork(fileURLToPath(new URL('worker.js', import.meta.url)),
       [...this.args, `--WORKER=${slot.index}`, `--WORKERS=${this.slots.length}`], {
         execArgv: ['--max-old-space-size=256', '--max-semi-space-size=2', '--expose-gc'],
-        stdio: ['ignore', 'inherit', 'inherit', 'ipc', this.httpFd],
+        stdio: this.httpFd === null ? ['ignore', 'inherit', 'inherit', 'ipc']
+          : ['ignore', 'inherit', 'inherit', 'ipc', this.httpFd],
       });
     Object.assign(slot, { worker, listening: false, bridgeConnections: 1, bornAt: Date.now(), lastPong: Date.now() });
     const pid = worker.pid;
@@ -161,10 +178,11 @@ class Primary {
   fromWorker(slot, message) {
     const worker = /** @type {Worker} */ (slot.worker);
     if (message.type === 'loaded') {
-      // It listens for messages now: its pass.
-      this.tell(worker, { type: 'start', pass: this.pass });
+      // It listens for messages now: its pass, and whether it has the port's socket.
+      this.tell(worker, { type: 'start', pass: this.pass, fd: this.httpFd !== null, port: this.httpPort() });
     } else if (message.type === 'listening') {
       slot.listening = true;
+      this.flush();
       if (!this.started) {
         this.started = true;
         this.listened(message.port);
@@ -177,6 +195,8 @@ class Primary {
       slot.bridgeConnections = Number(message.count) || 1;
     } else if (message.type === 'reserve') {
       this.reserve(slot, message);
+    } else if (message.type === 'grow') {
+      this.grow(slot, message);
     } else if (message.type === 'unreserve') {
       this.uploads.release(`${slot.index}:${message.id}`, typeof message.stored === 'number' ? message.stored : null);
     } else if (message.type === 'stats') {
@@ -189,19 +209,33 @@ class Primary {
   /**
    * A worker's upload asks for its place.
    * @param {Slot} slot
-   * @param {{ id?: unknown, bytes?: unknown }} message
+   * @param {{ id?: unknown }} message
    */
-  reserve(slot, { id, bytes }) {
-    if (typeof id !== 'number' || typeof bytes !== 'number' || !(bytes >= 0)) return;
+  reserve(slot, { id }) {
+    if (typeof id !== 'number') return;
     const worker = slot.worker;
     const key = `${slot.index}:${id}`;
-    this.uploads.reserve(key, bytes).catch(() => false).then((granted) => {
+    this.uploads.reserve(key).catch(() => false).then((granted) => {
       if (slot.worker !== worker || !worker) {
         // Asked by a worker that has ended since.
         this.uploads.release(key, null);
         return;
       }
       this.tell(worker, { type: 'reserved', id, granted });
+    });
+  }
+
+  /**
+   * A worker's upload asks for more bytes.
+   * @param {Slot} slot
+   * @param {{ id?: unknown, ask?: unknown, want?: unknown, need?: unknown }} message
+   */
+  grow(slot, { id, ask, want, need }) {
+    if (typeof id !== 'number' || typeof ask !== 'number' || typeof want !== 'number' || typeof need !== 'number'
+      || !(need >= 0) || !(want >= need)) return;
+    const worker = slot.worker;
+    this.uploads.grow(`${slot.index}:${id}`, want, need).catch(() => 0).then((bytes) => {
+      if (worker && slot.worker === worker) this.tell(worker, { type: 'grown', id, ask, bytes });
     });
   }
 
@@ -224,12 +258,52 @@ class Primary {
   /**
    * @param {Worker} worker
    * @param {ToWorker} message
+   * @param {import('node:net').Server | import('node:net').Socket} [handle] sent with it
+   * @param {(error: Error | null) => void} [sent]
    */
-  tell(worker, message) {
-    if (!worker.connected) return;
+  tell(worker, message, handle, sent = () => {}) {
+    if (!worker.connected) {
+      sent(new Error('worker gone'));
+      return;
+    }
     try {
-      worker.send(message);
-    } catch { /* ending */ }
+      worker.send(message, handle, {}, sent);
+    } catch (e) {
+      sent(/** @type {Error} */ (e));
+    }
+  }
+
+  // The port of this process's server (0 without).
+  httpPort() {
+    const address = this.httpServer && this.httpServer.address();
+    return address && typeof address === 'object' ? address.port : 0;
+  }
+
+  /**
+   * A connection this process accepted: to a worker that listens (in
+   * turn), else it waits for one; refused past the bound (a stopping
+   * worker answers those it gets that it stops).
+   * @param {import('node:net').Socket} socket
+   */
+  handOver(socket) {
+    socket.on('error', () => {});
+    if (this.pending.length >= PENDING_LIMIT) {
+      socket.destroy();
+      return;
+    }
+    this.pending.push(socket);
+    this.flush();
+  }
+
+  // Hands the waiting connections to the workers that listen.
+  flush() {
+    const ready = this.slots.filter((slot) => slot.worker && slot.listening);
+    while (ready.length > 0 && this.pending.length > 0) {
+      const socket = /** @type {import('node:net').Socket} */ (this.pending.shift());
+      const worker = /** @type {Worker} */ (ready[this.nextWorker++ % ready.length].worker);
+      if (socket.destroyed) continue;
+      this.tell(worker, { type: 'connection' }, socket, (error) => { if (error) socket.destroy(); });
+    }
   }
 
   // The counts of this process and of each worker (null for one that does not answer).
@@ -283,6 +357,7 @@ class Primary {
   // Ends every worker at once.
   kill() {
     this.stopping = true;
+    for (const socket of this.pending.splice(0)) socket.destroy();
     for (const worker of this.workers) worker.kill('SIGKILL');
   }
 
@@ -312,4 +387,4 @@ class Primary {
   }
 }
 
-export { Primary, DEVICE_CLIENTS, WORKERS, STOP_MS, workersOf };
+export { Primary, DEVICE_CLIENTS, WORKERS, STOP_MS, PENDING_LIMIT, workersOf };

@@ -5,10 +5,14 @@
 // source of most imports itself once done), and what is left goes when the
 // server starts; at most UPLOAD_COUNT_LIMIT uploads and UPLOAD_BYTES_LIMIT
 // bytes are kept at a time (503 above), over the whole server: an upload
-// reserves its place (its announced length, else its kind's limit) in one
-// ledger (the primary's, for its workers) while it is received, and counts
-// once: its reservation, never its partial file too (written under a name
-// of its own, "<file>.part-<pid of the worker>", made the upload's once whole).
+// takes a place in one ledger (the primary's, for its workers) while it is
+// received, its bytes reserved as they arrive (a step ahead at most, never
+// what it only announces), the disk's room checked at each step (507 past
+// it), and counts once: its reservation, never its partial file too
+// (written under a name of its own, "<file>.part-<pid of the worker>", made
+// the upload's once whole). How slowly a body may come is the connections'
+// rule (lib/connections.js): so an upload holds its bytes no longer than
+// they take at the slowest rate.
 const PARTIAL = /\.part-(\d+)$/;
 
 import crypto from 'node:crypto';
@@ -30,6 +34,12 @@ const UPLOAD_LIFETIME_MS = 60 * 60 * 1000;
 const UPLOAD_COUNT_LIMIT = 64;
 const UPLOAD_BYTES_LIMIT = 3 * 1024 * 1024 * 1024;
 const SWEEP_MS = 60 * 1000;
+// An upload's reservation grows by this much at a time, or by what came.
+const GROW_STEP = 1 << 20;
+// Room left on the disk beside the uploads.
+const DISK_MARGIN = 16 << 20;
+const ROOM_TAKEN = "the uploads' room is taken";
+const DISK_FULL = 'no room on the disk for the upload';
 
 // The last step of `name` with anything but letters, digits, ".", "-" and "_"
 // replaced; never empty, never "." or "..", at most 100 characters.
@@ -53,9 +63,12 @@ function safeBaseName(name) {
 /** @typedef {{ file: string, size: number, mtimeMs: number }} StoredUpload */
 
 /**
- * Gives a reservation back: with the size of the file stored, or null when none was.
- * @typedef {(stored: number | null) => void} Release
- * @typedef {(bytes: number) => Promise<Release | null>} Reserve asks for a place (null: refused)
+ * An upload's place: its reservation grows by `want` bytes (at least
+ * `need`; what was granted: 0 when the uploads' room is taken, -1 when the
+ * disk's is), and is given back with the size of the file stored, or null
+ * when none was.
+ * @typedef {{ grow: (want: number, need: number) => Promise<number>, release: (stored: number | null) => void }} Place
+ * @typedef {() => Promise<Place | null>} Reserve asks for a place (null: refused)
  */
 
 // The places of the uploads being received, against the uploads kept on
@@ -63,11 +76,12 @@ function safeBaseName(name) {
 // received together.
 class UploadLedger {
   /**
-   * @param {{ list: () => Promise<StoredUpload[]>, countLimit?: number, bytesLimit?: number }} options
-   *   list: the uploads kept now
+   * @param {{ list: () => Promise<StoredUpload[]>, free?: () => Promise<number>, countLimit?: number,
+   *   bytesLimit?: number }} options list: the uploads kept now; free: the disk's room for them
    */
-  constructor({ list, countLimit = UPLOAD_COUNT_LIMIT, bytesLimit = UPLOAD_BYTES_LIMIT }) {
+  constructor({ list, free = async () => Infinity, countLimit = UPLOAD_COUNT_LIMIT, bytesLimit = UPLOAD_BYTES_LIMIT }) {
     this.list = list;
+    this.free = free;
     this.countLimit = countLimit;
     this.bytesLimit = bytesLimit;
     /** @type {Map<string, number>} bytes reserved, by the reservation's key */
@@ -77,24 +91,53 @@ class UploadLedger {
     // is counted by its reservation's end as well (at worst twice, never not).
     this.storedCount = 0;
     this.storedBytes = 0;
+    // The bytes kept on disk when last listed, and storedBytes then.
+    this.keptBytes = 0;
+    this.keptFrom = 0;
+  }
+
+  // The bytes kept and reserved now.
+  used() {
+    return this.keptBytes + (this.storedBytes - this.keptFrom) + this.reservedBytes;
   }
 
   /**
-   * Reserves `bytes` under `key`; whether there was room.
+   * A place under `key`, with nothing reserved yet; whether there was one.
    * @param {string} key
-   * @param {number} bytes
    */
-  async reserve(key, bytes) {
+  async reserve(key) {
     const count = this.storedCount;
     const stored = this.storedBytes;
     const kept = await this.list();
     if (this.reservations.has(key)) return false;
+    this.keptBytes = kept.reduce((n, u) => n + u.size, 0);
+    this.keptFrom = stored;
     const uploads = kept.length + (this.storedCount - count) + this.reservations.size;
-    const total = kept.reduce((n, u) => n + u.size, 0) + (this.storedBytes - stored) + this.reservedBytes + bytes;
-    if (uploads >= this.countLimit || total > this.bytesLimit) return false;
-    this.reservations.set(key, bytes);
-    this.reservedBytes += bytes;
+    if (uploads >= this.countLimit || this.used() >= this.bytesLimit) return false;
+    this.reservations.set(key, 0);
     return true;
+  }
+
+  /**
+   * Grows the reservation of `key` by `want` bytes, or what room is left
+   * when that is `need` or more; what it grew by (0: the room is taken, -1:
+   * the disk's is).
+   * @param {string} key
+   * @param {number} want
+   * @param {number} need
+   */
+  async grow(key, want, need) {
+    const free = await this.free().catch(() => Infinity);
+    const held = this.reservations.get(key);
+    if (held === undefined) return 0;
+    const room = this.bytesLimit - this.used();
+    if (room < need) return 0;
+    // A step ahead takes at most half the room left: what others need stays.
+    const bytes = Math.max(need, Math.min(want, Math.floor(room / 2)));
+    if (free - DISK_MARGIN < need) return -1;
+    this.reservations.set(key, held + bytes);
+    this.reservedBytes += bytes;
+    return bytes;
   }
 
   /**
@@ -133,6 +176,7 @@ class UploadLedger {
  * @property {number} [countLimit]
  * @property {number} [bytesLimit]
  * @property {Reserve} [reserve] where places are asked for (else a ledger of this folder alone)
+ * @property {() => Promise<number>} [free] the disk's room for that ledger (else the folder's file system's)
  * @property {() => number} [now]
  * @property {(line: string) => void} [log]
  */
@@ -143,15 +187,26 @@ class Uploads {
    * @param {UploadOptions} [options]
    */
   constructor(bundleDir, { lifetimeMs = UPLOAD_LIFETIME_MS, countLimit = UPLOAD_COUNT_LIMIT,
-    bytesLimit = UPLOAD_BYTES_LIMIT, reserve, now = () => Date.now(), log = () => {} } = {}) {
+    bytesLimit = UPLOAD_BYTES_LIMIT, reserve, free, now = () => Date.now(), log = () => {} } = {}) {
     this.root = path.join(bundleDir, UPLOAD_FOLDER);
+    this.bundleDir = bundleDir;
     this.lifetimeMs = lifetimeMs;
     this.now = now;
     this.log = log;
+    /** @type {UploadLedger | null} Its own ledger, when no other is named. */
+    this.ledger = reserve ? null : new UploadLedger({ list: () => this.sweep(), free: free || (() => this.free()),
+      countLimit, bytesLimit });
     /** @type {Reserve} */
-    this.reserve = reserve || localReserve(new UploadLedger({ list: () => this.sweep(), countLimit, bytesLimit }));
+    this.reserve = reserve || localReserve(/** @type {UploadLedger} */ (this.ledger));
     /** @type {ReturnType<typeof setInterval> | undefined} */
     this.timer = undefined;
+  }
+
+  // The disk's room for uploads, in bytes.
+  async free() {
+    const at = await fs.promises.access(this.root).then(() => this.root, () => this.bundleDir);
+    const stats = await fs.promises.statfs(at);
+    return stats.bavail * stats.bsize;
   }
 
   // Removes every upload (what an earlier run left).
@@ -244,19 +299,18 @@ class Uploads {
     }
     const announced = req.headers['content-length'];
     if (announced !== undefined && Number(announced) > limit) throw new HttpError(413, 'file too large for ' + kind);
-    const reserved = announced !== undefined ? Number(announced) : limit;
-    const release = await this.reserve(reserved);
-    if (!release) throw new HttpError(503, 'too many uploads waiting for their import');
+    const place = await this.reserve();
+    if (!place) throw new HttpError(503, ROOM_TAKEN);
     /** @type {number | null} */
     let stored = null;
     try {
       // The client may have gone while the place was asked for.
       if (req.destroyed || (req.socket && req.socket.destroyed)) throw new HttpError(400, 'upload aborted');
-      const received = await this.receive(req, kind, limit);
+      const received = await this.receive(req, kind, limit, place);
       stored = received.size;
       return received.relative;
     } finally {
-      release(stored);
+      place.release(stored);
     }
   }
 
@@ -264,9 +318,10 @@ class Uploads {
    * @param {import('node:http').IncomingMessage} req
    * @param {string} kind
    * @param {number} limit
+   * @param {Place} place its reservation grows with what arrives
    * @returns {Promise<{ relative: string, size: number }>}
    */
-  async receive(req, kind, limit) {
+  async receive(req, kind, limit, place) {
     const name = crypto.randomBytes(8).toString('hex') + '_' + safeBaseName(req.headers['x-file-name']);
     const relative = path.posix.join(UPLOAD_FOLDER, kind, name);
     const target = path.join(this.root, kind, name);
@@ -284,7 +339,6 @@ class Uploads {
       const fail = (error) => {
         if (failed) return;
         failed = true;
-        req.unpipe(out);
         req.pause();
         // The file may still be being opened: it is removed once closed.
         const remove = () => fs.rm(partial, { force: true }, () => reject(error));
@@ -295,13 +349,47 @@ class Uploads {
           out.destroy();
         }
       };
+      let granted = 0;
+      /** @type {Promise<void>} */
+      let growing = Promise.resolve();
+      // Reasons the body waits: its reservation growing, the file's writes.
+      let holds = 0;
+      const hold = () => {
+        holds += 1;
+        req.pause();
+      };
+      const go = () => {
+        holds -= 1;
+        if (holds === 0 && !failed) req.resume();
+      };
       req.on('data', (chunk) => {
+        if (failed) return;
         size += chunk.length;
-        if (size > limit) fail(new HttpError(413, 'file too large for ' + kind));
+        if (size > limit) {
+          fail(new HttpError(413, 'file too large for ' + kind));
+          return;
+        }
+        if (size > granted) {
+          hold();
+          growing = growing.then(async () => {
+            const need = size - granted;
+            if (need > 0 && !failed) {
+              const bytes = await place.grow(Math.min(Math.max(need, GROW_STEP), limit - granted), need);
+              if (bytes > 0) granted += bytes;
+              else fail(bytes < 0 ? new HttpError(507, DISK_FULL) : new HttpError(503, ROOM_TAKEN));
+            }
+            go();
+          });
+        }
+        if (!out.write(chunk)) {
+          hold();
+          out.once('drain', go);
+        }
       });
-      req.on('error', (e) => fail(new HttpError(400, e.message)));
-      req.on('aborted', () => fail(new HttpError(400, 'upload aborted')));
-      req.on('close', () => { if (!req.complete) fail(new HttpError(400, 'upload aborted')); });
+      req.on('end', () => {
+        growing.then(() => { if (!failed) out.end(); });
+      });
+      onBroken(req, fail);
       out.on('error', (e) => fail(new HttpError(500, 'cannot store the file: ' + errorCode(e))));
       out.on('close', () => {
         if (failed || !out.writableFinished) return;
@@ -310,9 +398,19 @@ class Uploads {
           else fs.rm(partial, { force: true }, () => reject(new HttpError(500, 'cannot store the file: ' + errorCode(error))));
         });
       });
-      req.pipe(out);
     });
   }
+}
+
+/**
+ * Calls `fail` when a request body breaks off.
+ * @param {import('node:http').IncomingMessage} req
+ * @param {(error: HttpError) => void} fail
+ */
+function onBroken(req, fail) {
+  req.on('error', (e) => fail(new HttpError(400, e.message)));
+  req.on('aborted', () => fail(new HttpError(400, 'upload aborted')));
+  req.on('close', () => { if (!req.complete) fail(new HttpError(400, 'upload aborted')); });
 }
 
 /**
@@ -322,12 +420,12 @@ class Uploads {
  */
 function localReserve(ledger) {
   let next = 0;
-  return async (bytes) => {
+  return async () => {
     const key = String(++next);
-    if (!(await ledger.reserve(key, bytes))) return null;
-    return (stored) => ledger.release(key, stored);
+    if (!(await ledger.reserve(key))) return null;
+    return { grow: (want, need) => ledger.grow(key, want, need), release: (stored) => ledger.release(key, stored) };
   };
 }
 
-export { LIMITS, safeBaseName, Uploads, UploadLedger, localReserve, UPLOAD_FOLDER, UPLOAD_LIFETIME_MS, UPLOAD_COUNT_LIMIT,
+export { LIMITS, ROOM_TAKEN, DISK_FULL, GROW_STEP, safeBaseName, Uploads, UploadLedger, localReserve, UPLOAD_FOLDER, UPLOAD_LIFETIME_MS, UPLOAD_COUNT_LIMIT,
   UPLOAD_BYTES_LIMIT };
