@@ -4,53 +4,29 @@
 #include "drxtest.h"
 #include "drxtraces.h"
 
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
 
-namespace
-{
-QString TraceFolder;
-
-QStringList Take(char const *Link, int &Seen)
-{
-    QCoreApplication::sendPostedEvents();
-    QFile File(QFileInfo(TraceFolder + "/" + Link).symLinkTarget());
-    if (!File.open(QIODevice::ReadOnly))
-        return {};
-    QString const All = QString::fromUtf8(File.readAll());
-    QString const Fresh = All.mid(Seen);
-    Seen = All.size();
-    QStringList Result;
-    for (QString const &Line : Fresh.split('\n', Qt::SkipEmptyParts))
-    {
-        int const At = Line.indexOf("][M]");
-        if (At < 0 || Line.contains("PROGRAM START") || Line.contains("[M]Version "))
-            continue;
-        Result << Line.mid(At + 4);
-    }
-    return Result;
-}
-}
-
 void FrameTest::StartTraces()
 {
-    TraceFolder = DrxTest::StartTracesInPlace();
+    DrxTest::StartTracesInPlace();
 }
 
 QStringList FrameTest::TakeErrors()
 {
     static int Seen = 0;
-    return Take("CURRENT_ERROR.lnk", Seen);
+    QCoreApplication::sendPostedEvents();
+    return DrxTest::FreshTraceMessages(true, Seen);
 }
 
 QStringList FrameTest::TakeInfos()
 {
     static int Seen = 0;
-    return Take("CURRENT_INFO.lnk", Seen);
+    QCoreApplication::sendPostedEvents();
+    return DrxTest::FreshTraceMessages(false, Seen);
 }
 
 void FrameTest::StartCatalogue()

@@ -19,19 +19,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QRegularExpression>
 
 namespace
 {
-QString TraceFolder;
 int ErrorsSeen = 0;
 }
 
 void InputFixture_Start()
 {
-    TraceFolder = DrxTest::StartTracesInPlace();
+    DrxTest::StartTracesInPlace();
     McFixture_Catalogue();
     if (SynchroFinishedObj == nullptr)
         SynchroFinishedObj = new CLASS_SIGNAL_SYNCHRO_MOC_FINISH(nullptr);
@@ -102,19 +98,8 @@ void InputFixture_Write(CLASS_VARS *Var, QVariant const &Value, int Linear)
 QStringList InputFixture_TakeErrors()
 {
     QCoreApplication::sendPostedEvents();
-    QFile File(QFileInfo(TraceFolder + "/CURRENT_ERROR.lnk").symLinkTarget());
-    if (!File.open(QIODevice::ReadOnly))
-        return {};
-    QString const All = QString::fromUtf8(File.readAll());
-    QString const Fresh = All.mid(ErrorsSeen);
-    ErrorsSeen = All.size();
-    // A message may span lines: each starts with its time stamp.
     QStringList Messages;
-    for (QString const &Line : Fresh.split(QRegularExpression("\n(?=\\[)"), Qt::SkipEmptyParts))
-    {
-        int const At = Line.indexOf("][M]");
-        if (At >= 0 && !Line.contains("PROGRAM START") && !Line.contains("[M]Version "))
-            Messages << Line.mid(At + 4).trimmed();
-    }
+    for (QString const &Message : DrxTest::FreshTraceMessages(true, ErrorsSeen))
+        Messages << Message.trimmed();
     return Messages;
 }

@@ -54,15 +54,9 @@ QStringList FreshLines(QString const &Kind, qsizetype &Seen)
 
 QStringList PcFixture::TakeErrors()
 {
-    static qsizetype Seen = 0;
-    QStringList Messages;
-    for (QString const &Line : FreshLines("ERROR", Seen))
-    {
-        int const At = Line.indexOf("][M]");
-        if (At >= 0 && !Line.contains("PROGRAM START") && !Line.contains("[M]Version "))
-            Messages << Line.mid(At + 4);
-    }
-    return Messages;
+    static int Seen = 0;
+    PcFixture::Settle();
+    return DrxTest::FreshTraceMessages(true, Seen);
 }
 
 QStringList PcFixture::TakeInfos(QString const &Prefix)

@@ -9,12 +9,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 namespace
 {
-QString TraceFolder;
 int ErrorsSeen = 0;
 int InfosSeen = 0;
 
@@ -24,24 +21,6 @@ QStringList const &SetupSource(CLASS_VARS const *Var)
     return Var->GetVarType() == QLatin1String("VAR_TYPE_INTERNAL") ? VAR_EVT_SRC_FACTORY : VAR_EVT_SRC_INIT;
 }
 
-QStringList Take(QString const &Kind, int &Seen)
-{
-    QCoreApplication::sendPostedEvents();
-    QFile File(QFileInfo(TraceFolder + "/CURRENT_" + Kind + ".lnk").symLinkTarget());
-    if (!File.open(QIODevice::ReadOnly))
-        return {};
-    QString const All = QString::fromUtf8(File.readAll());
-    QString const Fresh = All.mid(Seen);
-    Seen = All.size();
-    QStringList Messages;
-    for (QString const &Line : Fresh.split('\n', Qt::SkipEmptyParts))
-    {
-        int const At = Line.indexOf("][M]");
-        if (At >= 0 && !Line.contains("PROGRAM START") && !Line.contains("[M]Version "))
-            Messages << Line.mid(At + 4);
-    }
-    return Messages;
-}
 }
 
 void ScreenFixture::Catalogue()
@@ -50,7 +29,7 @@ void ScreenFixture::Catalogue()
     if (Built)
         return;
     Built = true;
-    TraceFolder = DrxTest::StartTracesInPlace();
+    DrxTest::StartTracesInPlace();
 
     DrxCatalogue::Build(DrxCatalogue::Preferences | DrxCatalogue::External | DrxCatalogue::Callbacks |
                         DrxCatalogue::Internal);
@@ -60,12 +39,14 @@ void ScreenFixture::Catalogue()
 
 QStringList ScreenFixture::TakeErrors()
 {
-    return Take("ERROR", ErrorsSeen);
+    QCoreApplication::sendPostedEvents();
+    return DrxTest::FreshTraceMessages(true, ErrorsSeen);
 }
 
 QStringList ScreenFixture::TakeInfos()
 {
-    return Take("INFO", InfosSeen);
+    QCoreApplication::sendPostedEvents();
+    return DrxTest::FreshTraceMessages(false, InfosSeen);
 }
 
 void ScreenFixture::Settle()

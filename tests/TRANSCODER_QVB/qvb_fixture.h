@@ -23,8 +23,6 @@
 #include "catalogue/CATALOGUE_Flags.h"
 
 #include <QBitArray>
-#include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <memory>
@@ -68,21 +66,11 @@ public:
     QStringList Take()
     {
         QCoreApplication::sendPostedEvents();
-        QFile File(QFileInfo(LinkPath).symLinkTarget());
-        if (!File.open(QIODevice::ReadOnly))
-            return QStringList();
-        QString const All = QString::fromUtf8(File.readAll());
-        QString const Fresh = All.mid(Seen);
-        Seen = All.size();
         QStringList Result;
         static QRegularExpression const Prefix(
             "^MODULES/QT_VARSMANAGER/TRANSCODER/QVB/VARSMANAGER_ClassQvbTranscoder (\\w+)\\(\\) Line \\d+ ");
-        for (QString const &Line : Fresh.split('\n', Qt::SkipEmptyParts))
+        for (QString Message : DrxTest::FreshTraceMessages(true, Seen))
         {
-            int const At = Line.indexOf("][M]");
-            if (At < 0 || Line.contains("PROGRAM START") || Line.contains("[M]Version "))
-                continue;
-            QString Message = Line.mid(At + 4);
             QRegularExpressionMatch const Match = Prefix.match(Message);
             if (Match.hasMatch())
                 Message = Match.captured(1) + " " + Message.mid(Match.capturedLength());
@@ -92,8 +80,7 @@ public:
     }
 
 private:
-    ErrorTraces() { LinkPath = DrxTest::StartTracesInPlace() + "/CURRENT_ERROR.lnk"; }
-    QString LinkPath;
+    ErrorTraces() { DrxTest::StartTracesInPlace(); }
     int Seen = 0;
 };
 

@@ -18,7 +18,6 @@ namespace
 {
 bool s_Built = false;
 bool s_EmptyBefore = false;
-QString s_LinkPath;
 int s_Seen = 0;
 } // namespace
 
@@ -26,7 +25,7 @@ void PublicFixture::Build()
 {
     if (s_Built)
         return;
-    s_LinkPath = DrxTest::StartTracesInPlace() + "/CURRENT_ERROR.lnk";
+    DrxTest::StartTracesInPlace();
     s_EmptyBefore =
         VAR_PUBLIC_Desc_List.isEmpty() && uDEV_PLATFORM_Desc == nullptr && uIN_PLUG_IP_NDI_VIDEO_BUFFER_Desc == nullptr;
     DrxCatalogue::Build(DrxCatalogue::Public);
@@ -71,20 +70,10 @@ CLASS_VARS *PublicFixture::Find(QString const &Name)
 QStringList PublicFixture::TakeErrors()
 {
     QCoreApplication::sendPostedEvents();
-    QFile File(QFileInfo(s_LinkPath).symLinkTarget());
-    if (!File.open(QIODevice::ReadOnly))
-        return QStringList();
-    QString const All = QString::fromUtf8(File.readAll());
-    QString const Fresh = All.mid(s_Seen);
-    s_Seen = All.size();
     QStringList Result;
     static QRegularExpression const Prefix("^(\\S+) (\\w+)\\(\\) Line \\d+ ");
-    for (QString const &Line : Fresh.split('\n', Qt::SkipEmptyParts))
+    for (QString Message : DrxTest::FreshTraceMessages(true, s_Seen))
     {
-        int const At = Line.indexOf("][M]");
-        if (At < 0 || Line.contains("PROGRAM START") || Line.contains("[M]Version "))
-            continue;
-        QString Message = Line.mid(At + 4);
         QRegularExpressionMatch const Match = Prefix.match(Message);
         if (Match.hasMatch())
             Message = Match.captured(2) + " " + Message.mid(Match.capturedLength());

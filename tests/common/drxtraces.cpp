@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -80,6 +81,27 @@ QStringList Traces(bool Error, std::function<void()> const &Run)
 QString DrxTest::StartTracesInPlace(QString const &Program)
 {
     return Start(Program, QString(), nullptr);
+}
+
+QStringList DrxTest::FreshTraceMessages(bool Error, int &Seen)
+{
+    QString const All = TraceText(Error);
+    QString const Fresh = All.mid(Seen);
+    Seen = All.size();
+    QStringList Messages;
+    // Each line of the file starts with its time stamp.
+    static QRegularExpression const Start(QStringLiteral("\n(?=\\[)"));
+    for (QString const &Line : Fresh.split(Start, Qt::SkipEmptyParts))
+    {
+        int const At = Line.indexOf("][M]");
+        if (At < 0 || Line.contains("PROGRAM START") || Line.contains("[M]Version "))
+            continue;
+        QString Message = Line.mid(At + 4);
+        if (Message.endsWith('\n'))
+            Message.chop(1);
+        Messages << Message;
+    }
+    return Messages;
 }
 
 QStringList DrxTest::ErrorTraces(std::function<void()> const &Run)

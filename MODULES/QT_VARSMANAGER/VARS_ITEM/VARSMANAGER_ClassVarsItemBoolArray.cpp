@@ -62,16 +62,11 @@ CLASS_VARS_ITEM_BOOL_ARRAY::CLASS_VARS_ITEM_BOOL_ARRAY(bool HasCache, bool Defau
 {
     if (ArrayCount > 0)
         Neutral = QBitArray(ArrayCount, false);
-    if (Count <= 0 || ArrayCount <= 0)
-    {
-        VARS_ITEM_TRACE(StoreClass, QStringLiteral("Can't allocate a object of 0 item"));
+    if (!CheckArrayCount(ArrayCount))
         return;
-    }
     CreateDefaultData(DefaultBit, ArrayCount);
     ApplyDefaultFunction(Wrap(Fct));
-    if (CacheFlag)
-        CreateLiveInstance();
-    Valid = true;
+    Complete();
 }
 
 CLASS_VARS_ITEM_BOOL_ARRAY::CLASS_VARS_ITEM_BOOL_ARRAY(bool HasCache, QList<QBitArray> const *Defaults, int Count,
@@ -83,11 +78,8 @@ CLASS_VARS_ITEM_BOOL_ARRAY::CLASS_VARS_ITEM_BOOL_ARRAY(bool HasCache, QList<QBit
 {
     if (ArrayCount > 0)
         Neutral = QBitArray(ArrayCount, false);
-    if (Count <= 0 || ArrayCount <= 0)
-    {
-        VARS_ITEM_TRACE(StoreClass, QStringLiteral("Can't allocate a object of 0 item"));
+    if (!CheckArrayCount(ArrayCount))
         return;
-    }
     if (Defaults == nullptr)
     {
         CreateDefaultData(false, ArrayCount);
@@ -100,9 +92,7 @@ CLASS_VARS_ITEM_BOOL_ARRAY::CLASS_VARS_ITEM_BOOL_ARRAY(bool HasCache, QList<QBit
             return;
         SingleDefault = TabDefault->first();
     }
-    if (CacheFlag)
-        CreateLiveInstance();
-    Valid = true;
+    Complete();
 }
 
 CLASS_VARS_ITEM_BOOL_ARRAY::CLASS_VARS_ITEM_BOOL_ARRAY(bool HasCache, int Count, int ArrayCount,
@@ -114,16 +104,11 @@ CLASS_VARS_ITEM_BOOL_ARRAY::CLASS_VARS_ITEM_BOOL_ARRAY(bool HasCache, int Count,
 {
     if (ArrayCount > 0)
         Neutral = QBitArray(ArrayCount, false);
-    if (Count <= 0 || ArrayCount <= 0)
-    {
-        VARS_ITEM_TRACE(StoreClass, QStringLiteral("Can't allocate a object of 0 item"));
+    if (!CheckArrayCount(ArrayCount))
         return;
-    }
     CreateDefaultData(false, ArrayCount);
     ApplyDefaultFunction(Wrap(Fct));
-    if (CacheFlag)
-        CreateLiveInstance();
-    Valid = true;
+    Complete();
 }
 
 CLASS_VARS_ITEM_BOOL_ARRAY::CLASS_VARS_ITEM_BOOL_ARRAY(QJsonObject const &Json,

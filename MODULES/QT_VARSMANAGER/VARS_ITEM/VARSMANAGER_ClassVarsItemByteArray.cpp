@@ -66,16 +66,11 @@ CLASS_VARS_ITEM_BYTE_ARRAY::CLASS_VARS_ITEM_BYTE_ARRAY(unsigned char MinArg, uns
                                         HasCache, true, Fct != nullptr, BYTE_ARRAY, EnumArg, InfoArg),
       ItemArrayCount(ArrayCount)
 {
-    if (Count <= 0 || ArrayCount <= 0)
-    {
-        VARS_ITEM_TRACE(StoreClass, QStringLiteral("Can't allocate a object of 0 item"));
+    if (!CheckArrayCount(ArrayCount))
         return;
-    }
     CreateMinMaxDefaultData(MinArg, MaxArg, Default, ArrayCount);
     ApplyDefaultFunction(Wrap(Fct));
-    if (CacheFlag)
-        CreateLiveInstance();
-    Valid = true;
+    Complete();
 }
 
 CLASS_VARS_ITEM_BYTE_ARRAY::CLASS_VARS_ITEM_BYTE_ARRAY(unsigned char MinArg, unsigned char MaxArg, bool HasCache,
@@ -86,11 +81,8 @@ CLASS_VARS_ITEM_BYTE_ARRAY::CLASS_VARS_ITEM_BYTE_ARRAY(unsigned char MinArg, uns
                                         HasCache, true, Fct != nullptr, BYTE_ARRAY, EnumArg, InfoArg),
       ItemArrayCount(ArrayCount)
 {
-    if (Count <= 0 || ArrayCount <= 0)
-    {
-        VARS_ITEM_TRACE(StoreClass, QStringLiteral("Can't allocate a object of 0 item"));
+    if (!CheckArrayCount(ArrayCount))
         return;
-    }
     if (Defaults == nullptr)
     {
         CreateMinMaxDefaultData(MinArg, MaxArg, MinArg, ArrayCount);
@@ -103,9 +95,7 @@ CLASS_VARS_ITEM_BYTE_ARRAY::CLASS_VARS_ITEM_BYTE_ARRAY(unsigned char MinArg, uns
             return;
         FillLimits(MinArg, MaxArg);
     }
-    if (CacheFlag)
-        CreateLiveInstance();
-    Valid = true;
+    Complete();
 }
 
 CLASS_VARS_ITEM_BYTE_ARRAY::CLASS_VARS_ITEM_BYTE_ARRAY(unsigned char MinArg, unsigned char MaxArg, bool HasCache,
@@ -115,16 +105,11 @@ CLASS_VARS_ITEM_BYTE_ARRAY::CLASS_VARS_ITEM_BYTE_ARRAY(unsigned char MinArg, uns
                                         EnumArg, InfoArg),
       ItemArrayCount(ArrayCount)
 {
-    if (Count <= 0 || ArrayCount <= 0)
-    {
-        VARS_ITEM_TRACE(StoreClass, QStringLiteral("Can't allocate a object of 0 item"));
+    if (!CheckArrayCount(ArrayCount))
         return;
-    }
     CreateMinMaxDefaultData(MinArg, MaxArg, MinArg, ArrayCount);
     ApplyDefaultFunction(Wrap(Fct));
-    if (CacheFlag)
-        CreateLiveInstance();
-    Valid = true;
+    Complete();
 }
 
 CLASS_VARS_ITEM_BYTE_ARRAY::CLASS_VARS_ITEM_BYTE_ARRAY(QJsonObject const &Json,

@@ -130,9 +130,7 @@ void CLASS_VARS_ITEM_SCALAR<T>::BuildInCode(T_FORM Form, QList<T> const *List, D
     }
     else
         this->ApplyDefaultFunction(Fct);
-    if (this->CacheFlag)
-        this->CreateLiveInstance();
-    this->Valid = true;
+    this->Complete();
 }
 
 template <typename T>

@@ -104,7 +104,22 @@ protected:
         return TakeDefaultList(List, Fct, "");
     }
     bool CheckCount();
+    // CheckCount for an array store, whose elements must be more than none too.
+    bool CheckArrayCount(int ArrayCount)
+    {
+        if (ArrayCount > 0)
+            return CheckCount();
+        Trace(ClassName, __LINE__, QStringLiteral("Can't allocate a object of 0 item"));
+        return false;
+    }
     void CreateLiveInstance();
+    // The store made: its live values when it caches, and valid.
+    void Complete()
+    {
+        if (CacheFlag)
+            CreateLiveInstance();
+        Valid = true;
+    }
 
     void Trace(char const *Function, int Line, QString const &Message) const;
 

@@ -148,11 +148,8 @@ CLASS_VARS_ITEM_VARIANT_ARRAY::CLASS_VARS_ITEM_VARIANT_ARRAY(QList<QVariant> con
       ItemArrayCount(ArrayCount), BaseItemType(BaseType)
 {
     SetSubtype(InfoArg.mid(4));
-    if (Count <= 0 || ArrayCount <= 0)
-    {
-        VARS_ITEM_TRACE(StoreClass, QStringLiteral("Can't allocate a object of 0 item"));
+    if (!CheckArrayCount(ArrayCount))
         return;
-    }
     if (MinArg.size() != ArrayCount || MaxArg.size() != ArrayCount || Default.size() != ArrayCount)
     {
         VARS_ITEM_TRACE(StoreClass, QStringLiteral("Wrong size between Array and initialiser"));
@@ -163,9 +160,7 @@ CLASS_VARS_ITEM_VARIANT_ARRAY::CLASS_VARS_ITEM_VARIANT_ARRAY(QList<QVariant> con
     Neutral = TabMin;
     SingleDefault = Default;
     ApplyDefaultFunction(Wrap(Fct));
-    if (CacheFlag)
-        CreateLiveInstance();
-    Valid = true;
+    Complete();
 }
 
 CLASS_VARS_ITEM_VARIANT_ARRAY::CLASS_VARS_ITEM_VARIANT_ARRAY(QList<QVariant> const &MinArg,
@@ -180,11 +175,8 @@ CLASS_VARS_ITEM_VARIANT_ARRAY::CLASS_VARS_ITEM_VARIANT_ARRAY(QList<QVariant> con
       ItemArrayCount(ArrayCount), BaseItemType(BaseType)
 {
     SetSubtype(InfoArg.mid(4));
-    if (Count <= 0 || ArrayCount <= 0)
-    {
-        VARS_ITEM_TRACE(StoreClass, QStringLiteral("Can't allocate a object of 0 item"));
+    if (!CheckArrayCount(ArrayCount))
         return;
-    }
     if (Defaults != nullptr)
     {
         if (MinArg.size() != ArrayCount || MaxArg.size() != ArrayCount)
@@ -212,9 +204,7 @@ CLASS_VARS_ITEM_VARIANT_ARRAY::CLASS_VARS_ITEM_VARIANT_ARRAY(QList<QVariant> con
         if (Fct != nullptr)
             SingleDefault = Fct(SingleDefault, 0);
     }
-    if (CacheFlag)
-        CreateLiveInstance();
-    Valid = true;
+    Complete();
 }
 
 CLASS_VARS_ITEM_VARIANT_ARRAY::CLASS_VARS_ITEM_VARIANT_ARRAY(QList<QVariant> const &MinArg,
@@ -228,11 +218,8 @@ CLASS_VARS_ITEM_VARIANT_ARRAY::CLASS_VARS_ITEM_VARIANT_ARRAY(QList<QVariant> con
       ItemArrayCount(ArrayCount), BaseItemType(BaseType)
 {
     SetSubtype(InfoArg.mid(4));
-    if (Count <= 0 || ArrayCount <= 0)
-    {
-        VARS_ITEM_TRACE(StoreClass, QStringLiteral("Can't allocate a object of 0 item"));
+    if (!CheckArrayCount(ArrayCount))
         return;
-    }
     if (MinArg.size() != ArrayCount || MaxArg.size() != ArrayCount)
     {
         VARS_ITEM_TRACE(StoreClass, QStringLiteral("Wrong size between Array and initialiser"));
@@ -243,9 +230,7 @@ CLASS_VARS_ITEM_VARIANT_ARRAY::CLASS_VARS_ITEM_VARIANT_ARRAY(QList<QVariant> con
     Neutral = TabMin;
     SingleDefault = TabMin;
     ApplyDefaultFunction(Wrap(Fct));
-    if (CacheFlag)
-        CreateLiveInstance();
-    Valid = true;
+    Complete();
 }
 
 static QList<QVariant> ReadList(QJsonValue const &Value, bool Typed)
