@@ -68,7 +68,9 @@ QString const Help =
                    "Exit status: 0 after a shutdown request, SIGTERM, SIGINT or SIGHUP, 1 after a\n"
                    "reboot request, 255 when it cannot start: a command-line error, a session folder\n"
                    "it cannot write, a bad port in settings.ini, a control port it cannot listen on,\n"
-                   "a web server that did not start (the reason goes to the standard error).\n"
+                   "a web server that did not start (the reason goes to the standard error), 4 when\n"
+                   "it stopped with settings it could not store (their count goes to the standard\n"
+                   "error).\n"
                    "The manual page: man draxim");
 
 // Command-line errors end with APP_EXIT_REFUSED: exit code 1 would be read
@@ -91,6 +93,7 @@ int Leave(int ExitCode)
     // A worker still running after its bounded wait gets a little more time
     // to end; the thread objects are left to the end of the process.
     APP_FlushAndStopBanks();
+    ExitCode = APP_StopStatus(ExitCode);
     for (QThread *Thread : APP_WorkerThreads())
     {
         Thread->quit();

@@ -630,8 +630,40 @@ private slots:
         QTest::qWait(400);
         QVERIFY(Gain->GetMemInfo()->IsBeingSaved());
         QVERIFY(QFile::remove(Folder));
-        QTRY_VERIFY_WITH_TIMEOUT(!Gain->GetMemInfo()->IsBeingSaved(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!Gain->GetMemInfo()->IsBeingSaved(), 20000);
         QCOMPARE(JsonFiles(Folder).size(), 1);
+        // Said once for every attempt that failed, and once when it is stored.
+        QString const Trace = Errors->Take();
+        QCOMPARE(Trace.count("cannot store settings in " + P.Var() + ": Not a directory"), 1);
+        QCOMPARE(Trace.count("settings stored again in " + P.Var()), 1);
+    }
+
+    // A write cut short left a newer file whose name lies about its empty
+    // content: the older whole file is recalled, and both stay until the
+    // next store replaces them.
+    void emptyNewerFileFallsBackToOlder()
+    {
+        StoreFirstRun(CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON);
+        QString const Folder = P.Var() + "/vGain__10";
+        QStringList const Good = JsonFiles(Folder);
+        QCOMPARE(Good.size(), 1);
+        SetFolderAge(Folder + "/" + Good.first(), 3600);
+        WriteFile(Folder + "/42305.json", QByteArray());
+        {
+            Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON);
+            auto *Gain = R.Add(MakeUnsigned(10, "vGain", &Index4, 1));
+            R.Start(&LiveIndexes);
+            QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 2), 7u);
+            QVERIFY(QFile::exists(Folder + "/" + Good.first()));
+            QString const Trace = Errors->Take();
+            QVERIFY2(Trace.contains("CRC16 (0) is not coherent for file " + Folder + "/42305.json"), qPrintable(Trace));
+            Gain->LinearSetVarUnsigned(Src, 8, 2);
+        }
+        QCOMPARE(JsonFiles(Folder).size(), 1);
+        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON);
+        auto *Gain = R.Add(MakeUnsigned(10, "vGain", &Index4, 1));
+        R.Start(&LiveIndexes);
+        QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 2), 8u);
     }
 
     // The value of an unsigned variable in its only stored file; -1 when the

@@ -13,12 +13,22 @@
 #include "QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFatInfoFile.h"
 #include "VARSMEMFAT_BankFiles.h"
 #include "VARSMEMFAT_ClassDescriptionForms.h"
+#include "VARSMEMFAT_StoreState.h"
 
+#include <QFile>
 #include <QMutexLocker>
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
 using namespace BankFile;
+
+// A store that failed is tried again after this long (ms).
+static qint64 const RetryAfterFailureMs = 1000;
 
 // ---------------------------------------------------------------------------
 // Construction and registration
@@ -57,6 +67,8 @@ CLASS_VARS_BANK_FILE::CLASS_VARS_BANK_FILE(QStringList const &SourcesArg, QStrin
         TraceError("CLASS_VARS_BANK_FILE", __LINE__,
                    "Dimensions Base directory " + DimFolder.absolutePath() + " of bank " + BankName + " do not exist");
 
+    // Said in messages; the path as it is now, should the folder go.
+    StoreFolder = VarFolder.absolutePath();
     BankClock.start();
     SaveTimer = new QTimer(this);
     SaveTimer->setObjectName("TIMER_" + BankName);
@@ -70,6 +82,9 @@ CLASS_VARS_BANK_FILE::CLASS_VARS_BANK_FILE(QStringList const &SourcesArg, QStrin
 
 CLASS_VARS_BANK_FILE::~CLASS_VARS_BANK_FILE()
 {
+    for (bool const Failing : qAsConst(WriteFailing))
+        if (Failing)
+            VARSMEMFAT_StoreDropped();
     ClearStored();
 }
 
@@ -214,15 +229,20 @@ void CLASS_VARS_BANK_FILE::WriteOne(int Position)
     }
     CLASS_ABSTRACT_VARSMEM_INFO *Info = Var->GetMemInfo();
     int const Identifier = Info->GetIdentifier(GetBankName());
+    bool const WasFailing = WriteFailing.at(Position);
     bool const Written = Identifier >= 0 && SaveVarIntoFiles(Var, static_cast<unsigned int>(Identifier));
+    LastSaveTime[Position] = BankClock.elapsed();
     if (!Written)
     {
-        // Stays pending: the next pass tries again.
+        // Stays pending, the stored file as it was: a later pass tries again.
         WriteFailing[Position] = true;
+        VARSMEMFAT_StoreFailed(StoreFolder, LastFailure.isEmpty() ? QStringLiteral("unknown error") : LastFailure,
+                               !WasFailing);
         return;
     }
     WriteFailing[Position] = false;
-    LastSaveTime[Position] = BankClock.elapsed();
+    if (WasFailing)
+        VARSMEMFAT_StoreSucceeded(true);
     QMutexLocker Locker(&FlagLock);
     // A request that came in while the file was written keeps the save pending.
     if (RequestCount.at(Position) != Count)
@@ -246,7 +266,8 @@ void CLASS_VARS_BANK_FILE::SaveVarBackgroundProcess()
         {
             WorkLeft = true;
             auto const *Info = dynamic_cast<CLASS_ABSTRACT_VARSMEM_INFO_FILE const *>(Vars.at(i)->GetMemInfo());
-            qint64 const Interval = Info != nullptr ? Info->GetSaveInterval() : 0;
+            qint64 const Interval = std::max<qint64>(Info != nullptr ? Info->GetSaveInterval() : 0,
+                                                     WriteFailing.at(i) ? RetryAfterFailureMs : 0);
             if (LastSaveTime.at(i) + Interval < Now)
                 WriteOne(i);
         }
@@ -338,10 +359,21 @@ bool CLASS_VARS_BANK_FILE::ValidateVarDirectory(CLASS_VARS const *Var, QDir *Fol
 {
     if (Folder->exists())
         return true;
-    if (QDir().mkpath(Folder->absolutePath()))
+    // Only the variable's own folder is made: a bank folder that went (the
+    // session folder removed) is not made again piecemeal.
+    QByteArray const Path = QFile::encodeName(Folder->absolutePath());
+    int Error = ::mkdir(Path.constData(), 0777) == 0 ? 0 : errno;
+    struct stat Status;
+    if (Error == EEXIST)
+        Error = ::stat(Path.constData(), &Status) != 0 ? errno : S_ISDIR(Status.st_mode) ? 0 : ENOTDIR;
+    if (Error == 0)
         return true;
-    TraceError("ValidateVarDirectory", __LINE__,
-               "Can't create save directory for variable " + Var->GetVarName() + " in FILE bank " + GetBankName());
+    LastFailure = QString::fromLocal8Bit(std::strerror(Error));
+    int const Position = PositionOf(Var);
+    if (Position < 0 || !WriteFailing.at(Position))
+        TraceError("ValidateVarDirectory", __LINE__,
+                   "Can't create save directory for variable " + Var->GetVarName() + " in FILE bank " + GetBankName() +
+                       ": " + LastFailure);
     return false;
 }
 
@@ -369,7 +401,7 @@ bool CLASS_VARS_BANK_FILE::SaveVarIntoFiles(CLASS_VARS *Var, unsigned int Identi
         return true;
     }
     bool const Quiet = static_cast<int>(Identifier) < WriteFailing.size() && WriteFailing.at(Identifier);
-    if (!WriteAndCommitFile(FolderPath, Data, FileName, GetBankName(), Quiet))
+    if (!WriteAndCommitFile(FolderPath, Data, FileName, GetBankName(), Quiet, &LastFailure))
     {
         if (!Quiet)
             TraceError("SaveVarIntoFiles", __LINE__, "Failed to save " + Var->GetVarName());
@@ -397,6 +429,11 @@ void CLASS_VARS_BANK_FILE::EraseVar(CLASS_VARS *Var)
     ErasePending[Position] = true;
     // A save requested before the erase must not bring the file back later.
     SavePending[Position] = false;
+    if (WriteFailing.at(Position))
+    {
+        WriteFailing[Position] = false;
+        VARSMEMFAT_StoreDropped();
+    }
     {
         QMutexLocker FlagLocker(&FlagLock);
         Requested[Position] = false;
@@ -443,6 +480,9 @@ bool CLASS_VARS_BANK_FILE::EraseAll()
             ErasePending[i] = false;
             Requested[i] = false;
             SaveScheduled[i] = false;
+            if (WriteFailing.at(i))
+                VARSMEMFAT_StoreDropped();
+            WriteFailing[i] = false;
         }
     }
     if (DimFolderUsable)
@@ -484,9 +524,16 @@ void CLASS_VARS_BANK_FILE::SaveDescriptions(QList<OBJ const *> const &List, char
         QString FileName = BankFileName(Data);
         // A description already stored with the same content is not written
         // (and synced) again at every start.
-        if (SameFileContent(FolderPath + "/" + FileName, Data) ||
-            WriteAndCommitFile(FolderPath, Data, FileName, GetBankName()))
+        QString Reason;
+        if (SameFileContent(FolderPath + "/" + FileName, Data))
             RemoveOtherFiles(FolderPath, FileName);
+        else if (WriteAndCommitFile(FolderPath, Data, FileName, GetBankName(), false, &Reason))
+        {
+            RemoveOtherFiles(FolderPath, FileName);
+            VARSMEMFAT_StoreSucceeded(false);
+        }
+        else
+            VARSMEMFAT_StoreFailed(DimFolder.absolutePath(), Reason, false);
     }
 }
 

@@ -173,6 +173,9 @@ private:
     // requests that follow need no SaveVar of their own.
     QVector<bool> SaveScheduled;
     QVector<bool> WriteFailing;
+    // The system's reason of the last store that failed.
+    QString LastFailure;
+    QString StoreFolder;
     bool LoadDone = false;
     bool LeftUntouched = false;
     bool DescriptionsPending = false;
@@ -181,8 +184,10 @@ private:
     QList<CLASS_VARS_INDEX const *> PendingIndexes;
 };
 
+// Data stored whole as the file its CRC names (FileName) in the folder: on
+// failure nothing of it is left, the system's reason in Reason.
 bool WriteAndCommitFile(QString const &FolderPath, QByteArray const &Data, QString &FileName, QString const &BankName,
-                        bool Quiet = false);
+                        bool Quiet = false, QString *Reason = nullptr);
 QString GetVarDirName(CLASS_VARS const *Var);
 QByteArray JsonToBankData(QJsonObject const &Json, CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType);
 // Refusal, when given, tells why content was not even decoded: a structure
