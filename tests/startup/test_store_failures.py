@@ -113,14 +113,18 @@ class Draxim:
 
 
 def label_files(folder):
-    """The label's bank files: name -> content."""
+    """The label's bank files: name -> content (a file the device replaces
+    meanwhile is left out)."""
     bank = os.path.join(folder, LABEL_FOLDER)
     files = {}
     for name in os.listdir(bank):
         if name.startswith("xDEV_LABEL__"):
             for file in os.listdir(os.path.join(bank, name)):
-                with open(os.path.join(bank, name, file), "rb") as f:
-                    files[file] = f.read()
+                try:
+                    with open(os.path.join(bank, name, file), "rb") as f:
+                        files[file] = f.read()
+                except FileNotFoundError:
+                    pass
     return files
 
 
@@ -259,7 +263,13 @@ class StoreFailures(unittest.TestCase):
         device = self.start()
         device.label("kept")
         wait_stored(self.folder, "kept")
-        shutil.rmtree(self.folder)
+        # The device may make a file while the tree goes: removed again until
+        # the folder itself is gone.
+        for _ in range(100):
+            shutil.rmtree(self.folder, ignore_errors=True)
+            if not os.path.exists(self.folder):
+                break
+        self.assertFalse(os.path.exists(self.folder))
         device.label("nowhere")
         device.wait_line(FAILED)
         self.assert_unstored(*device.stop(), "No such file or directory")

@@ -242,7 +242,7 @@ void CLASS_VARS_BANK_FILE::WriteOne(int Position)
     }
     WriteFailing[Position] = false;
     if (WasFailing)
-        VARSMEMFAT_StoreSucceeded(true);
+        VARSMEMFAT_StoreRecovered();
     QMutexLocker Locker(&FlagLock);
     // A request that came in while the file was written keeps the save pending.
     if (RequestCount.at(Position) != Count)
@@ -524,16 +524,11 @@ void CLASS_VARS_BANK_FILE::SaveDescriptions(QList<OBJ const *> const &List, char
         QString FileName = BankFileName(Data);
         // A description already stored with the same content is not written
         // (and synced) again at every start.
-        QString Reason;
-        if (SameFileContent(FolderPath + "/" + FileName, Data))
+        // One that cannot be written is traced: the live tables stand in for
+        // it at the next start.
+        if (SameFileContent(FolderPath + "/" + FileName, Data) ||
+            WriteAndCommitFile(FolderPath, Data, FileName, GetBankName()))
             RemoveOtherFiles(FolderPath, FileName);
-        else if (WriteAndCommitFile(FolderPath, Data, FileName, GetBankName(), false, &Reason))
-        {
-            RemoveOtherFiles(FolderPath, FileName);
-            VARSMEMFAT_StoreSucceeded(false);
-        }
-        else
-            VARSMEMFAT_StoreFailed(DimFolder.absolutePath(), Reason, false);
     }
 }
 

@@ -32,11 +32,11 @@ void Say(char const *Function, int Line, QString const &Text)
 }
 }
 
-void VARSMEMFAT_StoreFailed(QString const &Folder, QString const &Reason, bool NewlyFailingSetting)
+void VARSMEMFAT_StoreFailed(QString const &Folder, QString const &Reason, bool Newly)
 {
     T_STORE_STATE &S = State();
     QMutexLocker Locker(&S.Lock);
-    if (NewlyFailingSetting)
+    if (Newly)
         ++S.Failing;
     S.Folder = Folder;
     S.Reason = Reason;
@@ -46,11 +46,11 @@ void VARSMEMFAT_StoreFailed(QString const &Folder, QString const &Reason, bool N
     Say("StoreFailed", __LINE__, "cannot store settings in " + Folder + ": " + Reason);
 }
 
-void VARSMEMFAT_StoreSucceeded(bool WasFailingSetting)
+void VARSMEMFAT_StoreRecovered()
 {
     T_STORE_STATE &S = State();
     QMutexLocker Locker(&S.Lock);
-    if (WasFailingSetting && S.Failing > 0)
+    if (S.Failing > 0)
         --S.Failing;
     if (S.Failing > 0 || !S.Said)
         return;
@@ -67,13 +67,6 @@ void VARSMEMFAT_StoreDropped()
     // Nothing is left to store: the next failure is said again.
     if (S.Failing == 0)
         S.Said = false;
-}
-
-int VARSMEMFAT_UnstoredSettings()
-{
-    T_STORE_STATE &S = State();
-    QMutexLocker Locker(&S.Lock);
-    return S.Failing;
 }
 
 QString VARSMEMFAT_UnstoredText()
