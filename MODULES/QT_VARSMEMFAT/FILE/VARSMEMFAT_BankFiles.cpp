@@ -29,8 +29,6 @@ static qint64 const FourteenDaysSecs = 14 * 24 * 3600;
 
 thread_local QStringList *BankFile::TraceCapture = nullptr;
 thread_local QStringList *BankFile::TraceDeferral = nullptr;
-T_COUNTER BankFile::DescriptionWrites;
-T_COUNTER BankFile::FolderChanges;
 
 void BankFile::WriteTraceError(QString const &Text)
 {
@@ -115,7 +113,6 @@ QByteArray WriteTemporary(QByteArray const &Folder, QByteArray const &Name, QByt
 bool WriteAndCommitFile(QString const &FolderPath, QByteArray const &Data, QString &FileName, QString const &BankName,
                         bool Quiet, QString *Reason)
 {
-    T_COUNTED_SCOPE const Changing(FolderChanges);
     QString const Name = BankFileName(Data);
     QByteArray const Folder = QFile::encodeName(FolderPath);
     QByteArray const Final = Folder + "/" + QFile::encodeName(Name);
@@ -370,10 +367,9 @@ static qint64 ModifiedMSecs(struct stat const &Status)
     return qint64(Status.st_mtim.tv_sec) * 1000 + qint64(Status.st_mtim.tv_nsec) / 1000000;
 }
 
-void BankFile::EraseFolderIfOld(QString const &Path, QString const &BankName, bool Force,
-                                std::function<void()> const &BeforeDelete)
+void CheckVarDirForErase(QFileInfo const &Folder, QString const &BankName, bool Force)
 {
-    T_COUNTED_SCOPE const Changing(FolderChanges);
+    QString const Path = Folder.absoluteFilePath();
     if (!Force)
     {
         // The instants QDateTime would compare, without its local-time
@@ -385,7 +381,6 @@ void BankFile::EraseFolderIfOld(QString const &Path, QString const &BankName, bo
                 return;
         }
     }
-    BeforeDelete();
     QDir Dir(Path);
     if (!Dir.removeRecursively())
     {
@@ -395,11 +390,6 @@ void BankFile::EraseFolderIfOld(QString const &Path, QString const &BankName, bo
                    "Can't delete directory " + Path + " of bank " + BankName + " (delete because unknown since " +
                        QString::number(Modified.daysTo(Now)) + " days)");
     }
-}
-
-void CheckVarDirForErase(QFileInfo const &Folder, QString const &BankName, bool Force)
-{
-    EraseFolderIfOld(Folder.absoluteFilePath(), BankName, Force, [] {});
 }
 
 QStringList BankFile::JsonNamesNewestFirstIn(int Fd)
@@ -453,7 +443,6 @@ bool BankFile::SameFileContent(QString const &Path, QByteArray const &Data)
 
 void BankFile::RemoveOtherFiles(QString const &FolderPath, QString const &Keep)
 {
-    T_COUNTED_SCOPE const Changing(FolderChanges);
     QDir const Dir(FolderPath);
     for (QString const &Name : Dir.entryList(QStringList{QStringLiteral("*")}, QDir::Files, QDir::NoSort))
         if (Name != Keep)

@@ -1,8 +1,7 @@
 // The file bank's construction, registration and writing: saves and erases
-// of variables, the descriptions' files. Its version file, read-ahead,
-// loading and recall are in VARSMEMFAT_ClassVarsBankFile{Version,Load,
-// Recall}.cpp and VARSMEMFAT_BankReadAhead.cpp, what they share in
-// VARSMEMFAT_BankFiles.
+// of variables, the descriptions' files. Its version file, loading and
+// recall are in VARSMEMFAT_ClassVarsBankFile{Version,Load,Recall}.cpp and
+// VARSMEMFAT_BankFolderRead.cpp, what they share in VARSMEMFAT_BankFiles.
 #include "VARSMEMFAT_ClassVarsBankFile.h"
 
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassAbstractVarsMemInfo.h"
@@ -307,7 +306,6 @@ void CLASS_VARS_BANK_FILE::SavePendingDescriptions()
     }
     // The three kinds always have their folder, so that a bank without
     // enumerations still has its descriptions read back.
-    T_COUNTED_SCOPE const Writing(DescriptionWrites);
     if (DimFolderUsable)
         for (char const *Kind : {"ENUM", "DIM", "INDEX"})
             QDir().mkpath(DimFolder.absolutePath() + "/" + Kind);
@@ -446,7 +444,6 @@ void CLASS_VARS_BANK_FILE::EraseVar(CLASS_VARS *Var)
 
 void CLASS_VARS_BANK_FILE::EraseVarFiles(CLASS_VARS *Var, unsigned int Identifier)
 {
-    T_COUNTED_SCOPE const Changing(FolderChanges);
     QString const FolderPath = VarFolder.absolutePath() + "/" + GetVarDirName(Var);
     if (!FolderReady.at(Identifier))
     {
@@ -462,7 +459,6 @@ void CLASS_VARS_BANK_FILE::EraseVarFiles(CLASS_VARS *Var, unsigned int Identifie
 
 bool CLASS_VARS_BANK_FILE::EraseAll()
 {
-    T_COUNTED_SCOPE const Changing(FolderChanges);
     QMutexLocker Locker(&Lock);
     if (!VarFolderUsable)
     {
@@ -488,7 +484,6 @@ bool CLASS_VARS_BANK_FILE::EraseAll()
     if (DimFolderUsable)
     {
         {
-            T_COUNTED_SCOPE const Writing(DescriptionWrites);
             QDir(DimFolder.absolutePath()).removeRecursively();
         }
         SetBankValidity(false);
@@ -509,7 +504,6 @@ void CLASS_VARS_BANK_FILE::SaveDescriptions(QList<OBJ const *> const &List, char
     QMutexLocker Locker(&Lock);
     if (!DimFolderUsable || !GetBankValidity() || List.isEmpty())
         return;
-    T_COUNTED_SCOPE const Writing(DescriptionWrites);
     for (OBJ const *Object : List)
     {
         QString const FolderPath = DimFolder.absolutePath() + "/" + Kind + "/" + Object->GetName();
