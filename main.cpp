@@ -70,7 +70,8 @@ QString const Help =
                    "reboot request, 255 when it cannot start: a command-line error, a session folder\n"
                    "it cannot write or that another draxim uses, a bad setting in settings.ini, a\n"
                    "control port it cannot listen on, a web server that did not start (the reason\n"
-                   "goes to the standard error).\n"
+                   "goes to the standard error), 4 when it stopped with settings it could not store\n"
+                   "(their count goes to the standard error).\n"
                    "The manual page: man draxim");
 
 // Command-line errors end with APP_EXIT_REFUSED: exit code 1 would be read
@@ -93,6 +94,7 @@ int Leave(int ExitCode)
     // A worker still running after its bounded wait gets a little more time
     // to end; the thread objects are left to the end of the process.
     APP_FlushAndStopBanks();
+    ExitCode = APP_StopStatus(ExitCode);
     for (QThread *Thread : APP_WorkerThreads())
     {
         Thread->quit();

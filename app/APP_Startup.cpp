@@ -2,6 +2,7 @@
 
 #include "QT_TRACES/TRACES_Helpers.h"
 #include "QT_TRACES/TRACES_Interface.h"
+#include "QT_VARSMEMFAT/FILE/VARSMEMFAT_StoreState.h"
 #include "QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFat.h"
 
 #include <QCoreApplication>
@@ -93,6 +94,19 @@ int APP_RefuseStart(QString const &Reason)
     std::fprintf(stderr, "draxim: %s\n", Reason.toLocal8Bit().constData());
     std::fflush(stderr);
     return APP_EXIT_REFUSED;
+}
+
+int APP_StopStatus(int Code)
+{
+    if (Code != 0 && Code != 1)
+        return Code;
+    QString const Unstored = VARSMEMFAT_UnstoredText();
+    if (Unstored.isEmpty())
+        return Code;
+    QvTracesLevelError(TRACE_LOCATION("app/APP_Startup") + Unstored, 0);
+    std::fprintf(stderr, "draxim: %s\n", Unstored.toLocal8Bit().constData());
+    std::fflush(stderr);
+    return APP_EXIT_UNSTORED;
 }
 
 namespace

@@ -34,6 +34,12 @@ bool APP_ExitStarted();
 // a port it cannot listen on, a bad setting, a web server that did not
 // start): 255, as a command-line error; 0 is a shutdown, 1 a reboot request.
 inline constexpr int APP_EXIT_REFUSED = 255;
+// A stop (0, or 1 for a reboot) that leaves settings it could not store.
+inline constexpr int APP_EXIT_UNSTORED = 4;
+// The exit status of a device that ends with Code, its banks flushed:
+// APP_EXIT_UNSTORED for a stop with settings still unstored (said on the
+// standard error and in the error trace with their count), else Code.
+int APP_StopStatus(int Code);
 // "draxim: <Reason>" on the standard error and in the error trace (once the
 // trace module runs); returns APP_EXIT_REFUSED.
 int APP_RefuseStart(QString const &Reason);

@@ -86,11 +86,6 @@ QString VARSMANAGER_StoredVersion()
 void VARSMANAGER_StartUp_Init(QCoreApplication &)
 {
     VARSMANAGER_STARTUP_SERVICES const &S = VARSMANAGER_StartUp_Services();
-    // The stored descriptions are read meanwhile, for the preference bank's
-    // load below (nothing writes them before), and the main bank's stored
-    // files, for its load in VARSMANAGER_Init (nothing writes them before).
-    CLASS_VARS_BANK_FILE::PrefetchDescriptions(kDimFolder);
-    CLASS_VARS_BANK_FILE::PrefetchVarFolders(kMainFolder);
     VarEnum_Init();
     VarDim_Init();
     VarIdx_Init();
@@ -108,9 +103,6 @@ void VARSMANAGER_StartUp_Init(QCoreApplication &)
             VarsMemFatObj->AddVar(Var);
     VarsMemFatObj->LoadBank(kPrefBank, &IDX_HashTable, &ENUM_HashTable);
     VarsMemFatObj->RecallBank(kPrefBank);
-    // The main bank's stored variables are made meanwhile from the files read
-    // so far (it shares these descriptions).
-    PrefBank->PrefetchVarFoldersOf(kMainFolder, &IDX_HashTable, &ENUM_HashTable);
 
     VarExt_Init();
     // Callbacks attach before any init callback runs (VARSMANAGER_Init) and
@@ -159,7 +151,6 @@ void VARSMANAGER_Init(QCoreApplication &)
             VarsMemFatObj->AddVar(Var);
 
     VarsMemFatObj->LoadBank(kMainBank, &IDX_HashTable, &ENUM_HashTable);
-    CLASS_VARS_BANK_FILE::DropPrefetchedVarFolders();
     VarsMemFatObj->RecallBank(kMainBank);
     VarsMemFatObj->SwitchToSaveMode();
 

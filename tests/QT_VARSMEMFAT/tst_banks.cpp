@@ -105,15 +105,6 @@ void WriteFile(QString const &Path, QByteArray const &Data)
     File.write(Data);
 }
 
-// The lines of Trace from their source location on: two loads compared
-// without their times.
-QStringList TraceTexts(QString const &Trace)
-{
-    QStringList Kept;
-    for (QString const &Line : Trace.split('\n'))
-        Kept.append(Line.mid(Line.indexOf("]MODULES")));
-    return Kept;
-}
 } // namespace
 
 class TestBanks : public QObject
@@ -630,8 +621,40 @@ private slots:
         QTest::qWait(400);
         QVERIFY(Gain->GetMemInfo()->IsBeingSaved());
         QVERIFY(QFile::remove(Folder));
-        QTRY_VERIFY_WITH_TIMEOUT(!Gain->GetMemInfo()->IsBeingSaved(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!Gain->GetMemInfo()->IsBeingSaved(), 20000);
         QCOMPARE(JsonFiles(Folder).size(), 1);
+        // Said once for every attempt that failed, and once when it is stored.
+        QString const Trace = Errors->Take();
+        QCOMPARE(Trace.count("cannot store settings in " + P.Var() + ": Not a directory"), 1);
+        QCOMPARE(Trace.count("settings stored again in " + P.Var()), 1);
+    }
+
+    // A write cut short left a newer file whose name lies about its empty
+    // content: the older whole file is recalled, and both stay until the
+    // next store replaces them.
+    void emptyNewerFileFallsBackToOlder()
+    {
+        StoreFirstRun(CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON);
+        QString const Folder = P.Var() + "/vGain__10";
+        QStringList const Good = JsonFiles(Folder);
+        QCOMPARE(Good.size(), 1);
+        SetFolderAge(Folder + "/" + Good.first(), 3600);
+        WriteFile(Folder + "/42305.json", QByteArray());
+        {
+            Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON);
+            auto *Gain = R.Add(MakeUnsigned(10, "vGain", &Index4, 1));
+            R.Start(&LiveIndexes);
+            QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 2), 7u);
+            QVERIFY(QFile::exists(Folder + "/" + Good.first()));
+            QString const Trace = Errors->Take();
+            QVERIFY2(Trace.contains("CRC16 (0) is not coherent for file " + Folder + "/42305.json"), qPrintable(Trace));
+            Gain->LinearSetVarUnsigned(Src, 8, 2);
+        }
+        QCOMPARE(JsonFiles(Folder).size(), 1);
+        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON);
+        auto *Gain = R.Add(MakeUnsigned(10, "vGain", &Index4, 1));
+        R.Start(&LiveIndexes);
+        QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 2), 8u);
     }
 
     // The value of an unsigned variable in its only stored file; -1 when the
@@ -920,10 +943,9 @@ private slots:
         QCOMPARE(JsonFiles(Gain).size(), 1);
     }
 
-    // Folders are used while later ones are still being read: a folder is
-    // deleted only once every folder is read. Here the stored variable's
-    // folder is a link into an old unknown folder that the load deletes
-    // first: the variable is still recalled, as when all reads came first.
+    // A folder is deleted only once every folder is read. Here the stored
+    // variable's folder is a link into an old unknown folder that the load
+    // deletes first: the variable is still recalled.
     void deletionWaitsForEveryRead()
     {
         StoreFirstRun(CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON);
@@ -1081,223 +1103,6 @@ private slots:
         QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 2), 7u);
     }
 
-    // Descriptions read ahead of the load (PrefetchDescriptions) give what
-    // the load would read itself, error lines included, in their place.
-    void prefetchedDescriptionsAsRead()
-    {
-        T_BAD_DESCRIPTION Stored;
-        StoreFirstRunWithBadDescription(Stored);
-        if (QTest::currentTestFailed())
-            return;
-        QString const &BadPath = Stored.Path;
-        QByteArray const &Bad = Stored.Bytes;
-        // Older than the bad file, newer than the good one; its name is not its CRC.
-        QString const Unchecked = Stored.Folder + "/1.json";
-        QString Traces[2];
-        for (int Pass = 0; Pass < 2; ++Pass)
-        {
-            Errors->Take();
-            Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON);
-            // Both passes find the same folders.
-            WriteFile(BadPath, Bad);
-            WriteFile(Unchecked, "x");
-            SetFolderAge(Unchecked, 1800);
-            if (Pass == 1)
-                CLASS_VARS_BANK_FILE::PrefetchDescriptions(P.Dim());
-            auto *Gain = R.Add(MakeUnsigned(10, "vGain", &Index4, 1));
-            // As at start-up: the preference bank loads them, the main bank takes its read.
-            R.Main->ReadDescriptionsFrom(R.Pref.get());
-            R.Start(&LiveIndexes);
-            QVERIFY(R.Main->GetSavedDimensionsUsed());
-            QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 2), 7u);
-            Traces[Pass] = Errors->Take();
-            R.Fat->FlushAndStopBanks();
-            Errors->Take();
-        }
-        QVERIFY2(Traces[1].indexOf(BadPath) >= 0 && Traces[1].indexOf(Unchecked) > Traces[1].indexOf(BadPath),
-                 qPrintable(Traces[1]));
-        QCOMPARE(TraceTexts(Traces[1]), TraceTexts(Traces[0]));
-    }
-
-    // A read ahead is not used once a bank wrote descriptions since: the
-    // load reads the folders itself. Told apart by a stored enumeration
-    // rewritten after the read ahead (B at 3 becomes C at 3: the live
-    // enumeration has no C, the value is not recalled).
-    void prefetchNotUsedAfterAWrite()
-    {
-        QMap<int, QString> const OldNames{{0, "A"}, {3, "B"}};
-        QMap<int, QString> const Rewritten{{0, "A"}, {3, "C"}};
-        QMap<int, QString> const NewNames{{0, "A"}, {5, "B"}};
-        CLASS_VARS_ENUM OldEnum("ENUM_BANK_T", &OldNames, nullptr, nullptr, 0);
-        CLASS_VARS_ENUM RewrittenEnum("ENUM_BANK_T", &Rewritten, nullptr, nullptr, 0);
-        CLASS_VARS_ENUM NewEnum("ENUM_BANK_T", &NewNames, nullptr, nullptr, 0);
-        {
-            Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
-            auto *Mode = R.Add(MakeUnsigned(20, "vMode", nullptr, 1, 0, &OldEnum, 10));
-            R.Start();
-            Mode->LinearSetVarUnsigned(Src, 3, 0);
-            R.Fat->FlushBanks();
-            // Enough folders for the read ahead to run on helper threads.
-            std::vector<std::unique_ptr<CLASS_VARS_ENUM>> Others;
-            QList<CLASS_VARS_ENUM const *> Listed;
-            for (int I = 0; I < 40; ++I)
-            {
-                Others.emplace_back(
-                    new CLASS_VARS_ENUM(QString("ENUM_BANK_X%1").arg(I), &OldNames, nullptr, nullptr, 0));
-                Listed.append(Others.back().get());
-            }
-            R.Main->SaveAllEnum(Listed);
-            CLASS_VARS_BANK_FILE::PrefetchDescriptions(P.Dim());
-            QTest::qWait(100);
-            R.Main->SaveAllEnum({&RewrittenEnum});
-            R.Fat->FlushAndStopBanks();
-        }
-        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
-        auto *Mode = R.Add(MakeUnsigned(20, "vMode", nullptr, 1, 0, &NewEnum, 10));
-        R.Main->ReadDescriptionsFrom(R.Pref.get());
-        R.Start();
-        QVERIFY(R.Main->GetSavedDimensionsUsed());
-        QCOMPARE(Mode->LinearGetVarUnsignedValue(Src, 0), 0u);
-        Errors->Take();
-    }
-
-    // Nor when the kind folders list other description folders than read.
-    void prefetchNotUsedForOtherFolders()
-    {
-        StoreFirstRun(CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
-        CLASS_VARS_BANK_FILE::PrefetchDescriptions(P.Dim());
-        QTest::qWait(50);
-        QVERIFY(QDir().mkpath(P.Dim() + "/ENUM/ENUM_EMPTY"));
-        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
-        auto *Gain = R.Add(MakeUnsigned(10, "vGain", &Index4, 1));
-        R.Main->ReadDescriptionsFrom(R.Pref.get());
-        R.Start(&LiveIndexes);
-        QVERIFY(!R.Pref->GetSavedDimensionsUsed());
-        QVERIFY(!R.Main->GetSavedDimensionsUsed());
-        QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 2), 7u);
-    }
-
-    // The main bank's folders read ahead (PrefetchVarFoldersOf, alone or
-    // going on from what PrefetchVarFolders read before the preference bank
-    // loaded) give what its load reads itself: the same values and error
-    // lines, with enough folders for the read to run on helper threads. Every
-    // pass finds the same folders: one of them has a bad newest file, written
-    // again.
-    void prefetchedVarFoldersAsRead()
-    {
-        int const Count = 40;
-        {
-            Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
-            std::vector<CLASS_VARS_UNSIGNED<unsigned int> *> Many;
-            for (int I = 0; I < Count; ++I)
-                Many.push_back(R.Add(MakeUnsigned(100 + I, QString("vMany%1").arg(I), &Index4, 1)));
-            R.Start(&LiveIndexes);
-            for (int I = 0; I < Count; ++I)
-                Many[size_t(I)]->LinearSetVarUnsigned(Src, unsigned(I + 1), I % 4);
-            R.Fat->FlushAndStopBanks();
-        }
-        QString const BadPath = P.Var() + "/vMany3__103/1.json";
-        QString Traces[3];
-        for (int Pass = 0; Pass < 3; ++Pass)
-        {
-            Errors->Take();
-            WriteFile(BadPath, "x");
-            if (Pass == 2)
-                CLASS_VARS_BANK_FILE::PrefetchVarFolders(P.Var());
-            Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
-            std::vector<CLASS_VARS_UNSIGNED<unsigned int> *> Many;
-            for (int I = 0; I < Count; ++I)
-                Many.push_back(R.Add(MakeUnsigned(100 + I, QString("vMany%1").arg(I), &Index4, 1)));
-            R.Main->ReadDescriptionsFrom(R.Pref.get());
-            R.Fat->LoadBank("FILE_PREF_BANK", &LiveIndexes, nullptr);
-            R.Fat->RecallBank("FILE_PREF_BANK");
-            if (Pass >= 1)
-                R.Pref->PrefetchVarFoldersOf(P.Var(), &LiveIndexes, nullptr);
-            R.Fat->LoadBank("FILE_BANK", &LiveIndexes, nullptr);
-            CLASS_VARS_BANK_FILE::DropPrefetchedVarFolders();
-            R.Fat->RecallBank("FILE_BANK");
-            R.Fat->SwitchToSaveMode();
-            for (int I = 0; I < Count; ++I)
-                QCOMPARE(Many[size_t(I)]->LinearGetVarUnsignedValue(Src, I % 4), unsigned(I + 1));
-            Traces[Pass] = Errors->Take();
-            R.Fat->FlushAndStopBanks();
-            Errors->Take();
-        }
-        for (int Pass = 1; Pass < 3; ++Pass)
-        {
-            QVERIFY2(Traces[Pass].contains(BadPath), qPrintable(Traces[Pass]));
-            QCOMPARE(TraceTexts(Traces[Pass]), TraceTexts(Traces[0]));
-        }
-    }
-
-    // A read ahead is not used once a bank folder changed since (a stored
-    // file written: its value is recalled, not the one read ahead), nor
-    // when the bank folder lists other folders than read (a folder added
-    // behind the banks' back is recalled too).
-    void prefetchedVarFoldersNotUsedAfterAChange_data()
-    {
-        QTest::addColumn<bool>("Written");
-        QTest::addColumn<bool>("ReadEarly");
-        QTest::newRow("file written by a bank") << true << false;
-        QTest::newRow("folder added") << false << false;
-        QTest::newRow("file written by a bank, read early") << true << true;
-        QTest::newRow("folder added, read early") << false << true;
-    }
-    void prefetchedVarFoldersNotUsedAfterAChange()
-    {
-        QFETCH(bool, Written);
-        QFETCH(bool, ReadEarly);
-        // Stored bytes of vGain[2] = 9 and vLate[1] = 5, from another session.
-        QTemporaryDir OtherDir;
-        Paths Other;
-        Other.Root = OtherDir.path();
-        {
-            Run R(Other, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
-            auto *Gain = R.Add(MakeUnsigned(10, "vGain", &Index4, 1));
-            auto *Late = R.Add(MakeUnsigned(30, "vLate", &Index4, 1));
-            R.Start(&LiveIndexes);
-            Gain->LinearSetVarUnsigned(Src, 9, 2);
-            Late->LinearSetVarUnsigned(Src, 5, 1);
-            R.Fat->FlushAndStopBanks();
-        }
-        auto const Stored = [&](QString const &Folder) {
-            QStringList const Files = JsonFiles(Other.Var() + "/" + Folder);
-            QFile File(Other.Var() + "/" + Folder + "/" + Files.value(0));
-            return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
-        };
-        QByteArray const NewGain = Stored("vGain__10"), Late = Stored("vLate__30");
-        QVERIFY(!NewGain.isEmpty() && !Late.isEmpty());
-
-        StoreFirstRun(CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
-        if (ReadEarly)
-            CLASS_VARS_BANK_FILE::PrefetchVarFolders(P.Var());
-        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
-        auto *Gain = R.Add(MakeUnsigned(10, "vGain", &Index4, 1));
-        auto *LateVar = R.Add(MakeUnsigned(30, "vLate", &Index4, 1));
-        R.Main->ReadDescriptionsFrom(R.Pref.get());
-        R.Fat->LoadBank("FILE_PREF_BANK", &LiveIndexes, nullptr);
-        R.Fat->RecallBank("FILE_PREF_BANK");
-        R.Pref->PrefetchVarFoldersOf(P.Var(), &LiveIndexes, nullptr);
-        QTest::qWait(50);
-        if (Written)
-        {
-            QString Name;
-            QVERIFY(WriteAndCommitFile(P.Var() + "/vGain__10", NewGain, Name, "FILE_BANK"));
-        }
-        else
-        {
-            QVERIFY(QDir().mkpath(P.Var() + "/vLate__30"));
-            WriteFile(P.Var() + "/vLate__30/" + BankFileName(Late), Late);
-        }
-        R.Fat->LoadBank("FILE_BANK", &LiveIndexes, nullptr);
-        CLASS_VARS_BANK_FILE::DropPrefetchedVarFolders();
-        R.Fat->RecallBank("FILE_BANK");
-        R.Fat->SwitchToSaveMode();
-        QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 2), Written ? 9u : 7u);
-        QCOMPARE(LateVar->LinearGetVarUnsignedValue(Src, 1), Written ? 0u : 5u);
-        Errors->Take();
-    }
-
     // The main bank uses the descriptions the preference bank read from the
     // shared folder: a change of the folder between the two loads is not
     // seen, and the error lines of that read are written for both banks.
@@ -1327,10 +1132,9 @@ private slots:
         QVERIFY2(!Trace.contains("ENUM_EMPTY"), qPrintable(Trace));
     }
 
-    // Enough description folders for the read to be spread over threads: the
-    // error lines of the bad files come once per load (each bank here loads
-    // its own), in folder order, and every folder still loads (the bad ones
-    // from their older file).
+    // Many description folders: the error lines of the bad files come once
+    // per load (each bank here loads its own), in folder order, and every
+    // folder still loads (the bad ones from their older file).
     void manyDescriptionFoldersKeepTheirOrder()
     {
         StoreFirstRun(CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
@@ -1371,9 +1175,9 @@ private slots:
         }
     }
 
-    // Enough stored variables for their folders to be read on several
-    // threads: every value comes back, and the bad newest files are traced
-    // once each, in folder order, their older files recalled instead.
+    // Many stored variables: every value comes back, and the bad newest
+    // files are traced once each, in folder order, their older files
+    // recalled instead.
     void manyVariableFoldersKeepTheirOrder()
     {
         int const Count = 50;

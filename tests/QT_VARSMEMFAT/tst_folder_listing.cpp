@@ -1,5 +1,4 @@
-// Listings of an open bank folder against QDir's, and the check that a
-// folder still lists the same folders.
+// Listings of an open bank folder against QDir's.
 
 #include "drxtest.h"
 
@@ -7,7 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSet>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
@@ -67,57 +65,12 @@ private slots:
         QVERIFY(Open.Fd >= 0);
         for (int Pass = 0; Pass < 2; ++Pass)
         {
-            QByteArray Raw;
-            QCOMPARE(BankFolder_ListEntries(Open.Fd, true, &Raw), Expected);
-            QVERIFY(Raw.isEmpty()); // links present: no raw form to compare
+            QCOMPARE(BankFolder_ListEntries(Open.Fd, true), Expected);
             QStringList Files = BankFolder_ListEntries(Open.Fd, false);
             Files.sort();
             ExpectedFiles.sort();
             QCOMPARE(Files, ExpectedFiles);
         }
-    }
-
-    // The same raw entries are the same folders; when they differ, the
-    // folders are listed again from the first entry: a file added keeps the
-    // folders the same, a folder or a link to one does not.
-    void sameFoldersAfterAChange_data()
-    {
-        QTest::addColumn<QString>("Change");
-        QTest::addColumn<bool>("Same");
-        QTest::newRow("nothing") << "" << true;
-        QTest::newRow("file added") << "file" << true;
-        QTest::newRow("folder added") << "folder" << false;
-        QTest::newRow("link to a folder added") << "link" << false;
-        QTest::newRow("folder removed") << "removed" << false;
-    }
-    void sameFoldersAfterAChange()
-    {
-        QFETCH(QString, Change);
-        QFETCH(bool, Same);
-        QTemporaryDir Dir;
-        for (char const *Name : {"a__1", "B__2", "c__3"})
-            QVERIFY(QDir(Dir.path()).mkdir(Name));
-        QByteArray Raw;
-        QStringList Listed;
-        {
-            T_OPEN const Open(Dir.path());
-            Listed = BankFolder_ListEntries(Open.Fd, true, &Raw);
-        }
-        QCOMPARE(Listed, (QStringList{"a__1", "B__2", "c__3"}));
-        QVERIFY(!Raw.isEmpty());
-        if (Change == "file")
-            Touch(Dir.filePath("notes.txt"));
-        else if (Change == "folder")
-            QVERIFY(QDir(Dir.path()).mkdir("d__4"));
-        else if (Change == "link")
-            QVERIFY(QFile::link(Dir.filePath("a__1"), Dir.filePath("e__5")));
-        else if (Change == "removed")
-            QVERIFY(QDir(Dir.path()).rmdir("B__2"));
-        T_OPEN const Again(Dir.path());
-        QCOMPARE(BankFolder_RawEntries(Again.Fd) == Raw, Change.isEmpty());
-        QCOMPARE(BankFolder_ListsTheSameFolders(Again.Fd, Listed, Raw), Same);
-        // Once more on the descriptor just read to its end.
-        QCOMPARE(BankFolder_ListsTheSameFolders(Again.Fd, Listed, Raw), Same);
     }
 };
 DRX_TEST(TestFolderListing)

@@ -12,11 +12,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 #include <vector>
 
@@ -29,8 +29,6 @@ static qint64 const FourteenDaysSecs = 14 * 24 * 3600;
 
 thread_local QStringList *BankFile::TraceCapture = nullptr;
 thread_local QStringList *BankFile::TraceDeferral = nullptr;
-T_COUNTER BankFile::DescriptionWrites;
-T_COUNTER BankFile::FolderChanges;
 
 void BankFile::WriteTraceError(QString const &Text)
 {
@@ -55,36 +53,94 @@ QString BankFileName(QByteArray const &Data)
     return QString::number(Crc) + QStringLiteral(".json");
 }
 
-bool WriteAndCommitFile(QString const &FolderPath, QByteArray const &Data, QString &FileName, QString const &BankName,
-                        bool Quiet)
+namespace
 {
-    T_COUNTED_SCOPE const Changing(FolderChanges);
+QString SystemReason(int Error)
+{
+    return QString::fromLocal8Bit(std::strerror(Error));
+}
+
+// Data written whole to a fresh name in the folder Folder, synced and
+// closed: its path, or empty with Reason set.
+QByteArray WriteTemporary(QByteArray const &Folder, QByteArray const &Name, QByteArray const &Data, QString &Reason)
+{
+    static std::atomic<unsigned> Serial{0};
+    QByteArray Path;
+    int Fd = -1;
+    for (int Attempt = 0; Fd < 0 && Attempt < 100; ++Attempt)
+    {
+        // Not a "*.json" name: a load never takes it; the next store of the
+        // variable removes one a kill left.
+        Path = Folder + "/" + Name + ".tmp-" + QByteArray::number(qint64(::getpid())) + "-" +
+               QByteArray::number(Serial.fetch_add(1));
+        Fd = ::open(Path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (Fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (Fd < 0)
+    {
+        Reason = SystemReason(errno);
+        return QByteArray();
+    }
+    char const *Next = Data.constData();
+    qint64 Left = Data.size();
+    int Error = 0;
+    while (Left > 0)
+    {
+        ssize_t const Done = ::write(Fd, Next, size_t(Left));
+        if (Done < 0 && errno == EINTR)
+            continue;
+        if (Done <= 0)
+        {
+            Error = Done < 0 ? errno : ENOSPC;
+            break;
+        }
+        Next += Done;
+        Left -= Done;
+    }
+    if (Error == 0 && ::fsync(Fd) != 0)
+        Error = errno;
+    if (::close(Fd) != 0 && Error == 0 && errno != EINTR)
+        Error = errno;
+    if (Error == 0)
+        return Path;
+    ::unlink(Path.constData());
+    Reason = SystemReason(Error);
+    return QByteArray();
+}
+}
+
+bool WriteAndCommitFile(QString const &FolderPath, QByteArray const &Data, QString &FileName, QString const &BankName,
+                        bool Quiet, QString *Reason)
+{
     QString const Name = BankFileName(Data);
-    // The content only appears under its name on commit: a kill at any
-    // moment leaves the previous file or the new one, never a partial one.
-    QSaveFile File(FolderPath + "/" + Name);
-    if (!File.open(QIODevice::WriteOnly))
+    QByteArray const Folder = QFile::encodeName(FolderPath);
+    QByteArray const Final = Folder + "/" + QFile::encodeName(Name);
+    // The content takes its name only once it is whole on disk: a full
+    // disk, a kill or a power cut leaves the previous file or the new one,
+    // never a partial one.
+    QString Why;
+    QByteArray const Temporary = WriteTemporary(Folder, QFile::encodeName(Name), Data, Why);
+    bool Stored = !Temporary.isEmpty();
+    if (Stored && ::rename(Temporary.constData(), Final.constData()) != 0)
+    {
+        Why = SystemReason(errno);
+        ::unlink(Temporary.constData());
+        Stored = false;
+    }
+    if (!Stored)
     {
         if (!Quiet)
             TraceError("WriteAndCommitFile", __LINE__,
-                       "Can't open file " + File.fileName() + " in FILE bank " + BankName);
+                       "Can't store file " + QFile::decodeName(Final) + " in FILE bank " + BankName + ": " + Why);
+        if (Reason != nullptr)
+            *Reason = Why;
         return false;
     }
-    if (File.write(Data) < Data.size())
-    {
-        if (!Quiet)
-            TraceError("WriteAndCommitFile", __LINE__,
-                       "Can't write file " + File.fileName() + " in FILE bank " + BankName);
-        File.cancelWriting();
-        return false;
-    }
-    if (!File.commit())
-    {
-        if (!Quiet)
-            TraceError("WriteAndCommitFile", __LINE__,
-                       "Can't commit file " + File.fileName() + " in FILE bank " + BankName);
-        return false;
-    }
+    // The new name itself lasts a power cut once the folder is synced.
+    T_FOLDER const Open(AT_FDCWD, Folder.constData());
+    if (Open.Fd >= 0)
+        ::fsync(Open.Fd);
     FileName = Name;
     return true;
 }
@@ -311,10 +367,9 @@ static qint64 ModifiedMSecs(struct stat const &Status)
     return qint64(Status.st_mtim.tv_sec) * 1000 + qint64(Status.st_mtim.tv_nsec) / 1000000;
 }
 
-void BankFile::EraseFolderIfOld(QString const &Path, QString const &BankName, bool Force,
-                                std::function<void()> const &BeforeDelete)
+void CheckVarDirForErase(QFileInfo const &Folder, QString const &BankName, bool Force)
 {
-    T_COUNTED_SCOPE const Changing(FolderChanges);
+    QString const Path = Folder.absoluteFilePath();
     if (!Force)
     {
         // The instants QDateTime would compare, without its local-time
@@ -326,7 +381,6 @@ void BankFile::EraseFolderIfOld(QString const &Path, QString const &BankName, bo
                 return;
         }
     }
-    BeforeDelete();
     QDir Dir(Path);
     if (!Dir.removeRecursively())
     {
@@ -336,11 +390,6 @@ void BankFile::EraseFolderIfOld(QString const &Path, QString const &BankName, bo
                    "Can't delete directory " + Path + " of bank " + BankName + " (delete because unknown since " +
                        QString::number(Modified.daysTo(Now)) + " days)");
     }
-}
-
-void CheckVarDirForErase(QFileInfo const &Folder, QString const &BankName, bool Force)
-{
-    EraseFolderIfOld(Folder.absoluteFilePath(), BankName, Force, [] {});
 }
 
 QStringList BankFile::JsonNamesNewestFirstIn(int Fd)
@@ -394,7 +443,6 @@ bool BankFile::SameFileContent(QString const &Path, QByteArray const &Data)
 
 void BankFile::RemoveOtherFiles(QString const &FolderPath, QString const &Keep)
 {
-    T_COUNTED_SCOPE const Changing(FolderChanges);
     QDir const Dir(FolderPath);
     for (QString const &Name : Dir.entryList(QStringList{QStringLiteral("*")}, QDir::Files, QDir::NoSort))
         if (Name != Keep)

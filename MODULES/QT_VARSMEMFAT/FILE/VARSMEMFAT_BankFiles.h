@@ -1,10 +1,9 @@
 #ifndef VARSMEMFAT_BANKFILES_H
 #define VARSMEMFAT_BANKFILES_H
 
-// What the file bank's parts share (internal to the bank): its error lines,
-// the counts of writes and changes that tell a read made ahead whether it
-// still holds, and the stored files themselves: read, checked, decoded,
-// listed, cleaned up. Every error line of the bank names the bank's source,
+// What the file bank's parts share (internal to the bank): its error lines
+// and the stored files themselves: read, checked, decoded, listed, cleaned
+// up. Every error line of the bank names the bank's source,
 // MODULES/QT_VARSMEMFAT/FILE/VARSMEMFAT_ClassVarsBankFile, whichever of its
 // files writes it.
 
@@ -32,43 +31,14 @@ namespace BankFile
 // bank using that load writes them again.
 extern thread_local QStringList *TraceCapture;
 
-// Where the error lines of work done ahead on a helper thread wait, to be
-// written in their place by the thread that uses that work.
+// Where the error lines of a folder read wait, to be written in their place
+// when the load uses that read.
 extern thread_local QStringList *TraceDeferral;
 
 // An error line as it is (kept too when TraceCapture is set).
 void WriteTraceError(QString const &Text);
 // The bank's error line of Function at Line (deferred when TraceDeferral is set).
 void TraceError(char const *Function, int Line, QString const &Message);
-
-// Operations of one kind begun and ended so far; a T_COUNTED_SCOPE lasts as
-// long as one. A read made ahead is not used once another one began.
-struct T_COUNTER
-{
-    std::atomic<unsigned> Begun{0};
-    std::atomic<unsigned> Ended{0};
-    // Whether none is under way, with the count begun: ended, then begun,
-    // are equal only when none was under way as it is asked.
-    bool Quiet(unsigned &BegunSoFar) const
-    {
-        unsigned const Done = Ended.load();
-        BegunSoFar = Begun.load();
-        return BegunSoFar == Done;
-    }
-};
-struct T_COUNTED_SCOPE
-{
-    explicit T_COUNTED_SCOPE(T_COUNTER &Of) : Counter(Of) { Counter.Begun.fetch_add(1); }
-    ~T_COUNTED_SCOPE() { Counter.Ended.fetch_add(1); }
-    T_COUNTED_SCOPE(T_COUNTED_SCOPE const &) = delete;
-    T_COUNTED_SCOPE &operator=(T_COUNTED_SCOPE const &) = delete;
-    T_COUNTER &Counter;
-};
-// Writes into any bank's description folder (see PrefetchDescriptions).
-extern T_COUNTER DescriptionWrites;
-// Changes of any bank folder: a file written or removed, a folder erased
-// (see PrefetchVarFoldersOf).
-extern T_COUNTER FolderChanges;
 
 // A bank whose type was changed still holds files of the former encoding
 // until each is written again: read those too rather than losing them. A file
@@ -91,10 +61,6 @@ bool ValidContent(QByteArray const &Bytes, QString const &FileName, std::functio
 // CheckFileValidity for the file Name read at Path, traced as TracePath.
 bool ReadValidFile(QString const &Path, QString const &FileName, QString const &TracePath, QByteArray &Content);
 
-// CheckVarDirForErase of the folder at the absolute Path; BeforeDelete()
-// runs before anything is deleted.
-void EraseFolderIfOld(QString const &Path, QString const &BankName, bool Force,
-                      std::function<void()> const &BeforeDelete);
 
 // The open folder Folder, closed when this ends; -1 when it cannot be opened.
 struct T_FOLDER

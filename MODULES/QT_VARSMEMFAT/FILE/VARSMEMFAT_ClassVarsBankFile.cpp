@@ -1,8 +1,7 @@
 // The file bank's construction, registration and writing: saves and erases
-// of variables, the descriptions' files. Its version file, read-ahead,
-// loading and recall are in VARSMEMFAT_ClassVarsBankFile{Version,Load,
-// Recall}.cpp and VARSMEMFAT_BankReadAhead.cpp, what they share in
-// VARSMEMFAT_BankFiles.
+// of variables, the descriptions' files. Its version file, loading and
+// recall are in VARSMEMFAT_ClassVarsBankFile{Version,Load,Recall}.cpp and
+// VARSMEMFAT_BankFolderRead.cpp, what they share in VARSMEMFAT_BankFiles.
 #include "VARSMEMFAT_ClassVarsBankFile.h"
 
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassAbstractVarsMemInfo.h"
@@ -13,12 +12,22 @@
 #include "QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFatInfoFile.h"
 #include "VARSMEMFAT_BankFiles.h"
 #include "VARSMEMFAT_ClassDescriptionForms.h"
+#include "VARSMEMFAT_StoreState.h"
 
+#include <QFile>
 #include <QMutexLocker>
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
 using namespace BankFile;
+
+// A store that failed is tried again after this long (ms).
+static qint64 const RetryAfterFailureMs = 1000;
 
 // ---------------------------------------------------------------------------
 // Construction and registration
@@ -57,6 +66,8 @@ CLASS_VARS_BANK_FILE::CLASS_VARS_BANK_FILE(QStringList const &SourcesArg, QStrin
         TraceError("CLASS_VARS_BANK_FILE", __LINE__,
                    "Dimensions Base directory " + DimFolder.absolutePath() + " of bank " + BankName + " do not exist");
 
+    // Said in messages; the path as it is now, should the folder go.
+    StoreFolder = VarFolder.absolutePath();
     BankClock.start();
     SaveTimer = new QTimer(this);
     SaveTimer->setObjectName("TIMER_" + BankName);
@@ -70,6 +81,9 @@ CLASS_VARS_BANK_FILE::CLASS_VARS_BANK_FILE(QStringList const &SourcesArg, QStrin
 
 CLASS_VARS_BANK_FILE::~CLASS_VARS_BANK_FILE()
 {
+    for (bool const Failing : qAsConst(WriteFailing))
+        if (Failing)
+            VARSMEMFAT_StoreDropped();
     ClearStored();
 }
 
@@ -214,15 +228,20 @@ void CLASS_VARS_BANK_FILE::WriteOne(int Position)
     }
     CLASS_ABSTRACT_VARSMEM_INFO *Info = Var->GetMemInfo();
     int const Identifier = Info->GetIdentifier(GetBankName());
+    bool const WasFailing = WriteFailing.at(Position);
     bool const Written = Identifier >= 0 && SaveVarIntoFiles(Var, static_cast<unsigned int>(Identifier));
+    LastSaveTime[Position] = BankClock.elapsed();
     if (!Written)
     {
-        // Stays pending: the next pass tries again.
+        // Stays pending, the stored file as it was: a later pass tries again.
         WriteFailing[Position] = true;
+        VARSMEMFAT_StoreFailed(StoreFolder, LastFailure.isEmpty() ? QStringLiteral("unknown error") : LastFailure,
+                               !WasFailing);
         return;
     }
     WriteFailing[Position] = false;
-    LastSaveTime[Position] = BankClock.elapsed();
+    if (WasFailing)
+        VARSMEMFAT_StoreRecovered();
     QMutexLocker Locker(&FlagLock);
     // A request that came in while the file was written keeps the save pending.
     if (RequestCount.at(Position) != Count)
@@ -246,7 +265,8 @@ void CLASS_VARS_BANK_FILE::SaveVarBackgroundProcess()
         {
             WorkLeft = true;
             auto const *Info = dynamic_cast<CLASS_ABSTRACT_VARSMEM_INFO_FILE const *>(Vars.at(i)->GetMemInfo());
-            qint64 const Interval = Info != nullptr ? Info->GetSaveInterval() : 0;
+            qint64 const Interval = std::max<qint64>(Info != nullptr ? Info->GetSaveInterval() : 0,
+                                                     WriteFailing.at(i) ? RetryAfterFailureMs : 0);
             if (LastSaveTime.at(i) + Interval < Now)
                 WriteOne(i);
         }
@@ -286,7 +306,6 @@ void CLASS_VARS_BANK_FILE::SavePendingDescriptions()
     }
     // The three kinds always have their folder, so that a bank without
     // enumerations still has its descriptions read back.
-    T_COUNTED_SCOPE const Writing(DescriptionWrites);
     if (DimFolderUsable)
         for (char const *Kind : {"ENUM", "DIM", "INDEX"})
             QDir().mkpath(DimFolder.absolutePath() + "/" + Kind);
@@ -338,10 +357,21 @@ bool CLASS_VARS_BANK_FILE::ValidateVarDirectory(CLASS_VARS const *Var, QDir *Fol
 {
     if (Folder->exists())
         return true;
-    if (QDir().mkpath(Folder->absolutePath()))
+    // Only the variable's own folder is made: a bank folder that went (the
+    // session folder removed) is not made again piecemeal.
+    QByteArray const Path = QFile::encodeName(Folder->absolutePath());
+    int Error = ::mkdir(Path.constData(), 0777) == 0 ? 0 : errno;
+    struct stat Status;
+    if (Error == EEXIST)
+        Error = ::stat(Path.constData(), &Status) != 0 ? errno : S_ISDIR(Status.st_mode) ? 0 : ENOTDIR;
+    if (Error == 0)
         return true;
-    TraceError("ValidateVarDirectory", __LINE__,
-               "Can't create save directory for variable " + Var->GetVarName() + " in FILE bank " + GetBankName());
+    LastFailure = QString::fromLocal8Bit(std::strerror(Error));
+    int const Position = PositionOf(Var);
+    if (Position < 0 || !WriteFailing.at(Position))
+        TraceError("ValidateVarDirectory", __LINE__,
+                   "Can't create save directory for variable " + Var->GetVarName() + " in FILE bank " + GetBankName() +
+                       ": " + LastFailure);
     return false;
 }
 
@@ -369,7 +399,7 @@ bool CLASS_VARS_BANK_FILE::SaveVarIntoFiles(CLASS_VARS *Var, unsigned int Identi
         return true;
     }
     bool const Quiet = static_cast<int>(Identifier) < WriteFailing.size() && WriteFailing.at(Identifier);
-    if (!WriteAndCommitFile(FolderPath, Data, FileName, GetBankName(), Quiet))
+    if (!WriteAndCommitFile(FolderPath, Data, FileName, GetBankName(), Quiet, &LastFailure))
     {
         if (!Quiet)
             TraceError("SaveVarIntoFiles", __LINE__, "Failed to save " + Var->GetVarName());
@@ -397,6 +427,11 @@ void CLASS_VARS_BANK_FILE::EraseVar(CLASS_VARS *Var)
     ErasePending[Position] = true;
     // A save requested before the erase must not bring the file back later.
     SavePending[Position] = false;
+    if (WriteFailing.at(Position))
+    {
+        WriteFailing[Position] = false;
+        VARSMEMFAT_StoreDropped();
+    }
     {
         QMutexLocker FlagLocker(&FlagLock);
         Requested[Position] = false;
@@ -409,7 +444,6 @@ void CLASS_VARS_BANK_FILE::EraseVar(CLASS_VARS *Var)
 
 void CLASS_VARS_BANK_FILE::EraseVarFiles(CLASS_VARS *Var, unsigned int Identifier)
 {
-    T_COUNTED_SCOPE const Changing(FolderChanges);
     QString const FolderPath = VarFolder.absolutePath() + "/" + GetVarDirName(Var);
     if (!FolderReady.at(Identifier))
     {
@@ -425,7 +459,6 @@ void CLASS_VARS_BANK_FILE::EraseVarFiles(CLASS_VARS *Var, unsigned int Identifie
 
 bool CLASS_VARS_BANK_FILE::EraseAll()
 {
-    T_COUNTED_SCOPE const Changing(FolderChanges);
     QMutexLocker Locker(&Lock);
     if (!VarFolderUsable)
     {
@@ -443,12 +476,14 @@ bool CLASS_VARS_BANK_FILE::EraseAll()
             ErasePending[i] = false;
             Requested[i] = false;
             SaveScheduled[i] = false;
+            if (WriteFailing.at(i))
+                VARSMEMFAT_StoreDropped();
+            WriteFailing[i] = false;
         }
     }
     if (DimFolderUsable)
     {
         {
-            T_COUNTED_SCOPE const Writing(DescriptionWrites);
             QDir(DimFolder.absolutePath()).removeRecursively();
         }
         SetBankValidity(false);
@@ -469,7 +504,6 @@ void CLASS_VARS_BANK_FILE::SaveDescriptions(QList<OBJ const *> const &List, char
     QMutexLocker Locker(&Lock);
     if (!DimFolderUsable || !GetBankValidity() || List.isEmpty())
         return;
-    T_COUNTED_SCOPE const Writing(DescriptionWrites);
     for (OBJ const *Object : List)
     {
         QString const FolderPath = DimFolder.absolutePath() + "/" + Kind + "/" + Object->GetName();
@@ -484,6 +518,8 @@ void CLASS_VARS_BANK_FILE::SaveDescriptions(QList<OBJ const *> const &List, char
         QString FileName = BankFileName(Data);
         // A description already stored with the same content is not written
         // (and synced) again at every start.
+        // One that cannot be written is traced: the live tables stand in for
+        // it at the next start.
         if (SameFileContent(FolderPath + "/" + FileName, Data) ||
             WriteAndCommitFile(FolderPath, Data, FileName, GetBankName()))
             RemoveOtherFiles(FolderPath, FileName);

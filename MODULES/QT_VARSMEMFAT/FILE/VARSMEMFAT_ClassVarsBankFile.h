@@ -47,31 +47,6 @@ public:
 
     bool LoadAllDimensions(QDir const &EnumFolder, QDir const &DimFolder, QDir const &IndexFolder,
                            T_SAVE_TYPE SaveType);
-    // Starts reading the description folders under DimFolderPath on helper
-    // threads, for the next LoadAllDimensions of those folders (any bank's)
-    // to take instead of reading them: it does, unless a bank wrote
-    // descriptions meanwhile or the folders list other description folders.
-    // Meant for the start-up, where nothing else writes there before that
-    // load; the error lines of the read are written by the load as always.
-    static void PrefetchDescriptions(QString const &DimFolderPath);
-    // Starts reading the variable folders of a bank's folder VarFolderPath on
-    // helper threads, each one's newest file read and decoded, before the
-    // tables their variables are made with exist (see PrefetchVarFoldersOf,
-    // which goes on from there).
-    static void PrefetchVarFolders(QString const &VarFolderPath);
-    // Starts reading the variable folders of another bank's folder
-    // VarFolderPath on helper threads (each one's newest file read, decoded
-    // and made into its variable, with the tables a bank that shares this
-    // one's descriptions loads with: call after this bank's load), or goes on
-    // from what PrefetchVarFolders read there, for that bank's next load to
-    // take: it does when it loads with the same save type and tables, no bank
-    // folder changed since the reading began and the folder lists the same
-    // folders. Meant for the start-up, before the other bank is built; the
-    // error lines of the read are written by the load as always.
-    void PrefetchVarFoldersOf(QString const &VarFolderPath, QHash<QString, CLASS_VARS_INDEX const *> const *IndexList,
-                              QHash<QString, CLASS_VARS_ENUM const *> const *EnumList) const;
-    // Ends a read ahead that no load took.
-    static void DropPrefetchedVarFolders();
     T_SAVE_TYPE GetSaveTypeFromIniFile() const;
     QString GetVersionFromIniFile() const;
     void SaveAllEnum(QList<CLASS_VARS_ENUM const *> const &List);
@@ -173,6 +148,9 @@ private:
     // requests that follow need no SaveVar of their own.
     QVector<bool> SaveScheduled;
     QVector<bool> WriteFailing;
+    // The system's reason of the last store that failed.
+    QString LastFailure;
+    QString StoreFolder;
     bool LoadDone = false;
     bool LeftUntouched = false;
     bool DescriptionsPending = false;
@@ -181,8 +159,10 @@ private:
     QList<CLASS_VARS_INDEX const *> PendingIndexes;
 };
 
+// Data stored whole as the file its CRC names (FileName) in the folder: on
+// failure nothing of it is left, the system's reason in Reason.
 bool WriteAndCommitFile(QString const &FolderPath, QByteArray const &Data, QString &FileName, QString const &BankName,
-                        bool Quiet = false);
+                        bool Quiet = false, QString *Reason = nullptr);
 QString GetVarDirName(CLASS_VARS const *Var);
 QByteArray JsonToBankData(QJsonObject const &Json, CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType);
 // Refusal, when given, tells why content was not even decoded: a structure

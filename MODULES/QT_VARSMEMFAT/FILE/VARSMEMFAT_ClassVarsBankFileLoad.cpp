@@ -1,6 +1,6 @@
 // The file bank's load: the descriptions and the variables' stored copies
-// read from the bank's folders (through the read-ahead), the folders that
-// serve no variable left to age.
+// read from the bank's folders, the folders that serve no variable left to
+// age.
 #include "VARSMEMFAT_ClassVarsBankFile.h"
 
 #include "QT_TRACES/TRACES_Interface.h"
@@ -10,7 +10,7 @@
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
 #include "VARSMEMFAT_BankFiles.h"
-#include "VARSMEMFAT_BankReadAhead.h"
+#include "VARSMEMFAT_BankFolderRead.h"
 #include "VARSMEMFAT_ClassDescriptionForms.h"
 #include "VARSMEMFAT_FolderListing.h"
 
@@ -24,10 +24,10 @@
 
 using namespace BankFile;
 
-// The decoded content of file I of a folder read ahead; false when the file
-// is not valid. The first file comes from the read-ahead, its error lines
-// written now; the others (older files, rarely needed) are read now.
-static bool CandidateJson(T_READ_AHEAD const &Item, int I, CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType,
+// The decoded content of file I of a folder read; false when the file is not
+// valid. The first file was read with the folder, its error lines written
+// now; the others (older files, rarely needed) are read now.
+static bool CandidateJson(T_STORED_FOLDER const &Item, int I, CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType,
                           QJsonObject &Json)
 {
     if (I == 0)
@@ -47,12 +47,12 @@ static bool CandidateJson(T_READ_AHEAD const &Item, int I, CLASS_VARS_BANK_FILE:
     return true;
 }
 
-// A description folder read ahead whose first file is the form of a known
+// A description folder read whose first file is the form of a known
 // object gives that object when Accept says that decoding the form would
 // resolve its references to the very objects it holds; otherwise the form is
 // decoded like any file.
 template <typename OBJ, typename BUILD, typename ACCEPT>
-static bool LoadDescriptionKind(bool FolderExists, std::vector<T_READ_AHEAD> const &Items, size_t First, size_t Last,
+static bool LoadDescriptionKind(bool FolderExists, std::vector<T_STORED_FOLDER> const &Items, size_t First, size_t Last,
                                 QHash<QString, OBJ const *> &Table, QSet<void const *> &Known,
                                 CLASS_VARS_DESCRIPTION_FORMS const *Forms, CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType,
                                 BUILD Build, ACCEPT Accept, char const *FailText, int Line)
@@ -69,7 +69,7 @@ static bool LoadDescriptionKind(bool FolderExists, std::vector<T_READ_AHEAD> con
     };
     for (size_t Position = First; Position < Last; ++Position)
     {
-        T_READ_AHEAD const &Item = Items[Position];
+        T_STORED_FOLDER const &Item = Items[Position];
         bool Loaded = false;
         for (int I = 0; I < Item.Files.size(); ++I)
         {
@@ -116,37 +116,25 @@ bool CLASS_VARS_BANK_FILE::LoadAllDimensions(QDir const &EnumFolder, QDir const 
     T_STORED_DESCRIPTIONS *Into = Descriptions.get();
     CLASS_VARS_DESCRIPTION_FORMS const *const Known =
         Forms != nullptr && Forms->GetSaveType() == Type ? Forms : nullptr;
-    // The three kinds' folders, read ahead together (or already, see
-    // PrefetchDescriptions); then built kind by kind.
+    // The three kinds' folders, read together; then built kind by kind.
     QDir const *const Folders[3] = {&EnumFolder, &DimFolderArg, &IndexFolder};
-    std::unique_ptr<T_DESCRIPTION_READ> Read = TakePrefetched(Folders);
-    if (!Read)
-    {
-        Read.reset(new T_DESCRIPTION_READ(Folders));
-        Read->Reader->Finish();
-    }
-    bool const *const Exists = Read->Exists;
-    size_t const *const Ends = Read->Ends;
-    std::vector<T_READ_AHEAD> &Items = Read->Items;
-    size_t Decodes = 0;
+    T_DESCRIPTION_READ Read(Folders);
+    bool const *const Exists = Read.Exists;
+    size_t const *const Ends = Read.Ends;
+    std::vector<T_STORED_FOLDER> &Items = Read.Items;
     for (int Kind = 0; Kind < 3; ++Kind)
         for (size_t Position = Kind == 0 ? 0 : Ends[Kind - 1]; Position < Ends[Kind]; ++Position)
         {
-            T_READ_AHEAD &Item = Items[Position];
+            T_STORED_FOLDER &Item = Items[Position];
             if (Known != nullptr && Kind == 0)
                 Known->Find<CLASS_VARS_ENUM>(Item.Name, &Item.Form);
             else if (Known != nullptr && Kind == 1)
                 Known->Find<CLASS_VARS_DIM>(Item.Name, &Item.Form);
             else if (Known != nullptr)
                 Known->Find<CLASS_VARS_INDEX>(Item.Name, &Item.Form);
-            Decodes += MustDecode(Item) ? 1 : 0;
-        }
-    // Files that are not the forms are decoded, spread over threads when many.
-    if (Decodes < 32)
-        for (T_READ_AHEAD &Item : Items)
+            // Files that are not the forms are decoded.
             Settle(Item, Type);
-    else
-        T_READER(Items, [Type](T_READ_AHEAD &Item) { Settle(Item, Type); }).Finish();
+        }
     if (!LoadDescriptionKind(
             Exists[0], Items, 0, Ends[0], Into->Enums, Into->Known, Known, Type,
             [](QJsonObject const &Json) { return new CLASS_VARS_ENUM(Json); },
@@ -237,31 +225,24 @@ bool CLASS_VARS_BANK_FILE::LoadAll(QHash<QString, CLASS_VARS_INDEX const *> cons
     QHash<QString, CLASS_VARS_ENUM const *> const *Enums = SavedDimensionsUsed ? &Descriptions->Enums : EnumList;
 
     QString const Parent = VarFolder.absolutePath();
-    // The folders read ahead (PrefetchVarFoldersOf), or read now.
-    std::unique_ptr<T_VAR_FOLDER_READ> Ahead = TakePrefetchedVars(Parent, Type, Indexes, Enums);
-    std::vector<T_READ_AHEAD> Own;
-    std::unique_ptr<T_FOLDER> Opened;
-    if (!Ahead)
-    {
-        Opened.reset(new T_FOLDER(AT_FDCWD, QFile::encodeName(Parent).constData()));
-        AppendFolders(Own, Opened->Fd, &Parent, BankFolder_ListEntries(Opened->Fd, true));
-    }
-    std::vector<T_READ_AHEAD> &Items = Ahead ? Ahead->Items : Own;
+    std::vector<T_STORED_FOLDER> Items;
+    T_FOLDER const Opened(AT_FDCWD, QFile::encodeName(Parent).constData());
+    AppendFolders(Items, Opened.Fd, &Parent, BankFolder_ListEntries(Opened.Fd, true));
     // A folder is only ever recalled into the variable it is named after.
-    for (T_READ_AHEAD &Item : Items)
-        Item.Wanted = PositionByFolder.contains(Item.Name);
-    // Each folder is used as soon as it is read; the reads end before a
-    // folder is deleted.
-    T_READER Reader(Items, ReadAheadAndMakeAs(Type, Indexes, Enums, QThread::currentThread()),
-                    Ahead ? T_READER::ALREADY_READ : T_READER::READ_ALONG);
-    auto const EndReads = [&Reader] { Reader.Finish(); };
-    for (size_t Index = 0; Index < Items.size(); ++Index)
+    // Every folder is read before any is deleted (a folder may be a link
+    // into another).
+    for (T_STORED_FOLDER &Item : Items)
+        if (PositionByFolder.contains(Item.Name))
+        {
+            ReadAndDecode(Item, Type);
+            MakeStored(Item, Indexes, Enums);
+        }
+    for (T_STORED_FOLDER &Item : Items)
     {
-        T_READ_AHEAD const &Item = Reader.At(Index);
         int const Position = PositionByFolder.value(Item.Name, -1);
         if (Position < 0)
         {
-            EraseFolderIfOld(Item.Path(), GetBankName(), false, EndReads);
+            CheckVarDirForErase(QFileInfo(Item.Path()), GetBankName(), false);
             continue;
         }
         CLASS_VARS *Live = Vars.at(Position);
@@ -272,7 +253,7 @@ bool CLASS_VARS_BANK_FILE::LoadAll(QHash<QString, CLASS_VARS_INDEX const *> cons
             QJsonObject Json;
             if (!CandidateJson(Item, I, Type, Json) || Json.isEmpty())
                 continue;
-            CLASS_VARS *Stored = I == 0 ? Items[Index].FirstStored.release() : CreateVarFromJson(Json, Indexes, Enums);
+            CLASS_VARS *Stored = I == 0 ? Item.FirstStored.release() : CreateVarFromJson(Json, Indexes, Enums);
             if (Stored == nullptr)
                 continue;
             if (Stored->IsValid() && Stored->GetVarRevision() == Live->GetVarRevision() &&
@@ -285,9 +266,8 @@ bool CLASS_VARS_BANK_FILE::LoadAll(QHash<QString, CLASS_VARS_INDEX const *> cons
             delete Stored;
         }
         if (StoredCopies.at(Position) == nullptr)
-            EraseFolderIfOld(Item.Path(), GetBankName(), false, EndReads);
+            CheckVarDirForErase(QFileInfo(Item.Path()), GetBankName(), false);
     }
-    Reader.Finish();
     emit LoadAllIsDone(GetBankName(), true);
     return true;
 }

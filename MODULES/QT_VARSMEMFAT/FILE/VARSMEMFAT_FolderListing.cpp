@@ -51,20 +51,6 @@ template <typename ENTRY> void ForEachEntry(int Fd, ENTRY Entry)
 #endif
 }
 
-// The raw form of a folder's entries, type and name each, built entry by
-// entry; none once an entry is a link or of no given type.
-struct T_RAW
-{
-    QByteArray Bytes;
-    bool Comparable = true;
-    void Add(char const *Name, unsigned char Type)
-    {
-        Bytes.append(char(Type)).append(Name).append('\0');
-        Comparable = Comparable && Type != DT_LNK && Type != DT_UNKNOWN;
-    }
-    QByteArray Result() const { return Comparable ? Bytes : QByteArray(); }
-};
-
 bool IsAscii(QString const &Text)
 {
     return std::all_of(Text.cbegin(), Text.cend(), [](QChar Unit) { return Unit.unicode() < 0x80; });
@@ -82,17 +68,12 @@ int AsciiCompareIgnoringCase(QString const &A, QString const &B)
 }
 }
 
-QStringList BankFolder_ListEntries(int Fd, bool Dirs, QByteArray *Raw)
+QStringList BankFolder_ListEntries(int Fd, bool Dirs)
 {
     QStringList Names;
-    if (Raw != nullptr)
-        Raw->clear();
     if (Fd < 0)
         return Names;
-    T_RAW Entries;
-    ForEachEntry(Fd, [Fd, Dirs, &Names, Raw, &Entries](char const *Name, unsigned char Type) {
-        if (Raw != nullptr)
-            Entries.Add(Name, Type);
+    ForEachEntry(Fd, [Fd, Dirs, &Names](char const *Name, unsigned char Type) {
         if (Name[0] == '.')
             return;
         struct stat Status;
@@ -119,8 +100,6 @@ QStringList BankFolder_ListEntries(int Fd, bool Dirs, QByteArray *Raw)
         if (IsDir == Dirs)
             Names.append(QFile::decodeName(Name));
     });
-    if (Raw != nullptr)
-        *Raw = Entries.Result();
     if (!Dirs || Names.size() < 2)
         return Names;
     if (std::all_of(Names.cbegin(), Names.cend(), IsAscii))
@@ -149,20 +128,4 @@ QStringList BankFolder_ListEntries(int Fd, bool Dirs, QByteArray *Raw)
     for (T_ITEM const &Item : Items)
         Sorted.append(Names.at(Item.Position));
     return Sorted;
-}
-
-QByteArray BankFolder_RawEntries(int Fd)
-{
-    if (Fd < 0)
-        return QByteArray();
-    T_RAW Entries;
-    ForEachEntry(Fd, [&Entries](char const *Name, unsigned char Type) { Entries.Add(Name, Type); });
-    return Entries.Result();
-}
-
-bool BankFolder_ListsTheSameFolders(int Fd, QStringList const &Listed, QByteArray const &Raw)
-{
-    if (!Raw.isEmpty() && BankFolder_RawEntries(Fd) == Raw)
-        return true;
-    return BankFolder_ListEntries(Fd, true) == Listed;
 }

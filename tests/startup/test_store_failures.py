@@ -1,0 +1,300 @@
+"""Stored settings while the session's folder cannot take them, against the
+real draxim on a small file system of its own (a tmpfs in a private mount
+namespace: the test runs itself under `unshare -m` as root, `unshare -Urm`
+as an ordinary user).
+
+- Full disk: the label stored before the disk filled is read back after
+  it; the failure is said once, the stop ends with 4 naming how many
+  settings are unstored; with room again the store is said to work again
+  and the stop ends with 0, the newer label kept.
+- Read-only: the same, the folder remounted read-only while it runs.
+- Removed: the session folder removed while it runs is said, the stop ends
+  with 4 and the folder is not made again.
+"""
+
+import errno
+import os
+import queue
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+
+SOURCE_DIR = os.environ.get("DRX_SOURCE_DIR", os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..")))
+sys.path.insert(0, os.path.join(SOURCE_DIR, "tests", "common"))
+sys.path.insert(0, os.path.join(SOURCE_DIR, "scripts"))
+
+from drxports import free_port  # noqa: E402
+import showready  # noqa: E402
+from drxsession import DRAXIM, PORT_KEYS, private_env, put_idle_web_server, temp_root, write_settings  # noqa: E402
+
+# Bounds for a loaded machine; every wait ends as soon as what it waits for comes.
+TIMEOUT = 120
+IN_NAMESPACE = "DRX_STORE_FAILURES_NS"
+LABEL_FOLDER = os.path.join("QV_USER_INTERNAL", "SaveVarFileBank")
+FAILED = "draxim: cannot store settings in "
+STORED_AGAIN = "draxim: settings stored again in "
+UNSTORED = re.compile(r"^draxim: (\d+) settings could not be stored in (.+): (.+)$")
+
+
+def run(*command):
+    subprocess.run(command, check=True, stdin=subprocess.DEVNULL)
+
+
+class Draxim:
+    """A running draxim whose standard error is read as it comes."""
+
+    def __init__(self, folder, home, ports):
+        self.process = subprocess.Popen([DRAXIM, folder + "/"], env=private_env(home), stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, cwd=home)
+        self.lines = []
+        self.queue = queue.Queue()
+        self.reader = threading.Thread(target=self.read, daemon=True)
+        self.reader.start()
+        self.device = showready.Device(ports["QVP_INT_PORT"], ports["QVJ_INT_PORT"])
+        try:
+            self.device.wait_ready(TIMEOUT, alive=lambda: self.process.poll() is None)
+        except BaseException:
+            self.process.kill()
+            self.process.wait()
+            raise
+
+    def read(self):
+        for raw in self.process.stderr:
+            self.queue.put(raw.decode("utf-8", "replace").rstrip("\n"))
+        self.queue.put(None)
+
+    def wait_line(self, start):
+        """The first line of the standard error that starts with `start`."""
+        end = time.monotonic() + TIMEOUT
+        while True:
+            left = end - time.monotonic()
+            if left <= 0:
+                raise AssertionError("no %r on stderr within %d s: %r" % (start, TIMEOUT, self.lines))
+            try:
+                line = self.queue.get(timeout=left)
+            except queue.Empty:
+                continue
+            if line is None:
+                raise AssertionError("draxim ended before saying %r: %r" % (start, self.lines))
+            self.lines.append(line)
+            if line.startswith(start):
+                return line
+
+    def label(self, text):
+        self.device.qvp_ask('"%s"DVlab' % text, "DVlab")
+
+    def read_label(self):
+        return self.device.qvp_read("DVlab")
+
+    def stop(self):
+        """SIGTERM: the exit status and every line of the standard error."""
+        self.device.close()
+        self.process.send_signal(signal.SIGTERM)
+        try:
+            self.process.wait(timeout=TIMEOUT)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+            raise AssertionError("draxim did not end")
+        self.reader.join(TIMEOUT)
+        while True:
+            line = self.queue.get()
+            if line is None:
+                break
+            self.lines.append(line)
+        self.process.stderr.close()
+        return self.process.returncode, self.lines
+
+
+def label_files(folder):
+    """The label's bank files: name -> content (a file the device replaces
+    meanwhile is left out)."""
+    bank = os.path.join(folder, LABEL_FOLDER)
+    files = {}
+    for name in os.listdir(bank):
+        if name.startswith("xDEV_LABEL__"):
+            for file in os.listdir(os.path.join(bank, name)):
+                try:
+                    with open(os.path.join(bank, name, file), "rb") as f:
+                        files[file] = f.read()
+                except FileNotFoundError:
+                    pass
+    return files
+
+
+def error_trace(folder):
+    """The text of the session's error trace files."""
+    text = ""
+    for top, folders, files in os.walk(folder):
+        for name in files:
+            if name.startswith("CURRENT_ERROR"):
+                with open(os.path.join(top, name), encoding="utf-8", errors="replace") as f:
+                    text += f.read()
+    return text
+
+
+def holds(content, text):
+    return text.encode("latin-1") in content or text.encode("utf-16-le") in content
+
+
+def wait_stored(folder, text):
+    """Until the label's bank file holds `text`."""
+    end = time.monotonic() + TIMEOUT
+    while not any(holds(content, text) for content in label_files(folder).values()):
+        if time.monotonic() > end:
+            raise AssertionError("the label %r was not stored within %d s" % (text, TIMEOUT))
+        time.sleep(0.05)
+
+
+class StoreFailures(unittest.TestCase):
+
+    def setUp(self):
+        base = tempfile.mkdtemp(prefix="store-", dir=temp_root())
+        self.addCleanup(shutil.rmtree, base, True)
+        self.home = os.path.join(base, "home")
+        os.makedirs(os.path.join(self.home, "tmp"), mode=0o700)
+        self.disk = os.path.join(base, "disk")
+        os.mkdir(self.disk)
+        self.folder = os.path.join(self.disk, "session")
+        self.ports = {key: free_port() for key in PORT_KEYS}
+
+    def mount(self, size):
+        run("mount", "-t", "tmpfs", "-o", "size=%s,mode=0700" % size, "tmpfs", self.disk)
+        self.addCleanup(subprocess.run, ["umount", "-l", self.disk])
+        os.mkdir(self.folder, 0o700)
+        write_settings(self.folder, self.ports)
+        put_idle_web_server(self.folder)
+
+    def start(self):
+        return Draxim(self.folder, self.home, self.ports)
+
+    def fill(self):
+        """Fills the disk; the filler's path."""
+        filler = os.path.join(self.disk, "filler")
+        with open(filler, "wb", buffering=0) as f:
+            for chunk in (1 << 20, 4096, 1):
+                try:
+                    while True:
+                        f.write(b"\0" * chunk)
+                except OSError as error:
+                    self.assertEqual(error.errno, errno.ENOSPC)
+        return filler
+
+    def assert_unstored(self, code, lines, reason):
+        self.assertEqual(code, 4, lines)
+        failed = [line for line in lines if line.startswith(FAILED)]
+        self.assertEqual(len(failed), 1, lines)
+        self.assertTrue(failed[0].endswith(": " + reason), failed[0])
+        counts = [UNSTORED.match(line) for line in lines if UNSTORED.match(line)]
+        self.assertEqual(len(counts), 1, lines)
+        self.assertGreaterEqual(int(counts[0].group(1)), 1)
+        self.assertEqual(counts[0].group(3), reason)
+
+    def assert_stored_again(self, device, text, traced=True):
+        """Storing works again: said once, the stop ends with 0, the label
+        kept; both said in the error trace too when `traced` (its files lie
+        in the session folder: a read-only one cannot take them)."""
+        device.wait_line(STORED_AGAIN)
+        code, lines = device.stop()
+        self.assertEqual(code, 0, lines)
+        self.assertEqual(len([line for line in lines if line.startswith(FAILED)]), 1, lines)
+        self.assertEqual(len([line for line in lines if line.startswith(STORED_AGAIN)]), 1, lines)
+        if traced:
+            trace = error_trace(self.folder)
+            self.assertIn(FAILED[len("draxim: "):], trace)
+            self.assertIn(STORED_AGAIN[len("draxim: "):], trace)
+        device = self.start()
+        self.assertEqual(device.read_label(), '"%s"' % text)
+        self.assertEqual(device.stop()[0], 0)
+
+    def test_full_disk(self):
+        self.mount("32m")
+        device = self.start()
+        device.label("before the fill")
+        code, lines = device.stop()
+        self.assertEqual(code, 0, lines)
+
+        device = self.start()
+        filler = self.fill()
+        for n in range(30):
+            device.label("during the fill %d" % n)
+        device.wait_line(FAILED)
+        self.assert_unstored(*device.stop(), "No space left on device")
+        files = label_files(self.folder)
+        self.assertEqual(len(files), 1, files)
+        self.assertTrue(holds(list(files.values())[0], "before the fill"), files)
+
+        os.unlink(filler)
+        device = self.start()
+        self.assertEqual(device.read_label(), '"before the fill"')
+        filler = self.fill()
+        device.label("after the fill")
+        device.wait_line(FAILED)
+        os.unlink(filler)
+        self.assert_stored_again(device, "after the fill")
+
+    def test_read_only_folder(self):
+        self.mount("32m")
+        device = self.start()
+        device.label("writable")
+        wait_stored(self.folder, "writable")
+        run("mount", "-o", "remount,bind,ro", self.disk)
+        device.label("read-only")
+        device.wait_line(FAILED)
+        self.assert_unstored(*device.stop(), "Read-only file system")
+
+        run("mount", "-o", "remount,bind,rw", self.disk)
+        device = self.start()
+        self.assertEqual(device.read_label(), '"writable"')
+        run("mount", "-o", "remount,bind,ro", self.disk)
+        device.label("writable again")
+        device.wait_line(FAILED)
+        run("mount", "-o", "remount,bind,rw", self.disk)
+        self.assert_stored_again(device, "writable again", traced=False)
+
+    def test_removed_folder(self):
+        self.mount("32m")
+        device = self.start()
+        device.label("kept")
+        wait_stored(self.folder, "kept")
+        # The device may make a file while the tree goes: removed again until
+        # the folder itself is gone.
+        for _ in range(100):
+            shutil.rmtree(self.folder, ignore_errors=True)
+            if not os.path.exists(self.folder):
+                break
+        self.assertFalse(os.path.exists(self.folder))
+        device.label("nowhere")
+        device.wait_line(FAILED)
+        self.assert_unstored(*device.stop(), "No such file or directory")
+        self.assertFalse(os.path.exists(self.folder), os.listdir(self.disk))
+
+
+def main():
+    if os.environ.get(IN_NAMESPACE) != "1":
+        # A mount namespace of its own: the tmpfs and its remounts are the
+        # test's alone and go with it.
+        unshare = shutil.which("unshare")
+        if unshare is None:
+            print("test_store_failures: unshare (util-linux) is missing", file=sys.stderr)
+            return 1
+        flags = ["-m"] if os.geteuid() == 0 else ["-Urm"]
+        env = dict(os.environ, **{IN_NAMESPACE: "1"})
+        code = subprocess.call([unshare] + flags + [sys.executable, os.path.abspath(__file__)] + sys.argv[1:],
+                               env=env)
+        if code != 0:
+            print("test_store_failures: the run under `unshare %s` ended with %d" % (" ".join(flags), code),
+                  file=sys.stderr)
+        return code
+    unittest.main(argv=[sys.argv[0]] + sys.argv[1:])
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
