@@ -2,10 +2,12 @@
 // LAN settings over QVP, across a restart.
 #include "drxdevice.h"
 #include "drxtest.h"
+#include "drxtool.h"
 #include "misc_test.h"
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 
 namespace
 {
@@ -124,9 +126,20 @@ private slots:
     {
         DrxTest::Session S;
         QVERIFY(QFile::remove(S.FilePath("settings.ini")));
+        // Without settings.ini the device listens on the default ports,
+        // which other programs of the machine use: it runs in a network
+        // namespace of its own (a user namespace makes one for anyone).
+        QString const Unshare = QStandardPaths::findExecutable("unshare");
+        QString const Ip = QStandardPaths::findExecutable("ip", {"/usr/sbin", "/sbin", "/usr/bin", "/bin"});
+        if (Unshare.isEmpty() || Ip.isEmpty())
+            DRX_MISSING_TOOL("unshare and ip", "the default ports need a network namespace of their own");
+        QStringList const Private{"--user", "--map-root-user", "--net"};
+        if (QProcess::execute(Unshare, Private + QStringList{Ip, "link", "set", "lo", "up"}) != 0)
+            DRX_MISSING_TOOL("unshare", "the kernel gives this user no user and network namespace");
         QProcess P;
         P.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        P.start(DrxTest::DraximPath(), {S.Path() + "/"});
+        P.start(Unshare, Private + QStringList{"sh", "-c", Ip + " link set lo up && exec \"$0\" \"$@\"",
+                                               DrxTest::DraximPath(), S.Path() + "/"});
         QVERIFY(P.waitForStarted(10000));
         QString const Line = S.FilePath("settings.ini") + " not found: the defaults are taken (";
         QVERIFY(DrxTest::WaitFor(
