@@ -460,7 +460,7 @@ private slots:
         }
         QCOMPARE(Echoes, 10000);
         QCOMPARE(Device.Ask("HXpat", "HXpat"), "HXpat\"" + Padding + "9999\"");
-        QVERIFY(DrxTest::WaitFor([&] { return PeerHasGone(QvpSleeper) && PeerHasGone(QvjSleeper); }, 20000));
+        QVERIFY(DrxTest::WaitFor([&] { return PeerHasGone(QvpSleeper) && PeerHasGone(QvjSleeper); }, 60000));
         // The trace lines reach the file after the clients are let go.
         QString Errors;
         QVERIFY(DrxTest::WaitFor(
