@@ -60,8 +60,7 @@ int main(int argc, char *argv[])
     }
 
     QApplication Application(argc, argv);
-    // The archive comment of an exported session: display name and version.
-    Application.setApplicationDisplayName(LAUNCHER_PRODUCT_NAME);
+    // No display name: the window system would append it to every title.
     Application.setApplicationVersion(LAUNCHER_VERSION);
     CLASS_QUIT_SIGNALS QuitSignals;
     QMetaObject::Connection const EarlyQuit =

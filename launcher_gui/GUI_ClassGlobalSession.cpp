@@ -1,5 +1,6 @@
 #include "GUI_ClassGlobalSession.h"
 
+#include "GUI_ClassGlobalSetup.h"
 #include "GUI_ClassSessionWidget.h"
 
 #include "LAUNCHER/DEVICE/DEVICE_TablesData.h"
@@ -84,7 +85,8 @@ void CLASS_GLOBAL_SESSION::DuplicateSession()
     for (int i = 1; i <= Last; ++i)
         if (Origins.at(i) == Source)
             ++Count;
-    Tiles.at(Last)->SetSessionName(Name + QString(" (%1)").arg(Count));
+    QString const Suffix = QString(" (%1)").arg(Count);
+    Tiles.at(Last)->SetSessionName(Name.left(CLASS_GLOBAL_SETUP::NAME_MAX_LENGTH - Suffix.size()) + Suffix);
 }
 
 void CLASS_GLOBAL_SESSION::DeleteSession()

@@ -6,8 +6,8 @@
 #include "GUI_ClassStartWindow.h"
 
 #include "LAUNCHER/DEVICE/DEVICE_ClassMainBackEnd.h"
+#include "LAUNCHER/LAUNCHER_MessageBox.h"
 
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,7 +17,7 @@
 
 CLASS_MAIN_WINDOW::CLASS_MAIN_WINDOW(QWidget *Parent)
     : QFrame(Parent), Grid(new QGridLayout), Create(new QPushButton("&Create New Session", this)),
-      Duplicate(new QPushButton("&Duplicate Session", this)), Delete(new QPushButton("&Delete Session", this)),
+      Duplicate(new QPushButton("&Duplicate Session", this)), Delete(new QPushButton("De&lete Session", this)),
       Sessions(new CLASS_GLOBAL_SESSION(nullptr))
 {
     setLayout(Grid);
@@ -53,6 +53,14 @@ CLASS_MAIN_WINDOW::CLASS_MAIN_WINDOW(QWidget *Parent)
         Start, &CLASS_START_WINDOW::SIGNAL_RequestStartOrStopSession, this,
         [this]() { emit SIGNAL_RequestStartOrStopSession(GetCurrentSessionIndex()); }, Queued);
     connect(Start, &CLASS_START_WINDOW::SIGNAL_OpenWebTavi, this, &CLASS_MAIN_WINDOW::OpenLink, Queued);
+    EnableSessionButtons();
+}
+
+void CLASS_MAIN_WINDOW::EnableSessionButtons()
+{
+    bool const Any = GetCurrentSessionWidget() != nullptr;
+    Duplicate->setEnabled(Any);
+    Delete->setEnabled(Any);
 }
 
 int CLASS_MAIN_WINDOW::GetCurrentSessionIndex() const
@@ -114,11 +122,13 @@ void CLASS_MAIN_WINDOW::SetMachineTypeInSessionWidget(QString const &Model)
 void CLASS_MAIN_WINDOW::CreateNewSessionWidget()
 {
     Sessions->CreateNewSession();
+    EnableSessionButtons();
 }
 
 void CLASS_MAIN_WINDOW::DeleteCurrentSession()
 {
     Sessions->DeleteSession();
+    EnableSessionButtons();
 }
 
 void CLASS_MAIN_WINDOW::DuplicateCurrentSession()
@@ -158,5 +168,6 @@ void CLASS_MAIN_WINDOW::OpenLink()
 {
     if (Link.isEmpty())
         return;
-    QDesktopServices::openUrl(QUrl(Link, QUrl::TolerantMode));
+    LAUNCHER_OpenOrSay(window(), QUrl(Link, QUrl::TolerantMode),
+                       "No web browser could be opened. Open this address in a browser by hand: " + Link);
 }

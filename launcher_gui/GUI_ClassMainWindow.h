@@ -60,6 +60,8 @@ signals:
 
 private:
     void OpenLink();
+    // Duplicate and Delete need a session.
+    void EnableSessionButtons();
 
     QGridLayout *Grid;
     QPushButton *Create;

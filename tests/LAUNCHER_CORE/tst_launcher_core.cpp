@@ -274,6 +274,7 @@ private slots:
         QCOMPARE(Window.StartText, QString("Start Session"));
 
         // Delete: the tile, the form and the folder go.
+        Env.Answers = {QMessageBox::Yes};
         Window.Request([](CLASS_MAIN_BACKEND *B) { B->DeleteSession(); });
         QVERIFY(BackEnd.Sessions().isEmpty());
         QVERIFY(Window.Tiles.empty());
