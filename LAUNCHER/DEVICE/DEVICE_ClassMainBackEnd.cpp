@@ -42,6 +42,8 @@ int const ButtonsAfterDiscardMs = 800;
 int const StartTimeoutMs = 30000;
 int const StopTimeoutMs = 10000;
 int const StopPollMs = 10;
+// The simulator's status for a stop with settings it could not store.
+int const SettingsLostCode = 4;
 // The lines of the simulator's standard error a message shows.
 int const ShownErrorLines = 4;
 
@@ -1209,6 +1211,11 @@ void CLASS_MAIN_BACKEND::SLOT_ShutOrRebootSession(int ExitCode, QProcess::ExitSt
         Session->Restarts.append(Time);
         SLOT_StartOrStop(Index);
         SLOT_StartOrStop(Index);
+    }
+    else if (ExitCode == SettingsLostCode)
+    {
+        // It stopped as asked, but some of its settings did not reach the disk.
+        SimulatorEnded(Index, "The simulator stopped, but some of its settings could not be stored: they are lost.");
     }
     else
     {

@@ -18,7 +18,8 @@ using namespace LauncherTest;
 
 namespace
 {
-QByteArray const SavedSettings = "[General]\nVERSION=3_1_78\nDEVICE_TYPE=6\nDEVICE_CHASSIS_TYPE=1\nPORT=3000\nNAME=S1\n";
+QByteArray const SavedSettings =
+    "[General]\nVERSION=3_1_78\nDEVICE_TYPE=6\nDEVICE_CHASSIS_TYPE=1\nPORT=3000\nNAME=S1\n";
 
 QString ShotFolder()
 {
@@ -295,8 +296,8 @@ private slots:
         auto *Scroll = qobject_cast<QScrollArea *>(Window->centralWidget());
         CLASS_MAIN_WINDOW *Main = Window->MainWindow();
         CLASS_START_WINDOW *Start = Main->StartWindow();
-        QList<QWidget *> const Buttons = {Main->CreateButton(),  Main->DuplicateButton(), Main->DeleteButton(),
-                                          Start->SaveButton(),   Start->DiscardButton(),  Start->StartButton(),
+        QList<QWidget *> const Buttons = {Main->CreateButton(), Main->DuplicateButton(), Main->DeleteButton(),
+                                          Start->SaveButton(),  Start->DiscardButton(),  Start->StartButton(),
                                           Start->LinkButton()};
         // Every enabled button is reached by Tab, and then in view.
         QList<QWidget *> Seen;
