@@ -20,7 +20,8 @@ enum
 
 QString TileStyle(int State)
 {
-    return QString::fromLatin1(DEVICE_DATA_TileStyles[State].Text);
+    // The keyboard focus shows on every state.
+    return QString::fromLatin1(DEVICE_DATA_TileStyles[State].Text) + " QFrame:focus {border: 2px solid #54C8FF;}";
 }
 }
 
@@ -39,6 +40,8 @@ void CLASS_GLOBAL_SESSION::Init()
     Scroll->setWidget(Content);
     Scroll->setWidgetResizable(true);
     Layout->addWidget(Scroll);
+    // The tiles take the focus, not the list around them.
+    Scroll->setFocusPolicy(Qt::NoFocus);
 }
 
 void CLASS_GLOBAL_SESSION::CreateNewSession()

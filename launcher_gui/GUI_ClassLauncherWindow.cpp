@@ -228,6 +228,21 @@ void CLASS_LAUNCHER_WINDOW::closeEvent(QCloseEvent *Event)
     Event->accept();
 }
 
+bool CLASS_LAUNCHER_WINDOW::focusNextPrevChild(bool Next)
+{
+    QList<QWidget *> const Chain = mainWindow->TabChain();
+    if (Chain.isEmpty())
+        return QMainWindow::focusNextPrevChild(Next);
+    // The focus may be on a part of a control (a spin box's editor).
+    int At = -1;
+    for (QWidget *Focus = QApplication::focusWidget(); Focus != nullptr && At < 0; Focus = Focus->parentWidget())
+        At = Chain.indexOf(Focus);
+    int const Count = Chain.size();
+    int const To = At < 0 ? (Next ? 0 : Count - 1) : (At + (Next ? 1 : Count - 1)) % Count;
+    Chain.at(To)->setFocus(Next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
 void CLASS_LAUNCHER_WINDOW::showEvent(QShowEvent *Event)
 {
     QMainWindow::showEvent(Event);

@@ -52,6 +52,8 @@ public:
 protected:
     void closeEvent(QCloseEvent *Event) override;
     void showEvent(QShowEvent *Event) override;
+    // Tab follows the main window's chain.
+    bool focusNextPrevChild(bool Next) override;
 
 private:
     QMenu fileMenu;

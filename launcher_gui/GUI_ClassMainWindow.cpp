@@ -15,6 +15,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 CLASS_MAIN_WINDOW::CLASS_MAIN_WINDOW(QWidget *Parent)
     : QFrame(Parent), Grid(new QGridLayout), Create(new QPushButton("&Create New Session", this)),
       Duplicate(new QPushButton("&Duplicate Session", this)), Delete(new QPushButton("De&lete Session", this)),
@@ -61,6 +63,48 @@ void CLASS_MAIN_WINDOW::EnableSessionButtons()
     bool const Any = GetCurrentSessionWidget() != nullptr;
     Duplicate->setEnabled(Any);
     Delete->setEnabled(Any);
+}
+
+QList<QWidget *> CLASS_MAIN_WINDOW::TabChain() const
+{
+    auto const Reachable = [](QWidget const *Widget) {
+        return Widget->isVisible() && Widget->isEnabled() && (Widget->focusPolicy() & Qt::TabFocus);
+    };
+    QList<QWidget *> Chain;
+    auto const Add = [&](QList<QWidget *> const &Widgets) {
+        for (QWidget *Widget : Widgets)
+            if (Reachable(Widget))
+                Chain << Widget;
+    };
+    Add({Create, Duplicate, Delete});
+    QList<QWidget *> Tiles;
+    for (int i = 0; i < Sessions->GetSessionCount(); ++i)
+        Tiles << Sessions->GetSessionWidget(i);
+    Add(Tiles);
+    for (CLASS_GLOBAL_SETUP *Form : findChildren<CLASS_GLOBAL_SETUP *>())
+    {
+        if (!Form->isVisible())
+            continue;
+        QList<QWidget *> Fields;
+        for (QWidget *Widget : Form->findChildren<QWidget *>())
+        {
+            // The inner editor of a spin box is reached through it.
+            bool Inner = false;
+            for (QWidget *Up = Widget->parentWidget(); Up != nullptr && Up != Form; Up = Up->parentWidget())
+                Inner = Inner || (Up->focusPolicy() & Qt::TabFocus);
+            if (!Inner && Reachable(Widget))
+                Fields << Widget;
+        }
+        // Reading order: by row, then from left to right.
+        std::stable_sort(Fields.begin(), Fields.end(), [Form](QWidget const *A, QWidget const *B) {
+            QPoint const PA = A->mapTo(Form, QPoint(0, 0));
+            QPoint const PB = B->mapTo(Form, QPoint(0, 0));
+            return PA.y() != PB.y() ? PA.y() < PB.y() : PA.x() < PB.x();
+        });
+        Chain << Fields;
+    }
+    Add({Start->SaveButton(), Start->DiscardButton(), Start->StartButton(), Start->LinkButton()});
+    return Chain;
 }
 
 int CLASS_MAIN_WINDOW::GetCurrentSessionIndex() const

@@ -6,8 +6,15 @@
 #include "LAUNCHER/LAUNCHER_ClassLauncherBackEnd.h"
 #include "launcher_gui/GUI_ClassLauncherWindow.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QBuffer>
+#include <QFileDialog>
+#include <QMenu>
 #include <QScrollArea>
+#include <QTimer>
+
+#include <cmath>
 
 #include <csignal>
 #include <fcntl.h>
@@ -104,6 +111,11 @@ private:
 };
 
 // True when Widget lies whole inside the scroll area's view.
+CLASS_MAIN_BACKEND *Back(CLASS_LAUNCHER_WINDOW *Window)
+{
+    return Window->BackEnd();
+}
+
 bool InView(QScrollArea *Scroll, QWidget *Widget)
 {
     QRect const Rect(Widget->mapTo(Scroll->viewport(), QPoint(0, 0)), Widget->size());
@@ -318,6 +330,251 @@ private slots:
         Main->CreateButton()->setFocus(Qt::OtherFocusReason);
         Settle();
         QVERIFY(SaveShot(Window, QString("launcher-screen-%1x%2.png").arg(screen.width()).arg(screen.height())));
+    }
+
+    // Tab visits every control in reading order, each with a visible focus;
+    // Tab leaves the description unchanged; Shift+Tab goes back.
+    void tabOrder()
+    {
+        Environment Env;
+        MakeSession("S1", SavedSettings);
+        auto BackEnd = OpenLauncher();
+        CLASS_LAUNCHER_WINDOW *Window = WindowOf(BackEnd);
+        Window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Window));
+        CLASS_MAIN_BACKEND *Back = Window->BackEnd();
+        QVERIFY(WaitFor([&] { return Back->Sessions().first()->Tracking; }));
+        QStringList const Combos6 = QString("QComboBox,").repeated(6).split(",", Qt::SkipEmptyParts);
+        QStringList const Combos3 = QString("QComboBox,").repeated(3).split(",", Qt::SkipEmptyParts);
+        QStringList const Expected = QStringList{"&Create New Session",
+                                                 "&Duplicate Session",
+                                                 "De&lete Session",
+                                                 "tile S1",
+                                                 "QLineEdit",
+                                                 "QTextEdit",
+                                                 "QSpinBox",
+                                                 "MV alpha",
+                                                 "MV1",
+                                                 "MV2",
+                                                 "MV3",
+                                                 "MV4",
+                                                 "Vento",
+                                                 "Vento+",
+                                                 "QComboBox"} +
+                                     Combos6 + QStringList{"QSpinBox"} + Combos3 + QStringList{"QSpinBox"} + Combos3 +
+                                     QStringList{"copy", "Start Session"};
+        auto const Name = [](QWidget *Widget) -> QString {
+            if (auto *Tile = qobject_cast<CLASS_SESSION_WIDGET *>(Widget))
+                return "tile " + Tile->GetSessionName();
+            if (auto *Button = qobject_cast<QAbstractButton *>(Widget))
+                return Button->text().isEmpty() ? QString("copy") : Button->text();
+            return Widget->metaObject()->className();
+        };
+        // The control that has the focus (a spin box for its editor).
+        auto const Focused = []() {
+            QWidget *Focus = QApplication::focusWidget();
+            if (Focus != nullptr && qobject_cast<QAbstractSpinBox *>(Focus->parentWidget()))
+                return Focus->parentWidget();
+            return Focus;
+        };
+        Window->MainWindow()->CreateButton()->setFocus(Qt::OtherFocusReason);
+        QStringList Visited;
+        QList<QWidget *> Stops;
+        for (int i = 0; i <= Expected.size(); ++i)
+        {
+            QWidget *Focus = Focused();
+            QVERIFY(Focus != nullptr);
+            Visited << Name(Focus);
+            Stops << Focus;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(Visited, Expected + QStringList{Expected.first()});
+        QVERIFY(Back->Sessions().first()->Form->GetDescription().isEmpty());
+        // From the second stop, back twice: the first, then round to the last.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(Name(Focused()), Expected.first());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(Name(Focused()), Expected.last());
+        // Each stop looks different with the focus than without.
+        for (QWidget *Stop : Stops.mid(0, Expected.size()))
+        {
+            Stop->setFocus(Qt::TabFocusReason);
+            QVERIFY(WaitFor([&] { return Stop->hasFocus(); }));
+            QImage const With = Stop->grab().toImage();
+            Window->MainWindow()->setFocus(Qt::OtherFocusReason);
+            Stop->clearFocus();
+            QVERIFY(WaitFor([&] { return !Stop->hasFocus(); }));
+            QImage const Without = Stop->grab().toImage();
+            QVERIFY2(With != Without, qPrintable(Name(Stop)));
+        }
+        QVERIFY(!Back->Sessions().first()->Modified);
+        Window->MainWindow()->DeleteButton()->setFocus(Qt::TabFocusReason);
+        Settle();
+        QVERIFY(SaveShot(Window, "launcher-focus-delete.png"));
+    }
+
+    // One mnemonic per letter among the window's buttons and menus, and in
+    // each menu; Alt with a button's letter presses it.
+    void mnemonics()
+    {
+        Environment Env;
+        MakeSession("S1", SavedSettings);
+        auto BackEnd = OpenLauncher();
+        CLASS_LAUNCHER_WINDOW *Window = WindowOf(BackEnd);
+        Window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Window));
+        QVERIFY(WaitFor([&] { return Back(Window)->Sessions().first()->Tracking; }));
+        Env.Answers = {QMessageBox::No};
+        auto const Letter = [](QString const &Text) {
+            int const At = Text.indexOf('&');
+            return At >= 0 && At + 1 < Text.size() ? Text.at(At + 1).toLower() : QChar();
+        };
+        auto const Unique = [&](QStringList const &Texts) {
+            QMap<QChar, QString> Seen;
+            for (QString const &Text : Texts)
+            {
+                QChar const Key = Letter(Text);
+                if (Key.isNull())
+                    continue;
+                if (Seen.contains(Key))
+                    return Seen.value(Key) + " and " + Text;
+                Seen.insert(Key, Text);
+            }
+            return QString();
+        };
+        QStringList Top;
+        for (QAbstractButton *Button : Window->MainWindow()->findChildren<QAbstractButton *>())
+            Top << Button->text();
+        Top << Window->FileMenu()->title() << Window->HelpMenu()->title();
+        QCOMPARE(Unique(Top), QString());
+        for (QMenu *Menu : {Window->FileMenu(), Window->HelpMenu()})
+        {
+            QStringList Items;
+            for (QAction *Action : Menu->actions())
+                Items << Action->text();
+            QCOMPARE(Unique(Items), QString());
+        }
+        struct
+        {
+            Qt::Key Key;
+            int Questions;
+            int Sessions;
+        } const Presses[] = {{Qt::Key_L, 1, 1}, {Qt::Key_D, 1, 2}, {Qt::Key_C, 1, 3}};
+        for (auto const &Press : Presses)
+        {
+            QTest::keyClick(Window, Press.Key, Qt::AltModifier);
+            QVERIFY(WaitFor([&] {
+                return Env.Questions.size() == Press.Questions && Back(Window)->Sessions().size() == Press.Sessions;
+            }));
+        }
+        QVERIFY(Env.Questions.first().Text.startsWith("Delete the session \"S1\"?"));
+    }
+
+    // Escape closes every dialog: the About box, the message boxes (a
+    // question then answers Cancel, or No), the file choosers.
+    void escapeClosesDialogs()
+    {
+        Environment Env;
+        auto BackEnd = OpenLauncher();
+        CLASS_LAUNCHER_WINDOW *Window = WindowOf(BackEnd);
+        CLASS_ABOUT_WINDOW *About = Window->AboutBox();
+        Window->AboutAction()->trigger();
+        QVERIFY(WaitFor([&] { return About->isVisible(); }));
+        About->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(About));
+        // It opens over the launcher window.
+        QVERIFY(WaitFor([&] {
+            return (About->frameGeometry().center() - Window->frameGeometry().center()).manhattanLength() <= 4;
+        }));
+        QVERIFY(SaveShot(About, "launcher-about.png"));
+        QTest::keyClick(About, Qt::Key_Escape);
+        QVERIFY(WaitFor([&] { return !About->isVisible(); }));
+
+        // The real boxes, with no test hook: Escape is pressed once each is up.
+        LAUNCHER_SetBoxHook(nullptr);
+        LAUNCHER_SetAskHook(nullptr);
+        int Escapes = 0;
+        QTimer Presser;
+        connect(&Presser, &QTimer::timeout, this, [&Escapes]() {
+            if (QWidget *Modal = QApplication::activeModalWidget())
+            {
+                QTest::keyClick(Modal, Qt::Key_Escape);
+                ++Escapes;
+            }
+        });
+        Presser.start(50);
+        // Inside the application's loop: a window closed before (which
+        // quits the application) leaves no loop to run a modal box in.
+        QMessageBox::StandardButton Asked[2] = {QMessageBox::NoButton, QMessageBox::NoButton};
+        int Chosen = -1;
+        QTimer::singleShot(0, qApp, [&]() {
+            LAUNCHER_ShowBox(Window, QMessageBox::Information, "T", "a box");
+            Asked[0] = LAUNCHER_Ask(Window, "q", QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                    QMessageBox::Save);
+            Asked[1] = LAUNCHER_Ask(Window, "q", QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+            QFileDialog Chooser(Window, "Import session", QDir::homePath());
+            Chooser.setOption(QFileDialog::DontUseNativeDialog);
+            Chosen = Chooser.exec();
+            qApp->quit();
+        });
+        qApp->exec();
+        QCOMPARE(Asked[0], QMessageBox::Cancel);
+        QCOMPARE(Asked[1], QMessageBox::No);
+        QCOMPARE(Chosen, int(QDialog::Rejected));
+        QCOMPARE(Escapes, 4);
+    }
+
+    // The file chooser's names are light on a dark base, in the launcher's
+    // style; it opens in the folder last chosen, else in the home folder.
+    void fileChooser()
+    {
+        Environment Env;
+        auto BackEnd = OpenLauncher();
+        QString const Home = QDir::homePath();
+        WriteFile(Home + "/Show A.zip", "zip");
+        QFileDialog Chooser(BackEnd->Window(), "Import session", Home, "Compressed (*.zip *.rar *.7z)");
+        Chooser.setOption(QFileDialog::DontUseNativeDialog);
+        Chooser.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Chooser));
+        QList<QAbstractItemView *> Views;
+        for (QAbstractItemView *View : Chooser.findChildren<QAbstractItemView *>())
+            if (View->isVisible())
+                Views << View;
+        QVERIFY(!Views.isEmpty());
+        auto const Luminance = [](QColor const &C) {
+            auto const Channel = [](double V) { return V <= 0.03928 ? V / 12.92 : std::pow((V + 0.055) / 1.055, 2.4); };
+            return 0.2126 * Channel(C.redF()) + 0.7152 * Channel(C.greenF()) + 0.0722 * Channel(C.blueF());
+        };
+        for (QAbstractItemView *View : Views)
+        {
+            // Let the list fill, then compare its text with its background.
+            QVERIFY(
+                WaitFor([&] { return View->model() != nullptr && View->model()->rowCount(View->rootIndex()) > 0; }));
+            QColor const Text = View->palette().color(QPalette::Text);
+            QColor const Base = View->palette().color(QPalette::Base);
+            double const L1 = Luminance(Text), L2 = Luminance(Base);
+            double const Contrast = (qMax(L1, L2) + 0.05) / (qMin(L1, L2) + 0.05);
+            QVERIFY2(Contrast >= 4.5, qPrintable(QString("%1 on %2: %3").arg(Text.name(), Base.name()).arg(Contrast)));
+        }
+        Settle(300);
+        QVERIFY(SaveShot(&Chooser, "launcher-file-chooser.png"));
+        Chooser.reject();
+
+        QString const Chosen = Env.Path("chosen/folder");
+        QDir().mkpath(Chosen);
+        Env.ChosenDirectory = Chosen;
+        QCOMPARE(LAUNCHER_ChooseDirectory("Export session"), Chosen);
+        QCOMPARE(LAUNCHER_ChooserStartFolder(), Chosen);
+        Env.ChosenFile = Env.Path("elsewhere/S1.zip");
+        QDir().mkpath(Env.Path("elsewhere"));
+        QCOMPARE(LAUNCHER_ChooseOpenFile("Import session", "*.zip"), Env.ChosenFile);
+        QCOMPARE(LAUNCHER_ChooserStartFolder(), Env.Path("elsewhere"));
+        // A cancelled chooser keeps it; a folder gone, the home folder.
+        Env.ChosenFile.clear();
+        LAUNCHER_ChooseOpenFile("Import session", "*.zip");
+        QCOMPARE(LAUNCHER_ChooserStartFolder(), Env.Path("elsewhere"));
+        QDir(Env.Path("elsewhere")).removeRecursively();
+        QCOMPARE(LAUNCHER_ChooserStartFolder(), Home);
     }
 };
 
