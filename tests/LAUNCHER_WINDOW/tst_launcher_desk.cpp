@@ -5,6 +5,7 @@
 
 #include "LAUNCHER/LAUNCHER_ClassLauncherBackEnd.h"
 #include "launcher_gui/GUI_ClassLauncherWindow.h"
+#include "launcher_gui/GUI_ClassSelectPlatform.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -575,6 +576,180 @@ private slots:
         QCOMPARE(LAUNCHER_ChooserStartFolder(), Env.Path("elsewhere"));
         QDir(Env.Path("elsewhere")).removeRecursively();
         QCOMPARE(LAUNCHER_ChooserStartFolder(), Home);
+    }
+
+    // The label field says its limit once reached; a copy's name fits it whole.
+    void labelLimitAndCopyName()
+    {
+        Environment Env;
+        Launcher L;
+        L.New();
+        CLASS_GLOBAL_SETUP *Form = L.Form();
+        Form->NameField()->setText("Show A renamed");
+        QVERIFY(!Form->NameLimitLabel()->isVisible());
+        Form->NameField()->setText("Show A renamed ab");
+        QCOMPARE(Form->NameField()->text().size(), int(CLASS_GLOBAL_SETUP::NAME_MAX_LENGTH));
+        QVERIFY(Form->NameLimitLabel()->isVisible());
+        QCOMPARE(Form->NameLimitLabel()->text(), QString("17 characters at most"));
+        QVERIFY(SaveShot(L.Window.get(), "launcher-label-limit.png"));
+        Form->NameField()->setText("Show A renamed");
+        QVERIFY(!Form->NameLimitLabel()->isVisible());
+        L.Save();
+        QVERIFY(!L.Current()->Modified);
+        L.Click(L.Window->DuplicateButton());
+        QVERIFY(WaitFor([&] { return L.Count() == 2 && !L.Session(1)->Modified; }));
+        QCOMPARE(L.Tile(1)->GetSessionName(), QString("Show A rename (1)"));
+        QCOMPARE(ReadSettings(L.Session(1)->Folder + "/settings.ini").value("NAME"), QString("Show A rename (1)"));
+    }
+
+    // A web port the device uses, or no port, is refused at Save with the reason.
+    void webPortAtSave_data()
+    {
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("QVP port") << 10500 << "The web port 10500 is the device's QVP port: choose another one.";
+        QTest::newRow("external QVJ port")
+            << 10606 << "The web port 10606 is the device's external QVJ port: choose another one.";
+        QTest::newRow("TK880 port") << 10692
+                                    << "The web port 10692 is the device's second TK880 port: choose another one.";
+        QTest::newRow("free port") << 3001 << QString();
+    }
+
+    void webPortAtSave()
+    {
+        QFETCH(int, port);
+        QFETCH(QString, refusal);
+        Environment Env;
+        Launcher L;
+        L.New();
+        L.Form()->PortBox()->setValue(port);
+        L.Click(L.Start()->SaveButton());
+        if (refusal.isEmpty())
+        {
+            QVERIFY(WaitFor([&] { return !L.Current()->Modified; }));
+            QVERIFY(Env.Boxes.isEmpty());
+            return;
+        }
+        QVERIFY(WaitFor([&] { return !Env.Boxes.isEmpty(); }));
+        QCOMPARE(Env.BoxTexts(), QStringList({refusal}));
+        QVERIFY(L.Current()->Modified && L.Current()->Folder.isEmpty());
+        QVERIFY(Env.SessionFolders().isEmpty());
+    }
+
+    void webPortRule()
+    {
+        Environment Env;
+        Launcher L;
+        QCOMPARE(L.BackEnd->CheckWebPort(0), QString("The web port 0 is not a port: choose one from 1 to 65535."));
+        QCOMPARE(L.BackEnd->CheckWebPort(65536),
+                 QString("The web port 65536 is not a port: choose one from 1 to 65535."));
+        QCOMPARE(L.BackEnd->CheckWebPort(10506),
+                 QString("The web port 10506 is the device's internal QVJ port: choose another one."));
+        QCOMPARE(L.BackEnd->CheckWebPort(1), QString());
+    }
+
+    // Duplicate and Delete need a session.
+    void sessionButtonsNeedASession()
+    {
+        Environment Env;
+        Launcher L;
+        QVERIFY(!L.Window->DuplicateButton()->isEnabled() && !L.Window->DeleteButton()->isEnabled());
+        L.New();
+        QVERIFY(L.Window->DuplicateButton()->isEnabled() && L.Window->DeleteButton()->isEnabled());
+        Env.Answers = {QMessageBox::Yes};
+        L.Click(L.Window->DeleteButton());
+        QVERIFY(WaitFor([&] { return L.Count() == 0; }));
+        QVERIFY(!L.Window->DuplicateButton()->isEnabled() && !L.Window->DeleteButton()->isEnabled());
+        QVERIFY(SaveShot(L.Window.get(), "launcher-no-session.png"));
+    }
+
+    // A browser or viewer that cannot open says so, with what to open by hand.
+    void openFailuresAreSaid()
+    {
+        Environment Env;
+        QList<QUrl> Asked;
+        bool Opens = false;
+        LAUNCHER_SetOpenHook([&](QUrl const &Url) {
+            Asked << Url;
+            return Opens;
+        });
+        auto BackEnd = OpenLauncher();
+        CLASS_LAUNCHER_WINDOW *Window = WindowOf(BackEnd);
+        Window->MainWindow()->SetNewLink("http://127.0.0.1:3000");
+        emit Window->MainWindow()->StartWindow()->SIGNAL_OpenWebTavi();
+        QVERIFY(WaitFor([&] { return Env.Boxes.size() == 1; }));
+        QCOMPARE(Env.Boxes.last().Text,
+                 QString("No web browser could be opened. Open this address in a browser by hand: "
+                         "http://127.0.0.1:3000"));
+        QCOMPARE(Env.Boxes.last().Icon, QMessageBox::Warning);
+        QString const Licence = CLASS_ABOUT_WINDOW::LicencePath();
+        emit Window->AboutBox()->LicenceLink()->linkActivated("file://" + Licence);
+        QVERIFY(WaitFor([&] { return Env.Boxes.size() == 2; }));
+        QCOMPARE(Env.Boxes.last().Text,
+                 "No program could open it. Open this file in a text viewer: " + Licence + " by hand.");
+        // An opener that works shows nothing.
+        Opens = true;
+        emit Window->MainWindow()->StartWindow()->SIGNAL_OpenWebTavi();
+        QVERIFY(WaitFor([&] { return Asked.size() == 3; }));
+        QCOMPARE(Asked.first(), QUrl("http://127.0.0.1:3000"));
+        QCOMPARE(Asked.at(1), QUrl::fromLocalFile(Licence));
+        QCOMPARE(Env.Boxes.size(), 2);
+        LAUNCHER_SetOpenHook(nullptr);
+    }
+
+    // The tiles come back in one order at every start: their folders' names.
+    void tileOrder()
+    {
+        Environment Env;
+        for (char const *Name :
+             {"Meridane2026_12_29_10_00_00", "Meridane2026_12_28_10_00_00", "Imported", "Meridane2026_12_30_10_00_00"})
+            MakeSession(Name, QByteArray(SavedSettings).replace("NAME=S1", QByteArray("NAME=") + Name));
+        for (int Start = 0; Start < 2; ++Start)
+        {
+            Launcher L;
+            QStringList Now;
+            for (int i = 0; i < L.Count(); ++i)
+                Now << QFileInfo(L.Session(i)->Folder).fileName();
+            QCOMPARE(Now, QStringList({"Imported", "Meridane2026_12_28_10_00_00", "Meridane2026_12_29_10_00_00",
+                                       "Meridane2026_12_30_10_00_00"}));
+        }
+    }
+
+    // Fields locked while a session runs look locked; the About box's
+    // captions read on its background.
+    void lockedLookAndAboutContrast()
+    {
+        Environment Env;
+        Launcher L;
+        L.New();
+        CLASS_GLOBAL_SETUP *Form = L.Form();
+        QList<QWidget *> const Locked = {Form->NameField(), Form->DescriptionBox(),
+                                         Form->Platform()->findChildren<QPushButton *>().value(0)};
+        QList<QImage> Open;
+        for (QWidget *Widget : Locked)
+            Open << Widget->grab().toImage();
+        Form->EnableForm(false);
+        for (int i = 0; i < Locked.size(); ++i)
+            QVERIFY2(Locked.at(i)->grab().toImage() != Open.at(i), Locked.at(i)->metaObject()->className());
+        QVERIFY(SaveShot(L.Window.get(), "launcher-locked-form.png"));
+
+        CLASS_ABOUT_WINDOW About(nullptr);
+        About.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&About));
+        QColor const Back = About.palette().color(QPalette::Window);
+        QColor Text = About.VersionCaption()->palette().color(QPalette::WindowText);
+        // The caption's colour over the background.
+        double const A = Text.alphaF();
+        QColor const Seen =
+            QColor::fromRgbF(A * Text.redF() + (1 - A) * Back.redF(), A * Text.greenF() + (1 - A) * Back.greenF(),
+                             A * Text.blueF() + (1 - A) * Back.blueF());
+        auto const Luminance = [](QColor const &C) {
+            auto const Channel = [](double V) { return V <= 0.03928 ? V / 12.92 : std::pow((V + 0.055) / 1.055, 2.4); };
+            return 0.2126 * Channel(C.redF()) + 0.7152 * Channel(C.greenF()) + 0.0722 * Channel(C.blueF());
+        };
+        double const L1 = Luminance(Seen), L2 = Luminance(Back);
+        double const Contrast = (qMax(L1, L2) + 0.05) / (qMin(L1, L2) + 0.05);
+        QVERIFY2(Contrast >= 4.5, qPrintable(QString("%1 on %2: %3").arg(Seen.name(), Back.name()).arg(Contrast)));
     }
 };
 
