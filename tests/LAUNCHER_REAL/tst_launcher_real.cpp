@@ -321,6 +321,25 @@ private slots:
         QVERIFY2(Text.contains("draxim: " + Folder + "/: no such file or folder"), qPrintable(Text));
     }
 
+    // The window system shows the window's own title, nothing appended.
+    void windowTitle()
+    {
+        Environment Env;
+        std::unique_ptr<QProcess> Lanvik(StartLanvik(Env));
+        QProcess Search;
+        Search.start("xdotool", {"search", "--sync", "--name", "^Meridane Simulator"});
+        QVERIFY(Search.waitForFinished(60000));
+        QByteArray const Id = Search.readAllStandardOutput().split('\n').value(0);
+        QVERIFY(!Id.isEmpty());
+        QProcess Name;
+        Name.start("xdotool", {"getwindowname", QString::fromLatin1(Id)});
+        QVERIFY(Name.waitForFinished(5000));
+        QCOMPARE(Name.readAllStandardOutput().trimmed(), QByteArray("Meridane Simulator v2.1.2"));
+        Lanvik->terminate();
+        QVERIFY(Lanvik->waitForFinished(20000));
+        QCOMPARE(Lanvik->exitCode(), 0);
+    }
+
     void singleInstance()
     {
         Environment Env;
