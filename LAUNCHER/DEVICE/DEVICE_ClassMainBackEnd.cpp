@@ -438,6 +438,12 @@ void CLASS_MAIN_BACKEND::ParseSession(QString const &FolderName)
             QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Failed to copy the Webapp");
         Settings->setValue("VERSION", Names.value(Last));
         Settings->sync();
+        // The user is told of the move.
+        if (!Version.isEmpty())
+            LAUNCHER_Information(
+                QString("The session \"%1\" is of version %2, which this launcher does not offer: "
+                        "it now uses version %3.")
+                    .arg(Settings->value("NAME").toString(), DottedVersion(Version), DottedVersion(Names.value(Last))));
         Config << Last;
         Tile->SetSessionVersion(DottedVersion(Names.value(Last)));
     }

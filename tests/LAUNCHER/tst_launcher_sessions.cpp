@@ -336,6 +336,10 @@ private slots:
         QVERIFY(!QFileInfo::exists(Folder + "/QV_APPS/stale.js"));
         QCOMPARE(ReadFile(Folder + "/QV_APPS/webapp-bundle/dist/server/server.app.js"), QByteArray("// 2_4_27\n"));
         QCOMPARE(L.Tile(0)->GetMachineType(), QString("Castrel Vento+"));
+        // Nothing is rewritten without a word.
+        QCOMPARE(Env.BoxTexts(),
+                 QStringList({"The session \"Old\" is of version v1.0.0, which this launcher does not offer: it now "
+                              "uses version v2.4.27."}));
     }
 
     void unparsableSettingsBesideASession()
