@@ -180,6 +180,19 @@ QString DottedVersion(QString Name)
     return "v" + Name.replace("_", ".");
 }
 
+// The archive file name of a session labelled Label: no folder separator,
+// no dot (an import reads a name up to its first dot), no control; the
+// folder's name when nothing is left.
+QString ArchiveName(QString const &Label, QString const &Folder)
+{
+    QString Name = Label;
+    for (QChar &C : Name)
+        if (C == '/' || C == '\\' || C == '.' || C.category() == QChar::Other_Control)
+            C = '_';
+    Name = Name.trimmed();
+    return Name.isEmpty() ? Folder : Name;
+}
+
 // A bit the array lacks counts as supported.
 bool Supported(QBitArray const &Bits, int Bit)
 {
@@ -1307,7 +1320,8 @@ void CLASS_MAIN_BACKEND::ExportRequest()
         Comment.close();
     }
     QString const Name = QDir(Session->Folder).dirName();
-    QString const Archive = Target + "/" + Name;
+    // Named after the session; the folder inside keeps its own name.
+    QString const Archive = Target + "/" + ArchiveName(Session->Form->GetSessionName(), Name);
     // zip would update an existing archive and keep its stale entries.
     if (!DEVICE_Helprs_RemovePath(Archive + ".zip"))
     {
@@ -1353,7 +1367,8 @@ void CLASS_MAIN_BACKEND::ImportRequest()
     // A version this launcher does not offer is refused: loading it would
     // move the session to another version without a word. An archive that
     // names none takes the newest, as a session folder does.
-    QString const Version = QSettings(Root + Top + SettingsName, QSettings::IniFormat).value("VERSION").toString();
+    QSettings const Imported(Root + Top + SettingsName, QSettings::IniFormat);
+    QString const Version = Imported.value("VERSION").toString();
     QStringList const Offered =
         Versions != nullptr ? Versions->GetMapVersionEnumToVersionName().values() : QStringList();
     if (!Version.isEmpty() && !Offered.contains(Version))
@@ -1370,12 +1385,13 @@ void CLASS_MAIN_BACKEND::ImportRequest()
                              .arg(Found, Dotted.join(", ")));
         return;
     }
+    // Loaded when the file is named after its folder or its session.
     QString const FileName = QFileInfo(Archive).fileName();
     QString const Name = FileName.left(FileName.indexOf('.'));
-    if (Name != Top)
+    if (Name != Top && Name != ArchiveName(Imported.value("NAME").toString(), Top))
         return;
     int const Before = SessionList.size();
-    ParseSession(Name);
+    ParseSession(Top);
     if (SessionList.size() == Before + 1)
     {
         T_SESSION *Session = SessionList.last();

@@ -150,6 +150,49 @@ private slots:
         QVERIFY(DEVICE_Helprs_GetArchiveComment(Out + "/missing.zip").isEmpty());
     }
 
+    // The archive is named after the session (its label made a file name),
+    // and an import of it loads it again.
+    void exportNamedAfterTheSession_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("archive");
+        QTest::newRow("plain") << "Show A"
+                               << "Show A.zip";
+        QTest::newRow("dots and slashes") << "v1.2/Show"
+                                          << "v1_2_Show.zip";
+        QTest::newRow("blank label") << "  "
+                                     << "Meridane2026_12_29_22_56_30.zip";
+    }
+
+    void exportNamedAfterTheSession()
+    {
+        QFETCH(QString, label);
+        QFETCH(QString, archive);
+        Environment Env;
+        QString const Folder = MakeSession("Meridane2026_12_29_22_56_30",
+                                           QByteArray(S1Settings).replace("NAME=S1", "NAME=" + label.toUtf8()));
+        QString const Out = Env.Path("out");
+        QDir().mkpath(Out);
+        Env.ChosenDirectory = Out;
+        {
+            Launcher L;
+            L.BackEnd->ExportRequest();
+            QCOMPARE(QDir(Out).entryList(QDir::Files), QStringList({archive}));
+            QCOMPARE(Env.BoxTexts(), QStringList({QString("The session \"%1\" was exported to %2/%3")
+                                                      .arg(L.Form()->GetSessionName(), Out, archive)}));
+            QVERIFY(Entries(Out + "/" + archive).contains("Meridane2026_12_29_22_56_30/settings.ini"));
+        }
+        QVERIFY(DEVICE_Helprs_RemovePath(Folder));
+        Env.Boxes.clear();
+        Launcher L;
+        QCOMPARE(L.Count(), 0);
+        Env.ChosenFile = Out + "/" + archive;
+        L.BackEnd->ImportRequest();
+        QVERIFY(Env.Boxes.isEmpty());
+        QCOMPARE(L.Count(), 1);
+        QCOMPARE(L.Session(0)->Folder, Folder);
+    }
+
     void exportOfANeverSavedSessionDoesNothing()
     {
         Environment Env;
