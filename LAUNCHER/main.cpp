@@ -38,30 +38,42 @@ QString const Help =
 int const CommandLineErrorCode = 255;
 int const NoDisplayCode = 2;
 
-// Qt's messages while the application object opens the display: kept, and
-// passed on once it opened; a fatal one (no platform could start) becomes
-// one line and exit status NoDisplayCode rather than an abort.
+// Qt's messages while the application object opens the display: kept (up
+// to HeldLimit), and passed on once it opened; a fatal one (no platform
+// could start) becomes one line and exit status NoDisplayCode rather than
+// an abort.
+int const HeldLimit = 100;
 QtMessageHandler PreviousHandler = nullptr;
+QByteArray DisplayName;
 QList<std::tuple<QtMsgType, QString>> &HeldMessages()
 {
     static QList<std::tuple<QtMsgType, QString>> Instance;
     return Instance;
 }
 
-void OpeningDisplay(QtMsgType Type, QMessageLogContext const &Context, QString const &Message)
+void OpeningDisplay(QtMsgType Type, QMessageLogContext const &, QString const &Message)
 {
     if (Type != QtFatalMsg)
     {
-        HeldMessages().append(std::make_tuple(Type, Message));
+        if (HeldMessages().size() < HeldLimit)
+            HeldMessages().append(std::make_tuple(Type, Message));
         return;
     }
-    QByteArray const Display = qgetenv("DISPLAY");
-    QByteArray const Line = Display.isEmpty() ? QByteArray("lanvik: cannot open the display: DISPLAY is not set "
-                                                           "(or give -platform offscreen)\n")
-                                              : "lanvik: cannot open the display \"" + Display + "\"\n";
-    Q_UNUSED(Context);
-    ::write(STDERR_FILENO, Line.constData(), size_t(Line.size()));
+    QByteArray const Line = DisplayName.isEmpty() ? QByteArray("lanvik: cannot open the display: DISPLAY is not set "
+                                                               "(or give -platform offscreen)\n")
+                                                  : "lanvik: cannot open the display \"" + DisplayName + "\"\n";
+    if (::write(STDERR_FILENO, Line.constData(), size_t(Line.size())) < 0)
+        ::_exit(NoDisplayCode);
     ::_exit(NoDisplayCode);
+}
+
+// The display lanvik is to open: Qt's -display option, else DISPLAY.
+QByteArray DisplayOf(int argc, char *argv[])
+{
+    for (int i = 1; i + 1 < argc; ++i)
+        if (qstrcmp(argv[i], "-display") == 0 || qstrcmp(argv[i], "--display") == 0)
+            return argv[i + 1];
+    return qgetenv("DISPLAY");
 }
 }
 
@@ -92,6 +104,7 @@ int main(int argc, char *argv[])
         return LAUNCHER_RefuseSecondInstance(argc, argv);
     }
 
+    DisplayName = DisplayOf(argc, argv);
     PreviousHandler = qInstallMessageHandler(OpeningDisplay);
     QApplication Application(argc, argv);
     qInstallMessageHandler(PreviousHandler);

@@ -189,6 +189,8 @@ private slots:
                                             "offscreen)\n";
         QTest::newRow("no server there") << ":987654"
                                          << "lanvik: cannot open the display \":987654\"\n";
+        QTest::newRow("-display, no server there") << "-display :987655"
+                                                   << "lanvik: cannot open the display \":987655\"\n";
     }
 
     void noDisplay()
@@ -197,9 +199,12 @@ private slots:
         QFETCH(QString, line);
         DrxTest::PrivateEnvironment Folders;
         QProcessEnvironment Env = WithoutDisplay();
-        if (!display.isEmpty())
+        QStringList Arguments;
+        if (display.startsWith("-display "))
+            Arguments = display.split(' ');
+        else if (!display.isEmpty())
             Env.insert("DISPLAY", display);
-        T_RUN const Lanvik = Run(Folders, {}, Env);
+        T_RUN const Lanvik = Run(Folders, Arguments, Env);
         QVERIFY(Lanvik.Ended);
         QCOMPARE(Lanvik.Status, QProcess::NormalExit);
         QCOMPARE(Lanvik.Code, 2);
