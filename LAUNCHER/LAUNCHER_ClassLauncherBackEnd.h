@@ -7,7 +7,12 @@
 
 #include <QObject>
 
+class QRect;
+class QSize;
 class QWidget;
+
+// Set on the window when a quit signal closes it: no question is asked.
+#define LAUNCHER_QUIT_SIGNAL_PROPERTY "lanvikQuitSignal"
 
 class CLASS_LAUNCHER_BACKEND : public QObject
 {
@@ -21,9 +26,15 @@ public:
     // What Init calls to make the window (with no parent).
     static void SetWindowMaker(T_WINDOW_MAKER Maker);
 
+    // Makes the window, fits it to the primary screen and shows it.
     void Init();
-    // What closing the window does: the event loop ends, then the running
-    // session is stopped as the window goes.
+    // The window's size rule: on a screen that holds the window's own size
+    // (WindowSize) that is its minimum; on a smaller one it fills the
+    // available area given and its content scrolls.
+    static void FitToScreen(QWidget *Window, QRect const &Available);
+    static QSize WindowSize();
+    // A quit signal closes the window (no question asked): the event loop
+    // ends, then the running session is stopped as the window goes.
     void Close();
     QWidget *Window() const { return LauncherWindow; }
 

@@ -2,7 +2,10 @@
 
 #include "LAUNCHER_Types.h"
 
+#include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace
 {
@@ -17,6 +20,81 @@ LAUNCHER_ChooserHook &Chooser()
     static LAUNCHER_ChooserHook Instance;
     return Instance;
 }
+
+LAUNCHER_AskHook &Asker()
+{
+    static LAUNCHER_AskHook Instance;
+    return Instance;
+}
+
+LAUNCHER_OpenHook &Opener()
+{
+    static LAUNCHER_OpenHook Instance;
+    return Instance;
+}
+
+QString &LastFolder()
+{
+    static QString Instance;
+    return Instance;
+}
+
+QMessageBox::StandardButton EscapeAnswer(QMessageBox::StandardButtons Buttons)
+{
+    return Buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel : QMessageBox::No;
+}
+
+// Remembers the folder of a chosen path for the next chooser.
+QString Chosen(QString const &Path, bool IsFolder)
+{
+    if (!Path.isEmpty())
+        LastFolder() = IsFolder ? Path : QFileInfo(Path).absolutePath();
+    return Path;
+}
+}
+
+void LAUNCHER_SetOpenHook(LAUNCHER_OpenHook NewHook)
+{
+    Opener() = std::move(NewHook);
+}
+
+bool LAUNCHER_OpenOrSay(QWidget *Parent, QUrl const &Url, QString const &Failure)
+{
+    bool const Opened = Opener() ? Opener()(Url) : QDesktopServices::openUrl(Url);
+    if (!Opened)
+        LAUNCHER_ShowBox(Parent, QMessageBox::Warning, LAUNCHER_PRODUCT_NAME, Failure, Qt::PlainText);
+    return Opened;
+}
+
+void LAUNCHER_SetAskHook(LAUNCHER_AskHook NewHook)
+{
+    Asker() = std::move(NewHook);
+}
+
+QMessageBox::StandardButton LAUNCHER_Ask(QWidget *Parent, QString const &Text, QMessageBox::StandardButtons Buttons,
+                                         QMessageBox::StandardButton Default)
+{
+    QMessageBox::StandardButton Answer = QMessageBox::NoButton;
+    if (Asker())
+    {
+        Answer = Asker()({QMessageBox::Question, LAUNCHER_PRODUCT_NAME, Text, Qt::PlainText, Buttons});
+    }
+    else
+    {
+        QMessageBox Box(QMessageBox::Question, LAUNCHER_PRODUCT_NAME, Text, Buttons, Parent);
+        Box.setTextFormat(Qt::PlainText);
+        Box.setDefaultButton(Default);
+        Box.setEscapeButton(EscapeAnswer(Buttons));
+        Answer = QMessageBox::StandardButton(Box.exec());
+    }
+    return (Answer == QMessageBox::NoButton || !Buttons.testFlag(Answer)) ? EscapeAnswer(Buttons) : Answer;
+}
+
+QString LAUNCHER_ChooserStartFolder()
+{
+    if (!LastFolder().isEmpty() && QFileInfo(LastFolder()).isDir())
+        return LastFolder();
+    return QDir::homePath();
 }
 
 void LAUNCHER_SetChooserHook(LAUNCHER_ChooserHook NewHook)
@@ -26,16 +104,18 @@ void LAUNCHER_SetChooserHook(LAUNCHER_ChooserHook NewHook)
 
 QString LAUNCHER_ChooseDirectory(QString const &Caption)
 {
-    if (Chooser())
-        return Chooser()(LAUNCHER_CHOOSE_DIRECTORY, Caption);
-    return QFileDialog::getExistingDirectory(nullptr, Caption, QString(), QFileDialog::ShowDirsOnly);
+    QString const Path = Chooser() ? Chooser()(LAUNCHER_CHOOSE_DIRECTORY, Caption)
+                                   : QFileDialog::getExistingDirectory(nullptr, Caption, LAUNCHER_ChooserStartFolder(),
+                                                                       QFileDialog::ShowDirsOnly);
+    return Chosen(Path, true);
 }
 
 QString LAUNCHER_ChooseOpenFile(QString const &Caption, QString const &Filter)
 {
-    if (Chooser())
-        return Chooser()(LAUNCHER_CHOOSE_OPEN_FILE, Caption);
-    return QFileDialog::getOpenFileName(nullptr, Caption, QString(), Filter);
+    QString const Path = Chooser()
+                             ? Chooser()(LAUNCHER_CHOOSE_OPEN_FILE, Caption)
+                             : QFileDialog::getOpenFileName(nullptr, Caption, LAUNCHER_ChooserStartFolder(), Filter);
+    return Chosen(Path, false);
 }
 
 void LAUNCHER_SetBoxHook(LAUNCHER_BoxHook NewHook)

@@ -9,7 +9,12 @@
 #include "launcher_gui/GUI_ClassLauncherWindow.h"
 
 #include <QApplication>
+#include <QList>
 #include <QThread>
+
+#include <cstdio>
+#include <tuple>
+#include <unistd.h>
 
 namespace
 {
@@ -26,10 +31,50 @@ QString const Help =
                    "  --version     print the version and exit\n"
                    "\n"
                    "Exit status: 0 once the window is closed or after SIGTERM, SIGHUP or SIGINT,\n"
-                   "1 when another lanvik of the user runs, 255 for a command-line error.\n"
+                   "1 when another lanvik of the user runs, 2 when the display cannot be opened,\n"
+                   "255 for a command-line error.\n"
                    "The manual page: man lanvik");
 // Exit code 1 says that another launcher runs.
 int const CommandLineErrorCode = 255;
+int const NoDisplayCode = 2;
+
+// Qt's messages while the application object opens the display: kept (up
+// to HeldLimit), and passed on once it opened; a fatal one (no platform
+// could start) becomes one line and exit status NoDisplayCode rather than
+// an abort.
+int const HeldLimit = 100;
+QtMessageHandler PreviousHandler = nullptr;
+QByteArray DisplayName;
+QList<std::tuple<QtMsgType, QString>> &HeldMessages()
+{
+    static QList<std::tuple<QtMsgType, QString>> Instance;
+    return Instance;
+}
+
+void OpeningDisplay(QtMsgType Type, QMessageLogContext const &, QString const &Message)
+{
+    if (Type != QtFatalMsg)
+    {
+        if (HeldMessages().size() < HeldLimit)
+            HeldMessages().append(std::make_tuple(Type, Message));
+        return;
+    }
+    QByteArray const Line = DisplayName.isEmpty() ? QByteArray("lanvik: cannot open the display: DISPLAY is not set "
+                                                               "(or give -platform offscreen)\n")
+                                                  : "lanvik: cannot open the display \"" + DisplayName + "\"\n";
+    if (::write(STDERR_FILENO, Line.constData(), size_t(Line.size())) < 0)
+        ::_exit(NoDisplayCode);
+    ::_exit(NoDisplayCode);
+}
+
+// The display lanvik is to open: Qt's -display option, else DISPLAY.
+QByteArray DisplayOf(int argc, char *argv[])
+{
+    for (int i = 1; i + 1 < argc; ++i)
+        if (qstrcmp(argv[i], "-display") == 0 || qstrcmp(argv[i], "--display") == 0)
+            return argv[i + 1];
+    return qgetenv("DISPLAY");
+}
 }
 
 int main(int argc, char *argv[])
@@ -59,9 +104,20 @@ int main(int argc, char *argv[])
         return LAUNCHER_RefuseSecondInstance(argc, argv);
     }
 
+    DisplayName = DisplayOf(argc, argv);
+    PreviousHandler = qInstallMessageHandler(OpeningDisplay);
     QApplication Application(argc, argv);
-    // The archive comment of an exported session: display name and version.
-    Application.setApplicationDisplayName(LAUNCHER_PRODUCT_NAME);
+    qInstallMessageHandler(PreviousHandler);
+    for (auto const &Held : HeldMessages())
+    {
+        QMessageLogContext const Context;
+        if (PreviousHandler != nullptr)
+            PreviousHandler(std::get<0>(Held), Context, std::get<1>(Held));
+        else
+            fprintf(stderr, "%s\n", qPrintable(std::get<1>(Held)));
+    }
+    HeldMessages().clear();
+    // No display name: the window system would append it to every title.
     Application.setApplicationVersion(LAUNCHER_VERSION);
     CLASS_QUIT_SIGNALS QuitSignals;
     QMetaObject::Connection const EarlyQuit =

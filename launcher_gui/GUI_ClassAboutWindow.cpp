@@ -1,19 +1,28 @@
 #include "GUI_ClassAboutWindow.h"
 
+#include "LAUNCHER/LAUNCHER_MessageBox.h"
 #include "LAUNCHER/LAUNCHER_Types.h"
 #include "LAUNCHER/LAUNCHER_UserFolder.h"
 #include "QT_TRACES/TRACES_Interface.h"
 
+#include <QColor>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeySequence>
+#include <QPalette>
 #include <QPixmap>
+#include <QShortcut>
 #include <QSpacerItem>
+#include <QUrl>
 
 namespace
 {
-char const LinkStyle[] = " text-decoration: underline; color:black;";
+char const LinkStyle[] = " text-decoration: underline; color: #54C8FF;";
+// The launcher's dark background, its text light on it.
+char const Background[] = "#323F48";
+char const CaptionStyle[] = "color: #B3FFFFFF;";
 char const LicenceResource[] = ":/LICENSE/Meridane_Simulator_Licence.txt";
 char const LicenceFileName[] = "Meridane_Simulator_Licence.txt";
 
@@ -47,6 +56,10 @@ void CLASS_ABOUT_WINDOW::SetupUserInterface()
 {
     setWindowFlags((windowFlags() | Qt::CustomizeWindowHint) & ~Qt::WindowMaximizeButtonHint);
     setWindowTitle(QString("About ") + LAUNCHER_PRODUCT_NAME);
+    QPalette Colours = palette();
+    Colours.setColor(QPalette::Window, QColor(Background));
+    setPalette(Colours);
+    setAutoFillBackground(true);
     setLayout(&mainLayout);
 
     QPixmap const Picture(":/LOGO/logo-Meridane-Simulator.svg");
@@ -55,8 +68,8 @@ void CLASS_ABOUT_WINDOW::SetupUserInterface()
     column.addWidget(&logo);
     sectionTitle1.setStyleSheet("font-weight: bold; font-size: 15px;");
     column.addWidget(&sectionTitle1);
-    versionCaption.setStyleSheet("color: #B3000000;");
-    buildCaption.setStyleSheet("color: #B3000000;");
+    versionCaption.setStyleSheet(CaptionStyle);
+    buildCaption.setStyleSheet(CaptionStyle);
     versionGrid.addWidget(&versionCaption, 0, 0);
     versionGrid.addWidget(&versionValue, 0, 1);
     versionGrid.addWidget(&buildCaption, 1, 0);
@@ -93,4 +106,18 @@ void CLASS_ABOUT_WINDOW::SetupUserInterface()
                             .arg(Path.toHtmlEscaped(), LinkStyle));
 
     connect(&closeButton, &QPushButton::clicked, this, &QWidget::close);
+    // Escape closes it, as it closes every dialog of the launcher.
+    auto *Escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(Escape, &QShortcut::activated, this, &QWidget::close);
+    // A link no program could open is said, with what to open by hand.
+    for (QLabel *Label : {&qtLabel, &licenceLink})
+    {
+        Label->setOpenExternalLinks(false);
+        connect(Label, &QLabel::linkActivated, this, [this](QString const &Link) {
+            QUrl const Url(Link);
+            QString const Target = Url.isLocalFile() ? "this file in a text viewer: " + Url.toLocalFile()
+                                                     : "this address in a browser: " + Link;
+            LAUNCHER_OpenOrSay(this, Url, "No program could open it. Open " + Target + " by hand.");
+        });
+    }
 }

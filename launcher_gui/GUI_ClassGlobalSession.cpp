@@ -1,5 +1,6 @@
 #include "GUI_ClassGlobalSession.h"
 
+#include "GUI_ClassGlobalSetup.h"
 #include "GUI_ClassSessionWidget.h"
 
 #include "LAUNCHER/DEVICE/DEVICE_TablesData.h"
@@ -19,7 +20,8 @@ enum
 
 QString TileStyle(int State)
 {
-    return QString::fromLatin1(DEVICE_DATA_TileStyles[State].Text);
+    // The keyboard focus shows on every state.
+    return QString::fromLatin1(DEVICE_DATA_TileStyles[State].Text) + " QFrame:focus {border: 2px solid #54C8FF;}";
 }
 }
 
@@ -38,6 +40,8 @@ void CLASS_GLOBAL_SESSION::Init()
     Scroll->setWidget(Content);
     Scroll->setWidgetResizable(true);
     Layout->addWidget(Scroll);
+    // The tiles take the focus, not the list around them.
+    Scroll->setFocusPolicy(Qt::NoFocus);
 }
 
 void CLASS_GLOBAL_SESSION::CreateNewSession()
@@ -84,7 +88,8 @@ void CLASS_GLOBAL_SESSION::DuplicateSession()
     for (int i = 1; i <= Last; ++i)
         if (Origins.at(i) == Source)
             ++Count;
-    Tiles.at(Last)->SetSessionName(Name + QString(" (%1)").arg(Count));
+    QString const Suffix = QString(" (%1)").arg(Count);
+    Tiles.at(Last)->SetSessionName(Name.left(CLASS_GLOBAL_SETUP::NAME_MAX_LENGTH - Suffix.size()) + Suffix);
 }
 
 void CLASS_GLOBAL_SESSION::DeleteSession()

@@ -72,11 +72,17 @@ void CLASS_GLOBAL_SETUP::Init()
     Name->setMaxLength(NAME_MAX_LENGTH);
     NameRow->addWidget(Caption("Label", this));
     NameRow->addWidget(Name, 10);
-    NameRow->addWidget(new QWidget(this), 10);
+    NameLimit = new QLabel(QString("%1 characters at most").arg(NAME_MAX_LENGTH), this);
+    NameLimit->setObjectName("NameLimit");
+    NameLimit->setVisible(false);
+    NameRow->addWidget(NameLimit, 10);
+    connect(Name, &QLineEdit::textChanged, NameLimit,
+            [this](QString const &Text) { NameLimit->setVisible(Text.size() >= NAME_MAX_LENGTH); });
     IdLayout->addLayout(NameRow);
     auto *DescriptionRow = new QHBoxLayout;
     Description = new QTextEdit(this);
     Description->setFixedHeight(50);
+    Description->setTabChangesFocus(true);
     DescriptionRow->addWidget(Caption("Description", this), 0, Qt::AlignTop);
     DescriptionRow->addWidget(Description, 10);
     DescriptionRow->addWidget(new QWidget(this), 10);

@@ -60,6 +60,7 @@ public:
     CLASS_DEVICE_CONFIGURATION *DeviceConfiguration() const { return Device; }
     CLASS_SELECT_PLATFORM *Platform() const { return Chooser; }
     QLineEdit *NameField() const { return Name; }
+    QLabel *NameLimitLabel() const { return NameLimit; }
     QTextEdit *DescriptionBox() const { return Description; }
     QSpinBox *PortBox() const { return Port; }
     QLabel *OrderingLabel() const { return OrderingValue; }
@@ -77,6 +78,7 @@ private:
 
     QVBoxLayout *Layout = nullptr;
     QLineEdit *Name = nullptr;
+    QLabel *NameLimit = nullptr;
     QSpinBox *Port = nullptr;
     QTextEdit *Description = nullptr;
     CLASS_DEVICE_CONFIGURATION *Device = nullptr;

@@ -4,6 +4,7 @@
 
 #include "LAUNCHER/DEVICE/DEVICE_ClassMainBackEnd.h"
 #include "LAUNCHER/DEVICE/DEVICE_TablesData.h"
+#include "LAUNCHER/LAUNCHER_ClassLauncherBackEnd.h"
 #include "LAUNCHER/LAUNCHER_MessageBox.h"
 #include "LAUNCHER/MODULES/QT_UPDATER/UPDATER_ClassUpdaterFromWeb.h"
 
@@ -33,13 +34,25 @@ QString Escaped(QString const &Text)
 }
 
 CLASS_LAUNCHER_WINDOW::CLASS_LAUNCHER_WINDOW(QWidget *Parent)
-    : QMainWindow(Parent), fileMenu("&File", this), helpMenu("&Help", this), exitAction("&Exit", this),
+    : QMainWindow(Parent), fileMenu("&File", this), helpMenu("&Help", this), exitAction("E&xit", this),
       aboutAction("&About Meridane Simulator", this), exportAction("&Export Session Files", this),
       importAction("&Import Session Files", this), updateAction("Check for &Updates...", this), aboutBox(nullptr)
 {
     SetUpInterface();
     auto const Queued = Qt::QueuedConnection;
-    connect(&aboutAction, &QAction::triggered, &aboutBox, &QWidget::show, Queued);
+    connect(
+        &aboutAction, &QAction::triggered, this,
+        [this]() {
+            // Over the middle of the launcher window.
+            aboutBox.adjustSize();
+            QRect Box(QPoint(0, 0), aboutBox.frameGeometry().size());
+            Box.moveCenter(frameGeometry().center());
+            aboutBox.move(Box.topLeft());
+            aboutBox.show();
+            aboutBox.raise();
+            aboutBox.activateWindow();
+        },
+        Queued);
     connect(&exitAction, &QAction::triggered, this, &QWidget::close, Queued);
     connect(&importAction, &QAction::triggered, backEnd, &CLASS_MAIN_BACKEND::ImportRequest, Queued);
     connect(&exportAction, &QAction::triggered, backEnd, &CLASS_MAIN_BACKEND::ExportRequest, Queued);
@@ -82,6 +95,12 @@ void CLASS_LAUNCHER_WINDOW::SetUpInterface()
     mainWindow->setFrameShape(QFrame::NoFrame);
     Scroll->setFrameShape(QFrame::NoFrame);
     setCentralWidget(Scroll);
+    // The control that takes the focus comes into view, however it took it
+    // (Tab from within the session list's own scroll area included).
+    connect(qApp, &QApplication::focusChanged, Scroll, [Scroll](QWidget *, QWidget *Now) {
+        if (Now != nullptr && Scroll->widget() != nullptr && Scroll->widget()->isAncestorOf(Now))
+            Scroll->ensureWidgetVisible(Now, 10, 10);
+    });
     setWindowTitle(QString(LAUNCHER_PRODUCT_NAME) + " v" + LAUNCHER_VERSION);
 
     fileMenu.addAction(&importAction);
@@ -175,10 +194,53 @@ void CLASS_LAUNCHER_WINDOW::SLOT_VersionCheckingFinished(Bool isSuccessfull, Boo
     backEnd->SetLastVersionChecked(Version);
 }
 
+QString CLASS_LAUNCHER_WINDOW::CloseQuestion(QStringList const &Unsaved)
+{
+    QStringList Quoted;
+    for (QString const &Name : Unsaved)
+        Quoted << "\"" + Name + "\"";
+    return (Unsaved.size() == 1 ? QString("The session %1 has changes that are not saved.")
+                                : QString("The sessions %1 have changes that are not saved."))
+               .arg(Quoted.join(", ")) +
+           "\n\nSave them before closing? Discard closes and loses them.";
+}
+
 void CLASS_LAUNCHER_WINDOW::closeEvent(QCloseEvent *Event)
 {
+    QStringList const Unsaved = backEnd->UnsavedSessions();
+    if (!Unsaved.isEmpty() && property(LAUNCHER_QUIT_SIGNAL_PROPERTY).toBool())
+    {
+        // A logout or kill has no one to answer: the changes stay unsaved.
+        backEnd->TraceUnsavedAtQuit();
+    }
+    else if (!Unsaved.isEmpty())
+    {
+        QMessageBox::StandardButton const Answer =
+            LAUNCHER_Ask(this, CloseQuestion(Unsaved), QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                         QMessageBox::Save);
+        if (Answer == QMessageBox::Cancel || (Answer == QMessageBox::Save && !backEnd->SaveAll()))
+        {
+            Event->ignore();
+            return;
+        }
+    }
     QCoreApplication::quit();
     Event->accept();
+}
+
+bool CLASS_LAUNCHER_WINDOW::focusNextPrevChild(bool Next)
+{
+    QList<QWidget *> const Chain = mainWindow->TabChain();
+    if (Chain.isEmpty())
+        return QMainWindow::focusNextPrevChild(Next);
+    // The focus may be on a part of a control (a spin box's editor).
+    int At = -1;
+    for (QWidget *Focus = QApplication::focusWidget(); Focus != nullptr && At < 0; Focus = Focus->parentWidget())
+        At = Chain.indexOf(Focus);
+    int const Count = Chain.size();
+    int const To = At < 0 ? (Next ? 0 : Count - 1) : (At + (Next ? 1 : Count - 1)) % Count;
+    Chain.at(To)->setFocus(Next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void CLASS_LAUNCHER_WINDOW::showEvent(QShowEvent *Event)

@@ -32,6 +32,8 @@ public:
     // The style sheet with every colour name replaced; empty when unreadable.
     static QString StyleSheetText();
     // The newer-release text of a release, its fields escaped.
+    // The question of a close with the given sessions unsaved.
+    static QString CloseQuestion(QStringList const &Unsaved);
     static QString ReleaseText(QString const &ProductName, QString const &Version, QString const &Url);
 
     CLASS_MAIN_BACKEND *BackEnd() const { return backEnd; }
@@ -50,6 +52,8 @@ public:
 protected:
     void closeEvent(QCloseEvent *Event) override;
     void showEvent(QShowEvent *Event) override;
+    // Tab follows the main window's chain.
+    bool focusNextPrevChild(bool Next) override;
 
 private:
     QMenu fileMenu;

@@ -6,8 +6,8 @@
 #include "GUI_ClassStartWindow.h"
 
 #include "LAUNCHER/DEVICE/DEVICE_ClassMainBackEnd.h"
+#include "LAUNCHER/LAUNCHER_MessageBox.h"
 
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,9 +15,11 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 CLASS_MAIN_WINDOW::CLASS_MAIN_WINDOW(QWidget *Parent)
     : QFrame(Parent), Grid(new QGridLayout), Create(new QPushButton("&Create New Session", this)),
-      Duplicate(new QPushButton("&Duplicate Session", this)), Delete(new QPushButton("&Delete Session", this)),
+      Duplicate(new QPushButton("&Duplicate Session", this)), Delete(new QPushButton("De&lete Session", this)),
       Sessions(new CLASS_GLOBAL_SESSION(nullptr))
 {
     setLayout(Grid);
@@ -53,6 +55,56 @@ CLASS_MAIN_WINDOW::CLASS_MAIN_WINDOW(QWidget *Parent)
         Start, &CLASS_START_WINDOW::SIGNAL_RequestStartOrStopSession, this,
         [this]() { emit SIGNAL_RequestStartOrStopSession(GetCurrentSessionIndex()); }, Queued);
     connect(Start, &CLASS_START_WINDOW::SIGNAL_OpenWebTavi, this, &CLASS_MAIN_WINDOW::OpenLink, Queued);
+    EnableSessionButtons();
+}
+
+void CLASS_MAIN_WINDOW::EnableSessionButtons()
+{
+    bool const Any = GetCurrentSessionWidget() != nullptr;
+    Duplicate->setEnabled(Any);
+    Delete->setEnabled(Any);
+}
+
+QList<QWidget *> CLASS_MAIN_WINDOW::TabChain() const
+{
+    auto const Reachable = [](QWidget const *Widget) {
+        return Widget->isVisible() && Widget->isEnabled() && (Widget->focusPolicy() & Qt::TabFocus);
+    };
+    QList<QWidget *> Chain;
+    auto const Add = [&](QList<QWidget *> const &Widgets) {
+        for (QWidget *Widget : Widgets)
+            if (Reachable(Widget))
+                Chain << Widget;
+    };
+    Add({Create, Duplicate, Delete});
+    QList<QWidget *> Tiles;
+    for (int i = 0; i < Sessions->GetSessionCount(); ++i)
+        Tiles << Sessions->GetSessionWidget(i);
+    Add(Tiles);
+    for (CLASS_GLOBAL_SETUP *Form : findChildren<CLASS_GLOBAL_SETUP *>())
+    {
+        if (!Form->isVisible())
+            continue;
+        QList<QWidget *> Fields;
+        for (QWidget *Widget : Form->findChildren<QWidget *>())
+        {
+            // The inner editor of a spin box is reached through it.
+            bool Inner = false;
+            for (QWidget *Up = Widget->parentWidget(); Up != nullptr && Up != Form; Up = Up->parentWidget())
+                Inner = Inner || (Up->focusPolicy() & Qt::TabFocus);
+            if (!Inner && Reachable(Widget))
+                Fields << Widget;
+        }
+        // Reading order: by row, then from left to right.
+        std::stable_sort(Fields.begin(), Fields.end(), [Form](QWidget const *A, QWidget const *B) {
+            QPoint const PA = A->mapTo(Form, QPoint(0, 0));
+            QPoint const PB = B->mapTo(Form, QPoint(0, 0));
+            return PA.y() != PB.y() ? PA.y() < PB.y() : PA.x() < PB.x();
+        });
+        Chain << Fields;
+    }
+    Add({Start->SaveButton(), Start->DiscardButton(), Start->StartButton(), Start->LinkButton()});
+    return Chain;
 }
 
 int CLASS_MAIN_WINDOW::GetCurrentSessionIndex() const
@@ -114,11 +166,13 @@ void CLASS_MAIN_WINDOW::SetMachineTypeInSessionWidget(QString const &Model)
 void CLASS_MAIN_WINDOW::CreateNewSessionWidget()
 {
     Sessions->CreateNewSession();
+    EnableSessionButtons();
 }
 
 void CLASS_MAIN_WINDOW::DeleteCurrentSession()
 {
     Sessions->DeleteSession();
+    EnableSessionButtons();
 }
 
 void CLASS_MAIN_WINDOW::DuplicateCurrentSession()
@@ -158,5 +212,6 @@ void CLASS_MAIN_WINDOW::OpenLink()
 {
     if (Link.isEmpty())
         return;
-    QDesktopServices::openUrl(QUrl(Link, QUrl::TolerantMode));
+    LAUNCHER_OpenOrSay(window(), QUrl(Link, QUrl::TolerantMode),
+                       "No web browser could be opened. Open this address in a browser by hand: " + Link);
 }

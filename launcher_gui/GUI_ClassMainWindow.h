@@ -11,6 +11,7 @@
 #include "LAUNCHER/LAUNCHER_Types.h"
 
 #include <QFrame>
+#include <QList>
 #include <QString>
 
 class CLASS_GLOBAL_SESSION;
@@ -48,6 +49,9 @@ public:
     QPushButton *CreateButton() const { return Create; }
     QPushButton *DuplicateButton() const { return Duplicate; }
     QPushButton *DeleteButton() const { return Delete; }
+    // The controls Tab visits now, in order: the session buttons, the
+    // tiles, the shown setup form in reading order, the start buttons.
+    QList<QWidget *> TabChain() const;
 
 signals:
     void SIGNAL_CreateNewSession();
@@ -60,6 +64,8 @@ signals:
 
 private:
     void OpenLink();
+    // Duplicate and Delete need a session.
+    void EnableSessionButtons();
 
     QGridLayout *Grid;
     QPushButton *Create;

@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 
@@ -22,6 +23,8 @@ CLASS_SESSION_WIDGET::CLASS_SESSION_WIDGET(QWidget *Parent, int Number)
     setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
     setLineWidth(2);
     setAttribute(Qt::WA_Hover);
+    // Reached by Tab; Space or Enter selects it as a click does.
+    setFocusPolicy(Qt::StrongFocus);
     auto *Grid = new QGridLayout(this);
     Grid->addWidget(NameLabel, 0, 0);
     Grid->addWidget(LedLabel, 0, 1, Qt::AlignCenter);
@@ -104,4 +107,15 @@ bool CLASS_SESSION_WIDGET::event(QEvent *Event)
 void CLASS_SESSION_WIDGET::mousePressEvent(QMouseEvent *)
 {
     emit SIGNAL_ClickedWithMouse(this);
+}
+
+void CLASS_SESSION_WIDGET::keyPressEvent(QKeyEvent *Event)
+{
+    int const Key = Event->key();
+    if (Key == Qt::Key_Space || Key == Qt::Key_Return || Key == Qt::Key_Enter)
+    {
+        emit SIGNAL_ClickedWithMouse(this);
+        return;
+    }
+    QWidget::keyPressEvent(Event);
 }

@@ -35,6 +35,7 @@ signals:
 protected:
     bool event(QEvent *Event) override;
     void mousePressEvent(QMouseEvent *Event) override;
+    void keyPressEvent(QKeyEvent *Event) override;
 
 private:
     QLabel *NameLabel;

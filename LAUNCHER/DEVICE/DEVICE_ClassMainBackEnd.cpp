@@ -42,6 +42,8 @@ int const ButtonsAfterDiscardMs = 800;
 int const StartTimeoutMs = 30000;
 int const StopTimeoutMs = 10000;
 int const StopPollMs = 10;
+// The simulator's status for a stop with settings it could not store.
+int const SettingsLostCode = 4;
 // The lines of the simulator's standard error a message shows.
 int const ShownErrorLines = 4;
 
@@ -178,6 +180,19 @@ QString DottedVersion(QString Name)
     return "v" + Name.replace("_", ".");
 }
 
+// The archive file name of a session labelled Label: no folder separator,
+// no dot (an import reads a name up to its first dot), no control; the
+// folder's name when nothing is left.
+QString ArchiveName(QString const &Label, QString const &Folder)
+{
+    QString Name = Label;
+    for (QChar &C : Name)
+        if (C == '/' || C == '\\' || C == '.' || C.category() == QChar::Other_Control)
+            C = '_';
+    Name = Name.trimmed();
+    return Name.isEmpty() ? Folder : Name;
+}
+
 // A bit the array lacks counts as supported.
 bool Supported(QBitArray const &Bits, int Bit)
 {
@@ -285,6 +300,14 @@ CLASS_SESSION_FORM_IF *CLASS_MAIN_BACKEND::CreateForm()
     return Form;
 }
 
+void CLASS_MAIN_BACKEND::TrackChanges(T_SESSION *Session)
+{
+    if (Session->Tracking)
+        return;
+    Session->Form->ConnectChangeTracking(this);
+    Session->Tracking = true;
+}
+
 void CLASS_MAIN_BACKEND::SLOT_TypeRequested(int Row)
 {
     if (CLASS_SESSION_TILE_IF *Tile = Window->GetCurrentSessionWidget())
@@ -313,7 +336,7 @@ void CLASS_MAIN_BACKEND::RecallExistingSession()
     // What an interrupted import left goes first.
     DEVICE_Helprs_RemoveStaging(DEVICE_Helprs_SessionsRoot());
     QDir const Root(DEVICE_Helprs_SessionsRoot());
-    QFileInfoList const Entries = Root.entryInfoList(QDir::Dirs | QDir::Readable | QDir::NoDotAndDotDot, QDir::NoSort);
+    QFileInfoList const Entries = Root.entryInfoList(QDir::Dirs | QDir::Readable | QDir::NoDotAndDotDot, QDir::Name);
     for (QFileInfo const &Entry : Entries)
     {
         // A linked folder is not ours to load or to empty.
@@ -329,7 +352,7 @@ void CLASS_MAIN_BACKEND::RecallExistingSession()
     SetCurrentLink();
     QTimer::singleShot(ChangeTrackingDelayMs, this, [this]() {
         for (T_SESSION *Session : SessionList)
-            Session->Form->ConnectChangeTracking(this);
+            TrackChanges(Session);
     });
     for (int i = 0; i < SessionList.size(); ++i)
         if (CLASS_SESSION_TILE_IF *Tile = Window->GetSessionWidget(i))
@@ -428,6 +451,12 @@ void CLASS_MAIN_BACKEND::ParseSession(QString const &FolderName)
             QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Failed to copy the Webapp");
         Settings->setValue("VERSION", Names.value(Last));
         Settings->sync();
+        // The user is told of the move.
+        if (!Version.isEmpty())
+            LAUNCHER_Information(
+                QString("The session \"%1\" is of version %2, which this launcher does not offer: "
+                        "it now uses version %3.")
+                    .arg(Settings->value("NAME").toString(), DottedVersion(Version), DottedVersion(Names.value(Last))));
         Config << Last;
         Tile->SetSessionVersion(DottedVersion(Names.value(Last)));
     }
@@ -493,6 +522,9 @@ void CLASS_MAIN_BACKEND::ParseSession(QString const &FolderName)
     Session->Description = Form->GetDescription();
     Session->Port = Form->GetPortValue();
     SessionList.append(Session);
+    // A device left by a launcher that ended without stopping it.
+    if (qint64 const Holder = DEVICE_Helprs_SessionLockHolder(Folder))
+        AdoptRunningDevice(SessionList.size() - 1, Holder);
 
     int const Current = Window->GetCurrentSessionIndex();
     if (Current >= 0 && Current < SessionList.size())
@@ -512,10 +544,9 @@ void CLASS_MAIN_BACKEND::CreateSession()
     Form->SetSessionName(Tile->GetSessionName());
     Form->SetPortValue(Tile->GetSessionPort().toInt());
     Tile->SetSessionVersion(DottedVersion(VersionName(Form->GetVersion())));
-    Form->ConnectChangeTracking(this);
-
     auto *Session = new T_SESSION;
     Session->Form = Form;
+    TrackChanges(Session);
     Session->Config = Form->GetConfig();
     Session->Name = Form->GetSessionName();
     Session->Description = Form->GetDescription();
@@ -536,6 +567,15 @@ void CLASS_MAIN_BACKEND::DeleteSession()
         LAUNCHER_Information("Already running!");
         return;
     }
+    QString const Name = Session->Form->GetSessionName();
+    QString const Question =
+        Session->Folder.isEmpty()
+            ? QString("Delete the session \"%1\"? It has never been saved.").arg(Name)
+            : QString("Delete the session \"%1\"? Its folder goes with it, with every setting the device stored "
+                      "there (its memory banks included). This cannot be undone.")
+                  .arg(Name);
+    if (LAUNCHER_Ask(nullptr, Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        return;
     SLOT_StopSession(Index);
     Window->DeleteCurrentSession();
     Session->Form->DeleteForm();
@@ -598,7 +638,7 @@ void CLASS_MAIN_BACKEND::DuplicateSession()
     Form->SetSessionName(Tile->GetSessionName());
     Form->SetPortValue(Tile->GetSessionPort().toInt());
     Tile->SetSessionVersion(DottedVersion(VersionName(Form->GetVersion())));
-    Form->ConnectChangeTracking(this);
+    TrackChanges(Copy);
     Copy->Stopped = true;
     QList<int> const SourceConfig = Source->Form->GetConfig();
     Copy->ChassisType = ChassisOfRow(SourceConfig.value(1));
@@ -677,8 +717,35 @@ QString CLASS_MAIN_BACKEND::CheckConfiguration(QList<int> const &Config, QBitArr
 void CLASS_MAIN_BACKEND::SLOT_SaveRequest()
 {
     int const Index = CurrentSessionIndex();
-    if (Index < 0)
-        return;
+    if (Index >= 0)
+        SaveSession(Index);
+}
+
+QString CLASS_MAIN_BACKEND::CheckWebPort(int Port) const
+{
+    if (Port < 1 || Port > 65535)
+        return QString("The web port %1 is not a port: choose one from 1 to 65535.").arg(Port);
+    struct
+    {
+        int Port;
+        char const *Name;
+    } const Fixed[] = {{QvpIntPort, "QVP"},
+                       {QvjIntPort, "internal QVJ"},
+                       {QvjExtPort, "external QVJ"},
+                       {Tk880Ports[0], "first TK880"},
+                       {Tk880Ports[1], "second TK880"},
+                       {Tk880Ports[2], "third TK880"}};
+    for (auto const &Other : Fixed)
+        if (Port == Other.Port)
+            return QString("The web port %1 is the device's %2 port: choose another one.").arg(Port).arg(Other.Name);
+    return QString();
+}
+
+bool CLASS_MAIN_BACKEND::SaveSession(int Index)
+{
+    if (Index < 0 || Index >= SessionList.size())
+        return false;
+    bool const IsCurrent = Index == CurrentSessionIndex();
     T_SESSION *Session = SessionList.at(Index);
     CLASS_SESSION_FORM_IF *Form = Session->Form;
     QList<int> const Config = Form->GetConfig();
@@ -688,13 +755,14 @@ void CLASS_MAIN_BACKEND::SLOT_SaveRequest()
     QString const Refusal =
         CheckConfiguration(Config, Versions != nullptr ? Versions->GetVersionInputPlugSupport(Version) : QBitArray(),
                            Versions != nullptr ? Versions->GetVersionOutputPlugSupport(Version) : QBitArray(), Chassis);
-    if (!Refusal.isEmpty())
+    QString const Refused = Refusal.isEmpty() ? CheckWebPort(Form->GetPortValue()) : Refusal;
+    if (!Refused.isEmpty())
     {
-        LAUNCHER_Warning(Refusal);
-        return;
+        LAUNCHER_Warning(Refused);
+        return false;
     }
 
-    CLASS_SESSION_TILE_IF *Tile = Window->GetCurrentSessionWidget();
+    CLASS_SESSION_TILE_IF *Tile = Window->GetSessionWidget(Index);
     Tile->SetSessionName(Form->GetSessionName());
     Tile->SetSessionPort(Form->GetPortValue());
     Tile->SetSessionVersion(DottedVersion(VersionName(Form->GetVersion())));
@@ -717,18 +785,45 @@ void CLASS_MAIN_BACKEND::SLOT_SaveRequest()
         QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Failed to write the session settings file : " + Folder +
                            SettingsName);
         LAUNCHER_Warning("Failed to write the session settings file!");
-        return;
+        return false;
     }
     Session->Config = Config;
     Session->Name = Form->GetSessionName();
     Session->Description = Form->GetDescription();
     Session->Port = Form->GetPortValue();
-    Window->EnableOrDisableStartButton(true);
-    Window->EnableOrDisableSaveButton(false);
-    Window->EnableOrDisableDiscardButton(false);
     Session->Modified = false;
-    SetCurrentLink();
+    if (IsCurrent)
+    {
+        Window->EnableOrDisableStartButton(true);
+        Window->EnableOrDisableSaveButton(false);
+        Window->EnableOrDisableDiscardButton(false);
+        SetCurrentLink();
+    }
+    return true;
 }
+
+QStringList CLASS_MAIN_BACKEND::UnsavedSessions() const
+{
+    QStringList Names;
+    for (T_SESSION const *Session : SessionList)
+        if (Session->Modified || Session->Folder.isEmpty())
+            Names << Session->Form->GetSessionName();
+    return Names;
+}
+
+void CLASS_MAIN_BACKEND::TraceUnsavedAtQuit() const
+{
+    QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Quit by a signal; not saved : " + UnsavedSessions().join(", "));
+}
+
+bool CLASS_MAIN_BACKEND::SaveAll()
+{
+    for (int i = 0; i < SessionList.size(); ++i)
+        if ((SessionList.at(i)->Modified || SessionList.at(i)->Folder.isEmpty()) && !SaveSession(i))
+            return false;
+    return true;
+}
+
 
 void CLASS_MAIN_BACKEND::SLOT_DiscardRequest()
 {
@@ -801,10 +896,10 @@ bool CLASS_MAIN_BACKEND::CreateSessionSettingsFile(int Index)
     if (Session == nullptr)
         return false;
     delete Session->Settings;
-    Session->Settings = new QSettings(QDir::currentPath() + "/settings" + ".ini", QSettings::IniFormat);
+    Session->Settings = new QSettings(Session->Folder + SettingsName, QSettings::IniFormat);
     QSettings &File = *Session->Settings;
     QList<int> const Config = Session->Form->GetConfig();
-    CLASS_SESSION_TILE_IF *Tile = Window->GetCurrentSessionWidget();
+    CLASS_SESSION_TILE_IF *Tile = Window->GetSessionWidget(Index);
 
     int const Row = Config.value(1);
     bool const FourInputs = Row == 0 || Row == 1 || Row == 2 || Row == 5;
@@ -997,9 +1092,68 @@ bool CLASS_MAIN_BACKEND::SLOT_StartSession(int Index)
     return true;
 }
 
+void CLASS_MAIN_BACKEND::AdoptRunningDevice(int Index, qint64 Pid)
+{
+    T_SESSION *Session = SessionList.at(Index);
+    QvTracesLevelInfo(TRACE_LOCATION(BACKEND_FILE) + QString("Found the device of process %1 running on : ").arg(Pid) +
+                      Session->Folder);
+    Session->FoundPid = Pid;
+    Session->Stopped = false;
+    Session->Form->EnableForm(false);
+    if (CLASS_SESSION_TILE_IF *Tile = Window->GetSessionWidget(Index))
+        Tile->SetLedIcon(LedGreen);
+    Session->FoundWatch = new QTimer(this);
+    connect(Session->FoundWatch, &QTimer::timeout, this, [this, Session]() {
+        if (DEVICE_Helprs_SessionLockHolder(Session->Folder) == Session->FoundPid)
+            return;
+        // It ended by itself (a shutdown request, or killed).
+        int const At = SessionList.indexOf(Session);
+        if (At >= 0)
+            SimulatorEnded(At, QString());
+    });
+    Session->FoundWatch->start(FoundWatchMs);
+}
+
+void CLASS_MAIN_BACKEND::StopFoundDevice(T_SESSION *Session)
+{
+    qint64 const Pid = Session->FoundPid;
+    Session->FoundPid = 0;
+    delete Session->FoundWatch;
+    Session->FoundWatch = nullptr;
+    QString const Folder = Session->Folder;
+    auto Released = [Folder, Pid](int TimeoutMs) {
+        QDeadlineTimer const Deadline(TimeoutMs);
+        while (DEVICE_Helprs_SessionLockHolder(Folder) == Pid)
+        {
+            if (Deadline.hasExpired())
+                return false;
+            QThread::msleep(StopPollMs);
+        }
+        return true;
+    };
+    // While it holds the lock the pid is the device's: no other process is signalled.
+    if (Released(0))
+        return;
+    QList<qint64> const Children = ChildrenOf(Pid);
+    ::kill(pid_t(Pid), SIGTERM);
+    if (!Released(StopTimeoutMs))
+    {
+        QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) +
+                           QString("The device of process %1 did not stop: killed").arg(Pid));
+        SignalChildren(Children, Pid, SIGKILL);
+        if (DEVICE_Helprs_SessionLockHolder(Folder) == Pid)
+            ::kill(pid_t(Pid), SIGKILL);
+        if (!Released(StopTimeoutMs))
+            QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) +
+                               QString("The device of process %1 is still there").arg(Pid));
+    }
+}
+
 void CLASS_MAIN_BACKEND::SLOT_StopSession(int Index)
 {
     T_SESSION *Session = SessionList.value(Index);
+    if (Session != nullptr && Session->FoundPid != 0)
+        StopFoundDevice(Session);
     if (Session == nullptr || Session->Process == nullptr)
         return;
     QProcess *Process = Session->Process;
@@ -1076,6 +1230,11 @@ void CLASS_MAIN_BACKEND::SLOT_ShutOrRebootSession(int ExitCode, QProcess::ExitSt
         Session->Restarts.append(Time);
         SLOT_StartOrStop(Index);
         SLOT_StartOrStop(Index);
+    }
+    else if (ExitCode == SettingsLostCode)
+    {
+        // It stopped as asked, but some of its settings did not reach the disk.
+        SimulatorEnded(Index, "The simulator stopped, but some of its settings could not be stored: they are lost.");
     }
     else
     {
@@ -1156,12 +1315,13 @@ void CLASS_MAIN_BACKEND::ExportRequest()
     if (Comment.open())
     {
         QTextStream Stream(&Comment);
-        Stream << QGuiApplication::applicationDisplayName() << Qt::endl << QCoreApplication::applicationVersion();
+        Stream << LAUNCHER_PRODUCT_NAME << Qt::endl << LAUNCHER_VERSION;
         Stream.flush();
         Comment.close();
     }
     QString const Name = QDir(Session->Folder).dirName();
-    QString const Archive = Target + "/" + Name;
+    // Named after the session; the folder inside keeps its own name.
+    QString const Archive = Target + "/" + ArchiveName(Session->Form->GetSessionName(), Name);
     // zip would update an existing archive and keep its stale entries.
     if (!DEVICE_Helprs_RemovePath(Archive + ".zip"))
     {
@@ -1172,7 +1332,10 @@ void CLASS_MAIN_BACKEND::ExportRequest()
     {
         QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Couldn't compress session");
         LAUNCHER_Warning("Couldn't compress session");
+        return;
     }
+    LAUNCHER_Information(
+        QString("The session \"%1\" was exported to %2.zip").arg(Session->Form->GetSessionName(), Archive));
 }
 
 void CLASS_MAIN_BACKEND::ImportRequest()
@@ -1192,7 +1355,8 @@ void CLASS_MAIN_BACKEND::ImportRequest()
     QFileInfo const Existing(Root + Top);
     if (Existing.exists() || Existing.isSymLink())
     {
-        LAUNCHER_Information("A session with this name already exists!");
+        LAUNCHER_Information(
+            QString("A session folder named \"%1\" already exists: the archive was not imported.").arg(Top));
         return;
     }
     if (!DEVICE_Helprs_ExtractSessionArchive(Archive, Root, Top))
@@ -1200,18 +1364,40 @@ void CLASS_MAIN_BACKEND::ImportRequest()
         QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Failed to extract session archive : " + Archive);
         return;
     }
+    // A version this launcher does not offer is refused: loading it would
+    // move the session to another version without a word. An archive that
+    // names none takes the newest, as a session folder does.
+    QSettings const Imported(Root + Top + SettingsName, QSettings::IniFormat);
+    QString const Version = Imported.value("VERSION").toString();
+    QStringList const Offered =
+        Versions != nullptr ? Versions->GetMapVersionEnumToVersionName().values() : QStringList();
+    if (!Version.isEmpty() && !Offered.contains(Version))
+    {
+        if (!DEVICE_Helprs_RemovePath(Root + Top))
+            QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Couldn't remove session directory at :" + Root + Top);
+        QStringList Dotted;
+        for (int i = Offered.size() - 1; i >= 0; --i)
+            Dotted << DottedVersion(Offered.at(i));
+        QString const Found = "version " + DottedVersion(Version);
+        QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Refused session archive of " + Found + " : " + Archive);
+        LAUNCHER_Warning(QString("This archive holds a session of %1, which this launcher does not offer (it offers "
+                                 "%2): it was not imported.")
+                             .arg(Found, Dotted.join(", ")));
+        return;
+    }
+    // Loaded when the file is named after its folder or its session.
     QString const FileName = QFileInfo(Archive).fileName();
     QString const Name = FileName.left(FileName.indexOf('.'));
-    if (Name != Top)
+    if (Name != Top && Name != ArchiveName(Imported.value("NAME").toString(), Top))
         return;
     int const Before = SessionList.size();
-    ParseSession(Name);
+    ParseSession(Top);
     if (SessionList.size() == Before + 1)
     {
         T_SESSION *Session = SessionList.last();
         // The form's filling still reaches the change tracking for a moment.
         Session->Loading = true;
-        Session->Form->ConnectChangeTracking(this);
+        TrackChanges(Session);
         QTimer::singleShot(ChangeTrackingDelayMs, this, [this, Session]() {
             if (SessionList.contains(Session))
                 Session->Loading = false;

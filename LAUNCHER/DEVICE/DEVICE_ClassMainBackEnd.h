@@ -14,10 +14,12 @@
 #include <QObject>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class CLASS_TRV_VERSION_INFO;
 class QSettings;
+class QTimer;
 
 class CLASS_MAIN_BACKEND : public QObject
 {
@@ -43,10 +45,16 @@ public:
         int Tk880Port3 = 0;
         bool Modified = false;
         bool Loading = false;
+        // Its form's edits reach the change tracking.
+        bool Tracking = false;
         // The end of the running simulator's standard error (bounded).
         QByteArray ErrorTail;
         // When the simulator's last reboot requests were served (the clock's ms).
         QList<qint64> Restarts;
+        // A device found running on the session (another launcher started
+        // it): its pid, watched through the session lock.
+        qint64 FoundPid = 0;
+        QTimer *FoundWatch = nullptr;
     };
 
     // The simulator's standard error kept for the message of its end.
@@ -54,6 +62,8 @@ public:
     // More reboot requests than RestartLimit within RestartWindowMs stop the session.
     static int const RestartLimit = 5;
     static int const RestartWindowMs = 10000;
+    // How often a found device's lock is checked.
+    static int const FoundWatchMs = 500;
     // The milliseconds the reboot guard counts in (a steady clock unless a test sets one).
     typedef std::function<qint64()> T_CLOCK;
     static void SetClock(T_CLOCK Clock);
@@ -69,6 +79,16 @@ public:
     void DuplicateSession();
     void HideSetupWidget(int Index, bool Hide);
     void SLOT_SaveRequest();
+    // Saves session Index; false (the user told why) when it was refused.
+    bool SaveSession(int Index);
+    // The names of the sessions with changes not saved (never saved included).
+    QStringList UnsavedSessions() const;
+    // Saves every session with unsaved changes; false at the first refusal.
+    bool SaveAll();
+    // Traces the sessions a quit signal leaves unsaved.
+    void TraceUnsavedAtQuit() const;
+    // Why Port cannot be the web port, empty when it can.
+    QString CheckWebPort(int Port) const;
     void SLOT_DiscardRequest();
     void SLOT_StartOrStop(int Index);
     bool SLOT_StartSession(int Index);
@@ -101,12 +121,17 @@ public:
 
 private:
     CLASS_SESSION_FORM_IF *CreateForm();
+    void TrackChanges(T_SESSION *Session);
     void SetCurrentLink();
     QString VersionName(int VersionEnum) const;
     QString NewSessionFolder() const;
     int ChassisOfRow(int Row) const;
     // The current tile's session index, -1 when it names no session.
     int CurrentSessionIndex() const;
+    // Shows session Index running on the device Pid found holding its lock.
+    void AdoptRunningDevice(int Index, qint64 Pid);
+    // Stops a found device: SIGTERM, a wait for its lock to be released, then SIGKILL.
+    void StopFoundDevice(T_SESSION *Session);
     // The simulator of session Index has ended by itself: its session is
     // shown stopped and, unless it ended with 0, the user is told why.
     void SimulatorEnded(int Index, QString const &Why);

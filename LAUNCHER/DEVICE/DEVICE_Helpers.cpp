@@ -15,7 +15,9 @@
 #include <QTemporaryFile>
 
 #include <climits>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 #define HELPERS_FILE "LAUNCHER/DEVICE/DEVICE_Helpers"
 
@@ -267,4 +269,20 @@ bool DEVICE_Helprs_RemoveStaging(QString const &Root)
         Done =
             (Entry.isSymLink() ? QFile::remove(Entry.filePath()) : DEVICE_Helprs_RemovePath(Entry.filePath())) && Done;
     return Done;
+}
+
+qint64 DEVICE_Helprs_SessionLockHolder(QString const &Folder)
+{
+    QByteArray const Path = QFile::encodeName(Folder + "/draxim.lock");
+    int const Fd = ::open(Path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (Fd < 0)
+        return 0;
+    struct flock Lock = {};
+    Lock.l_type = F_RDLCK;
+    Lock.l_whence = SEEK_SET;
+    Lock.l_start = 0;
+    Lock.l_len = 0;
+    int const Result = ::fcntl(Fd, F_GETLK, &Lock);
+    ::close(Fd);
+    return (Result == 0 && Lock.l_type != F_UNLCK) ? qint64(Lock.l_pid) : 0;
 }

@@ -18,6 +18,10 @@ bool DEVICE_Helprs_RemovePath(QString const &Path);
 // A session folder name usable directly under the sessions root.
 bool DEVICE_Helprs_IsSessionName(QString const &Name);
 
+// The process that holds the device lock of a session folder
+// ("draxim.lock", a write record lock over the whole file), 0 when none does.
+qint64 DEVICE_Helprs_SessionLockHolder(QString const &Folder);
+
 // Folders u+rwx, files u+rw, set-id and sticky bits cleared, for Path and
 // everything under it; links are neither changed nor followed. False (and
 // traced) when an entry could not be changed.

@@ -90,6 +90,12 @@ public:
         QDir().mkpath(Dir.Path("work"));
         QDir::setCurrent(Dir.Path("work"));
         LAUNCHER_SetBoxHook([this](LAUNCHER_T_BOX const &Box) { Boxes.append(Box); });
+        // A question is recorded as a box and answered with the next of
+        // Answers (none left: the Escape answer).
+        LAUNCHER_SetAskHook([this](LAUNCHER_T_BOX const &Box) {
+            Questions.append(Box);
+            return Answers.isEmpty() ? QMessageBox::NoButton : Answers.takeFirst();
+        });
         LAUNCHER_SetChooserHook([this](LAUNCHER_T_CHOOSER Kind, QString const &) {
             return Kind == LAUNCHER_CHOOSE_DIRECTORY ? ChosenDirectory : ChosenFile;
         });
@@ -98,6 +104,7 @@ public:
     {
         QDir::setCurrent(QCoreApplication::applicationDirPath());
         LAUNCHER_SetBoxHook(nullptr);
+        LAUNCHER_SetAskHook(nullptr);
         LAUNCHER_SetChooserHook(nullptr);
     }
 
@@ -118,6 +125,8 @@ public:
 
     DrxTest::PrivateEnvironment Dir;
     QList<LAUNCHER_T_BOX> Boxes;
+    QList<LAUNCHER_T_BOX> Questions;
+    QList<QMessageBox::StandardButton> Answers;
     QString ChosenDirectory;
     QString ChosenFile;
 };

@@ -171,10 +171,28 @@ private slots:
         L.Save();
         L.New();
         QString const Saved = L.Session(0)->Folder;
+        // Each delete asks, naming the session; "No" (or Escape) deletes nothing.
+        L.Select(0);
+        Env.Answers = {QMessageBox::No};
+        L.Click(L.Window->DeleteButton());
+        QVERIFY(WaitFor([&] { return Env.Questions.size() == 1; }));
+        QCOMPARE(Env.Questions.last().Text,
+                 QString("Delete the session \"Session 1\"? Its folder goes with it, with every setting the device "
+                         "stored there (its memory banks included). This cannot be undone."));
+        QCOMPARE(Env.Questions.last().Buttons, QMessageBox::Yes | QMessageBox::No);
+        L.Click(L.Window->DeleteButton());
+        QVERIFY(WaitFor([&] { return Env.Questions.size() == 2; }));
+        Settle();
+        QCOMPARE(L.Count(), 2);
+        QVERIFY(QFileInfo::exists(Saved + "/settings.ini"));
         // The never-saved session goes without touching a folder.
+        L.Select(1);
+        Env.Answers = {QMessageBox::Yes};
         L.Click(L.Window->DeleteButton());
         QVERIFY(WaitFor([&] { return L.Count() == 1; }));
+        QCOMPARE(Env.Questions.last().Text, QString("Delete the session \"Session 2\"? It has never been saved."));
         QVERIFY(QFileInfo::exists(Saved));
+        Env.Answers = {QMessageBox::Yes};
         L.Click(L.Window->DeleteButton());
         QVERIFY(WaitFor([&] { return L.Count() == 0; }));
         QVERIFY(!QFileInfo::exists(Saved));
@@ -318,6 +336,10 @@ private slots:
         QVERIFY(!QFileInfo::exists(Folder + "/QV_APPS/stale.js"));
         QCOMPARE(ReadFile(Folder + "/QV_APPS/webapp-bundle/dist/server/server.app.js"), QByteArray("// 2_4_27\n"));
         QCOMPARE(L.Tile(0)->GetMachineType(), QString("Castrel Vento+"));
+        // Nothing is rewritten without a word.
+        QCOMPARE(Env.BoxTexts(),
+                 QStringList({"The session \"Old\" is of version v1.0.0, which this launcher does not offer: it now "
+                              "uses version v2.4.27."}));
     }
 
     void unparsableSettingsBesideASession()
@@ -330,6 +352,7 @@ private slots:
         QCOMPARE(L.List()->GetSessionCount(), 1);
         QCOMPARE(L.Session(0)->Folder, Good);
         QCOMPARE(L.Tile(0)->GetMachineType(), QString("Castrel MV2"));
+        Env.Answers = {QMessageBox::Yes};
         L.Click(L.Window->DeleteButton());
         QVERIFY(WaitFor([&] { return !QFileInfo::exists(Good); }));
         QVERIFY(QFileInfo::exists(Bad + "/settings.ini"));

@@ -82,7 +82,7 @@ private slots:
             Settle();
             QCOMPARE(L.Form()->GetConfig(), config);
             QDir().mkpath(Folder);
-            QDir::setCurrent(Folder);
+            L.Session(0)->Folder = Folder;
             QVERIFY(L.BackEnd->CreateSessionSettingsFile(0));
             QMap<QString, QString> const File = ReadSettings(Folder + "/settings.ini");
             for (QString const &Entry : written + AlwaysWritten)

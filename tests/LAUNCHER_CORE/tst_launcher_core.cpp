@@ -274,6 +274,7 @@ private slots:
         QCOMPARE(Window.StartText, QString("Start Session"));
 
         // Delete: the tile, the form and the folder go.
+        Env.Answers = {QMessageBox::Yes};
         Window.Request([](CLASS_MAIN_BACKEND *B) { B->DeleteSession(); });
         QVERIFY(BackEnd.Sessions().isEmpty());
         QVERIFY(Window.Tiles.empty());
@@ -298,6 +299,10 @@ private slots:
         QTest::newRow("refused start")
             << "255" << QByteArray("QStandardPaths: a warning\ndraxim: QVP port 10500 is taken\n")
             << "The simulator stopped with exit status 255.\n\nQStandardPaths: a warning\ndraxim: QVP port 10500 is taken";
+        QTest::newRow("settings not stored")
+            << "4" << QByteArray("draxim: 2 settings could not be stored in /s/: No space left on device\n")
+            << "The simulator stopped, but some of its settings could not be stored: they are lost.\n\n"
+               "draxim: 2 settings could not be stored in /s/: No space left on device";
         QTest::newRow("nothing said") << "3" << QByteArray() << "The simulator stopped with exit status 3.";
         QTest::newRow("crash") << "crash" << QByteArray("draxim: crash report in crash.txt\n")
                                << "The simulator stopped: it was ended by signal 11 (Segmentation fault).\n\n"

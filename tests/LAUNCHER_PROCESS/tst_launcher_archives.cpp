@@ -142,11 +142,55 @@ private slots:
         QCOMPARE(Run("unzip", {"-z", Out + "/S1.zip"}).split('\n').mid(1).join('\n').trimmed(),
                  QByteArray("Meridane Simulator\n2.1.2"));
         QCOMPARE(QDir::currentPath(), Before);
-        QVERIFY(Env.Boxes.isEmpty());
+        // It says when done, and where.
+        QCOMPARE(Env.BoxTexts(), QStringList({"The session \"S1\" was exported to " + Out + "/S1.zip"}));
         // The notes listing ends with the comment.
         QByteArray const Notes = DEVICE_Helprs_GetArchiveComment(Out + "/S1.zip");
         QVERIFY(Notes.endsWith("@ (zip file comment below this line) Meridane Simulator 2.1.2"));
         QVERIFY(DEVICE_Helprs_GetArchiveComment(Out + "/missing.zip").isEmpty());
+    }
+
+    // The archive is named after the session (its label made a file name),
+    // and an import of it loads it again.
+    void exportNamedAfterTheSession_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("archive");
+        QTest::newRow("plain") << "Show A"
+                               << "Show A.zip";
+        QTest::newRow("dots and slashes") << "v1.2/Show"
+                                          << "v1_2_Show.zip";
+        QTest::newRow("blank label") << "  "
+                                     << "Meridane2026_12_29_22_56_30.zip";
+    }
+
+    void exportNamedAfterTheSession()
+    {
+        QFETCH(QString, label);
+        QFETCH(QString, archive);
+        Environment Env;
+        QString const Folder = MakeSession("Meridane2026_12_29_22_56_30",
+                                           QByteArray(S1Settings).replace("NAME=S1", "NAME=" + label.toUtf8()));
+        QString const Out = Env.Path("out");
+        QDir().mkpath(Out);
+        Env.ChosenDirectory = Out;
+        {
+            Launcher L;
+            L.BackEnd->ExportRequest();
+            QCOMPARE(QDir(Out).entryList(QDir::Files), QStringList({archive}));
+            QCOMPARE(Env.BoxTexts(), QStringList({QString("The session \"%1\" was exported to %2/%3")
+                                                      .arg(L.Form()->GetSessionName(), Out, archive)}));
+            QVERIFY(Entries(Out + "/" + archive).contains("Meridane2026_12_29_22_56_30/settings.ini"));
+        }
+        QVERIFY(DEVICE_Helprs_RemovePath(Folder));
+        Env.Boxes.clear();
+        Launcher L;
+        QCOMPARE(L.Count(), 0);
+        Env.ChosenFile = Out + "/" + archive;
+        L.BackEnd->ImportRequest();
+        QVERIFY(Env.Boxes.isEmpty());
+        QCOMPARE(L.Count(), 1);
+        QCOMPARE(L.Session(0)->Folder, Folder);
     }
 
     void exportOfANeverSavedSessionDoesNothing()
@@ -221,7 +265,7 @@ private slots:
         QTest::newRow("file at top") << QStringList{"settings.ini"} << Refused;
         QTest::newRow("empty") << QStringList{} << Refused;
         QTest::newRow("clash") << QStringList{"Existing/", "Existing/settings.ini"}
-                               << "A session with this name already exists!";
+                               << "A session folder named \"Existing\" already exists: the archive was not imported.";
     }
 
     void refusedArchivesChangeNothing()
@@ -243,6 +287,49 @@ private slots:
         Expected.removeAll("/work/versionsconfig");
         QCOMPARE(After, Expected);
         QCOMPARE(L.Count(), 1);
+    }
+
+    // An archive of a version the launcher does not offer is refused, both
+    // versions named, and nothing of it stays; an offered one is kept as it is.
+    void importOfAnotherVersion_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("newer") << "9_9_9"
+                               << "This archive holds a session of version v9.9.9, which this launcher does not offer "
+                                  "(it offers v2.4.27, v2.5.14, v3.0.255, v3.1.78): it was not imported.";
+        QTest::newRow("older") << "1_0_0"
+                               << "This archive holds a session of version v1.0.0, which this launcher does not offer "
+                                  "(it offers v2.4.27, v2.5.14, v3.0.255, v3.1.78): it was not imported.";
+        QTest::newRow("offered") << "2_5_14" << QString();
+    }
+
+    void importOfAnotherVersion()
+    {
+        QFETCH(QString, version);
+        QFETCH(QString, refusal);
+        Environment Env;
+        QByteArray const Settings = QByteArray(S1Settings).replace("3_1_78", version.toLatin1());
+        WriteFile(Env.Path("src/S1/settings.ini"), Settings);
+        QVERIFY(DEVICE_Helprs_CompressArchive(Env.Path("src"), "S1", Env.Path("S1"), QString()));
+        Launcher L;
+        Env.ChosenFile = Env.Path("S1.zip");
+        L.BackEnd->ImportRequest();
+        if (refusal.isEmpty())
+        {
+            QVERIFY(Env.Boxes.isEmpty());
+            QCOMPARE(L.Count(), 1);
+            QCOMPARE(L.Tile(0)->GetSessionVersion(), QString("v2.5.14"));
+            QCOMPARE(ReadSettings(Env.Root() + "S1/settings.ini").value("VERSION"), version);
+            return;
+        }
+        QCOMPARE(Env.BoxTexts(), QStringList({refusal}));
+        QCOMPARE(Env.Boxes.first().Icon, QMessageBox::Warning);
+        QCOMPARE(L.Count(), 0);
+        QCOMPARE(Env.SessionFolders(), QStringList());
+        // The next start has nothing to load either.
+        Launcher Next;
+        QCOMPARE(Next.Count(), 0);
     }
 
     void importedTreesAreOwnerWritable_data()
@@ -277,6 +364,7 @@ private slots:
             QVERIFY2(QFileInfo::exists(Env.Root() + Entry.first), qPrintable(Entry.first));
         // No private import folder is left, and Delete Session removes it all.
         QCOMPARE(QDir(Env.Root()).entryList({".import-*"}, QDir::AllEntries | QDir::Hidden), QStringList());
+        Env.Answers = {QMessageBox::Yes};
         L.BackEnd->DeleteSession();
         Settle();
         QVERIFY(!QFileInfo::exists(Folder));

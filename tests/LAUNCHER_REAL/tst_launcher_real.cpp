@@ -296,6 +296,59 @@ private slots:
             QVERIFY(!Alive(Child));
     }
 
+    // A device left running by a launcher that ended without stopping it
+    // (started here on its own, as a killed launcher leaves it) is found by
+    // its session lock: shown running, and Stop ends it and frees its ports.
+    void leftDeviceIsFoundAndStopped()
+    {
+        REQUIRE_FIXED_PORTS_FREE();
+        if (!QFileInfo::exists(QCoreApplication::applicationDirPath() + "/MERIDANE_3_1_78/bin/node/bin/node"))
+            DRX_MISSING_TOOL("node", "no node runtime");
+        Environment Env;
+        QString Folder;
+        QString Program;
+        {
+            Launcher L;
+            L.New();
+            L.Form()->SetPortValue(DrxTest::FreePort());
+            Settle();
+            L.Save();
+            Folder = L.Current()->Folder;
+            Program = L.BackEnd->SimulatorPath(L.Current()->Config.value(0));
+        }
+        qint64 Pid = 0;
+        QVERIFY(QProcess::startDetached(Program, {Folder + "/"}, Folder, &Pid));
+        // Whatever fails below, the device started here does not outlive the test.
+        struct T_LEFT
+        {
+            qint64 Pid;
+            ~T_LEFT()
+            {
+                if (!Alive(Pid))
+                    return;
+                ::kill(pid_t(Pid), SIGTERM);
+                if (!WaitFor([this] { return !Alive(Pid); }, 15000))
+                    ::kill(pid_t(Pid), SIGKILL);
+            }
+        } const Left{Pid};
+        QVERIFY(WaitReady());
+        QVERIFY(WaitFor([&] { return DEVICE_Helprs_SessionLockHolder(Folder) == Pid; }, 30000));
+        Launcher L;
+        QCOMPARE(L.Count(), 1);
+        QVERIFY(!L.Current()->Stopped);
+        QCOMPARE(L.Start()->StartButton()->text(), QString("Stop Session"));
+        L.Click(L.Start()->StartButton());
+        QVERIFY(L.Current()->Stopped);
+        QVERIFY(WaitFor([&] { return !Alive(Pid); }, 30000));
+        QCOMPARE(DEVICE_Helprs_SessionLockHolder(Folder), qint64(0));
+        QVERIFY(WaitFor([&] { return TakenPort(FixedPorts) == 0; }, 15000));
+        // It starts again from this launcher.
+        L.Click(L.Start()->StartButton());
+        DRX_VERIFY2(WaitReady(), Diagnostics(L));
+        L.Click(L.Start()->StartButton());
+        QVERIFY(L.Current()->Stopped);
+    }
+
     // A start the real simulator refuses (its session folder is gone): the
     // session is shown stopped and the box gives draxim's reason.
     void refusedStart()
@@ -319,6 +372,25 @@ private slots:
         QString const Text = Env.Boxes.first().Text;
         QVERIFY2(Text.startsWith("The simulator stopped with exit status 255.\n\n"), qPrintable(Text));
         QVERIFY2(Text.contains("draxim: " + Folder + "/: no such file or folder"), qPrintable(Text));
+    }
+
+    // The window system shows the window's own title, nothing appended.
+    void windowTitle()
+    {
+        Environment Env;
+        std::unique_ptr<QProcess> Lanvik(StartLanvik(Env));
+        QProcess Search;
+        Search.start("xdotool", {"search", "--sync", "--name", "^Meridane Simulator"});
+        QVERIFY(Search.waitForFinished(60000));
+        QByteArray const Id = Search.readAllStandardOutput().split('\n').value(0);
+        QVERIFY(!Id.isEmpty());
+        QProcess Name;
+        Name.start("xdotool", {"getwindowname", QString::fromLatin1(Id)});
+        QVERIFY(Name.waitForFinished(5000));
+        QCOMPARE(Name.readAllStandardOutput().trimmed(), QByteArray("Meridane Simulator v2.1.2"));
+        Lanvik->terminate();
+        QVERIFY(Lanvik->waitForFinished(20000));
+        QCOMPARE(Lanvik->exitCode(), 0);
     }
 
     void singleInstance()

@@ -116,7 +116,7 @@ private slots:
                 Result << Action->text();
             return Result;
         };
-        QCOMPARE(Texts(Window->FileMenu()), QStringList({"&Import Session Files", "&Export Session Files", "&Exit"}));
+        QCOMPARE(Texts(Window->FileMenu()), QStringList({"&Import Session Files", "&Export Session Files", "E&xit"}));
         QCOMPARE(Texts(Window->HelpMenu()), QStringList({"&About Meridane Simulator", "Check for &Updates..."}));
         QVERIFY(qobject_cast<QScrollArea *>(Window->centralWidget()) != nullptr);
         QVERIFY(QImageReader::supportedImageFormats().contains("svg"));

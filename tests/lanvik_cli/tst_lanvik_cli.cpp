@@ -178,6 +178,40 @@ private slots:
 
     // Qt's own options, in both spellings, are left to Qt: the launcher
     // starts (its lock taken) and ends with 0 on SIGTERM.
+    // No display and no -platform: one line says so, and the status is the
+    // one lanvik(1) lists, not an abort.
+    void noDisplay_data()
+    {
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("DISPLAY not set") << QString()
+                                         << "lanvik: cannot open the display: DISPLAY is not set (or give -platform "
+                                            "offscreen)\n";
+        QTest::newRow("no server there") << ":987654"
+                                         << "lanvik: cannot open the display \":987654\"\n";
+        QTest::newRow("-display, no server there") << "-display :987655"
+                                                   << "lanvik: cannot open the display \":987655\"\n";
+    }
+
+    void noDisplay()
+    {
+        QFETCH(QString, display);
+        QFETCH(QString, line);
+        DrxTest::PrivateEnvironment Folders;
+        QProcessEnvironment Env = WithoutDisplay();
+        QStringList Arguments;
+        if (display.startsWith("-display "))
+            Arguments = display.split(' ');
+        else if (!display.isEmpty())
+            Env.insert("DISPLAY", display);
+        T_RUN const Lanvik = Run(Folders, Arguments, Env);
+        QVERIFY(Lanvik.Ended);
+        QCOMPARE(Lanvik.Status, QProcess::NormalExit);
+        QCOMPARE(Lanvik.Code, 2);
+        QCOMPARE(Lanvik.Err, line);
+        QCOMPARE(Lanvik.Out, QString());
+    }
+
     void takesQtOptions()
     {
         DrxTest::PrivateEnvironment Folders;

@@ -1,0 +1,757 @@
+// The launcher at the desk: the close question, a device found running on a
+// session, the window on small screens, the keyboard, the file dialogs.
+#include "drxtest.h"
+#include "launcher_fixture.h"
+
+#include "LAUNCHER/LAUNCHER_ClassLauncherBackEnd.h"
+#include "launcher_gui/GUI_ClassLauncherWindow.h"
+#include "launcher_gui/GUI_ClassSelectPlatform.h"
+
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QBuffer>
+#include <QFileDialog>
+#include <QMenu>
+#include <QScrollArea>
+#include <QTimer>
+
+#include <cmath>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace LauncherTest;
+
+namespace
+{
+QByteArray const SavedSettings =
+    "[General]\nVERSION=3_1_78\nDEVICE_TYPE=6\nDEVICE_CHASSIS_TYPE=1\nPORT=3000\nNAME=S1\n";
+
+QString ShotFolder()
+{
+    QString const Folder = QCoreApplication::applicationDirPath() + "/screenshots";
+    QDir().mkpath(Folder);
+    return Folder;
+}
+
+bool SaveShot(QWidget *Widget, QString const &Name)
+{
+    QByteArray Png;
+    QBuffer Buffer(&Png);
+    return Buffer.open(QIODevice::WriteOnly) && Widget->grab().save(&Buffer, "PNG") &&
+           WriteFileAtomically(ShotFolder() + "/" + Name, Png);
+}
+
+// A process that holds a session folder's device lock as the device does
+// (a write record lock over draxim.lock, its pid written in it) until it is
+// signalled; it ignores SIGTERM when asked.
+class LockHolder
+{
+public:
+    LockHolder(QString const &Folder, bool IgnoreTerm)
+    {
+        QByteArray const Path = QFile::encodeName(Folder + "/draxim.lock");
+        int Pipe[2] = {-1, -1};
+        if (::pipe2(Pipe, O_CLOEXEC) != 0)
+            return;
+        Pid = ::fork();
+        if (Pid == 0)
+        {
+            // Async-signal-safe calls only: the test process has threads.
+            // The test framework's fatal-signal handler is not the device's.
+            ::signal(SIGTERM, IgnoreTerm ? SIG_IGN : SIG_DFL);
+            int const Fd = ::open(Path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            struct flock Lock = {};
+            Lock.l_type = F_WRLCK;
+            Lock.l_whence = SEEK_SET;
+            char const Ok = (Fd >= 0 && ::fcntl(Fd, F_SETLK, &Lock) == 0) ? '1' : '0';
+            if (::write(Pipe[1], &Ok, 1) != 1)
+                ::_exit(1);
+            for (;;)
+                ::pause();
+        }
+        ::close(Pipe[1]);
+        char Answer = 0;
+        Locked = Pid > 0 && ::read(Pipe[0], &Answer, 1) == 1 && Answer == '1';
+        ::close(Pipe[0]);
+    }
+    ~LockHolder()
+    {
+        if (Pid > 0 && !Reaped)
+        {
+            ::kill(Pid, SIGKILL);
+            Wait();
+        }
+    }
+    // The signal that ended it (waits for its end).
+    int EndSignal()
+    {
+        Wait();
+        return WIFSIGNALED(Status) ? WTERMSIG(Status) : 0;
+    }
+    bool Ended()
+    {
+        if (!Reaped && ::waitpid(Pid, &Status, WNOHANG) == Pid)
+            Reaped = true;
+        return Reaped;
+    }
+
+    pid_t Pid = -1;
+    bool Locked = false;
+
+private:
+    void Wait()
+    {
+        if (!Reaped && ::waitpid(Pid, &Status, 0) == Pid)
+            Reaped = true;
+    }
+    int Status = 0;
+    bool Reaped = false;
+};
+
+// True when Widget lies whole inside the scroll area's view.
+CLASS_MAIN_BACKEND *Back(CLASS_LAUNCHER_WINDOW *Window)
+{
+    return Window->BackEnd();
+}
+
+bool InView(QScrollArea *Scroll, QWidget *Widget)
+{
+    QRect const Rect(Widget->mapTo(Scroll->viewport(), QPoint(0, 0)), Widget->size());
+    return Scroll->viewport()->rect().contains(Rect);
+}
+}
+
+class TestLauncherDesk : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        MakeVersionResources();
+        MakeFakeSimulators({"3_1_78"});
+        qputenv("FAKE_DRAXIM_LOG", QFile::encodeName(DrxTest::TempDir() + "/fake.log"));
+        qputenv("FAKE_DRAXIM_CODE", QFile::encodeName(DrxTest::TempDir() + "/none"));
+    }
+
+    // A close with unsaved changes asks (save, discard, cancel); with none it
+    // closes without a word.
+    void closeAsks_data()
+    {
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<bool>("renamed");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<QString>("storedName");
+        QTest::newRow("nothing unsaved") << true << false << int(QMessageBox::NoButton) << true << "S1";
+        QTest::newRow("renamed, Save") << true << true << int(QMessageBox::Save) << true << "Renamed";
+        QTest::newRow("renamed, Discard") << true << true << int(QMessageBox::Discard) << true << "S1";
+        QTest::newRow("renamed, Cancel") << true << true << int(QMessageBox::Cancel) << false << "S1";
+        QTest::newRow("renamed, Escape") << true << true << int(QMessageBox::NoButton) << false << "S1";
+        QTest::newRow("never saved, Save") << false << false << int(QMessageBox::Save) << true << "Session 2";
+        QTest::newRow("never saved, Discard") << false << false << int(QMessageBox::Discard) << true << QString();
+    }
+
+    void closeAsks()
+    {
+        QFETCH(bool, saved);
+        QFETCH(bool, renamed);
+        QFETCH(int, answer);
+        QFETCH(bool, closed);
+        QFETCH(QString, storedName);
+        Environment Env;
+        QString const Folder = MakeSession("S1", SavedSettings);
+        auto BackEnd = OpenLauncher();
+        CLASS_LAUNCHER_WINDOW *Window = WindowOf(BackEnd);
+        CLASS_MAIN_BACKEND *Back = Window->BackEnd();
+        QVERIFY(QTest::qWaitForWindowExposed(Window));
+        // The loaded session's edits count once its change tracking is on.
+        QVERIFY(WaitFor([&] { return Back->Sessions().first()->Tracking; }));
+        QVERIFY(Back->UnsavedSessions().isEmpty());
+        if (!saved)
+        {
+            QTest::mouseClick(Window->MainWindow()->CreateButton(), Qt::LeftButton);
+            QVERIFY(WaitFor([&] { return Back->Sessions().size() == 2; }));
+        }
+        if (renamed)
+        {
+            auto *Form = dynamic_cast<CLASS_GLOBAL_SETUP *>(Back->Sessions().first()->Form);
+            Form->NameField()->setText("Renamed");
+            QVERIFY(WaitFor([&] { return Back->Sessions().first()->Modified; }));
+        }
+        Env.Answers = {QMessageBox::StandardButton(answer)};
+        QCOMPARE(Window->close(), closed);
+        if (saved && !renamed)
+        {
+            QVERIFY(Env.Questions.isEmpty());
+        }
+        else
+        {
+            QCOMPARE(Env.Questions.size(), 1);
+            QCOMPARE(Env.Questions.first().Buttons, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+            QString const Name = renamed ? "Renamed" : "Session 2";
+            QCOMPARE(Env.Questions.first().Text,
+                     QString("The session \"%1\" has changes that are not saved.\n\nSave them before closing? "
+                             "Discard closes and loses them.")
+                         .arg(Name));
+        }
+        QCOMPARE(Window->isVisible(), !closed);
+        QCOMPARE(ReadSettings(Folder + "/settings.ini").value("NAME"), QString(renamed ? storedName : "S1"));
+        if (!saved)
+        {
+            QStringList Folders = Env.SessionFolders();
+            Folders.removeAll("S1");
+            QCOMPARE(Folders.size(), storedName.isEmpty() ? 0 : 1);
+            if (!storedName.isEmpty())
+                QCOMPARE(ReadSettings(Env.Root() + Folders.first() + "/settings.ini").value("NAME"), storedName);
+        }
+        QVERIFY(Env.Boxes.isEmpty());
+    }
+
+    void closeQuestionNamesEverySession()
+    {
+        QCOMPARE(CLASS_LAUNCHER_WINDOW::CloseQuestion({"A", "B c"}),
+                 QString("The sessions \"A\", \"B c\" have changes that are not saved.\n\nSave them before closing? "
+                         "Discard closes and loses them."));
+    }
+
+    // A device left running on a session (by a launcher that ended without
+    // stopping it) is found by the session lock, shown running, and stopped
+    // by its pid; one that ends by itself is shown stopped.
+    void foundDevice_data()
+    {
+        QTest::addColumn<bool>("ignoresTerm");
+        QTest::addColumn<bool>("endsItself");
+        QTest::addColumn<int>("endSignal");
+        QTest::newRow("stops on SIGTERM") << false << false << int(SIGTERM);
+        QTest::newRow("ignores SIGTERM: killed") << true << false << int(SIGKILL);
+        QTest::newRow("ends by itself") << false << true << int(SIGKILL);
+    }
+
+    void foundDevice()
+    {
+        QFETCH(bool, ignoresTerm);
+        QFETCH(bool, endsItself);
+        QFETCH(int, endSignal);
+        Environment Env;
+        QString const Folder = MakeSession("S1", SavedSettings);
+        MakeSession("S2", QByteArray(SavedSettings).replace("NAME=S1", "NAME=S2"));
+        LockHolder Holder(Folder, ignoresTerm);
+        QVERIFY(Holder.Locked);
+        QCOMPARE(DEVICE_Helprs_SessionLockHolder(Folder), qint64(Holder.Pid));
+        QCOMPARE(DEVICE_Helprs_SessionLockHolder(Env.Root() + "S2"), qint64(0));
+        Launcher L;
+        QCOMPARE(L.Count(), 2);
+        int const Index = L.Session(0)->Folder == Folder ? 0 : 1;
+        int const Other = 1 - Index;
+        L.Select(Index);
+        QVERIFY(!L.Session(Index)->Stopped);
+        QVERIFY(L.Session(Other)->Stopped);
+        QCOMPARE(L.Tile(Index)->GetLedIcon(), 0);
+        QCOMPARE(L.Start()->StartButton()->text(), QString("Stop Session"));
+        QVERIFY(!L.Form()->isEnabled());
+        QVERIFY(SaveShot(L.Window.get(), "launcher-found-device.png"));
+        // Another session cannot start meanwhile.
+        L.BackEnd->SLOT_StartOrStop(Other);
+        QCOMPARE(Env.BoxTexts(), QStringList({"One session is already running!"}));
+        Env.Boxes.clear();
+        if (endsItself)
+        {
+            ::kill(Holder.Pid, SIGKILL);
+            QVERIFY(WaitFor([&] { return L.Session(Index)->Stopped; }));
+        }
+        else
+        {
+            L.Click(L.Start()->StartButton());
+            QVERIFY(WaitFor([&] { return L.Session(Index)->Stopped; }, 30000));
+        }
+        QCOMPARE(Holder.EndSignal(), endSignal);
+        QCOMPARE(DEVICE_Helprs_SessionLockHolder(Folder), qint64(0));
+        QVERIFY(WaitFor([&] { return L.Start()->StartButton()->text() == "Start Session"; }));
+        QCOMPARE(L.Tile(Index)->GetLedIcon(), 2);
+        QVERIFY(L.Form()->isEnabled());
+        QVERIFY(Env.Boxes.isEmpty());
+    }
+
+    // On a screen smaller than the window's own size the window fits the
+    // available area and its content scrolls: Tab brings every control into
+    // view. A larger screen keeps the window's own size.
+    void windowFitsTheScreen_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("1366x768") << QSize(1366, 768);
+        QTest::newRow("1024x600") << QSize(1024, 600);
+        QTest::newRow("1920x1200") << QSize(1920, 1200);
+    }
+
+    void windowFitsTheScreen()
+    {
+        QFETCH(QSize, screen);
+        Environment Env;
+        MakeSession("S1", SavedSettings);
+        auto BackEnd = OpenLauncher();
+        CLASS_LAUNCHER_WINDOW *Window = WindowOf(BackEnd);
+        QVERIFY(QTest::qWaitForWindowExposed(Window));
+        QRect const Available(QPoint(0, 0), screen);
+        CLASS_LAUNCHER_BACKEND::FitToScreen(Window, Available);
+        Window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Window));
+        QSize const Part = CLASS_LAUNCHER_BACKEND::WindowSize();
+        if (screen.width() >= Part.width() && screen.height() >= Part.height())
+        {
+            QCOMPARE(Window->minimumSize(), Part);
+            return;
+        }
+        QVERIFY(WaitFor([&] { return Window->size() == screen.boundedTo(Part); }));
+        QVERIFY(Available.contains(Window->frameGeometry()));
+        auto *Scroll = qobject_cast<QScrollArea *>(Window->centralWidget());
+        CLASS_MAIN_WINDOW *Main = Window->MainWindow();
+        CLASS_START_WINDOW *Start = Main->StartWindow();
+        QList<QWidget *> const Buttons = {Main->CreateButton(), Main->DuplicateButton(), Main->DeleteButton(),
+                                          Start->SaveButton(),  Start->DiscardButton(),  Start->StartButton(),
+                                          Start->LinkButton()};
+        // Every enabled button is reached by Tab, and then in view.
+        QList<QWidget *> Seen;
+        Main->CreateButton()->setFocus(Qt::OtherFocusReason);
+        for (int Step = 0; Step < 200 && Seen.size() < 200; ++Step)
+        {
+            QWidget *Focus = QApplication::focusWidget();
+            QVERIFY(Focus != nullptr);
+            if (Buttons.contains(Focus) && !Seen.contains(Focus))
+            {
+                QVERIFY(WaitFor([&] { return InView(Scroll, Focus); }));
+                Seen << Focus;
+            }
+            QTest::keyClick(Focus, Qt::Key_Tab);
+        }
+        for (QWidget *Button : Buttons)
+            QVERIFY2(!Button->isEnabled() || Seen.contains(Button), qPrintable(Button->objectName()));
+        Main->CreateButton()->setFocus(Qt::OtherFocusReason);
+        Settle();
+        QVERIFY(SaveShot(Window, QString("launcher-screen-%1x%2.png").arg(screen.width()).arg(screen.height())));
+    }
+
+    // Tab visits every control in reading order, each with a visible focus;
+    // Tab leaves the description unchanged; Shift+Tab goes back.
+    void tabOrder()
+    {
+        Environment Env;
+        MakeSession("S1", SavedSettings);
+        auto BackEnd = OpenLauncher();
+        CLASS_LAUNCHER_WINDOW *Window = WindowOf(BackEnd);
+        Window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Window));
+        CLASS_MAIN_BACKEND *Back = Window->BackEnd();
+        QVERIFY(WaitFor([&] { return Back->Sessions().first()->Tracking; }));
+        QStringList const Combos6 = QString("QComboBox,").repeated(6).split(",", Qt::SkipEmptyParts);
+        QStringList const Combos3 = QString("QComboBox,").repeated(3).split(",", Qt::SkipEmptyParts);
+        QStringList const Expected = QStringList{"&Create New Session",
+                                                 "&Duplicate Session",
+                                                 "De&lete Session",
+                                                 "tile S1",
+                                                 "QLineEdit",
+                                                 "QTextEdit",
+                                                 "QSpinBox",
+                                                 "MV alpha",
+                                                 "MV1",
+                                                 "MV2",
+                                                 "MV3",
+                                                 "MV4",
+                                                 "Vento",
+                                                 "Vento+",
+                                                 "QComboBox"} +
+                                     Combos6 + QStringList{"QSpinBox"} + Combos3 + QStringList{"QSpinBox"} + Combos3 +
+                                     QStringList{"copy", "Start Session"};
+        auto const Name = [](QWidget *Widget) -> QString {
+            if (auto *Tile = qobject_cast<CLASS_SESSION_WIDGET *>(Widget))
+                return "tile " + Tile->GetSessionName();
+            if (auto *Button = qobject_cast<QAbstractButton *>(Widget))
+                return Button->text().isEmpty() ? QString("copy") : Button->text();
+            return Widget->metaObject()->className();
+        };
+        // The control that has the focus (a spin box for its editor).
+        auto const Focused = []() {
+            QWidget *Focus = QApplication::focusWidget();
+            if (Focus != nullptr && qobject_cast<QAbstractSpinBox *>(Focus->parentWidget()))
+                return Focus->parentWidget();
+            return Focus;
+        };
+        Window->MainWindow()->CreateButton()->setFocus(Qt::OtherFocusReason);
+        QStringList Visited;
+        QList<QWidget *> Stops;
+        for (int i = 0; i <= Expected.size(); ++i)
+        {
+            QWidget *Focus = Focused();
+            QVERIFY(Focus != nullptr);
+            Visited << Name(Focus);
+            Stops << Focus;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(Visited, Expected + QStringList{Expected.first()});
+        QVERIFY(Back->Sessions().first()->Form->GetDescription().isEmpty());
+        // From the second stop, back twice: the first, then round to the last.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(Name(Focused()), Expected.first());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(Name(Focused()), Expected.last());
+        // Each stop looks different with the focus than without.
+        for (QWidget *Stop : Stops.mid(0, Expected.size()))
+        {
+            Stop->setFocus(Qt::TabFocusReason);
+            QVERIFY(WaitFor([&] { return Stop->hasFocus(); }));
+            QImage const With = Stop->grab().toImage();
+            Window->MainWindow()->setFocus(Qt::OtherFocusReason);
+            Stop->clearFocus();
+            QVERIFY(WaitFor([&] { return !Stop->hasFocus(); }));
+            QImage const Without = Stop->grab().toImage();
+            QVERIFY2(With != Without, qPrintable(Name(Stop)));
+        }
+        QVERIFY(!Back->Sessions().first()->Modified);
+        Window->MainWindow()->DeleteButton()->setFocus(Qt::TabFocusReason);
+        Settle();
+        QVERIFY(SaveShot(Window, "launcher-focus-delete.png"));
+    }
+
+    // One mnemonic per letter among the window's buttons and menus, and in
+    // each menu; Alt with a button's letter presses it.
+    void mnemonics()
+    {
+        Environment Env;
+        MakeSession("S1", SavedSettings);
+        auto BackEnd = OpenLauncher();
+        CLASS_LAUNCHER_WINDOW *Window = WindowOf(BackEnd);
+        Window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Window));
+        QVERIFY(WaitFor([&] { return Back(Window)->Sessions().first()->Tracking; }));
+        Env.Answers = {QMessageBox::No};
+        auto const Letter = [](QString const &Text) {
+            int const At = Text.indexOf('&');
+            return At >= 0 && At + 1 < Text.size() ? Text.at(At + 1).toLower() : QChar();
+        };
+        auto const Unique = [&](QStringList const &Texts) {
+            QMap<QChar, QString> Seen;
+            for (QString const &Text : Texts)
+            {
+                QChar const Key = Letter(Text);
+                if (Key.isNull())
+                    continue;
+                if (Seen.contains(Key))
+                    return Seen.value(Key) + " and " + Text;
+                Seen.insert(Key, Text);
+            }
+            return QString();
+        };
+        QStringList Top;
+        for (QAbstractButton *Button : Window->MainWindow()->findChildren<QAbstractButton *>())
+            Top << Button->text();
+        Top << Window->FileMenu()->title() << Window->HelpMenu()->title();
+        QCOMPARE(Unique(Top), QString());
+        for (QMenu *Menu : {Window->FileMenu(), Window->HelpMenu()})
+        {
+            QStringList Items;
+            for (QAction *Action : Menu->actions())
+                Items << Action->text();
+            QCOMPARE(Unique(Items), QString());
+        }
+        struct
+        {
+            Qt::Key Key;
+            int Questions;
+            int Sessions;
+        } const Presses[] = {{Qt::Key_L, 1, 1}, {Qt::Key_D, 1, 2}, {Qt::Key_C, 1, 3}};
+        for (auto const &Press : Presses)
+        {
+            QTest::keyClick(Window, Press.Key, Qt::AltModifier);
+            QVERIFY(WaitFor([&] {
+                return Env.Questions.size() == Press.Questions && Back(Window)->Sessions().size() == Press.Sessions;
+            }));
+        }
+        QVERIFY(Env.Questions.first().Text.startsWith("Delete the session \"S1\"?"));
+    }
+
+    // Escape closes every dialog: the About box, the message boxes (a
+    // question then answers Cancel, or No), the file choosers.
+    void escapeClosesDialogs()
+    {
+        Environment Env;
+        auto BackEnd = OpenLauncher();
+        CLASS_LAUNCHER_WINDOW *Window = WindowOf(BackEnd);
+        CLASS_ABOUT_WINDOW *About = Window->AboutBox();
+        Window->AboutAction()->trigger();
+        QVERIFY(WaitFor([&] { return About->isVisible(); }));
+        About->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(About));
+        // It opens over the launcher window.
+        QVERIFY(WaitFor([&] {
+            return (About->frameGeometry().center() - Window->frameGeometry().center()).manhattanLength() <= 4;
+        }));
+        QVERIFY(SaveShot(About, "launcher-about.png"));
+        QTest::keyClick(About, Qt::Key_Escape);
+        QVERIFY(WaitFor([&] { return !About->isVisible(); }));
+
+        // The real boxes, with no test hook: Escape is pressed once each is up.
+        LAUNCHER_SetBoxHook(nullptr);
+        LAUNCHER_SetAskHook(nullptr);
+        int Escapes = 0;
+        QTimer Presser;
+        connect(&Presser, &QTimer::timeout, this, [&Escapes]() {
+            if (QWidget *Modal = QApplication::activeModalWidget())
+            {
+                QTest::keyClick(Modal, Qt::Key_Escape);
+                ++Escapes;
+            }
+        });
+        Presser.start(50);
+        // Inside the application's loop: a window closed before (which
+        // quits the application) leaves no loop to run a modal box in.
+        QMessageBox::StandardButton Asked[2] = {QMessageBox::NoButton, QMessageBox::NoButton};
+        int Chosen = -1;
+        QTimer::singleShot(0, qApp, [&]() {
+            LAUNCHER_ShowBox(Window, QMessageBox::Information, "T", "a box");
+            Asked[0] = LAUNCHER_Ask(Window, "q", QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                    QMessageBox::Save);
+            Asked[1] = LAUNCHER_Ask(Window, "q", QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+            QFileDialog Chooser(Window, "Import session", QDir::homePath());
+            Chooser.setOption(QFileDialog::DontUseNativeDialog);
+            Chosen = Chooser.exec();
+            qApp->quit();
+        });
+        qApp->exec();
+        QCOMPARE(Asked[0], QMessageBox::Cancel);
+        QCOMPARE(Asked[1], QMessageBox::No);
+        QCOMPARE(Chosen, int(QDialog::Rejected));
+        QCOMPARE(Escapes, 4);
+    }
+
+    // The file chooser's names are light on a dark base, in the launcher's
+    // style; it opens in the folder last chosen, else in the home folder.
+    void fileChooser()
+    {
+        Environment Env;
+        auto BackEnd = OpenLauncher();
+        QString const Home = QDir::homePath();
+        WriteFile(Home + "/Show A.zip", "zip");
+        QFileDialog Chooser(BackEnd->Window(), "Import session", Home, "Compressed (*.zip *.rar *.7z)");
+        Chooser.setOption(QFileDialog::DontUseNativeDialog);
+        Chooser.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Chooser));
+        QList<QAbstractItemView *> Views;
+        for (QAbstractItemView *View : Chooser.findChildren<QAbstractItemView *>())
+            if (View->isVisible())
+                Views << View;
+        QVERIFY(!Views.isEmpty());
+        auto const Luminance = [](QColor const &C) {
+            auto const Channel = [](double V) { return V <= 0.03928 ? V / 12.92 : std::pow((V + 0.055) / 1.055, 2.4); };
+            return 0.2126 * Channel(C.redF()) + 0.7152 * Channel(C.greenF()) + 0.0722 * Channel(C.blueF());
+        };
+        for (QAbstractItemView *View : Views)
+        {
+            // Let the list fill, then compare its text with its background.
+            QVERIFY(
+                WaitFor([&] { return View->model() != nullptr && View->model()->rowCount(View->rootIndex()) > 0; }));
+            QColor const Text = View->palette().color(QPalette::Text);
+            QColor const Base = View->palette().color(QPalette::Base);
+            double const L1 = Luminance(Text), L2 = Luminance(Base);
+            double const Contrast = (qMax(L1, L2) + 0.05) / (qMin(L1, L2) + 0.05);
+            QVERIFY2(Contrast >= 4.5, qPrintable(QString("%1 on %2: %3").arg(Text.name(), Base.name()).arg(Contrast)));
+        }
+        Settle(300);
+        QVERIFY(SaveShot(&Chooser, "launcher-file-chooser.png"));
+        Chooser.reject();
+
+        QString const Chosen = Env.Path("chosen/folder");
+        QDir().mkpath(Chosen);
+        Env.ChosenDirectory = Chosen;
+        QCOMPARE(LAUNCHER_ChooseDirectory("Export session"), Chosen);
+        QCOMPARE(LAUNCHER_ChooserStartFolder(), Chosen);
+        Env.ChosenFile = Env.Path("elsewhere/S1.zip");
+        QDir().mkpath(Env.Path("elsewhere"));
+        QCOMPARE(LAUNCHER_ChooseOpenFile("Import session", "*.zip"), Env.ChosenFile);
+        QCOMPARE(LAUNCHER_ChooserStartFolder(), Env.Path("elsewhere"));
+        // A cancelled chooser keeps it; a folder gone, the home folder.
+        Env.ChosenFile.clear();
+        LAUNCHER_ChooseOpenFile("Import session", "*.zip");
+        QCOMPARE(LAUNCHER_ChooserStartFolder(), Env.Path("elsewhere"));
+        QDir(Env.Path("elsewhere")).removeRecursively();
+        QCOMPARE(LAUNCHER_ChooserStartFolder(), Home);
+    }
+
+    // The label field says its limit once reached; a copy's name fits it whole.
+    void labelLimitAndCopyName()
+    {
+        Environment Env;
+        Launcher L;
+        L.New();
+        CLASS_GLOBAL_SETUP *Form = L.Form();
+        Form->NameField()->setText("Show A renamed");
+        QVERIFY(!Form->NameLimitLabel()->isVisible());
+        Form->NameField()->setText("Show A renamed ab");
+        QCOMPARE(Form->NameField()->text().size(), int(CLASS_GLOBAL_SETUP::NAME_MAX_LENGTH));
+        QVERIFY(Form->NameLimitLabel()->isVisible());
+        QCOMPARE(Form->NameLimitLabel()->text(), QString("17 characters at most"));
+        QVERIFY(SaveShot(L.Window.get(), "launcher-label-limit.png"));
+        Form->NameField()->setText("Show A renamed");
+        QVERIFY(!Form->NameLimitLabel()->isVisible());
+        L.Save();
+        QVERIFY(!L.Current()->Modified);
+        L.Click(L.Window->DuplicateButton());
+        QVERIFY(WaitFor([&] { return L.Count() == 2 && !L.Session(1)->Modified; }));
+        QCOMPARE(L.Tile(1)->GetSessionName(), QString("Show A rename (1)"));
+        QCOMPARE(ReadSettings(L.Session(1)->Folder + "/settings.ini").value("NAME"), QString("Show A rename (1)"));
+    }
+
+    // A web port the device uses, or no port, is refused at Save with the reason.
+    void webPortAtSave_data()
+    {
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("QVP port") << 10500 << "The web port 10500 is the device's QVP port: choose another one.";
+        QTest::newRow("external QVJ port")
+            << 10606 << "The web port 10606 is the device's external QVJ port: choose another one.";
+        QTest::newRow("TK880 port") << 10692
+                                    << "The web port 10692 is the device's second TK880 port: choose another one.";
+        QTest::newRow("free port") << 3001 << QString();
+    }
+
+    void webPortAtSave()
+    {
+        QFETCH(int, port);
+        QFETCH(QString, refusal);
+        Environment Env;
+        Launcher L;
+        L.New();
+        L.Form()->PortBox()->setValue(port);
+        L.Click(L.Start()->SaveButton());
+        if (refusal.isEmpty())
+        {
+            QVERIFY(WaitFor([&] { return !L.Current()->Modified; }));
+            QVERIFY(Env.Boxes.isEmpty());
+            return;
+        }
+        QVERIFY(WaitFor([&] { return !Env.Boxes.isEmpty(); }));
+        QCOMPARE(Env.BoxTexts(), QStringList({refusal}));
+        QVERIFY(L.Current()->Modified && L.Current()->Folder.isEmpty());
+        QVERIFY(Env.SessionFolders().isEmpty());
+    }
+
+    void webPortRule()
+    {
+        Environment Env;
+        Launcher L;
+        QCOMPARE(L.BackEnd->CheckWebPort(0), QString("The web port 0 is not a port: choose one from 1 to 65535."));
+        QCOMPARE(L.BackEnd->CheckWebPort(65536),
+                 QString("The web port 65536 is not a port: choose one from 1 to 65535."));
+        QCOMPARE(L.BackEnd->CheckWebPort(10506),
+                 QString("The web port 10506 is the device's internal QVJ port: choose another one."));
+        QCOMPARE(L.BackEnd->CheckWebPort(1), QString());
+    }
+
+    // Duplicate and Delete need a session.
+    void sessionButtonsNeedASession()
+    {
+        Environment Env;
+        Launcher L;
+        QVERIFY(!L.Window->DuplicateButton()->isEnabled() && !L.Window->DeleteButton()->isEnabled());
+        L.New();
+        QVERIFY(L.Window->DuplicateButton()->isEnabled() && L.Window->DeleteButton()->isEnabled());
+        Env.Answers = {QMessageBox::Yes};
+        L.Click(L.Window->DeleteButton());
+        QVERIFY(WaitFor([&] { return L.Count() == 0; }));
+        QVERIFY(!L.Window->DuplicateButton()->isEnabled() && !L.Window->DeleteButton()->isEnabled());
+        QVERIFY(SaveShot(L.Window.get(), "launcher-no-session.png"));
+    }
+
+    // A browser or viewer that cannot open says so, with what to open by hand.
+    void openFailuresAreSaid()
+    {
+        Environment Env;
+        QList<QUrl> Asked;
+        bool Opens = false;
+        LAUNCHER_SetOpenHook([&](QUrl const &Url) {
+            Asked << Url;
+            return Opens;
+        });
+        auto BackEnd = OpenLauncher();
+        CLASS_LAUNCHER_WINDOW *Window = WindowOf(BackEnd);
+        Window->MainWindow()->SetNewLink("http://127.0.0.1:3000");
+        emit Window->MainWindow()->StartWindow()->SIGNAL_OpenWebTavi();
+        QVERIFY(WaitFor([&] { return Env.Boxes.size() == 1; }));
+        QCOMPARE(Env.Boxes.last().Text,
+                 QString("No web browser could be opened. Open this address in a browser by hand: "
+                         "http://127.0.0.1:3000"));
+        QCOMPARE(Env.Boxes.last().Icon, QMessageBox::Warning);
+        QString const Licence = CLASS_ABOUT_WINDOW::LicencePath();
+        emit Window->AboutBox()->LicenceLink()->linkActivated("file://" + Licence);
+        QVERIFY(WaitFor([&] { return Env.Boxes.size() == 2; }));
+        QCOMPARE(Env.Boxes.last().Text,
+                 "No program could open it. Open this file in a text viewer: " + Licence + " by hand.");
+        // An opener that works shows nothing.
+        Opens = true;
+        emit Window->MainWindow()->StartWindow()->SIGNAL_OpenWebTavi();
+        QVERIFY(WaitFor([&] { return Asked.size() == 3; }));
+        QCOMPARE(Asked.first(), QUrl("http://127.0.0.1:3000"));
+        QCOMPARE(Asked.at(1), QUrl::fromLocalFile(Licence));
+        QCOMPARE(Env.Boxes.size(), 2);
+        LAUNCHER_SetOpenHook(nullptr);
+    }
+
+    // The tiles come back in one order at every start: their folders' names.
+    void tileOrder()
+    {
+        Environment Env;
+        for (char const *Name :
+             {"Meridane2026_12_29_10_00_00", "Meridane2026_12_28_10_00_00", "Imported", "Meridane2026_12_30_10_00_00"})
+            MakeSession(Name, QByteArray(SavedSettings).replace("NAME=S1", QByteArray("NAME=") + Name));
+        for (int Start = 0; Start < 2; ++Start)
+        {
+            Launcher L;
+            QStringList Now;
+            for (int i = 0; i < L.Count(); ++i)
+                Now << QFileInfo(L.Session(i)->Folder).fileName();
+            QCOMPARE(Now, QStringList({"Imported", "Meridane2026_12_28_10_00_00", "Meridane2026_12_29_10_00_00",
+                                       "Meridane2026_12_30_10_00_00"}));
+        }
+    }
+
+    // Fields locked while a session runs look locked; the About box's
+    // captions read on its background.
+    void lockedLookAndAboutContrast()
+    {
+        Environment Env;
+        Launcher L;
+        L.New();
+        CLASS_GLOBAL_SETUP *Form = L.Form();
+        QList<QWidget *> const Locked = {Form->NameField(), Form->DescriptionBox(),
+                                         Form->Platform()->findChildren<QPushButton *>().value(0)};
+        QList<QImage> Open;
+        for (QWidget *Widget : Locked)
+            Open << Widget->grab().toImage();
+        Form->EnableForm(false);
+        for (int i = 0; i < Locked.size(); ++i)
+            QVERIFY2(Locked.at(i)->grab().toImage() != Open.at(i), Locked.at(i)->metaObject()->className());
+        QVERIFY(SaveShot(L.Window.get(), "launcher-locked-form.png"));
+
+        CLASS_ABOUT_WINDOW About(nullptr);
+        About.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&About));
+        QColor const Back = About.palette().color(QPalette::Window);
+        QColor Text = About.VersionCaption()->palette().color(QPalette::WindowText);
+        // The caption's colour over the background.
+        double const A = Text.alphaF();
+        QColor const Seen =
+            QColor::fromRgbF(A * Text.redF() + (1 - A) * Back.redF(), A * Text.greenF() + (1 - A) * Back.greenF(),
+                             A * Text.blueF() + (1 - A) * Back.blueF());
+        auto const Luminance = [](QColor const &C) {
+            auto const Channel = [](double V) { return V <= 0.03928 ? V / 12.92 : std::pow((V + 0.055) / 1.055, 2.4); };
+            return 0.2126 * Channel(C.redF()) + 0.7152 * Channel(C.greenF()) + 0.0722 * Channel(C.blueF());
+        };
+        double const L1 = Luminance(Seen), L2 = Luminance(Back);
+        double const Contrast = (qMax(L1, L2) + 0.05) / (qMin(L1, L2) + 0.05);
+        QVERIFY2(Contrast >= 4.5, qPrintable(QString("%1 on %2: %3").arg(Seen.name(), Back.name()).arg(Contrast)));
+    }
+};
+
+DRX_TEST(TestLauncherDesk)
+#include "tst_launcher_desk.moc"
