@@ -1102,6 +1102,13 @@ void CLASS_MAIN_BACKEND::AdoptRunningDevice(int Index, qint64 Pid)
     Session->Form->EnableForm(false);
     if (CLASS_SESSION_TILE_IF *Tile = Window->GetSessionWidget(Index))
         Tile->SetLedIcon(LedGreen);
+    // The session on show already may have been drawn stopped.
+    if (Window->GetCurrentSessionIndex() == Index)
+    {
+        Window->ChangeStartButtonText("Stop Session");
+        Window->EnableOrDisableLink(true);
+        SetCurrentLink();
+    }
     Session->FoundWatch = new QTimer(this);
     connect(Session->FoundWatch, &QTimer::timeout, this, [this, Session]() {
         if (DEVICE_Helprs_SessionLockHolder(Session->Folder) == Session->FoundPid)
