@@ -442,10 +442,8 @@ function drawImportRows(pg) {
   const { v, live, schema, fileParts } = pg;
   if (!fileParts) return;
   const { importRows } = fileParts;
-  /** @type {(r: string, leaf: Under['presetBank/import/load/$bank/@items/#/@props']) => Path} */
-  const at = (r, leaf) => under('presetBank/import/load/$bank/@items/#/@props', [r])(leaf);
   /** @type {(r: string, leaf: Under['presetBank/import/load/$bank/@items/#/@props']) => Value} */
-  const got = (r, leaf) => v(at(r, leaf));
+  const got = (r, leaf) => v(importAt(r, leaf));
   const rows = pg.slots.filter((r) => got(r, 'isValid'));
   const key = JSON.stringify(rows.map((r) => [r, got(r, 'orgIndex'), got(r, 'label')]));
   if (key === fileParts.rowsKey) return;
@@ -456,7 +454,7 @@ function drawImportRows(pg) {
     return element('tr', { dataset: { row: r } },
       element('td', {}, r), element('td', {}, got(r, 'orgIndex')),
       element('td', {}, got(r, 'label') || ''),
-      element('td', {}, field(live, schema, at(r, 'dstIndex'), { label: 'to slot' })));
+      element('td', {}, field(live, schema, importAt(r, 'dstIndex'), { label: 'to slot' })));
   });
   importRows.append(
     element('table', { class: 'op-table' }, element('thead', {}, element('tr', {}, ['Row', 'From slot', 'Label', 'Target (0: skip)'].map((t) => element('th', {}, t)))), element('tbody', {}, targets)),
@@ -505,11 +503,38 @@ async function importFile(pg, file) {
   });
 }
 
+/** @type {(r: string, leaf: Under['presetBank/import/load/$bank/@items/#/@props']) => Path} */
+const importAt = (r, leaf) => under('presetBank/import/load/$bank/@items/#/@props', [r])(leaf);
+
+// The slots an import writes, and those of them that hold a save, read from
+// the device as they are now.
+/** @param {PresetsPage} pg */
+async function importTargets(pg) {
+  const { live, v } = pg;
+  await live.load(path('presetBank/import/load/$bank/@items'), { fresh: true });
+  const targets = [...new Set(pg.slots.filter((r) => v(importAt(r, 'isValid')))
+    .map((r) => String(v(importAt(r, 'dstIndex')) || 0)))].filter((t) => t !== '0' && pg.slots.includes(t));
+  await live.loadAll(targets.map((t) => item('presetBank/$bank/@items', t)), { fresh: true });
+  return { targets, saved: targets.filter((t) => v(bank(t, 'status/@props/isValid'))) };
+}
+
+// An import over saved slots asks first, naming each; a no sends nothing.
 /** @param {PresetsPage} pg */
 async function applyImport(pg) {
-  await attempt(pg.status, async () => {
+  const { status } = pg;
+  await attempt(status, async () => {
+    const { targets, saved } = await importTargets(pg);
+    if (!targets.length) { message(status, 'Nothing imported: no row has a target slot.', 'error'); return; }
+    const names = saved.map((t) => slotText(pg, `preset slot ${t}`, bank(t, 'control/@props/label'))).join(', ');
+    if (saved.length) {
+      const what = saved.length === 1 ? 'What it holds is' : 'What they hold is';
+      if (!window.confirm(`Import over ${names}? ${what} replaced.`)) {
+        message(status, `Nothing imported: ${names} ${saved.length === 1 ? 'keeps what it holds' : 'keep what they hold'}.`, 'info');
+        return;
+      }
+    }
     await pg.live.set(path('presetBank/import/load/cmd/@props/xRequest'), true);
-    message(pg.status, 'Import applied to the chosen slots.', 'ok');
+    message(status, `Import applied to slot${targets.length === 1 ? '' : 's'} ${targets.join(', ')}.`, 'ok');
   });
 }
 
