@@ -38,6 +38,8 @@ const HEADER = {
   leavingAsked: path('system/shutdown/cmd/@props/xRequest'),
 };
 
+const READY_POLL_MS = 1000;
+
 /** @param {string} id */
 function byId(id) {
   return /** @type {HTMLElement} */ (document.getElementById(id));
@@ -57,6 +59,8 @@ class Header {
     /** @type {import('./connection.js').Said} */
     this.shown = null;
     this.queued = false;
+    /** @type {ReturnType<typeof setTimeout> | undefined} */
+    this.readyTimer = undefined;
   }
 
   // While the device is away the pages are read-only (nothing there can be
@@ -96,10 +100,27 @@ class Header {
     if (id === 'ready') {
       field.dataset.state = value === undefined ? '' : String(value === true);
       field.title = value === true ? 'The device is ready' : 'The device is not ready';
+      this.followReady(value);
       return;
     }
     field.textContent = value === undefined || value === null ? '' : id === 'model' ? literalLabel('ENUM_DEV', value) : String(value);
     if (id === 'label') this.onLabel(field.textContent);
+  }
+
+  // A device that starts becomes ready without telling its clients: while
+  // it is up and not ready, its state is read again each READY_POLL_MS.
+  /** @param {Value} value */
+  followReady(value) {
+    clearTimeout(this.readyTimer);
+    if (value === true || value === undefined) return;
+    this.readyTimer = setTimeout(async () => {
+      try {
+        const ready = await device.get(HEADER.ready);
+        if (document.body.dataset.device === 'up') this.set('ready', ready);
+      } catch {
+        /* read again when the device is back */
+      }
+    }, READY_POLL_MS);
   }
 
   async read() {
