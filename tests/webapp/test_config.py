@@ -212,12 +212,30 @@ class TestConfig(WebTestCase):
         self.wait_css("button[data-action='shutdown']:not([hidden])")
         self.assertEqual(self.device.qvp_read("SYrdy"), "1")
         self.assertIsNone(self.device.process.poll())
-        # Reboot, confirmed: the device restarts and the page follows it.
+        # The question says what the start-up mode does to the program.
+        question = "button[data-action='reboot'] + .confirm .question"
         self.click_css("button[data-action='reboot']")
+        self.wait_text(question, 'Restart the device now? Its start-up mode is "Blank": the screens start empty '
+                       '(the program goes black). Change it under "Start-up" on this page.')
+        self.click_css("button[data-cancel='reboot']")
+        # Changed on this page, the question follows.
+        mode = "[data-path$='masterPresetBank/control/startup/@props/mode'] select"
+        self.wait_css(mode)
+        self.js("const s = document.querySelector(arguments[0]); s.value = 'STATE_BEFORE_SHUTDOWN';"
+                "s.dispatchEvent(new Event('change'));", mode)
+        wait_until(lambda: self.api("GET", "/api/get?path=DeviceObject/masterPresetBank/control/startup/@props/mode")[1]["value"]
+                   == "STATE_BEFORE_SHUTDOWN", 30, "start-up mode written")
+        self.click_css("button[data-action='reboot']")
+        self.wait_text(question, 'Restart the device now? Its start-up mode is "As before the shutdown": the screens start '
+                       'as they are now (the program is kept). Change it under "Start-up" on this page.')
+        self.screenshot("config-reboot-question", show="button[data-confirm='reboot']")
+        # Reboot, confirmed: the device restarts and the page follows it.
         self.click_css("button[data-confirm='reboot']")
         self.assertEqual(restarted(self.device), 1)
         self.wait_text("[data-status='power']", "The device is back.", timeout=START_TIMEOUT)
         self.wait_js("return document.querySelector('[data-device-state]').dataset.state === 'up'")
+        self.wait_js("return document.querySelector(arguments[0]).value === 'STATE_BEFORE_SHUTDOWN'", mode)
+        put(self.session, "masterPresetBank/control/startup/@props/mode", "BLANK")
 
     def test_zz_factory_reset_default(self):
         self.open_page()

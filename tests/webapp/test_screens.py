@@ -10,8 +10,8 @@ out of the device's range is refused in the operator's words; two windows on
 one layer never undo each other unseen; TAKE is busy while a take runs; the
 transition line says what the device says of a lever half-way."""
 
-from operator_setup import drag, configure_screen, place_layer, put, qvp_at, qvp_float, qvp_now, type_over, wait_qvp_at
-from webui import WebTestCase, main, wait_until
+from operator_setup import drag, configure_screen, get, place_layer, put, qvp_at, qvp_float, qvp_now, type_over, wait_qvp_at
+from webui import START_TIMEOUT, WebTestCase, main, wait_until
 
 PAGE = "#page-screens"
 
@@ -550,6 +550,27 @@ class TestScreens(WebTestCase):
         put(self.session, "$still/@items/4/control/@props/mode", "NONE")
         put(self.session, "$timer/@items/TIMER_1/control/@props/xStop", False)
         put(self.session, "$timer/@items/TIMER_1/control/@props/xStop", True)
+
+    def test_zz_a_restart_that_empties_the_program_is_said(self):
+        note = PAGE + " [data-role='startupNote']"
+        self.driver.get("about:blank")
+        self.open_screen()
+        self.assertTrue(self.js("return document.querySelector(arguments[0]).hidden", note))
+        self.assertEqual(get(self.session, "masterPresetBank/control/startup/@props/mode"), "BLANK")
+        program = self.buffers()[0]
+        self.assertEqual(qvp_at(self.device, "0,%d,2" % "ABC".index(program), "PRinp"), "2")
+        self.device.reboot()
+        self.wait_js("return !document.querySelector(arguments[0]).hidden", note, timeout=START_TIMEOUT)
+        self.assertEqual(self.js("return document.querySelector(arguments[0]).textContent", note),
+                         'The device restarted with the start-up mode "Blank": the screens started empty and the program went black. '
+                         'The start-up mode is set on the Configuration page.')
+        self.assertEqual(self.js("return document.querySelector(arguments[0] + ' a').getAttribute('href')", note), "#/config")
+        self.screenshot("screens-emptied-by-restart")
+        # A source taken to program: the note has gone.
+        self.wait_css(PAGE + " select.op-source[data-layer='1']")
+        self.choose_source(1, "LIVE_1")
+        self.click_css(PAGE + " button[data-cmd='take']")
+        self.wait_js("return document.querySelector(arguments[0]).hidden", note)
 
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@ import { CanvasView, anchoredBox, anchorPoint } from '../../app/canvas.js';
 import { pictureOf, picturePaths, layerLook, rgbText } from '../../app/show.js';
 import { sourceNames } from '../../app/names.js';
 import { allowTimerPictures } from '../../app/pictures.js';
+import { STARTUP_MODE, modeName } from '../../app/startup.js';
 import { renewWhileRunning } from '../../app/canvas.js';
 import { literals, labels, field, group, release, format, shown, pendingEdits, carryEdits, cropRefusal, refocusHeld } from '../../app/forms.js';
 
@@ -57,6 +58,8 @@ import { literals, labels, field, group, release, format, shown, pendingEdits, c
  * @property {string[]} layerLabels
  * @property {ScreensState} state
  * @property {HTMLDivElement} status
+ * @property {HTMLParagraphElement} startNote why the screens are empty after a restart
+ * @property {number | undefined} onAirBefore the program's layers with a source when the device went away
  * @property {HTMLDivElement} list
  * @property {HTMLHeadingElement} title
  * @property {CanvasView} programView
@@ -187,6 +190,8 @@ async function screensPage(root, device, options) {
     layerLabels: labels(schema, 'DIM_LAYER'),
     state: { screen: options.screen || null, layer: null, showAll: false },
     status: element('div', { class: 'op-message' }),
+    startNote: element('p', { class: 'op-startup-note', dataset: { role: 'startupNote' }, hidden: true }),
+    onAirBefore: undefined,
     list: element('div', { class: 'op-list op-screen-list' }),
     title: element('h2', { class: 'op-title' }),
     programView: new CanvasView({ onSelect: (id) => selectLayer(pg, /** @type {string} */ (id)), fileUrl }),
@@ -235,6 +240,7 @@ function buildScreens(pg) {
         element('h3', {}, 'Sources'),
         pg.tally),
       element('div', { class: 'op-main' },
+        pg.startNote,
         pg.title,
         element('div', { class: 'op-pgm-pvw' },
           element('section', { class: 'op-program' }, pg.programHead, pg.programView.element),
@@ -461,6 +467,7 @@ function drawScreen(pg) {
   const { state, v } = pg;
   const s = state.screen;
   if (!s) { pg.title.textContent = 'Select a screen'; return; }
+  if (!pg.startNote.hidden && onAir(pg)) pg.startNote.hidden = true;
   const g = groupOf(pg, s);
   const gs = groupState(pg, g);
   const pgm = programBuffer(gs), pvw = previewBuffer(gs);
@@ -856,10 +863,37 @@ async function loadAll(pg) {
     state.screen = screens.find((s) => pg.v(scr(s, 'status/@props/mode')) !== 'DISABLED') || null;
   }
   if (state.screen) await loadScreen(pg, state.screen);
+  await noteEmptied(pg);
   drawList(pg);
   drawTally(pg);
   drawScreen(pg);
   drawEditor(pg);
+}
+
+// The layers of the chosen screen's program that show a source (undefined
+// before they were read).
+/** @param {ScreensPage} pg */
+function onAir(pg) {
+  const s = pg.state.screen;
+  if (!s) return undefined;
+  const pb = programBuffer(chosenGroup(pg));
+  const sources = usedLayers(pg, s).map((l) => pg.v(scr(s, `$preset/@items/${pb}/$layer/@items/${l}/source/@props/inputNum`)));
+  return sources.includes(undefined) ? undefined : sources.filter((x) => x !== 'NONE').length;
+}
+
+// A program emptied while the device was away (a restart) by its start-up
+// mode: the page says why until the program shows a source again.
+/** @param {ScreensPage} pg */
+async function noteEmptied(pg) {
+  const before = pg.onAirBefore;
+  pg.onAirBefore = undefined;
+  if (!before || onAir(pg) !== 0) return;
+  const mode = await pg.device.get(STARTUP_MODE).catch(() => undefined);
+  if (mode !== 'BLANK') return;
+  const note = pg.startNote;
+  clear(note).append(`The device restarted with the start-up mode ${modeName(mode)}: the screens started empty and the program went black. `,
+    'The start-up mode is set on the ', element('a', { href: '#/config' }, 'Configuration page'), '.');
+  note.hidden = false;
 }
 
 // The device's changes redraw what they touch.
@@ -897,7 +931,8 @@ function watchScreens(pg) {
   });
   // What a message said of the last action no longer holds once the device
   // went away (a restart).
-  live.onDevice = () => {
+  live.onDevice = (st) => {
+    if (st !== 'up' && pg.onAirBefore === undefined) pg.onAirBefore = onAir(pg);
     message(status, '');
     // After a restart the lever's first values are no moves either.
     pg.tbarMoved.clear();
