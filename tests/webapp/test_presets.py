@@ -46,11 +46,12 @@ class TestPresets(WebTestCase):
         self.pick_slot(7)
         self.js("const f = document.querySelector(arguments[0] + \" .op-field[data-path$='presetBank/$bank/@items/7/control/@props/label'] input\");"
                 "f.value = 'Opening'; f.dispatchEvent(new Event('change'));", PAGE)
-        wait_until(lambda: qvp_at(self.device, "7", "PMlab") == '"Opening"', 30, "label of slot 7")
         self.pick("screen", "S1")
         self.pick("mode", "PREVIEW")
         self.click("save")
         wait_qvp_at(self.device, "7", "PMval", "1")
+        # The label goes with the save.
+        wait_until(lambda: qvp_at(self.device, "7", "PMlab") == '"Opening"', 30, "label of slot 7")
         self.assertEqual(qvp_at(self.device, "0,1", "PIpid"), "7")
         self.wait_js("return document.querySelector(arguments[0] + \" tr[data-slot='7'] .op-ok-text\") !== null", PAGE)
         # Slot 8: the program of screen 1.
@@ -271,6 +272,43 @@ class TestPresets(WebTestCase):
         self.wait_js("return document.querySelector(arguments[0] + ' .op-message').textContent === 'Import applied to slots 30, 40.'", PAGE)
         wait_until(lambda: qvp_at(self.device, "30", "PMlab") == '"Guest and host"', 30, "slot 30 replaced")
         self.assertEqual(qvp_at(self.device, "40", "PMlab"), '"Wide shot"')
+
+    def test_g_a_typed_label_goes_with_the_save(self):
+        self.saved_slot(50, "Lectern full")
+        self.driver.get("about:blank")
+        self.open_page()
+        self.js("window.__asked = []; window.__yes = false; window.confirm = (q) => { window.__asked.push(q); return window.__yes; };")
+        self.pick_slot(50)
+        box = self.wait_css(PAGE + " input[data-role='slotLabel']")
+        self.wait_js("return arguments[0].value === 'Lectern full'", box)
+        self.js("arguments[0].select()", box)
+        box.send_keys("Renamed look\n")
+        # Another screen chosen: what was typed stays, nothing was sent.
+        self.pick("screen", "S2")
+        self.wait_js("return document.querySelector(arguments[0] + \" input[data-role='slotLabel']\").value === 'Renamed look'", PAGE)
+        self.assertEqual(qvp_at(self.device, "50", "PMlab"), '"Lectern full"')
+        self.pick("screen", "S1")
+        self.click("save")
+        self.wait_js("return document.querySelector(arguments[0] + ' .op-message').textContent.startsWith('Nothing saved')", PAGE)
+        self.assertEqual(self.js("return window.__asked"),
+                         ['Save over preset slot 50 ("Lectern full")? What it holds is replaced, and it is labelled "Renamed look".'])
+        self.assertEqual(self.js("return document.querySelector(arguments[0] + ' .op-message').textContent", PAGE),
+                         'Nothing saved: preset slot 50 ("Lectern full") keeps what it holds.')
+        self.assertEqual(qvp_at(self.device, "50", "PMlab"), '"Lectern full"')
+        self.wait_js("return document.querySelector(arguments[0] + \" tr[data-slot='50'] .op-label\").textContent === 'Lectern full'", PAGE)
+        self.screenshot("presets-relabel-declined")
+        self.js("window.__yes = true;")
+        self.click("save")
+        self.wait_js("return document.querySelector(arguments[0] + ' .op-message').textContent === arguments[1]",
+                     PAGE, 'Preview of S1 saved to slot 50 as "Renamed look".')
+        self.assertEqual(qvp_at(self.device, "50", "PMlab"), '"Renamed look"')
+        # Rename alone: the label, not the look.
+        box = self.wait_css(PAGE + " input[data-role='slotLabel']")
+        self.js("arguments[0].select()", box)
+        box.send_keys("Third name")
+        self.click("rename")
+        wait_until(lambda: qvp_at(self.device, "50", "PMlab") == '"Third name"', 30, "slot 50 renamed")
+        self.wait_js("return document.querySelector(arguments[0] + ' .op-message').textContent === arguments[1]", PAGE, 'Slot 50 renamed "Third name".')
 
 
 if __name__ == "__main__":

@@ -60,6 +60,7 @@ import { EXPORT_FOLDER } from '../../app/exports.js';
  * @property {HTMLDivElement | null} filePanel
  * @property {HTMLDivElement | null} pager
  * @property {FileParts | null} fileParts the file panel's parts, while it is shown
+ * @property {HTMLInputElement | null} labelInput the label the chosen slot is saved with
  * @property {Set<string>} read the slots read so far
  * @property {Promise<void> | null} wholeBank the reading of the whole bank, once a filter asked for it
  * @property {Bank | null} current the small bank shown by another tab
@@ -125,7 +126,7 @@ async function presetsPage(root, device) {
     tabs: element('div', { class: 'op-tabs' }),
     body: element('div', { class: 'op-tab-body' }),
     // The parts of the screen presets' tab, while it is shown.
-    table: null, slotPanel: null, filePanel: null, pager: null, fileParts: null,
+    table: null, slotPanel: null, filePanel: null, pager: null, fileParts: null, labelInput: null,
     // Slots read so far, and whether the whole bank was (for a filter).
     read: new Set(),
     wholeBank: null,
@@ -284,7 +285,7 @@ function drawSlotPanel(pg) {
   const n = String(state.slot);
   slotPanel.append(
     element('h3', {}, `Slot ${n}`),
-    field(live, schema, bank(n, 'control/@props/label'), { label: 'Label' }),
+    labelBox(pg, n),
     element('div', { class: 'op-row' },
       element('label', {}, 'Screen ', screenPicker(pg, () => loadSaveFilters(pg))), modePicker(pg)),
     element('fieldset', { class: 'op-group' }, element('legend', {}, 'Save filters of this screen'),
@@ -293,9 +294,53 @@ function drawSlotPanel(pg) {
     field(live, schema, path(`presetBank/control/$screen/@items/${state.screen}/@props/autoScale`), { label: 'Rescale on recall' }),
     element('div', { class: 'op-row' },
       element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'save' }, onclick: () => save(pg) }, 'Save to slot'),
+      element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'rename' }, onclick: () => rename(pg) }, 'Rename slot'),
       element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'recall' }, onclick: () => recall(pg) }, 'Recall slot'),
       element('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'erase' }, onclick: () => erase(pg) }, 'Erase slot'),
       element('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'eraseAll' }, onclick: () => eraseAll(pg) }, 'Erase all slots')));
+}
+
+// The label the chosen slot is saved with: the slot's own until one is
+// typed; sent by Save (with the look) or Rename, never as it is typed.
+/**
+ * @param {PresetsPage} pg
+ * @param {string} n
+ */
+function labelBox(pg, n) {
+  const p = bank(n, 'control/@props/label');
+  const entry = /** @type {import('../../app/types.js').Leaf} */ (pg.schema.items['DeviceObject/presetBank/$bank/@items/control/@props/label']);
+  const now = String(pg.v(p) ?? '');
+  // Drawn again for the same slot (another screen chosen): what was typed stays.
+  const before = pg.labelInput;
+  const typed = before && before.dataset.slot === n && before.value !== before.dataset.shown ? before.value : now;
+  const input = /** @type {HTMLInputElement} */ (element('input', { type: 'text', maxlength: entry.maxLength, value: typed, dataset: { role: 'slotLabel', shown: now, slot: n } }));
+  pg.labelInput = input;
+  return element('label', { class: 'op-field', dataset: { path: p } }, element('span', { class: 'op-field-name' }, 'Label'), input,
+    element('span', { class: 'op-muted' }, 'Sent with Save or Rename.'));
+}
+
+// The device's label of the chosen slot, shown while none is typed.
+/**
+ * @param {PresetsPage} pg
+ * @param {Path} p
+ * @param {Value} value
+ */
+function followLabel(pg, p, value) {
+  const input = pg.labelInput;
+  if (!input || !input.isConnected || p !== bank(pg.state.slot, 'control/@props/label')) return;
+  if (input.value === input.dataset.shown) input.value = String(value ?? '');
+  input.dataset.shown = String(value ?? '');
+}
+
+/**
+ * The label typed for slot N when it differs from the slot's own, else null.
+ * @param {PresetsPage} pg
+ * @param {string} n
+ */
+function typedLabel(pg, n) {
+  const input = pg.labelInput;
+  if (!input || !input.isConnected) return null;
+  return input.value !== String(pg.v(bank(n, 'control/@props/label')) ?? '') ? input.value : null;
 }
 
 /**
@@ -315,11 +360,13 @@ function slotText(pg, name, label) {
  * @param {Path} valid whether the slot holds a save
  * @param {Path} label the slot's label
  * @param {string} name the slot as the question names it ("preset slot 2")
+ * @param {string | null} [relabel] the label the save gives the slot, null: it keeps its own
  */
-function saveAgreed(pg, valid, label, name) {
+function saveAgreed(pg, valid, label, name, relabel = null) {
   if (!pg.v(valid)) return true;
   const slot = slotText(pg, name, label);
-  if (window.confirm(`Save over ${slot}? What it holds is replaced.`)) return true;
+  const named = relabel === null ? '' : relabel ? `, and it is labelled "${relabel}"` : ', and its label is removed';
+  if (window.confirm(`Save over ${slot}? What it holds is replaced${named}.`)) return true;
   message(pg.status, `Nothing saved: ${slot} keeps what it holds.`, 'info');
   return false;
 }
@@ -331,9 +378,24 @@ async function save(pg) {
   await attempt(status, async () => {
     // Whether the slot holds a save is known before anything is written.
     if (pg.v(bank(n, 'status/@props/isValid')) === undefined) await pg.live.load(item('presetBank/$bank/@items', n));
-    if (!saveAgreed(pg, bank(n, 'status/@props/isValid'), bank(n, 'control/@props/label'), `preset slot ${n}`)) return;
+    const relabel = typedLabel(pg, n);
+    if (!saveAgreed(pg, bank(n, 'status/@props/isValid'), bank(n, 'control/@props/label'), `preset slot ${n}`, relabel)) return;
     await pg.live.set(path(`presetBank/control/save/$screen/@items/${state.screen}/$preset/@items/${state.mode}/$slot/@items/${n}/@props/xRequest`), true);
-    message(status, `${state.mode === 'PREVIEW' ? 'Preview' : 'Program'} of ${state.screen} saved to slot ${n}.`, 'ok');
+    if (relabel !== null) await pg.live.set(bank(n, 'control/@props/label'), relabel);
+    const as = relabel ? ` as "${relabel}"` : '';
+    message(status, `${state.mode === 'PREVIEW' ? 'Preview' : 'Program'} of ${state.screen} saved to slot ${n}${as}.`, 'ok');
+  });
+}
+
+/** @param {PresetsPage} pg */
+async function rename(pg) {
+  const { status } = pg;
+  const n = pg.state.slot;
+  const relabel = typedLabel(pg, n);
+  if (relabel === null) { message(status, `Slot ${n} keeps its label: type another first.`, 'info'); return; }
+  await attempt(status, async () => {
+    await pg.live.set(bank(n, 'control/@props/label'), relabel);
+    message(status, relabel ? `Slot ${n} renamed "${relabel}".` : `Slot ${n}'s label removed.`, 'ok');
   });
 }
 
@@ -678,7 +740,7 @@ function drawMtvwTab(pg) {
 /** @param {PresetsPage} pg */
 function drawBody(pg) {
   release(pg.body);
-  pg.table = pg.slotPanel = pg.filePanel = pg.fileParts = pg.current = null;
+  pg.table = pg.slotPanel = pg.filePanel = pg.fileParts = pg.current = pg.labelInput = null;
   const tab = pg.state.tab;
   if (tab === 'screen') drawScreenTab(pg);
   else if (tab === 'master') drawMasterTab(pg);
@@ -690,7 +752,7 @@ function drawBody(pg) {
 /** @param {PresetsPage} pg */
 function watchPresets(pg) {
   const { live, later } = pg;
-  live.watch(path('presetBank/$bank'), () => later(pg.drawTable));
+  live.watch(path('presetBank/$bank'), (p, value) => { followLabel(pg, p, value); later(pg.drawTable); });
   live.watch(path('presetBank/export/status'), () => later(pg.drawFilePanel));
   live.watch(path('presetBank/import'), () => later(pg.drawFilePanel));
   for (const b of [path('masterPresetBank/$bank'), path('layerBank/$bank'), path('monitoringBank/$bank')]) {
