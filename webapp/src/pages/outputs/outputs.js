@@ -5,6 +5,7 @@
 import { Live, item, path, under } from '../../app/live.js';
 import { element, clear, select, message, attempt, redrawer } from '../../app/dom.js';
 import { labels, field, group, release, request, humanName, shown, entryOf } from '../../app/forms.js';
+import { becomes } from '../../app/messages.js';
 import { literalLabel } from '../../app/labels.js';
 
 /**
@@ -313,7 +314,15 @@ function appliedReport(pg) {
 /** @param {OutputsPage} pg */
 async function apply(pg) {
   await attempt(pg.status, async () => {
+    // The device applies after it answered the request: what it runs is
+    // read once it said the pending set is no longer a change.
+    const changed = pending('status/@props/hasChanged');
+    const applying = pg.v(changed) === true ? becomes(pg.live, changed, false) : Promise.resolve(true);
     await request(pg.live, pending('control/@props/xApply'));
+    if (!await applying) {
+      message(pg.status, 'The device has not said it applied the configuration: the table shows what it runs now.', 'error');
+      return;
+    }
     await pg.live.loadAll([path('preconfig/resources/current/status'),
       ...pg.outputs.map((o) => under('preconfig/resources/current/$output/@items/#', [o])('status/@props'))], { fresh: true });
     const [text, kind] = appliedReport(pg);
