@@ -10,6 +10,8 @@ import time
 import urllib.error
 import urllib.request
 
+from selenium.webdriver.common.keys import Keys
+
 from operator_setup import countdown_told_in_two_windows, put, qvp_at, timer_shown, type_over, wait_qvp_at
 from webui import START_TIMEOUT, WebTestCase, main, wait_until
 
@@ -121,6 +123,24 @@ class TestTimers(WebTestCase):
         self.device.send('0,"Keynote"TIlab')
         self.wait_js("return document.querySelector(arguments[0] + ' h3').textContent.includes('Keynote')", CARD)
         self.assertEqual(qvp_at(self.device, "0", "TIlab"), '"Keynote"')
+
+    def test_c_a_label_limit_is_a_plain_note_until_reached(self):
+        self.open_page()
+        field = CARD + " .op-field[data-path$='TIMER_1/control/@props/label']"
+        box = self.wait_css(field + " input")
+        limit = int(box.get_attribute("maxlength"))
+        box.click()
+        note = field + " .op-field-note"
+        self.wait_text(note, "Up to %d characters." % limit)
+        colour = "return getComputedStyle(document.querySelector(arguments[0])).color"
+        plain = self.js(colour, note)
+        self.assertEqual(plain, self.js(colour, field + " .op-field-name"))
+        self.screenshot("timers-label-limit-plain", show=field)
+        box.send_keys("x" * limit)
+        self.wait_text(note, "%d characters at most: the device keeps no more." % limit)
+        self.assertNotEqual(self.js(colour, note), plain)
+        self.screenshot("timers-label-limit-reached", show=field)
+        box.send_keys(Keys.ESCAPE)
 
     # The page's clock replaced by one the test moves (the page's own module).
     FAKE_CLOCK = """const done = arguments[arguments.length - 1];
