@@ -109,6 +109,32 @@ class TestScreens(WebTestCase):
         self.wait_js("return document.querySelector(arguments[0] + ' input.op-tbar').value === arguments[1]", PAGE, end)
         self.wait_js("return document.querySelector(arguments[0] + ' .op-take-text').textContent.endsWith('T-bar at %s %%')" % ("100" if end == "65535" else "0"), PAGE)
 
+    def test_c_tbar_steps_by_the_arrows(self):
+        from selenium.webdriver.common.action_chains import ActionChains
+        from selenium.webdriver.common.keys import Keys
+        self.open_screen()
+        at_rest = (qvp_now(self.session, "0", "SGsta"), qvp_now(self.session, "0", "SGtbs"))
+        # From where the page shows the lever (the status's end after a take).
+        start = int(self.js("return document.querySelector(arguments[0] + ' input.op-tbar').value", PAGE))
+        towards = Keys.ARROW_RIGHT if start < 32768 else Keys.ARROW_LEFT
+        sign = 1 if towards == Keys.ARROW_RIGHT else -1
+        self.js("document.querySelector(arguments[0] + ' input.op-tbar').focus()", PAGE)
+        at = start
+        for press in range(1, 6):
+            ActionChains(self.driver).send_keys(towards).perform()
+            at = round(at + sign * 65535 / 20)
+            wait_qvp_at(self.device, "0", "SGtba", str(at))
+            self.wait_js("return document.querySelector(arguments[0] + ' .op-take-text').textContent.endsWith(arguments[1])", PAGE,
+                         "lever at %d %%: nothing goes on air until it reaches the end" % round(at / 65535 * 100))
+        self.assertEqual(self.js("return document.querySelector(arguments[0] + ' input.op-tbar').getAttribute('aria-valuetext')", PAGE),
+                         "lever at %d %%" % round(at / 65535 * 100))
+        self.screenshot("screens-tbar-arrows")
+        # Back where it was by the same keys: nothing went on air.
+        for press in range(5):
+            ActionChains(self.driver).send_keys(Keys.ARROW_LEFT if sign > 0 else Keys.ARROW_RIGHT).perform()
+        wait_qvp_at(self.device, "0", "SGtba", str(start))
+        self.assertEqual((qvp_now(self.session, "0", "SGsta"), qvp_now(self.session, "0", "SGtbs")), at_rest)
+
     def test_d_qvp_source_change_shows(self):
         self.open_screen()
         program, preview = self.buffers()

@@ -538,6 +538,7 @@ function drawControls(pg, g, gs) {
   if (!controls.dataset.group || controls.dataset.group !== g) buildControls(pg, g);
   // The lever follows the device, unless the operator holds it (buildControls made it).
   if (!pg.tbarHeld) /** @type {HTMLInputElement} */ (pg.tbarInput).value = String(gs.position);
+  /** @type {HTMLInputElement} */ (pg.tbarInput).setAttribute('aria-valuetext', `lever at ${Math.round((gs.position / TBAR_MAX) * 100)} %`);
   drawTake(pg, gs);
   const text = /** @type {HTMLElement} */ (controls.querySelector('.op-take-text'));
   text.textContent = transitionText(gs);
@@ -597,6 +598,13 @@ function buildControls(pg, g) {
     onpointerdown: () => { pg.tbarHeld = true; },
     onpointerup: () => { pg.tbarHeld = false; },
     onchange: () => { pg.tbarHeld = false; attempt(status, () => writeTbar(pg, g, parseInt(tbarInput.value, 10))); },
+    onkeydown: (/** @type {KeyboardEvent} */ e) => {
+      const to = tbarKey(e.key, parseInt(tbarInput.value, 10));
+      if (to === null) return;
+      e.preventDefault();
+      tbarInput.value = String(to);
+      throttledTbar(pg, g, to);
+    },
   });
   pg.tbarInput = tbarInput;
   controls.append(
@@ -628,6 +636,22 @@ function drawProgress(bar, gs) {
     bar.style.transition = 'none';
     bar.style.width = '0%';
   }
+}
+
+// A key's step of the lever: an arrow 5 %, a page 25 %, Home and End the
+// ends (a range's own step is one 65535th, never seen on the reading).
+const TBAR_KEYS = { ArrowRight: 1, ArrowUp: 1, ArrowLeft: -1, ArrowDown: -1, PageUp: 5, PageDown: -5 };
+/**
+ * @param {string} key
+ * @param {number} at the lever now
+ * @returns {number | null} where the key puts it, null for another key
+ */
+export function tbarKey(key, at) {
+  if (key === 'Home') return 0;
+  if (key === 'End') return TBAR_MAX;
+  const steps = /** @type {{ [key: string]: number }} */ (TBAR_KEYS)[key];
+  if (!steps) return null;
+  return Math.max(0, Math.min(TBAR_MAX, Math.round(at + (steps * TBAR_MAX) / 20)));
 }
 
 /**
