@@ -310,6 +310,23 @@ class TestPresets(WebTestCase):
         wait_until(lambda: qvp_at(self.device, "50", "PMlab") == '"Third name"', 30, "slot 50 renamed")
         self.wait_js("return document.querySelector(arguments[0] + ' .op-message').textContent === arguments[1]", PAGE, 'Slot 50 renamed "Third name".')
 
+    def test_h_no_to_erase_says_nothing_was_erased(self):
+        self.saved_slot(45, "Keep me")
+        self.driver.get("about:blank")
+        self.open_page()
+        self.js("window.confirm = () => false;")
+        self.pick_slot(45)
+        # A message of an earlier action stands, then a no to Erase.
+        self.click("recall")
+        self.wait_js("return document.querySelector(arguments[0] + ' .op-message').textContent.startsWith('Slot 45 recalled')", PAGE)
+        self.click("erase")
+        self.wait_js("return document.querySelector(arguments[0] + ' .op-message').textContent === arguments[1]", PAGE,
+                     'Nothing erased: preset slot 45 ("Keep me") keeps what it holds.')
+        self.click("eraseAll")
+        self.wait_js("return document.querySelector(arguments[0] + ' .op-message').textContent === arguments[1]", PAGE,
+                     "Nothing erased: every slot keeps what it holds.")
+        self.assertEqual(qvp_at(self.device, "45", "PMval"), "1")
+
 
 if __name__ == "__main__":
     main()

@@ -2,7 +2,7 @@
 // preset files), master presets, layer memories and multiviewer presets.
 
 import { Live, item, path, under } from '../../app/live.js';
-import { element, clear, select, message, attempt, redrawer } from '../../app/dom.js';
+import { element, clear, select, message, attempt, redrawer, agreed } from '../../app/dom.js';
 import { labels, field, release } from '../../app/forms.js';
 import { exportMessage, importMessage, settle } from '../../app/messages.js';
 import { EXPORT_FOLDER } from '../../app/exports.js';
@@ -414,14 +414,15 @@ async function recall(pg) {
 async function erase(pg) {
   const { status } = pg;
   const n = pg.state.slot;
-  if (!window.confirm(`Erase ${slotText(pg, `preset slot ${n}`, bank(n, 'control/@props/label'))}?`)) return;
+  const slot = slotText(pg, `preset slot ${n}`, bank(n, 'control/@props/label'));
+  if (!agreed(status, `Erase ${slot}?`, `Nothing erased: ${slot} keeps what it holds.`)) return;
   await attempt(status, async () => { await pg.live.set(bank(n, 'control/@props/xDelete'), true); message(status, `Slot ${n} erased.`, 'ok'); });
 }
 
 /** @param {PresetsPage} pg */
 async function eraseAll(pg) {
   const { status } = pg;
-  if (!window.confirm('Erase every screen preset slot?')) return;
+  if (!agreed(status, 'Erase every screen preset slot?', 'Nothing erased: every slot keeps what it holds.')) return;
   await attempt(status, async () => { await pg.live.set(path('presetBank/control/@props/xDelete'), true); message(status, 'Every slot erased.', 'ok'); });
 }
 
@@ -676,8 +677,8 @@ function drawMasterTab(pg) {
           ask(path(`masterPresetBank/control/save/$slot/@items/${n}/@props/xRequest`), `Master preset ${n} saved.`))),
       element('div', { class: 'op-row' }, 'Recall to', modePicker(pg),
         button('recall', 'Recall', () => ask(path(`masterPresetBank/control/load/$slot/@items/${n}/$preset/@items/${state.mode}/@props/xRequest`), `Master preset ${n} recalled.`)),
-        button('erase', 'Erase', () => window.confirm(`Erase ${slotText(pg, `master preset ${n}`, label(n))}?`) && ask(path(`masterPresetBank/$bank/@items/${n}/control/@props/xDelete`), `Master preset ${n} erased.`), 'op-danger'),
-        button('eraseAll', 'Erase all', () => window.confirm('Erase every master preset?') && ask(path('masterPresetBank/control/@props/xDelete'), 'Every master preset erased.'), 'op-danger'))),
+        button('erase', 'Erase', () => agreed(pg.status, `Erase ${slotText(pg, `master preset ${n}`, label(n))}?`, `Nothing erased: master preset ${n} keeps what it holds.`) && ask(path(`masterPresetBank/$bank/@items/${n}/control/@props/xDelete`), `Master preset ${n} erased.`), 'op-danger'),
+        button('eraseAll', 'Erase all', () => agreed(pg.status, 'Erase every master preset?', 'Nothing erased: every master preset keeps what it holds.') && ask(path('masterPresetBank/control/@props/xDelete'), 'Every master preset erased.'), 'op-danger'))),
   });
   const ns = pg.current.slots;
   attempt(pg.status, () => live.loadAll(ns.flatMap((s) => [path(`masterPresetBank/$bank/@items/${s}/status/@props`), path(`masterPresetBank/$bank/@items/${s}/control/@props`)]))).then(pg.redrawCurrent);
@@ -703,8 +704,8 @@ function drawLayerTab(pg) {
       element('div', { class: 'op-row' },
         button('save', 'Save layer', () => saveAgreed(pg, valid(n), label(n), `layer memory ${n}`) && ask(path(`layerBank/control/save/$screen/@items/${state.screen}/$preset/@items/${state.mode}/$layer/@items/${st.layer}/$slot/@items/${n}/@props/xRequest`), `Layer ${st.layer} saved to memory ${n}.`)),
         button('recall', 'Recall to layer', () => ask(path(`layerBank/control/load/$slot/@items/${n}/$screen/@items/${state.screen}/$preset/@items/${state.mode}/$layer/@items/${st.layer}/@props/xRequest`), `Memory ${n} recalled to layer ${st.layer}.`)),
-        button('erase', 'Erase', () => window.confirm(`Erase ${slotText(pg, `layer memory ${n}`, label(n))}?`) && ask(path(`layerBank/$bank/@items/${n}/control/@props/xDelete`), `Layer memory ${n} erased.`), 'op-danger'),
-        button('eraseAll', 'Erase all', () => window.confirm('Erase every layer memory?') && ask(path('layerBank/control/@props/xDelete'), 'Every layer memory erased.'), 'op-danger'))),
+        button('erase', 'Erase', () => agreed(pg.status, `Erase ${slotText(pg, `layer memory ${n}`, label(n))}?`, `Nothing erased: layer memory ${n} keeps what it holds.`) && ask(path(`layerBank/$bank/@items/${n}/control/@props/xDelete`), `Layer memory ${n} erased.`), 'op-danger'),
+        button('eraseAll', 'Erase all', () => agreed(pg.status, 'Erase every layer memory?', 'Nothing erased: every layer memory keeps what it holds.') && ask(path('layerBank/control/@props/xDelete'), 'Every layer memory erased.'), 'op-danger'))),
   });
   attempt(status, () => live.load(path('layerBank/$bank/@items'))).then(pg.redrawCurrent);
 }
@@ -730,8 +731,8 @@ function drawMtvwTab(pg) {
       element('div', { class: 'op-row' },
         button('save', 'Save layout', () => saveAgreed(pg, valid(n), label(n), `multiviewer preset ${n}`) && ask(path(`monitoringBank/control/save/$output/@items/${st.output}/$slot/@items/${n}/@props/xRequest`), `Multiviewer ${st.output} saved to preset ${n}.`)),
         button('recall', 'Recall layout', () => ask(path(`monitoringBank/control/load/$slot/@items/${n}/$output/@items/${st.output}/@props/xRequest`), `Preset ${n} recalled to multiviewer ${st.output}.`)),
-        button('erase', 'Erase', () => window.confirm(`Erase ${slotText(pg, `multiviewer preset ${n}`, label(n))}?`) && ask(path(`monitoringBank/$bank/@items/${n}/control/@props/xDelete`), `Multiviewer preset ${n} erased.`), 'op-danger'),
-        button('eraseAll', 'Erase all', () => window.confirm('Erase every multiviewer preset?') && ask(path('monitoringBank/control/@props/xDelete'), 'Every multiviewer preset erased.'), 'op-danger'))),
+        button('erase', 'Erase', () => agreed(pg.status, `Erase ${slotText(pg, `multiviewer preset ${n}`, label(n))}?`, `Nothing erased: multiviewer preset ${n} keeps what it holds.`) && ask(path(`monitoringBank/$bank/@items/${n}/control/@props/xDelete`), `Multiviewer preset ${n} erased.`), 'op-danger'),
+        button('eraseAll', 'Erase all', () => agreed(pg.status, 'Erase every multiviewer preset?', 'Nothing erased: every multiviewer preset keeps what it holds.') && ask(path('monitoringBank/control/@props/xDelete'), 'Every multiviewer preset erased.'), 'op-danger'))),
   });
   const ns = pg.current.slots;
   attempt(pg.status, () => live.loadAll(ns.flatMap((s) => [path(`monitoringBank/$bank/@items/${s}/status/@props`), path(`monitoringBank/$bank/@items/${s}/control/@props`)]))).then(pg.redrawCurrent);
