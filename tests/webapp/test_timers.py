@@ -142,6 +142,24 @@ class TestTimers(WebTestCase):
         self.screenshot("timers-label-limit-reached", show=field)
         box.send_keys(Keys.ESCAPE)
 
+    def test_c_back_with_a_value_not_sent_drops_it(self):
+        self.open("#/screens")
+        self.js("location.hash = '#/timers'")
+        self.wait_css(PAGE + "[data-ready='true']")
+        field = CARD + " .op-field[data-path$='TIMER_1/control/@props/label']"
+        before = qvp_at(self.device, "0", "TIlab")
+        box = self.wait_css(field + " input")
+        box.click()
+        box.send_keys("Unsent 666")
+        self.driver.back()
+        self.wait_js("return location.hash.startsWith('#/screens') && document.getElementById('page-timers').hidden")
+        self.driver.forward()
+        self.wait_js("return !document.getElementById('page-timers').hidden")
+        self.wait_text(field + " .op-field-note", "Unsent 666 was not sent: you left the page.")
+        self.assertEqual(self.js("return document.querySelector(arguments[0]).value", field + " input"), before.strip('"'))
+        self.assertEqual(qvp_at(self.device, "0", "TIlab"), before)
+        self.screenshot("timers-left-with-unsent-value", show=field)
+
     # The page's clock replaced by one the test moves (the page's own module).
     FAKE_CLOCK = """const done = arguments[arguments.length - 1];
         import('/pages/timers/timers.js').then((m) => {

@@ -2,7 +2,7 @@
 // is written through the API, a refused value shows the device's answer and
 // the field returns to the device's value.
 
-import { element, clear } from './dom.js';
+import { element, clear, LEAVING } from './dom.js';
 import { literalLabel, ipAddress, FIELD_NAMES as NAMES, unitOf, clockText } from './labels.js';
 
 /**
@@ -261,6 +261,10 @@ function typedControl({ live, p, entry, unit, note, wrap, write }, input, { show
     commit(false);
   });
   input.addEventListener('focus', () => { delete wrap.dataset.focusHeld; });
+  input.addEventListener(LEAVING, () => {
+    if (editing && input.value !== show(live.value(p))) settle(`${input.value.trim() || 'Yours'} was not sent: you left the page.`);
+    else if (editing) settle('');
+  });
   /** @param {Value} v */
   const render = (v) => {
     if (!editing) { input.value = v === undefined ? '' : show(v); return; }

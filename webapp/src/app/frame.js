@@ -15,6 +15,7 @@ import { literalLabel } from './labels.js';
 import { Absence } from './connection.js';
 import { path } from './live.js';
 import { pageEntry } from './define.js';
+import { LEAVING } from './dom.js';
 
 /**
  * @typedef {import('./types.js').Page} Page
@@ -284,6 +285,8 @@ class Router {
   switchTo(entry) {
     const old = this.shown();
     if (old) {
+      const focused = document.activeElement;
+      if (focused && old.container.contains(focused)) focused.dispatchEvent(new CustomEvent(LEAVING));
       old.container.hidden = true;
       if (old.view && old.view.hide) old.view.hide();
     }
