@@ -95,6 +95,9 @@ class TestConfig(WebTestCase):
         self.click_css("button[data-action='extract']")
         self.wait_js("return !document.querySelector('.load-area').hidden")
         self.assertIn("Archive read", self.status("extract"))
+        versions = self.js("return document.querySelector('[data-versions]').textContent")
+        self.assertTrue(versions.startswith("Archive version "), versions)
+        self.assertNotRegex(versions, r"\b0\)|variables 0")
         self.assertTrue(self.js("return document.querySelector('[data-modules=\"import\"] input[value=\"FRONTPANEL\"]').checked"))
         # Before the load the page says what an archive does not restore, with
         # the device's start-up mode of the screens.

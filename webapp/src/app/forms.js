@@ -734,6 +734,17 @@ export function format(v) {
   return String(v);
 }
 
+/**
+ * A version or count the device publishes as its text, null when it does not
+ * know it (it publishes 0 or nothing then).
+ * @param {Value} v
+ * @returns {string | null}
+ */
+export function known(v) {
+  if (v === undefined || v === null || v === '' || v === 0 || v === '0') return null;
+  return String(v);
+}
+
 /** @param {HTMLElement} el */
 export function flash(el) {
   el.classList.remove('op-flash');

@@ -8,7 +8,7 @@ import {
 } from './widgets.js';
 import { element } from '../../app/dom.js';
 import { Live, path, under } from '../../app/live.js';
-import { field } from '../../app/forms.js';
+import { field, known } from '../../app/forms.js';
 import { STARTUP_MODE, STARTUP_SLOT, modeName, restartQuestion } from '../../app/startup.js';
 import { dateText } from '../../app/labels.js';
 import { said } from '../../app/messages.js';
@@ -402,7 +402,8 @@ function importSection(cfg) {
     const present = maskToSet(modules, cfg.moduleKeys);
     load.modules.enable(present);
     load.modules.set(new Set([...present].filter((k) => k !== 'LOGS')));
-    versions.textContent = `Archive version ${updater || '?'} (variables ${vervar})`;
+    const variables = known(vervar);
+    versions.textContent = `Archive version ${known(updater) || 'not known'}${variables ? ` (variables ${variables})` : ''}`;
     load.element.hidden = !ours;
     load.button.disabled = false;
     if (ours) await load.showScreensNote();
