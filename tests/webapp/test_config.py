@@ -104,9 +104,15 @@ class TestConfig(WebTestCase):
         self.wait_js("return document.querySelector(\"[data-role='screensNote']\").textContent.includes('now \"Blank\"')")
         self.assertIn("does not hold what the screens show", self.js("return document.querySelector(\"[data-role='screensNote']\").textContent"))
         self.screenshot("config-import-extracted")
+        self.js("window.seen = []; const b = document.getElementById('frame-down');"
+                "new MutationObserver(() => { if (!b.hidden) window.seen.push(b.textContent); })"
+                ".observe(b, { attributes: true, childList: true, subtree: true, characterData: true });")
         self.click_css("button[data-action='load']")
         self.wait_js("return document.querySelector('[data-status=\"load\"]').textContent.includes('restart')")
         self.assertEqual(restarted(self.device), 1)
+        # The restart that ends the load is said as a restart.
+        self.wait_js("return window.seen.length > 0", timeout=START_TIMEOUT)
+        self.assertTrue(all(t.startswith("The device is restarting.") for t in self.js("return window.seen")), self.js("return window.seen"))
         self.wait_js("return document.querySelector('[data-status=\"load\"]').textContent.includes('is back')",
                      timeout=START_TIMEOUT)
         self.assertEqual(self.device.qvp_read("CTbri"), before)

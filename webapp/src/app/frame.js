@@ -37,9 +37,15 @@ const HEADER = {
   // And the request it took: the device may close the web server's
   // connection before its status says it (a restart asked on QVP).
   leavingAsked: path('system/shutdown/cmd/@props/xRequest'),
+  // A configuration loaded restarts the device to apply it.
+  loading: path('system/configuration/backup/import/apply/status/@props/status'),
 };
 
 const READY_POLL_MS = 1000;
+
+// The header's values that say the device is leaving, by where they say it.
+/** @type {{ [id: string]: 'status' | 'request' | 'load' }} */
+const LEAVING_FROM = { leaving: 'status', leavingAsked: 'request', loading: 'load' };
 
 /** @param {string} id */
 function byId(id) {
@@ -88,8 +94,10 @@ class Header {
    * @param {Value} value
    */
   set(id, value) {
-    if (id === 'leaving' || id === 'leavingAsked') {
-      this.absence.said(value, id === 'leavingAsked' ? 'request' : 'status');
+    const from = LEAVING_FROM[id];
+    if (from) {
+      // A load's restart is said in its own words.
+      this.absence.said(from === 'load' ? (value === 'REBOOT_STARTED' ? 'REBOOT' : null) : value, from);
       return;
     }
     if (id === 'version' || id === 'updater') {
