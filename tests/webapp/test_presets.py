@@ -229,7 +229,12 @@ class TestPresets(WebTestCase):
                 "window.fetch = (u, o) => { window.__sent.push(String(o && o.body || '')); return f(u, o); };")
         for slot in (31, 32):
             self.click_css(PAGE + " tr[data-slot='%s'] input[type=checkbox]" % slot)
+        # The file is downloaded by the export itself, without a second click.
+        self.js("window.__downloads = []; HTMLAnchorElement.prototype.click = function () { window.__downloads.push(this.href); };")
         self.click("export")
+        downloads = self.wait_js("return window.__downloads.length > 0 && window.__downloads")
+        self.assertEqual(len(downloads), 1)
+        self.assertIn("tmp_ram/Preset", downloads[0])
 
         # An earlier export's link may show first: read until the file is this one.
         def exported():

@@ -170,17 +170,7 @@ export function moduleChooser(name, keys, checked = keys) {
   };
 }
 
-// Starts the browser's download of a file under the bundle folder.
-/**
- * @param {string} url
- * @param {string} [name]
- */
-export function download(url, name) {
-  const link = element('a', { href: url, download: name || '' });
-  document.body.append(link);
-  link.click();
-  link.remove();
-}
+export { download } from '../../app/exports.js';
 
 /**
  * What went wrong, as the page says it.

@@ -5,7 +5,7 @@ import { Live, item, path, under } from '../../app/live.js';
 import { element, clear, select, message, attempt, redrawer, agreed } from '../../app/dom.js';
 import { labels, field, release } from '../../app/forms.js';
 import { exportMessage, importMessage, settle } from '../../app/messages.js';
-import { EXPORT_FOLDER } from '../../app/exports.js';
+import { EXPORT_FOLDER, download } from '../../app/exports.js';
 
 /**
  * @typedef {import('../../app/types.js').Path} Path
@@ -542,6 +542,11 @@ async function exportSlots(pg, selected) {
     await done;
     await live.load(path('presetBank/export/status'), { fresh: true });
     drawFilePanel(pg);
+    // Downloaded at once, as the configuration's export is; the link stays.
+    const fileName = pg.v(path('presetBank/export/status/@props/fileName'));
+    if (pg.v(path('presetBank/export/status/@props/status')) === 'DONE' && fileName) {
+      download(pg.device.fileUrl(EXPORT_FOLDER + '/' + fileName), String(fileName));
+    }
   });
 }
 
