@@ -275,6 +275,32 @@ class TestTimers(WebTestCase):
         self.click_css(card2 + " button[data-cmd='xStop']")
         wait_qvp_at(self.device, "1", "TIsta", "0")
 
+    def test_z_no_picture_asked_while_the_device_is_away(self):
+        put(self.session, "$timer/@items/TIMER_1/control/@props/type", "COUNTDOWN")
+        put(self.session, "$timer/@items/TIMER_1/control/@props/countdownDuration", 600)
+        put(self.session, "$timer/@items/TIMER_1/control/@props/xStart", True)
+        self.driver.get("about:blank")
+        self.open_page()
+        asked = ("return performance.getEntriesByType('resource')"
+                 ".filter(e => e.name.includes('TimerThumbnails/TIMER_1')).length")
+        # Running: its picture is asked for again as it changes.
+        first = self.js(asked)
+        self.wait_js(asked.replace("return ", "return (") + ") > arguments[0]", first)
+        try:
+            self.device.stop()
+            self.wait_js("return document.body.dataset.device === 'down'")
+            before = self.js(asked)
+            # Three seconds of the page's count go by: not one picture asked.
+            shown = self.time_text("TIMER_1")
+            self.js("window.__times = new Set([arguments[0]]); const t = document.querySelector(arguments[1]);"
+                    "new MutationObserver(() => window.__times.add(t.textContent)).observe(t, { childList: true, characterData: true, subtree: true });",
+                    shown, CARD + " [data-role='time']")
+            self.wait_js("return window.__times.size >= 4")
+            self.assertEqual(self.js(asked), before)
+        finally:
+            self.device.sock.close()
+            self.device.start()
+
 
 if __name__ == "__main__":
     main()
