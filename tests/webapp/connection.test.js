@@ -92,3 +92,16 @@ test('a stream opened again goes down and up at once: no stop is waited for afte
   assert.strictEqual(timers.length, 0);
   assert.strictEqual(last(), null);
 });
+
+test('the restart that ends a configuration load is told as a restart, once', () => {
+  const { a, timers, last } = absence();
+  a.update(UP);
+  a.said('REBOOT', 'load');
+  a.update(GONE);
+  assert.match(last()?.text || '', /restarting/);
+  assert.deepStrictEqual(timers.map((t) => t.ms), [timing.restartMs]);
+  // Back: a later loss without a word is not taken for that restart.
+  a.update(UP);
+  a.update(GONE);
+  assert.match(last()?.text || '', /web server is not reachable/);
+});

@@ -95,15 +95,24 @@ class TestConfig(WebTestCase):
         self.click_css("button[data-action='extract']")
         self.wait_js("return !document.querySelector('.load-area').hidden")
         self.assertIn("Archive read", self.status("extract"))
+        versions = self.js("return document.querySelector('[data-versions]').textContent")
+        self.assertTrue(versions.startswith("Archive version "), versions)
+        self.assertNotRegex(versions, r"\b0\)|variables 0")
         self.assertTrue(self.js("return document.querySelector('[data-modules=\"import\"] input[value=\"FRONTPANEL\"]').checked"))
         # Before the load the page says what an archive does not restore, with
         # the device's start-up mode of the screens.
         self.wait_js("return document.querySelector(\"[data-role='screensNote']\").textContent.includes('now \"Blank\"')")
         self.assertIn("does not hold what the screens show", self.js("return document.querySelector(\"[data-role='screensNote']\").textContent"))
         self.screenshot("config-import-extracted")
+        self.js("window.seen = []; const b = document.getElementById('frame-down');"
+                "new MutationObserver(() => { if (!b.hidden) window.seen.push(b.textContent); })"
+                ".observe(b, { attributes: true, childList: true, subtree: true, characterData: true });")
         self.click_css("button[data-action='load']")
         self.wait_js("return document.querySelector('[data-status=\"load\"]').textContent.includes('restart')")
         self.assertEqual(restarted(self.device), 1)
+        # The restart that ends the load is said as a restart.
+        self.wait_js("return window.seen.length > 0", timeout=START_TIMEOUT)
+        self.assertTrue(all(t.startswith("The device is restarting.") for t in self.js("return window.seen")), self.js("return window.seen"))
         self.wait_js("return document.querySelector('[data-status=\"load\"]').textContent.includes('is back')",
                      timeout=START_TIMEOUT)
         self.assertEqual(self.device.qvp_read("CTbri"), before)
@@ -212,12 +221,30 @@ class TestConfig(WebTestCase):
         self.wait_css("button[data-action='shutdown']:not([hidden])")
         self.assertEqual(self.device.qvp_read("SYrdy"), "1")
         self.assertIsNone(self.device.process.poll())
-        # Reboot, confirmed: the device restarts and the page follows it.
+        # The question says what the start-up mode does to the program.
+        question = "button[data-action='reboot'] + .confirm .question"
         self.click_css("button[data-action='reboot']")
+        self.wait_text(question, 'Restart the device now? Its start-up mode is "Blank": the screens start empty '
+                       '(the program goes black). Change it under "Start-up" on this page.')
+        self.click_css("button[data-cancel='reboot']")
+        # Changed on this page, the question follows.
+        mode = "[data-path$='masterPresetBank/control/startup/@props/mode'] select"
+        self.wait_css(mode)
+        self.js("const s = document.querySelector(arguments[0]); s.value = 'STATE_BEFORE_SHUTDOWN';"
+                "s.dispatchEvent(new Event('change'));", mode)
+        wait_until(lambda: self.api("GET", "/api/get?path=DeviceObject/masterPresetBank/control/startup/@props/mode")[1]["value"]
+                   == "STATE_BEFORE_SHUTDOWN", 30, "start-up mode written")
+        self.click_css("button[data-action='reboot']")
+        self.wait_text(question, 'Restart the device now? Its start-up mode is "As before the shutdown": the screens start '
+                       'as they are now (the program is kept). Change it under "Start-up" on this page.')
+        self.screenshot("config-reboot-question", show="button[data-confirm='reboot']")
+        # Reboot, confirmed: the device restarts and the page follows it.
         self.click_css("button[data-confirm='reboot']")
         self.assertEqual(restarted(self.device), 1)
         self.wait_text("[data-status='power']", "The device is back.", timeout=START_TIMEOUT)
         self.wait_js("return document.querySelector('[data-device-state]').dataset.state === 'up'")
+        self.wait_js("return document.querySelector(arguments[0]).value === 'STATE_BEFORE_SHUTDOWN'", mode)
+        put(self.session, "masterPresetBank/control/startup/@props/mode", "BLANK")
 
     def test_zz_factory_reset_default(self):
         self.open_page()

@@ -50,6 +50,18 @@ class TestDevice(WebTestCase):
         self.assertGreaterEqual(checked, 10)
         self.screenshot("device")
 
+    def test_a_versions_not_known_are_not_shown(self):
+        self.open("#/device")
+        self.wait_css(PAGE + "[data-ready='true']")
+        text = self.wait_js("const e = document.querySelector(arguments[0] + \" [data-role='versions']\"); return e && e.textContent", PAGE)
+        self.assertTrue(text.startswith("Software "), text)
+        for unknown in (" 0", "—", "…"):
+            self.assertNotIn(unknown, text)
+        cards = self.js("return [...document.querySelectorAll(arguments[0] + \" [aria-label='Versions of the cards'] td:nth-child(2)\")].map(t => t.textContent)", PAGE)
+        self.assertTrue(cards)
+        self.assertEqual([t for t in cards if ": 0" in t or not t], [])
+        self.screenshot("device-versions", show=PAGE + " [data-role='versions']")
+
     def test_b_qvp_changes_show(self):
         self.open("#/device")
         self.wait_css(PAGE + "[data-ready='true']")

@@ -119,6 +119,37 @@ class TestFrame(WebTestCase):
         ActionChains(self.driver).send_keys(Keys.TAB).perform()
         self.assertTrue(self.js("return document.getElementById('page-timers').contains(document.activeElement)"))
 
+    def test_x_ready_follows_restarts(self):
+        # Two windows open through two restarts: each shows the device not
+        # ready while it is away and ready once it is back.
+        first = self.driver.current_window_handle
+        self.open("#/screens")
+        self.driver.switch_to.new_window("window")
+        second = self.driver.current_window_handle
+        try:
+            self.open("#/presets")
+            watch = ("window.__ready = []; const r = document.getElementById('ready');"
+                     "new MutationObserver(() => window.__ready.push(r.dataset.state))"
+                     ".observe(r, { attributes: true, attributeFilter: ['data-state'] });")
+            for handle in (first, second):
+                self.driver.switch_to.window(handle)
+                self.wait_js("return document.getElementById('ready').dataset.state === 'true'")
+                self.js(watch)
+            for restart in range(2):
+                self.device.reboot()
+                self.device.wait_value("SYrdy", "1")
+                for handle in (first, second):
+                    self.driver.switch_to.window(handle)
+                    self.wait_js("return window.__ready.includes('') && document.getElementById('ready').dataset.state === 'true'",
+                                 timeout=START_TIMEOUT)
+                    self.assertEqual(self.js("return document.getElementById('ready').title"), "The device is ready")
+                    self.js("window.__ready = [];")
+            self.screenshot("frame-ready-after-restarts")
+        finally:
+            self.driver.switch_to.window(second)
+            self.driver.close()
+            self.driver.switch_to.window(first)
+
     def test_y_read_only_while_the_device_restarts(self):
         from selenium.webdriver.common.action_chains import ActionChains
         from selenium.webdriver.common.by import By

@@ -66,6 +66,14 @@ class TestOutputs(WebTestCase):
         self.click_css(PAGE + " button[data-cmd='apply']")
         wait_until(lambda: get(self.session, "preconfig/resources/current/$output/@items/3/status/@props/usedInScreen") == "S3", 30, "applied screen")
         self.wait_js("return document.querySelector(arguments[0] + \" tr[data-output='3'] td:nth-child(6)\").textContent === 'S3'", PAGE)
+        # What the message says is what the device runs after the apply.
+        said = self.wait_js("const m = document.querySelector(arguments[0] + ' .op-message').textContent; return m.startsWith('Applied') && m", PAGE)
+        used = [o for o in range(1, 25)
+                if get(self.session, "preconfig/resources/current/$output/@items/%d/status/@props/usedInScreen" % o) != "NONE"]
+        self.assertEqual(said, "Applied: %s." % ", ".join(
+            "output %d on %s" % (o, get(self.session, "preconfig/resources/current/$output/@items/%d/status/@props/usedInScreen" % o)) for o in used))
+        self.assertIn("output 3 on S3", said)
+        self.screenshot("outputs-applied")
 
     def test_c_output_on_a_screen_that_is_off(self):
         # Output 4 asks for screen 4, which is off: the device keeps the

@@ -46,7 +46,9 @@ def raw_literals():
 
 # Texts no operator page shows: an address as a list, a date with the month's
 # literal, a protocol's name or a variable's code.
-FORBIDDEN = [r"\[\d+,\s*\d+,\s*\d+,\s*\d+\]", r"\b\d{4}-[A-Z]{3,}", r"\bQV[PJ]\b", r"\(QV[PJ] [A-Za-z]+\)"]
+FORBIDDEN = [r"\[\d+,\s*\d+,\s*\d+,\s*\d+\]", r"\b\d{4}-[A-Z]{3,}", r"\bQV[PJ]\b", r"\(QV[PJ] [A-Za-z]+\)",
+             # One spelling: "colour".
+             r"(?i)\bcolor"]
 
 
 # What does not fit in a view: a field's name cut, an empty band under the

@@ -46,11 +46,12 @@ class TestPresets(WebTestCase):
         self.pick_slot(7)
         self.js("const f = document.querySelector(arguments[0] + \" .op-field[data-path$='presetBank/$bank/@items/7/control/@props/label'] input\");"
                 "f.value = 'Opening'; f.dispatchEvent(new Event('change'));", PAGE)
-        wait_until(lambda: qvp_at(self.device, "7", "PMlab") == '"Opening"', 30, "label of slot 7")
         self.pick("screen", "S1")
         self.pick("mode", "PREVIEW")
         self.click("save")
         wait_qvp_at(self.device, "7", "PMval", "1")
+        # The label goes with the save.
+        wait_until(lambda: qvp_at(self.device, "7", "PMlab") == '"Opening"', 30, "label of slot 7")
         self.assertEqual(qvp_at(self.device, "0,1", "PIpid"), "7")
         self.wait_js("return document.querySelector(arguments[0] + \" tr[data-slot='7'] .op-ok-text\") !== null", PAGE)
         # Slot 8: the program of screen 1.
@@ -211,6 +212,125 @@ class TestPresets(WebTestCase):
             self.click("save")
             self.wait_js("return window.__asked.length === arguments[0]", asked + 1)
             self.assertEqual(self.js("return window.__asked[window.__asked.length - 1]"), "Save over %s? What it holds is replaced." % name)
+
+    def saved_slot(self, n, label):
+        put(self.session, "presetBank/$bank/@items/%d/control/@props/label" % n, label)
+        put(self.session, "presetBank/control/save/$screen/@items/S1/$preset/@items/PROGRAM/$slot/@items/%d/@props/xRequest" % n, True)
+        wait_qvp_at(self.device, str(n), "PMval", "1")
+
+    def test_f_import_over_saved_slots_asks(self):
+        # Slot 30 holds "Lectern full"; the file holds slots 31 and 32.
+        for n, label in ((30, "Lectern full"), (31, "Guest and host"), (32, "Wide shot")):
+            self.saved_slot(n, label)
+        self.driver.get("about:blank")
+        self.open_page()
+        self.js("window.__asked = []; window.__yes = false; window.confirm = (q) => { window.__asked.push(q); return window.__yes; };"
+                "window.__sent = []; const f = window.fetch;"
+                "window.fetch = (u, o) => { window.__sent.push(String(o && o.body || '')); return f(u, o); };")
+        for slot in (31, 32):
+            self.click_css(PAGE + " tr[data-slot='%s'] input[type=checkbox]" % slot)
+        # The file is downloaded by the export itself, without a second click.
+        self.js("window.__downloads = []; HTMLAnchorElement.prototype.click = function () { window.__downloads.push(this.href); };")
+        self.click("export")
+        downloads = self.wait_js("return window.__downloads.length > 0 && window.__downloads")
+        self.assertEqual(len(downloads), 1)
+        self.assertIn("tmp_ram/Preset", downloads[0])
+
+        # An earlier export's link may show first: read until the file is this one.
+        def exported():
+            href = self.wait_js("const a = document.querySelector(arguments[0] + \" a[data-role='download']\");"
+                                "const s = document.querySelector(arguments[0] + \" [data-role='exportStatus']\");"
+                                "return s.dataset.status === 'DONE' && a && a.href", PAGE)
+            with urllib.request.urlopen(href, timeout=30) as res:
+                data = res.read()
+            try:
+                return [p["BankSlot"] for p in json.loads(data)] == [31, 32] and data
+            except ValueError:  # being written
+                return False
+        data = wait_until(exported, 30, "slots 31 and 32 exported")
+        file = os.path.join(self.session.home, "tmp", "Preset-over.json")
+        with open(file, "wb") as f:
+            f.write(data)
+        self.wait_css(PAGE + " input[data-role='importFile']").send_keys(file)
+        self.click("import")
+        self.wait_css(PAGE + " .op-import-rows tr[data-row='2'] input")
+        # Row 1 over the saved slot 30, row 2 into the empty slot 40.
+        for row, target in (("1", 30), ("2", 40)):
+            self.js("const f = document.querySelector(arguments[0] + \" .op-import-rows tr[data-row='\" + arguments[1] + \"'] input\");"
+                    "f.value = arguments[2]; f.dispatchEvent(new Event('change'));", PAGE, row, str(target))
+            wait_until(lambda: get(self.session, "presetBank/import/load/$bank/@items/%s/@props/dstIndex" % row) == target, 30, "target %d" % target)
+        # No: nothing is sent, and the page says so.
+        self.js("window.__sent = [];")
+        self.click("apply")
+        self.wait_js("return document.querySelector(arguments[0] + ' .op-message').textContent.startsWith('Nothing imported')", PAGE)
+        self.assertEqual(self.js("return window.__asked"), ['Import over preset slot 30 ("Lectern full")? What it holds is replaced.'])
+        self.assertEqual([b for b in self.js("return window.__sent") if "xRequest" in b], [])
+        self.assertEqual(self.js("return document.querySelector(arguments[0] + ' .op-message').textContent", PAGE),
+                         'Nothing imported: preset slot 30 ("Lectern full") keeps what it holds.')
+        self.assertEqual(qvp_at(self.device, "30", "PMlab"), '"Lectern full"')
+        self.assertEqual(qvp_at(self.device, "40", "PMval"), "0")
+        self.screenshot("presets-import-over-declined")
+        # Yes: both rows are written.
+        self.js("window.__yes = true;")
+        self.click("apply")
+        wait_qvp_at(self.device, "40", "PMval", "1")
+        self.wait_js("return document.querySelector(arguments[0] + ' .op-message').textContent === 'Import applied to slots 30, 40.'", PAGE)
+        wait_until(lambda: qvp_at(self.device, "30", "PMlab") == '"Guest and host"', 30, "slot 30 replaced")
+        self.assertEqual(qvp_at(self.device, "40", "PMlab"), '"Wide shot"')
+
+    def test_g_a_typed_label_goes_with_the_save(self):
+        self.saved_slot(50, "Lectern full")
+        self.driver.get("about:blank")
+        self.open_page()
+        self.js("window.__asked = []; window.__yes = false; window.confirm = (q) => { window.__asked.push(q); return window.__yes; };")
+        self.pick_slot(50)
+        box = self.wait_css(PAGE + " input[data-role='slotLabel']")
+        self.wait_js("return arguments[0].value === 'Lectern full'", box)
+        self.js("arguments[0].select()", box)
+        box.send_keys("Renamed look\n")
+        # Another screen chosen: what was typed stays, nothing was sent.
+        self.pick("screen", "S2")
+        self.wait_js("return document.querySelector(arguments[0] + \" input[data-role='slotLabel']\").value === 'Renamed look'", PAGE)
+        self.assertEqual(qvp_at(self.device, "50", "PMlab"), '"Lectern full"')
+        self.pick("screen", "S1")
+        self.click("save")
+        self.wait_js("return document.querySelector(arguments[0] + ' .op-message').textContent.startsWith('Nothing saved')", PAGE)
+        self.assertEqual(self.js("return window.__asked"),
+                         ['Save over preset slot 50 ("Lectern full")? What it holds is replaced, and it is labelled "Renamed look".'])
+        self.assertEqual(self.js("return document.querySelector(arguments[0] + ' .op-message').textContent", PAGE),
+                         'Nothing saved: preset slot 50 ("Lectern full") keeps what it holds.')
+        self.assertEqual(qvp_at(self.device, "50", "PMlab"), '"Lectern full"')
+        self.wait_js("return document.querySelector(arguments[0] + \" tr[data-slot='50'] .op-label\").textContent === 'Lectern full'", PAGE)
+        self.screenshot("presets-relabel-declined")
+        self.js("window.__yes = true;")
+        self.click("save")
+        self.wait_js("return document.querySelector(arguments[0] + ' .op-message').textContent === arguments[1]",
+                     PAGE, 'Preview of S1 saved to slot 50 as "Renamed look".')
+        self.assertEqual(qvp_at(self.device, "50", "PMlab"), '"Renamed look"')
+        # Rename alone: the label, not the look.
+        box = self.wait_css(PAGE + " input[data-role='slotLabel']")
+        self.js("arguments[0].select()", box)
+        box.send_keys("Third name")
+        self.click("rename")
+        wait_until(lambda: qvp_at(self.device, "50", "PMlab") == '"Third name"', 30, "slot 50 renamed")
+        self.wait_js("return document.querySelector(arguments[0] + ' .op-message').textContent === arguments[1]", PAGE, 'Slot 50 renamed "Third name".')
+
+    def test_h_no_to_erase_says_nothing_was_erased(self):
+        self.saved_slot(45, "Keep me")
+        self.driver.get("about:blank")
+        self.open_page()
+        self.js("window.confirm = () => false;")
+        self.pick_slot(45)
+        # A message of an earlier action stands, then a no to Erase.
+        self.click("recall")
+        self.wait_js("return document.querySelector(arguments[0] + ' .op-message').textContent.startsWith('Slot 45 recalled')", PAGE)
+        self.click("erase")
+        self.wait_js("return document.querySelector(arguments[0] + ' .op-message').textContent === arguments[1]", PAGE,
+                     'Nothing erased: preset slot 45 ("Keep me") keeps what it holds.')
+        self.click("eraseAll")
+        self.wait_js("return document.querySelector(arguments[0] + ' .op-message').textContent === arguments[1]", PAGE,
+                     "Nothing erased: every slot keeps what it holds.")
+        self.assertEqual(qvp_at(self.device, "45", "PMval"), "1")
 
 
 if __name__ == "__main__":

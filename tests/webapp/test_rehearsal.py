@@ -132,10 +132,11 @@ class TestRehearsal(WebTestCase):
         self.click_css(page + " table.op-bank tr[data-slot='2']")
         self.wait_js("return document.querySelector(arguments[0] + ' .op-panel h3').textContent === 'Slot 2'", page)
         self.set_value(page + " .op-field[data-path$='presetBank/$bank/@items/2/control/@props/label'] input", "Rehearsal")
-        wait_until(lambda: qvp_at(self.device, "2", "PMlab") == '"Rehearsal"', 30, "label of slot 2")
         self.set_value(page + " select[data-role='mode']", "PROGRAM")
         self.click_css(page + " button[data-cmd='save']")
         wait_qvp_at(self.device, "2", "PMval", "1")
+        # The label typed goes with the save.
+        wait_until(lambda: qvp_at(self.device, "2", "PMlab") == '"Rehearsal"', 30, "label of slot 2")
         # Slot 1, the demo's "Opening", recalled to the preview.
         self.click_css(page + " table.op-bank tr[data-slot='1']")
         self.wait_js("return document.querySelector(arguments[0] + ' .op-panel h3').textContent === 'Slot 1'", page)

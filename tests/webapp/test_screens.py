@@ -10,8 +10,8 @@ out of the device's range is refused in the operator's words; two windows on
 one layer never undo each other unseen; TAKE is busy while a take runs; the
 transition line says what the device says of a lever half-way."""
 
-from operator_setup import drag, configure_screen, place_layer, put, qvp_at, qvp_float, qvp_now, type_over, wait_qvp_at
-from webui import WebTestCase, main, wait_until
+from operator_setup import drag, configure_screen, get, place_layer, put, qvp_at, qvp_float, qvp_now, type_over, wait_qvp_at
+from webui import START_TIMEOUT, WebTestCase, main, wait_until
 
 PAGE = "#page-screens"
 
@@ -108,6 +108,32 @@ class TestScreens(WebTestCase):
         wait_qvp_at(self.device, "0", "SGtbs", end)
         self.wait_js("return document.querySelector(arguments[0] + ' input.op-tbar').value === arguments[1]", PAGE, end)
         self.wait_js("return document.querySelector(arguments[0] + ' .op-take-text').textContent.endsWith('T-bar at %s %%')" % ("100" if end == "65535" else "0"), PAGE)
+
+    def test_c_tbar_steps_by_the_arrows(self):
+        from selenium.webdriver.common.action_chains import ActionChains
+        from selenium.webdriver.common.keys import Keys
+        self.open_screen()
+        at_rest = (qvp_now(self.session, "0", "SGsta"), qvp_now(self.session, "0", "SGtbs"))
+        # From where the page shows the lever (the status's end after a take).
+        start = int(self.js("return document.querySelector(arguments[0] + ' input.op-tbar').value", PAGE))
+        towards = Keys.ARROW_RIGHT if start < 32768 else Keys.ARROW_LEFT
+        sign = 1 if towards == Keys.ARROW_RIGHT else -1
+        self.js("document.querySelector(arguments[0] + ' input.op-tbar').focus()", PAGE)
+        at = start
+        for press in range(1, 6):
+            ActionChains(self.driver).send_keys(towards).perform()
+            at = round(at + sign * 65535 / 20)
+            wait_qvp_at(self.device, "0", "SGtba", str(at))
+            self.wait_js("return document.querySelector(arguments[0] + ' .op-take-text').textContent.endsWith(arguments[1])", PAGE,
+                         "lever at %d %%: nothing goes on air until it reaches the end" % round(at / 65535 * 100))
+        self.assertEqual(self.js("return document.querySelector(arguments[0] + ' input.op-tbar').getAttribute('aria-valuetext')", PAGE),
+                         "lever at %d %%" % round(at / 65535 * 100))
+        self.screenshot("screens-tbar-arrows")
+        # Back where it was by the same keys: nothing went on air.
+        for press in range(5):
+            ActionChains(self.driver).send_keys(Keys.ARROW_LEFT if sign > 0 else Keys.ARROW_RIGHT).perform()
+        wait_qvp_at(self.device, "0", "SGtba", str(start))
+        self.assertEqual((qvp_now(self.session, "0", "SGsta"), qvp_now(self.session, "0", "SGtbs")), at_rest)
 
     def test_d_qvp_source_change_shows(self):
         self.open_screen()
@@ -550,6 +576,27 @@ class TestScreens(WebTestCase):
         put(self.session, "$still/@items/4/control/@props/mode", "NONE")
         put(self.session, "$timer/@items/TIMER_1/control/@props/xStop", False)
         put(self.session, "$timer/@items/TIMER_1/control/@props/xStop", True)
+
+    def test_zz_a_restart_that_empties_the_program_is_said(self):
+        note = PAGE + " [data-role='startupNote']"
+        self.driver.get("about:blank")
+        self.open_screen()
+        self.assertTrue(self.js("return document.querySelector(arguments[0]).hidden", note))
+        self.assertEqual(get(self.session, "masterPresetBank/control/startup/@props/mode"), "BLANK")
+        program = self.buffers()[0]
+        self.assertEqual(qvp_at(self.device, "0,%d,2" % "ABC".index(program), "PRinp"), "2")
+        self.device.reboot()
+        self.wait_js("return !document.querySelector(arguments[0]).hidden", note, timeout=START_TIMEOUT)
+        self.assertEqual(self.js("return document.querySelector(arguments[0]).textContent", note),
+                         'The device restarted with the start-up mode "Blank": the screens started empty and the program went black. '
+                         'The start-up mode is set on the Configuration page.')
+        self.assertEqual(self.js("return document.querySelector(arguments[0] + ' a').getAttribute('href')", note), "#/config")
+        self.screenshot("screens-emptied-by-restart")
+        # A source taken to program: the note has gone.
+        self.wait_css(PAGE + " select.op-source[data-layer='1']")
+        self.choose_source(1, "LIVE_1")
+        self.click_css(PAGE + " button[data-cmd='take']")
+        self.wait_js("return document.querySelector(arguments[0]).hidden", note)
 
 
 if __name__ == "__main__":

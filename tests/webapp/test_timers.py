@@ -10,6 +10,8 @@ import time
 import urllib.error
 import urllib.request
 
+from selenium.webdriver.common.keys import Keys
+
 from operator_setup import countdown_told_in_two_windows, put, qvp_at, timer_shown, type_over, wait_qvp_at
 from webui import START_TIMEOUT, WebTestCase, main, wait_until
 
@@ -121,6 +123,42 @@ class TestTimers(WebTestCase):
         self.device.send('0,"Keynote"TIlab')
         self.wait_js("return document.querySelector(arguments[0] + ' h3').textContent.includes('Keynote')", CARD)
         self.assertEqual(qvp_at(self.device, "0", "TIlab"), '"Keynote"')
+
+    def test_c_a_label_limit_is_a_plain_note_until_reached(self):
+        self.open_page()
+        field = CARD + " .op-field[data-path$='TIMER_1/control/@props/label']"
+        box = self.wait_css(field + " input")
+        limit = int(box.get_attribute("maxlength"))
+        box.click()
+        note = field + " .op-field-note"
+        self.wait_text(note, "Up to %d characters." % limit)
+        colour = "return getComputedStyle(document.querySelector(arguments[0])).color"
+        plain = self.js(colour, note)
+        self.assertEqual(plain, self.js(colour, field + " .op-field-name"))
+        self.screenshot("timers-label-limit-plain", show=field)
+        box.send_keys("x" * limit)
+        self.wait_text(note, "%d characters at most: the device keeps no more." % limit)
+        self.assertNotEqual(self.js(colour, note), plain)
+        self.screenshot("timers-label-limit-reached", show=field)
+        box.send_keys(Keys.ESCAPE)
+
+    def test_c_back_with_a_value_not_sent_drops_it(self):
+        self.open("#/screens")
+        self.js("location.hash = '#/timers'")
+        self.wait_css(PAGE + "[data-ready='true']")
+        field = CARD + " .op-field[data-path$='TIMER_1/control/@props/label']"
+        before = qvp_at(self.device, "0", "TIlab")
+        box = self.wait_css(field + " input")
+        box.click()
+        box.send_keys("Unsent 666")
+        self.driver.back()
+        self.wait_js("return location.hash.startsWith('#/screens') && document.getElementById('page-timers').hidden")
+        self.driver.forward()
+        self.wait_js("return !document.getElementById('page-timers').hidden")
+        self.wait_text(field + " .op-field-note", "Unsent 666 was not sent: you left the page.")
+        self.assertEqual(self.js("return document.querySelector(arguments[0]).value", field + " input"), before.strip('"'))
+        self.assertEqual(qvp_at(self.device, "0", "TIlab"), before)
+        self.screenshot("timers-left-with-unsent-value", show=field)
 
     # The page's clock replaced by one the test moves (the page's own module).
     FAKE_CLOCK = """const done = arguments[arguments.length - 1];
@@ -236,6 +274,32 @@ class TestTimers(WebTestCase):
         self.wait_js("return document.querySelector(arguments[0]) === null", note)
         self.click_css(card2 + " button[data-cmd='xStop']")
         wait_qvp_at(self.device, "1", "TIsta", "0")
+
+    def test_z_no_picture_asked_while_the_device_is_away(self):
+        put(self.session, "$timer/@items/TIMER_1/control/@props/type", "COUNTDOWN")
+        put(self.session, "$timer/@items/TIMER_1/control/@props/countdownDuration", 600)
+        put(self.session, "$timer/@items/TIMER_1/control/@props/xStart", True)
+        self.driver.get("about:blank")
+        self.open_page()
+        asked = ("return performance.getEntriesByType('resource')"
+                 ".filter(e => e.name.includes('TimerThumbnails/TIMER_1')).length")
+        # Running: its picture is asked for again as it changes.
+        first = self.js(asked)
+        self.wait_js(asked.replace("return ", "return (") + ") > arguments[0]", first)
+        try:
+            self.device.stop()
+            self.wait_js("return document.body.dataset.device === 'down'")
+            before = self.js(asked)
+            # Three seconds of the page's count go by: not one picture asked.
+            shown = self.time_text("TIMER_1")
+            self.js("window.__times = new Set([arguments[0]]); const t = document.querySelector(arguments[1]);"
+                    "new MutationObserver(() => window.__times.add(t.textContent)).observe(t, { childList: true, characterData: true, subtree: true });",
+                    shown, CARD + " [data-role='time']")
+            self.wait_js("return window.__times.size >= 4")
+            self.assertEqual(self.js(asked), before)
+        finally:
+            self.device.sock.close()
+            self.device.start()
 
 
 if __name__ == "__main__":

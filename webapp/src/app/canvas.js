@@ -346,6 +346,8 @@ function fitLabels(labels) {
 export function renewWhileRunning(root, views, redraw) {
   const ticker = setInterval(() => {
     if (!root.isConnected) { clearInterval(ticker); return; }
+    // Nothing renewed while the device is away (the frame's state).
+    if (document.body.dataset.device === 'down') return;
     if (root.offsetParent !== null && views.some((v) => v.rects.some((r) => picturesRun(r.picture)))) redraw();
   }, 1000);
 }

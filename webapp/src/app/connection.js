@@ -28,8 +28,8 @@ export class Absence {
     this.state = { server: 'down', device: 'down' };
     /** @type {Leaving} */
     this.leaving = null;
-    /** @type {{ request: Leaving, status: Leaving }} what the device's request and its status said */
-    this.told = { request: null, status: null };
+    /** @type {{ request: Leaving, status: Leaving, load: Leaving }} what the device's request, its status and a configuration load said */
+    this.told = { request: null, status: null, load: null };
     /** @type {unknown} */
     this.timer = null;
     this.stopped = false;
@@ -42,11 +42,11 @@ export class Absence {
    * changes ("NONE", "REBOOT", "SHUTDOWN", ...): the status says it when
    * it has it, the request until then.
    * @param {unknown} status
-   * @param {'status' | 'request'} [from]
+   * @param {'status' | 'request' | 'load'} [from]
    */
   said(status, from = 'status') {
     this.told[from] = status === 'REBOOT' || status === 'SHUTDOWN' ? status : null;
-    this.leaving = this.told.status || this.told.request;
+    this.leaving = this.told.status || this.told.request || this.told.load;
     if (this.away()) this.tell();
   }
 
@@ -57,7 +57,7 @@ export class Absence {
     if (!this.away()) {
       this.seen = true;
       this.leaving = null;
-      this.told = { request: null, status: null };
+      this.told = { request: null, status: null, load: null };
       this.stopped = false;
       this.clearTimer(this.timer);
       this.timer = null;

@@ -203,6 +203,23 @@ export function message(el, text, kind = 'info') {
   el.className = 'op-message op-' + kind;
 }
 
+// Sent to the focused control of a page the operator leaves: an edit not
+// sent is dropped there, as Escape drops it.
+export const LEAVING = 'op-leave';
+
+/**
+ * Asks Question; a no is said on Line (Nothing: what stays as it was), so
+ * that no older message stands for its answer.
+ * @param {HTMLElement} line
+ * @param {string} question
+ * @param {string} nothing
+ */
+export function agreed(line, question, nothing) {
+  if (window.confirm(question)) return true;
+  message(line, nothing, 'info');
+  return false;
+}
+
 /**
  * Runs an async action and reports a failure in the status element.
  * @template T

@@ -5,6 +5,18 @@
 import { element, clear, message } from './dom.js';
 import { settle, stillRunning } from './messages.js';
 
+// Starts the browser's download of a file under the bundle folder.
+/**
+ * @param {string} url
+ * @param {string} [name]
+ */
+export function download(url, name) {
+  const link = element('a', { href: url, download: name || '' });
+  document.body.append(link);
+  link.click();
+  link.remove();
+}
+
 // Exports are written into a folder of the bundle that every session has.
 export const EXPORT_FOLDER = 'dist/storage/tmp_ram';
 
@@ -23,7 +35,7 @@ export const EXPORT_FOLDER = 'dist/storage/tmp_ram';
  * @param {{ base: Path, stateLeaf: string, slot: Value, say: Say, status: HTMLElement, download: HTMLElement,
  *   dataset?: { [name: string]: string } }} request
  */
-export async function libraryExport(live, device, { base, stateLeaf, slot, say, status, download, dataset }) {
+export async function libraryExport(live, device, { base, stateLeaf, slot, say, status, download: place, dataset }) {
   await live.set(`${base}/cmd/@props/slot`, slot);
   await live.set(`${base}/cmd/@props/path`, EXPORT_FOLDER);
   const done = settle(live, `${base}/status/@props/${stateLeaf}`, 60000);
@@ -33,9 +45,9 @@ export async function libraryExport(live, device, { base, stateLeaf, slot, say, 
   else message(status, ...say(result));
   await live.load(`${base}/status`, { fresh: true });
   const name = live.value(`${base}/status/@props/fileName`);
-  clear(download);
+  clear(place);
   if (result === 'FINISH' && name) {
-    download.append(element('a', { class: 'op-button', dataset: { role: 'download', ...dataset }, href: device.fileUrl(EXPORT_FOLDER + '/' + name), download: name }, `Download ${name}`));
+    place.append(element('a', { class: 'op-button', dataset: { role: 'download', ...dataset }, href: device.fileUrl(EXPORT_FOLDER + '/' + name), download: name }, `Download ${name}`));
   }
   return result;
 }

@@ -2,7 +2,7 @@
 // is written through the API, a refused value shows the device's answer and
 // the field returns to the device's value.
 
-import { element, clear } from './dom.js';
+import { element, clear, LEAVING } from './dom.js';
 import { literalLabel, ipAddress, FIELD_NAMES as NAMES, unitOf, clockText } from './labels.js';
 
 /**
@@ -97,6 +97,8 @@ export function humanName(name) {
     .split(/[\s_]+/).filter(Boolean);
   return words.map((w, i) => {
     if (ACRONYMS.has(w.toLowerCase()) || w.length === 1) return w.toUpperCase();
+    // One spelling on every page.
+    if (/^colou?r$/i.test(w)) return i === 0 ? 'Colour' : 'colour';
     if (/^[A-Z0-9]+$/.test(w)) return w;
     return i === 0 ? w[0].toUpperCase() + w.slice(1) : w.toLowerCase();
   }).join(' ');
@@ -218,7 +220,7 @@ function typedControl({ live, p, entry, unit, note, wrap, write }, input, { show
     editing = null;
     wrap.classList.remove('op-conflict');
     input.value = show(live.value(p));
-    note.textContent = why || atRest(note);
+    setNote(note, why || atRest(note));
   };
   /** @type {string | null} the text last sent */
   let sent = null;
@@ -234,7 +236,7 @@ function typedControl({ live, p, entry, unit, note, wrap, write }, input, { show
     wrap.classList.remove('op-conflict');
     const done = write(/** @type {Value} */ (got.value));
     const { taken } = got;
-    if (taken) done.then(() => { if (!wrap.classList.contains('op-refused')) note.textContent = taken(live.value(p)); });
+    if (taken) done.then(() => { if (!wrap.classList.contains('op-refused')) setNote(note, taken(live.value(p))); });
   };
   const begin = () => { if (!editing) editing = { base: live.value(p) }; };
   input.addEventListener('input', () => { sent = null; begin(); });
@@ -259,12 +261,16 @@ function typedControl({ live, p, entry, unit, note, wrap, write }, input, { show
     commit(false);
   });
   input.addEventListener('focus', () => { delete wrap.dataset.focusHeld; });
+  input.addEventListener(LEAVING, () => {
+    if (editing && input.value !== show(live.value(p))) settle(`${input.value.trim() || 'Yours'} was not sent: you left the page.`);
+    else if (editing) settle('');
+  });
   /** @param {Value} v */
   const render = (v) => {
     if (!editing) { input.value = v === undefined ? '' : show(v); return; }
     const moved = conflict();
     wrap.classList.toggle('op-conflict', moved || !!editing.held);
-    note.textContent = moved ? `Changed on the device to ${deviceText(v)} meanwhile: Enter sends yours, Esc takes the device's.` : heldNote() || atRest(note);
+    setNote(note, moved ? `Changed on the device to ${deviceText(v)} meanwhile: Enter sends yours, Esc takes the device's.` : heldNote() || atRest(note));
   };
   const heldNote = () => (editing && editing.held ? `${input.value.trim()} not sent: ${editing.held} Enter sends it, Esc drops it.` : '');
   // An edit of the same value elsewhere that could not be sent (its field
@@ -275,7 +281,7 @@ function typedControl({ live, p, entry, unit, note, wrap, write }, input, { show
     editing = { base: live.value(p), held: why };
     sent = null;
     wrap.classList.add('op-conflict');
-    note.textContent = heldNote();
+    setNote(note, heldNote());
   };
   return { input, render, pending: () => (editing ? input.value : null), resume };
 }
@@ -290,7 +296,7 @@ function typedControl({ live, p, entry, unit, note, wrap, write }, input, { show
  */
 function markRefused(wrap, note, text, kept) {
   wrap.classList.add('op-refused');
-  note.textContent = text;
+  setNote(note, text);
   wrap.dataset.refusedAt = JSON.stringify(kept ?? null);
 }
 
@@ -304,13 +310,24 @@ function clearRefusal(wrap, note, v) {
   if (wrap.dataset.refusedAt === undefined || wrap.dataset.refusedAt === JSON.stringify(v ?? null)) return;
   delete wrap.dataset.refusedAt;
   wrap.classList.remove('op-refused');
-  if (!wrap.classList.contains('op-conflict')) note.textContent = atRest(note);
+  if (!wrap.classList.contains('op-conflict')) setNote(note, atRest(note));
 }
 
 // What a field's note says when nothing is to be said: a hint once given
 // stays, so that no line comes and goes under the controls that follow.
 /** @param {HTMLElement} note */
 const atRest = (note) => note.dataset.rest || '';
+
+// A field's note; its note at rest (a limit not reached) reads plain, what
+// asks for the operator's attention as a warning.
+/**
+ * @param {HTMLElement} note
+ * @param {string} text
+ */
+function setNote(note, text) {
+  note.textContent = text;
+  note.classList.toggle('op-plain', text !== '' && text === note.dataset.rest);
+}
 
 /**
  * @param {Value} a
@@ -452,7 +469,7 @@ function textControl(f) {
   const input = element('input', { type: 'text', maxlength: max });
   if (max) {
     const hint = `Up to ${max} characters.`, full = `${max} characters at most: the device keeps no more.`;
-    const say = () => { f.note.dataset.rest = hint; f.note.textContent = input.value.length >= max ? full : hint; };
+    const say = () => { f.note.dataset.rest = hint; setNote(f.note, input.value.length >= max ? full : hint); };
     // The hint stays once said: a note line going as the field is left
     // would move the controls below it under the operator's pointer.
     input.addEventListener('focus', () => { if (!f.note.textContent) say(); });
@@ -532,7 +549,7 @@ function controlFor(f, writable) {
 function fieldWriter(live, p, { wrap, note, options, render, said }) {
   /** @param {Value} value */
   return async (value) => {
-    note.textContent = atRest(note);
+    setNote(note, atRest(note));
     wrap.classList.remove('op-refused');
     delete wrap.dataset.refusedAt;
     // A guard may forbid the write (its reason is shown in place of it).
@@ -714,6 +731,17 @@ export function format(v) {
   if (Array.isArray(v)) return v.length ? v.join(', ') : '—';
   if (typeof v === 'boolean') return v ? 'yes' : 'no';
   if (v === null || v === '') return '—';
+  return String(v);
+}
+
+/**
+ * A version or count the device publishes as its text, null when it does not
+ * know it (it publishes 0 or nothing then).
+ * @param {Value} v
+ * @returns {string | null}
+ */
+export function known(v) {
+  if (v === undefined || v === null || v === '' || v === 0 || v === '0') return null;
   return String(v);
 }
 

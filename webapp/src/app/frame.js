@@ -15,6 +15,7 @@ import { literalLabel } from './labels.js';
 import { Absence } from './connection.js';
 import { path } from './live.js';
 import { pageEntry } from './define.js';
+import { LEAVING } from './dom.js';
 
 /**
  * @typedef {import('./types.js').Page} Page
@@ -36,7 +37,15 @@ const HEADER = {
   // And the request it took: the device may close the web server's
   // connection before its status says it (a restart asked on QVP).
   leavingAsked: path('system/shutdown/cmd/@props/xRequest'),
+  // A configuration loaded restarts the device to apply it.
+  loading: path('system/configuration/backup/import/apply/status/@props/status'),
 };
+
+const READY_POLL_MS = 1000;
+
+// The header's values that say the device is leaving, by where they say it.
+/** @type {{ [id: string]: 'status' | 'request' | 'load' }} */
+const LEAVING_FROM = { leaving: 'status', leavingAsked: 'request', loading: 'load' };
 
 /** @param {string} id */
 function byId(id) {
@@ -57,6 +66,8 @@ class Header {
     /** @type {import('./connection.js').Said} */
     this.shown = null;
     this.queued = false;
+    /** @type {ReturnType<typeof setTimeout> | undefined} */
+    this.readyTimer = undefined;
   }
 
   // While the device is away the pages are read-only (nothing there can be
@@ -83,8 +94,10 @@ class Header {
    * @param {Value} value
    */
   set(id, value) {
-    if (id === 'leaving' || id === 'leavingAsked') {
-      this.absence.said(value, id === 'leavingAsked' ? 'request' : 'status');
+    const from = LEAVING_FROM[id];
+    if (from) {
+      // A load's restart is said in its own words.
+      this.absence.said(from === 'load' ? (value === 'REBOOT_STARTED' ? 'REBOOT' : null) : value, from);
       return;
     }
     if (id === 'version' || id === 'updater') {
@@ -96,10 +109,27 @@ class Header {
     if (id === 'ready') {
       field.dataset.state = value === undefined ? '' : String(value === true);
       field.title = value === true ? 'The device is ready' : 'The device is not ready';
+      this.followReady(value);
       return;
     }
     field.textContent = value === undefined || value === null ? '' : id === 'model' ? literalLabel('ENUM_DEV', value) : String(value);
     if (id === 'label') this.onLabel(field.textContent);
+  }
+
+  // A device that starts becomes ready without telling its clients: while
+  // it is up and not ready, its state is read again each READY_POLL_MS.
+  /** @param {Value} value */
+  followReady(value) {
+    clearTimeout(this.readyTimer);
+    if (value === true || value === undefined) return;
+    this.readyTimer = setTimeout(async () => {
+      try {
+        const ready = await device.get(HEADER.ready);
+        if (document.body.dataset.device === 'up') this.set('ready', ready);
+      } catch {
+        /* read again when the device is back */
+      }
+    }, READY_POLL_MS);
   }
 
   async read() {
@@ -263,6 +293,8 @@ class Router {
   switchTo(entry) {
     const old = this.shown();
     if (old) {
+      const focused = document.activeElement;
+      if (focused && old.container.contains(focused)) focused.dispatchEvent(new CustomEvent(LEAVING));
       old.container.hidden = true;
       if (old.view && old.view.hide) old.view.hide();
     }

@@ -88,3 +88,20 @@ export function settle(live, p, timeoutMs = 15000) {
     const timer = setTimeout(() => done(live.value(p)), timeoutMs);
   });
 }
+
+/**
+ * Waits until the value at P is Want (at most TimeoutMs); whether it came.
+ * @param {import('./live.js').Live} live
+ * @param {import('./types.js').Path} p
+ * @param {import('./types.js').Value} want
+ * @param {number} [timeoutMs]
+ * @returns {Promise<boolean>}
+ */
+export function becomes(live, p, want, timeoutMs = 15000) {
+  return new Promise((resolve) => {
+    /** @param {boolean} came */
+    const done = (came) => { stop(); clearTimeout(timer); resolve(came); };
+    const stop = live.watch(p, (lp, v) => { if (lp === p && v === want) done(true); });
+    const timer = setTimeout(() => done(live.value(p) === want), timeoutMs);
+  });
+}

@@ -7,8 +7,10 @@ import {
   styleFilePage, progressBar, statusLine, confirmButton, maskToSet, setToMask, moduleChooser, download, describeError,
 } from './widgets.js';
 import { element } from '../../app/dom.js';
-import { path, under } from '../../app/live.js';
-import { literalLabel, dateText } from '../../app/labels.js';
+import { Live, path, under } from '../../app/live.js';
+import { field, known } from '../../app/forms.js';
+import { STARTUP_MODE, STARTUP_SLOT, modeName, restartQuestion } from '../../app/startup.js';
+import { dateText } from '../../app/labels.js';
 import { said } from '../../app/messages.js';
 
 /**
@@ -24,7 +26,6 @@ const BANK = path('system/configuration/storage');
 const RESET = path('system/configuration/reset');
 const HARDWARE = path('system/hardware/export');
 const SHUTDOWN = path('system/shutdown');
-const STARTUP_MODE = path('masterPresetBank/control/startup/@props/mode');
 // The paths under each of the nodes above, checked against the tree.
 /** @param {Under['system/configuration/backup/export']} rest */
 const inExport = (rest) => under('system/configuration/backup/export', [])(rest);
@@ -113,7 +114,7 @@ const STILL_OPTIONS = {
  * @param {string | null} mode the device's start-up mode
  */
 export function screensSentence(mode) {
-  const name = (/** @type {string} */ m) => `"${literalLabel('ENUM_STARTUP_SCREEN_MODE', m)}"`;
+  const name = modeName;
   const now = mode ? ` The device's start-up mode is now ${name(mode)}; loading the General module replaces it with the archive's.` : '';
   return 'A configuration archive does not hold what the screens show. Loading it restarts the device, and the screens then start ' +
     `as the start-up mode says: empty with ${name('BLANK')} (the program goes black), the start-up master preset with ` +
@@ -175,6 +176,9 @@ class ConfigState {
    */
   constructor(device, schema) {
     this.device = device;
+    this.schema = schema;
+    // The values shown by fields (the start-up section's).
+    this.live = new Live(device);
     /** @type {string[]} */
     this.moduleKeys = /** @type {import('../../app/types.js').Leaf} */ (schema.items[EXPORT + '/cmd/@props/xRequest']).keys || [];
     this.slots = device.dimensionLabels(schema, 'DIM_DEV_CFG_BANK_SLOT');
@@ -398,7 +402,8 @@ function importSection(cfg) {
     const present = maskToSet(modules, cfg.moduleKeys);
     load.modules.enable(present);
     load.modules.set(new Set([...present].filter((k) => k !== 'LOGS')));
-    versions.textContent = `Archive version ${updater || '?'} (variables ${vervar})`;
+    const variables = known(vervar);
+    versions.textContent = `Archive version ${known(updater) || 'not known'}${variables ? ` (variables ${variables})` : ''}`;
     load.element.hidden = !ours;
     load.button.disabled = false;
     if (ours) await load.showScreensNote();
@@ -594,12 +599,24 @@ function powerSection(cfg) {
     cfg.rebooting = 'power';
     await cfg.write(inShutdown('cmd/@props/xRequest'), request, status);
   };
-  const reboot = confirmButton('Reboot', 'Restart the device now?', power('REBOOT', 'The device restarts…'), { name: 'reboot' });
+  const reboot = confirmButton('Reboot', () => restartQuestion(cfg.live.value(STARTUP_MODE), cfg.live.value(STARTUP_SLOT)),
+    power('REBOOT', 'The device restarts…'), { name: 'reboot' });
   const shutdown = confirmButton('Shut down', 'Shut the device down now? It stays off until it is started again.',
     power('SHUTDOWN', 'The device shuts down…'), { name: 'shutdown' });
   const deviceState = element('span', { class: 'device-state', 'data-device-state': '' });
-  const box = section('Power', row(reboot.element, shutdown.element), row('Device ', deviceState), status.element);
+  const box = section('Power', row(reboot.element, shutdown.element), row('Device ', deviceState), status.element, startupSection(cfg));
   return { element: box, status, deviceState };
+}
+
+// What the screens start with: the start-up mode and its master preset,
+// fields that follow the device.
+/** @param {ConfigState} cfg */
+function startupSection(cfg) {
+  cfg.live.listen([path('masterPresetBank/control/startup')], () => cfg.live.load(path('masterPresetBank/control/startup/@props'), { fresh: true }));
+  return element('div', { class: 'startup' }, element('h3', {}, 'Start-up'),
+    element('p', { class: 'note' }, 'What the screens show when the device starts (after a restart, a reset or a configuration load).'),
+    field(cfg.live, cfg.schema, STARTUP_MODE, { label: 'Screens at start-up' }),
+    field(cfg.live, cfg.schema, STARTUP_SLOT, { label: 'Master preset at start-up' }));
 }
 
 /**
@@ -639,6 +656,7 @@ async function readAll(cfg, parts) {
     handler(await cfg.device.get(leaf));
   }
   parts.reset.mode.value = 'DEFAULT';
+  await cfg.live.load(path('masterPresetBank/control/startup/@props'));
   await parts.bank.refresh();
 }
 

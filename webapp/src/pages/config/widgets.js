@@ -61,7 +61,7 @@ export function statusLine(name) {
 // the question with confirm and cancel buttons beside it.
 /**
  * @param {string} label
- * @param {string} question
+ * @param {string | (() => string)} question asked at each click when a function
  * @param {() => unknown} action
  * @param {{ name?: string, primary?: boolean }} [options]
  */
@@ -69,9 +69,14 @@ export function confirmButton(label, question, action, { name, primary = false }
   const button = element('button', { type: 'button', class: primary ? 'primary' : '', 'data-action': name }, label);
   const yes = element('button', { type: 'button', class: 'primary', 'data-confirm': name }, 'Yes, ' + label.toLowerCase());
   const no = element('button', { type: 'button', 'data-cancel': name }, 'Cancel');
-  const ask = element('span', { class: 'confirm', hidden: true }, element('span', { class: 'question' }, question), yes, no);
+  const text = element('span', { class: 'question' }, typeof question === 'string' ? question : '');
+  const ask = element('span', { class: 'confirm', hidden: true }, text, yes, no);
   const close = () => { ask.hidden = true; button.hidden = false; };
-  button.addEventListener('click', () => { ask.hidden = false; button.hidden = true; });
+  button.addEventListener('click', () => {
+    if (typeof question === 'function') text.textContent = question();
+    ask.hidden = false;
+    button.hidden = true;
+  });
   no.addEventListener('click', close);
   yes.addEventListener('click', async () => { close(); await action(); });
   return { element: element('span', { class: 'confirm-button' }, button, ask), button };
@@ -165,17 +170,7 @@ export function moduleChooser(name, keys, checked = keys) {
   };
 }
 
-// Starts the browser's download of a file under the bundle folder.
-/**
- * @param {string} url
- * @param {string} [name]
- */
-export function download(url, name) {
-  const link = element('a', { href: url, download: name || '' });
-  document.body.append(link);
-  link.click();
-  link.remove();
-}
+export { download } from '../../app/exports.js';
 
 /**
  * What went wrong, as the page says it.

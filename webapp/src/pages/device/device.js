@@ -3,7 +3,7 @@
 
 import { Live, item, path, under } from '../../app/live.js';
 import { element, svgElement, clear, message, attempt, redrawer } from '../../app/dom.js';
-import { labels, field, group, release, format, shown } from '../../app/forms.js';
+import { labels, field, group, release, format, shown, known } from '../../app/forms.js';
 import { literalLabel, ipAddress, macAddress, dateText, spelled } from '../../app/labels.js';
 
 /**
@@ -87,10 +87,10 @@ function drawIdentity(pg) {
   const ser = (n) => v(path(`system/serial/@props/${n}`));
   // A number the device leaves at 0 has not been set: said so, not shown as 0.
   /** @param {Value} x */
-  const known = (x) => (x === undefined || x === null || x === '' || x === 0 ? 'not set' : String(x));
+  const set = (x) => known(x) ?? 'not set';
   clear(identity).append(element('h3', {}, 'Identity'),
     element('div', { dataset: { role: 'identity' } }, element('b', {}, format(sys('label'))), ` · model ${t(path('system/@props/dev'))} · platform ${format(sys('platformId'))}`),
-    element('div', { dataset: { role: 'serial' } }, `Serial number ${known(ser('serialNumber'))} · reference ${known(ser('reference'))} · date code ${known(ser('dateCode'))}`),
+    element('div', { dataset: { role: 'serial' } }, `Serial number ${set(ser('serialNumber'))} · reference ${set(ser('reference'))} · date code ${set(ser('dateCode'))}`),
     element('div', {}, `${t(path('system/hardware/device/@props/chassis'))} chassis · ${sys('isSimulated') ? 'simulated device' : 'hardware'} · ${sys('ready') ? 'ready' : 'starting'}`));
 }
 
@@ -124,18 +124,31 @@ function drawPanel(pg) {
   clear(panel).append(element('h3', {}, 'Back panel'), svg);
 }
 
+// The versions the device knows; one it publishes as 0 or empty is left out.
+/**
+ * @param {Value} software
+ * @param {(n: Under['system/version/@props']) => Value} ver
+ */
+function versionsText(software, ver) {
+  /** @type {[string, Value][]} */
+  const parts = [['Software', software], ['variables', ver('variable')], ['updater', ver('updater')], ['web interface', ver('webTavi')]];
+  return parts.filter(([, x]) => known(x) !== null).map(([name, x]) => `${name} ${known(x)}`).join(' · ') || 'Versions not known yet';
+}
+
 /** @param {DevicePage} pg */
 function drawVersions(pg) {
   const { v, cards, versions } = pg;
   /** @param {Under['system/version/@props']} n */
   const ver = (n) => v(path(`system/version/@props/${n}`));
   const rows = cards.filter((c) => v(cardPath(c, '@props/isPlugged'))).map((c) => {
-    const micro = [0, 1].filter((k) => v(cardPath(c, `$micro/@items/${k}/@props/isAvailable`))).map((k) => `microcontroller ${k + 1}: ${v(cardPath(c, `$micro/@items/${k}/@props/version`))}`);
-    const fpga = [0, 1].filter((k) => v(cardPath(c, `$fpga/@items/${k}/@props/isAvailable`))).map((k) => `FPGA ${k + 1}: ${v(cardPath(c, `$fpga/@items/${k}/@props/version`))}`);
-    return element('tr', {}, element('td', {}, spelled(c)), element('td', {}, [...micro, ...fpga].join(' · ')));
+    const micro = [0, 1].filter((k) => v(cardPath(c, `$micro/@items/${k}/@props/isAvailable`)) && known(v(cardPath(c, `$micro/@items/${k}/@props/version`))))
+      .map((k) => `microcontroller ${k + 1}: ${v(cardPath(c, `$micro/@items/${k}/@props/version`))}`);
+    const fpga = [0, 1].filter((k) => v(cardPath(c, `$fpga/@items/${k}/@props/isAvailable`)) && known(v(cardPath(c, `$fpga/@items/${k}/@props/version`))))
+      .map((k) => `FPGA ${k + 1}: ${v(cardPath(c, `$fpga/@items/${k}/@props/version`))}`);
+    return element('tr', {}, element('td', {}, spelled(c)), element('td', {}, [...micro, ...fpga].join(' · ') || 'versions not known'));
   });
   clear(versions).append(element('h3', {}, 'Versions'),
-    element('div', { dataset: { role: 'versions' } }, `Software ${format(v(path('system/version/cxp/@props/software')))} · variables ${format(ver('variable'))} · updater ${format(ver('updater'))} · web interface ${format(ver('webTavi'))}`),
+    element('div', { dataset: { role: 'versions' } }, versionsText(v(path('system/version/cxp/@props/software')), ver)),
     element('div', { class: 'op-scroll', 'aria-label': 'Versions of the cards' }, element('table', { class: 'op-table' }, element('tbody', {}, rows))));
 }
 

@@ -4,7 +4,7 @@
 // plug's EDID (store the editing area, back to default).
 
 import { Live, path, under } from '../../app/live.js';
-import { element, clear, select, message, attempt, redrawer } from '../../app/dom.js';
+import { element, clear, select, message, attempt, redrawer, agreed } from '../../app/dom.js';
 import { labels, field, release } from '../../app/forms.js';
 import { spelled, formatLabel } from '../../app/labels.js';
 import { sourceNames } from '../../app/names.js';
@@ -218,7 +218,7 @@ async function load(pg, n) {
  */
 async function remove(pg, n) {
   const { status, number } = pg;
-  if (!window.confirm(`Delete EDID slot ${number(n)}?`)) return;
+  if (!agreed(status, `Delete EDID slot ${number(n)}?`, `Nothing deleted: slot ${number(n)} stays.`)) return;
   await attempt(status, async () => { await pg.live.set(bank(n, 'control/@props/xDelete'), true); message(status, `Slot ${number(n)} deleted.`, 'ok'); });
 }
 
@@ -226,7 +226,7 @@ async function remove(pg, n) {
 /** @param {EdidsPage} pg */
 async function deleteAll(pg) {
   const { status } = pg;
-  if (!window.confirm('Delete every user EDID slot (factory slots stay)?')) return;
+  if (!agreed(status, 'Delete every user EDID slot (factory slots stay)?', 'Nothing deleted: every slot stays.')) return;
   await attempt(status, async () => {
     const answer = await pg.device.action('edid.deleteAll');
     if (!answer.accepted) throw new Error('The device did not take the delete-all request.');

@@ -2,7 +2,7 @@
 // picture settings and setting memory, and the input pre-configuration.
 
 import { Live, path, under } from '../../app/live.js';
-import { element, clear, message, attempt, redrawer } from '../../app/dom.js';
+import { element, clear, message, attempt, redrawer, agreed } from '../../app/dom.js';
 import { labels, field, group, release, request, shown, cropRefusal } from '../../app/forms.js';
 import { inputName } from '../../app/labels.js';
 
@@ -214,7 +214,7 @@ async function readMemory(pg, slot, info) {
 /** @param {InputsPage} pg */
 async function deleteAllMemories(pg) {
   const { status } = pg;
-  if (!window.confirm('Delete every setting memory? The inputs go back to their default settings.')) return;
+  if (!agreed(status, 'Delete every setting memory? The inputs go back to their default settings.', 'Nothing deleted: every setting memory stays.')) return;
   await attempt(status, async () => {
     const answer = await pg.device.action('setmem.deleteAll');
     if (!answer.accepted) throw new Error('The device did not take the request.');

@@ -3,7 +3,7 @@
 // colour spaces and label, export for download, removal of one or all.
 
 import { Live, path } from '../../app/live.js';
-import { element, clear, message, attempt, redrawer } from '../../app/dom.js';
+import { element, clear, message, attempt, redrawer, agreed } from '../../app/dom.js';
 import { labels, field, release, leavesUnder, shown } from '../../app/forms.js';
 import { libraryExport, libraryImport } from '../../app/exports.js';
 import { shownName, fileSizeText } from '../../app/labels.js';
@@ -283,14 +283,14 @@ async function exportLut(pg, n) {
  */
 async function remove(pg, n) {
   const { status } = pg;
-  if (!window.confirm(`Remove LUT ${n}?`)) return;
+  if (!agreed(status, `Remove LUT ${n}?`, `Nothing removed: LUT ${n} stays.`)) return;
   await attempt(status, async () => { await pg.live.set(pg.L(`$bank/@items/${n}/control/@props/xDelete`), true); message(status, `LUT ${n} removed.`, 'ok'); });
 }
 
 /** @param {LutsPage} pg */
 async function removeAll(pg) {
   const { status } = pg;
-  if (!window.confirm('Remove every LUT of this library?')) return;
+  if (!agreed(status, 'Remove every LUT of this library?', 'Nothing removed: the library stays as it is.')) return;
   await attempt(status, async () => { await pg.live.set(pg.L('$bank/control/@props/xDelete'), true); message(status, 'Every LUT removed.', 'ok'); });
 }
 

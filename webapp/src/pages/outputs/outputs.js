@@ -3,8 +3,9 @@
 // pre-configuration with the device's validity before apply.
 
 import { Live, item, path, under } from '../../app/live.js';
-import { element, clear, select, message, attempt, redrawer } from '../../app/dom.js';
+import { element, clear, select, message, attempt, redrawer, agreed } from '../../app/dom.js';
 import { labels, field, group, release, request, humanName, shown, entryOf } from '../../app/forms.js';
+import { becomes } from '../../app/messages.js';
 import { literalLabel } from '../../app/labels.js';
 
 /**
@@ -252,7 +253,7 @@ function drawCustom(pg) {
         req(pg, path(`customFormats/create/loadFromCustom/$bank/@items/${n}/@props/xRequest`), `Slot ${n} loaded into the editor.`, `Edit slot ${n}`, 'load'),
         req(pg, path(`customFormats/create/save/$bank/@items/${n}/@props/xRequest`), `Editor saved to slot ${n}.`, `Save editor to slot ${n}`, 'save'),
         element('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'delete' },
-          onclick: () => window.confirm(`Delete custom format ${n}?`) && attempt(status, async () => { await live.set(customSlot(n, 'control/@props/xDelete'), true); message(status, `Custom format ${n} deleted.`, 'ok'); }) }, 'Delete'))),
+          onclick: () => agreed(status, `Delete custom format ${n}?`, `Nothing deleted: custom format ${n} stays.`) && attempt(status, async () => { await live.set(customSlot(n, 'control/@props/xDelete'), true); message(status, `Custom format ${n} deleted.`, 'ok'); }) }, 'Delete'))),
     element('div', { class: 'op-panel' }, element('h3', {}, 'Editor'),
       group(live, schema, 'Timing', path('customFormats/create/settings')),
       element('div', { class: 'op-row' },
@@ -313,7 +314,15 @@ function appliedReport(pg) {
 /** @param {OutputsPage} pg */
 async function apply(pg) {
   await attempt(pg.status, async () => {
+    // The device applies after it answered the request: what it runs is
+    // read once it said the pending set is no longer a change.
+    const changed = pending('status/@props/hasChanged');
+    const applying = pg.v(changed) === true ? becomes(pg.live, changed, false) : Promise.resolve(true);
     await request(pg.live, pending('control/@props/xApply'));
+    if (!await applying) {
+      message(pg.status, 'The device has not said it applied the configuration: the table shows what it runs now.', 'error');
+      return;
+    }
     await pg.live.loadAll([path('preconfig/resources/current/status'),
       ...pg.outputs.map((o) => under('preconfig/resources/current/$output/@items/#', [o])('status/@props'))], { fresh: true });
     const [text, kind] = appliedReport(pg);

@@ -2,10 +2,10 @@
 // preset files), master presets, layer memories and multiviewer presets.
 
 import { Live, item, path, under } from '../../app/live.js';
-import { element, clear, select, message, attempt, redrawer } from '../../app/dom.js';
+import { element, clear, select, message, attempt, redrawer, agreed } from '../../app/dom.js';
 import { labels, field, release } from '../../app/forms.js';
 import { exportMessage, importMessage, settle } from '../../app/messages.js';
-import { EXPORT_FOLDER } from '../../app/exports.js';
+import { EXPORT_FOLDER, download } from '../../app/exports.js';
 
 /**
  * @typedef {import('../../app/types.js').Path} Path
@@ -60,6 +60,7 @@ import { EXPORT_FOLDER } from '../../app/exports.js';
  * @property {HTMLDivElement | null} filePanel
  * @property {HTMLDivElement | null} pager
  * @property {FileParts | null} fileParts the file panel's parts, while it is shown
+ * @property {HTMLInputElement | null} labelInput the label the chosen slot is saved with
  * @property {Set<string>} read the slots read so far
  * @property {Promise<void> | null} wholeBank the reading of the whole bank, once a filter asked for it
  * @property {Bank | null} current the small bank shown by another tab
@@ -125,7 +126,7 @@ async function presetsPage(root, device) {
     tabs: element('div', { class: 'op-tabs' }),
     body: element('div', { class: 'op-tab-body' }),
     // The parts of the screen presets' tab, while it is shown.
-    table: null, slotPanel: null, filePanel: null, pager: null, fileParts: null,
+    table: null, slotPanel: null, filePanel: null, pager: null, fileParts: null, labelInput: null,
     // Slots read so far, and whether the whole bank was (for a filter).
     read: new Set(),
     wholeBank: null,
@@ -284,7 +285,7 @@ function drawSlotPanel(pg) {
   const n = String(state.slot);
   slotPanel.append(
     element('h3', {}, `Slot ${n}`),
-    field(live, schema, bank(n, 'control/@props/label'), { label: 'Label' }),
+    labelBox(pg, n),
     element('div', { class: 'op-row' },
       element('label', {}, 'Screen ', screenPicker(pg, () => loadSaveFilters(pg))), modePicker(pg)),
     element('fieldset', { class: 'op-group' }, element('legend', {}, 'Save filters of this screen'),
@@ -293,9 +294,53 @@ function drawSlotPanel(pg) {
     field(live, schema, path(`presetBank/control/$screen/@items/${state.screen}/@props/autoScale`), { label: 'Rescale on recall' }),
     element('div', { class: 'op-row' },
       element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'save' }, onclick: () => save(pg) }, 'Save to slot'),
+      element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'rename' }, onclick: () => rename(pg) }, 'Rename slot'),
       element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'recall' }, onclick: () => recall(pg) }, 'Recall slot'),
       element('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'erase' }, onclick: () => erase(pg) }, 'Erase slot'),
       element('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'eraseAll' }, onclick: () => eraseAll(pg) }, 'Erase all slots')));
+}
+
+// The label the chosen slot is saved with: the slot's own until one is
+// typed; sent by Save (with the look) or Rename, never as it is typed.
+/**
+ * @param {PresetsPage} pg
+ * @param {string} n
+ */
+function labelBox(pg, n) {
+  const p = bank(n, 'control/@props/label');
+  const entry = /** @type {import('../../app/types.js').Leaf} */ (pg.schema.items['DeviceObject/presetBank/$bank/@items/control/@props/label']);
+  const now = String(pg.v(p) ?? '');
+  // Drawn again for the same slot (another screen chosen): what was typed stays.
+  const before = pg.labelInput;
+  const typed = before && before.dataset.slot === n && before.value !== before.dataset.shown ? before.value : now;
+  const input = /** @type {HTMLInputElement} */ (element('input', { type: 'text', maxlength: entry.maxLength, value: typed, dataset: { role: 'slotLabel', shown: now, slot: n } }));
+  pg.labelInput = input;
+  return element('label', { class: 'op-field', dataset: { path: p } }, element('span', { class: 'op-field-name' }, 'Label'), input,
+    element('span', { class: 'op-muted' }, 'Sent with Save or Rename.'));
+}
+
+// The device's label of the chosen slot, shown while none is typed.
+/**
+ * @param {PresetsPage} pg
+ * @param {Path} p
+ * @param {Value} value
+ */
+function followLabel(pg, p, value) {
+  const input = pg.labelInput;
+  if (!input || !input.isConnected || p !== bank(pg.state.slot, 'control/@props/label')) return;
+  if (input.value === input.dataset.shown) input.value = String(value ?? '');
+  input.dataset.shown = String(value ?? '');
+}
+
+/**
+ * The label typed for slot N when it differs from the slot's own, else null.
+ * @param {PresetsPage} pg
+ * @param {string} n
+ */
+function typedLabel(pg, n) {
+  const input = pg.labelInput;
+  if (!input || !input.isConnected) return null;
+  return input.value !== String(pg.v(bank(n, 'control/@props/label')) ?? '') ? input.value : null;
 }
 
 /**
@@ -315,11 +360,13 @@ function slotText(pg, name, label) {
  * @param {Path} valid whether the slot holds a save
  * @param {Path} label the slot's label
  * @param {string} name the slot as the question names it ("preset slot 2")
+ * @param {string | null} [relabel] the label the save gives the slot, null: it keeps its own
  */
-function saveAgreed(pg, valid, label, name) {
+function saveAgreed(pg, valid, label, name, relabel = null) {
   if (!pg.v(valid)) return true;
   const slot = slotText(pg, name, label);
-  if (window.confirm(`Save over ${slot}? What it holds is replaced.`)) return true;
+  const named = relabel === null ? '' : relabel ? `, and it is labelled "${relabel}"` : ', and its label is removed';
+  if (window.confirm(`Save over ${slot}? What it holds is replaced${named}.`)) return true;
   message(pg.status, `Nothing saved: ${slot} keeps what it holds.`, 'info');
   return false;
 }
@@ -331,9 +378,24 @@ async function save(pg) {
   await attempt(status, async () => {
     // Whether the slot holds a save is known before anything is written.
     if (pg.v(bank(n, 'status/@props/isValid')) === undefined) await pg.live.load(item('presetBank/$bank/@items', n));
-    if (!saveAgreed(pg, bank(n, 'status/@props/isValid'), bank(n, 'control/@props/label'), `preset slot ${n}`)) return;
+    const relabel = typedLabel(pg, n);
+    if (!saveAgreed(pg, bank(n, 'status/@props/isValid'), bank(n, 'control/@props/label'), `preset slot ${n}`, relabel)) return;
     await pg.live.set(path(`presetBank/control/save/$screen/@items/${state.screen}/$preset/@items/${state.mode}/$slot/@items/${n}/@props/xRequest`), true);
-    message(status, `${state.mode === 'PREVIEW' ? 'Preview' : 'Program'} of ${state.screen} saved to slot ${n}.`, 'ok');
+    if (relabel !== null) await pg.live.set(bank(n, 'control/@props/label'), relabel);
+    const as = relabel ? ` as "${relabel}"` : '';
+    message(status, `${state.mode === 'PREVIEW' ? 'Preview' : 'Program'} of ${state.screen} saved to slot ${n}${as}.`, 'ok');
+  });
+}
+
+/** @param {PresetsPage} pg */
+async function rename(pg) {
+  const { status } = pg;
+  const n = pg.state.slot;
+  const relabel = typedLabel(pg, n);
+  if (relabel === null) { message(status, `Slot ${n} keeps its label: type another first.`, 'info'); return; }
+  await attempt(status, async () => {
+    await pg.live.set(bank(n, 'control/@props/label'), relabel);
+    message(status, relabel ? `Slot ${n} renamed "${relabel}".` : `Slot ${n}'s label removed.`, 'ok');
   });
 }
 
@@ -352,14 +414,15 @@ async function recall(pg) {
 async function erase(pg) {
   const { status } = pg;
   const n = pg.state.slot;
-  if (!window.confirm(`Erase ${slotText(pg, `preset slot ${n}`, bank(n, 'control/@props/label'))}?`)) return;
+  const slot = slotText(pg, `preset slot ${n}`, bank(n, 'control/@props/label'));
+  if (!agreed(status, `Erase ${slot}?`, `Nothing erased: ${slot} keeps what it holds.`)) return;
   await attempt(status, async () => { await pg.live.set(bank(n, 'control/@props/xDelete'), true); message(status, `Slot ${n} erased.`, 'ok'); });
 }
 
 /** @param {PresetsPage} pg */
 async function eraseAll(pg) {
   const { status } = pg;
-  if (!window.confirm('Erase every screen preset slot?')) return;
+  if (!agreed(status, 'Erase every screen preset slot?', 'Nothing erased: every slot keeps what it holds.')) return;
   await attempt(status, async () => { await pg.live.set(path('presetBank/control/@props/xDelete'), true); message(status, 'Every slot erased.', 'ok'); });
 }
 
@@ -442,10 +505,8 @@ function drawImportRows(pg) {
   const { v, live, schema, fileParts } = pg;
   if (!fileParts) return;
   const { importRows } = fileParts;
-  /** @type {(r: string, leaf: Under['presetBank/import/load/$bank/@items/#/@props']) => Path} */
-  const at = (r, leaf) => under('presetBank/import/load/$bank/@items/#/@props', [r])(leaf);
   /** @type {(r: string, leaf: Under['presetBank/import/load/$bank/@items/#/@props']) => Value} */
-  const got = (r, leaf) => v(at(r, leaf));
+  const got = (r, leaf) => v(importAt(r, leaf));
   const rows = pg.slots.filter((r) => got(r, 'isValid'));
   const key = JSON.stringify(rows.map((r) => [r, got(r, 'orgIndex'), got(r, 'label')]));
   if (key === fileParts.rowsKey) return;
@@ -456,7 +517,7 @@ function drawImportRows(pg) {
     return element('tr', { dataset: { row: r } },
       element('td', {}, r), element('td', {}, got(r, 'orgIndex')),
       element('td', {}, got(r, 'label') || ''),
-      element('td', {}, field(live, schema, at(r, 'dstIndex'), { label: 'to slot' })));
+      element('td', {}, field(live, schema, importAt(r, 'dstIndex'), { label: 'to slot' })));
   });
   importRows.append(
     element('table', { class: 'op-table' }, element('thead', {}, element('tr', {}, ['Row', 'From slot', 'Label', 'Target (0: skip)'].map((t) => element('th', {}, t)))), element('tbody', {}, targets)),
@@ -481,6 +542,11 @@ async function exportSlots(pg, selected) {
     await done;
     await live.load(path('presetBank/export/status'), { fresh: true });
     drawFilePanel(pg);
+    // Downloaded at once, as the configuration's export is; the link stays.
+    const fileName = pg.v(path('presetBank/export/status/@props/fileName'));
+    if (pg.v(path('presetBank/export/status/@props/status')) === 'DONE' && fileName) {
+      download(pg.device.fileUrl(EXPORT_FOLDER + '/' + fileName), String(fileName));
+    }
   });
 }
 
@@ -505,11 +571,38 @@ async function importFile(pg, file) {
   });
 }
 
+/** @type {(r: string, leaf: Under['presetBank/import/load/$bank/@items/#/@props']) => Path} */
+const importAt = (r, leaf) => under('presetBank/import/load/$bank/@items/#/@props', [r])(leaf);
+
+// The slots an import writes, and those of them that hold a save, read from
+// the device as they are now.
+/** @param {PresetsPage} pg */
+async function importTargets(pg) {
+  const { live, v } = pg;
+  await live.load(path('presetBank/import/load/$bank/@items'), { fresh: true });
+  const targets = [...new Set(pg.slots.filter((r) => v(importAt(r, 'isValid')))
+    .map((r) => String(v(importAt(r, 'dstIndex')) || 0)))].filter((t) => t !== '0' && pg.slots.includes(t));
+  await live.loadAll(targets.map((t) => item('presetBank/$bank/@items', t)), { fresh: true });
+  return { targets, saved: targets.filter((t) => v(bank(t, 'status/@props/isValid'))) };
+}
+
+// An import over saved slots asks first, naming each; a no sends nothing.
 /** @param {PresetsPage} pg */
 async function applyImport(pg) {
-  await attempt(pg.status, async () => {
+  const { status } = pg;
+  await attempt(status, async () => {
+    const { targets, saved } = await importTargets(pg);
+    if (!targets.length) { message(status, 'Nothing imported: no row has a target slot.', 'error'); return; }
+    const names = saved.map((t) => slotText(pg, `preset slot ${t}`, bank(t, 'control/@props/label'))).join(', ');
+    if (saved.length) {
+      const what = saved.length === 1 ? 'What it holds is' : 'What they hold is';
+      if (!window.confirm(`Import over ${names}? ${what} replaced.`)) {
+        message(status, `Nothing imported: ${names} ${saved.length === 1 ? 'keeps what it holds' : 'keep what they hold'}.`, 'info');
+        return;
+      }
+    }
     await pg.live.set(path('presetBank/import/load/cmd/@props/xRequest'), true);
-    message(pg.status, 'Import applied to the chosen slots.', 'ok');
+    message(status, `Import applied to slot${targets.length === 1 ? '' : 's'} ${targets.join(', ')}.`, 'ok');
   });
 }
 
@@ -589,8 +682,8 @@ function drawMasterTab(pg) {
           ask(path(`masterPresetBank/control/save/$slot/@items/${n}/@props/xRequest`), `Master preset ${n} saved.`))),
       element('div', { class: 'op-row' }, 'Recall to', modePicker(pg),
         button('recall', 'Recall', () => ask(path(`masterPresetBank/control/load/$slot/@items/${n}/$preset/@items/${state.mode}/@props/xRequest`), `Master preset ${n} recalled.`)),
-        button('erase', 'Erase', () => window.confirm(`Erase ${slotText(pg, `master preset ${n}`, label(n))}?`) && ask(path(`masterPresetBank/$bank/@items/${n}/control/@props/xDelete`), `Master preset ${n} erased.`), 'op-danger'),
-        button('eraseAll', 'Erase all', () => window.confirm('Erase every master preset?') && ask(path('masterPresetBank/control/@props/xDelete'), 'Every master preset erased.'), 'op-danger'))),
+        button('erase', 'Erase', () => agreed(pg.status, `Erase ${slotText(pg, `master preset ${n}`, label(n))}?`, `Nothing erased: master preset ${n} keeps what it holds.`) && ask(path(`masterPresetBank/$bank/@items/${n}/control/@props/xDelete`), `Master preset ${n} erased.`), 'op-danger'),
+        button('eraseAll', 'Erase all', () => agreed(pg.status, 'Erase every master preset?', 'Nothing erased: every master preset keeps what it holds.') && ask(path('masterPresetBank/control/@props/xDelete'), 'Every master preset erased.'), 'op-danger'))),
   });
   const ns = pg.current.slots;
   attempt(pg.status, () => live.loadAll(ns.flatMap((s) => [path(`masterPresetBank/$bank/@items/${s}/status/@props`), path(`masterPresetBank/$bank/@items/${s}/control/@props`)]))).then(pg.redrawCurrent);
@@ -616,8 +709,8 @@ function drawLayerTab(pg) {
       element('div', { class: 'op-row' },
         button('save', 'Save layer', () => saveAgreed(pg, valid(n), label(n), `layer memory ${n}`) && ask(path(`layerBank/control/save/$screen/@items/${state.screen}/$preset/@items/${state.mode}/$layer/@items/${st.layer}/$slot/@items/${n}/@props/xRequest`), `Layer ${st.layer} saved to memory ${n}.`)),
         button('recall', 'Recall to layer', () => ask(path(`layerBank/control/load/$slot/@items/${n}/$screen/@items/${state.screen}/$preset/@items/${state.mode}/$layer/@items/${st.layer}/@props/xRequest`), `Memory ${n} recalled to layer ${st.layer}.`)),
-        button('erase', 'Erase', () => window.confirm(`Erase ${slotText(pg, `layer memory ${n}`, label(n))}?`) && ask(path(`layerBank/$bank/@items/${n}/control/@props/xDelete`), `Layer memory ${n} erased.`), 'op-danger'),
-        button('eraseAll', 'Erase all', () => window.confirm('Erase every layer memory?') && ask(path('layerBank/control/@props/xDelete'), 'Every layer memory erased.'), 'op-danger'))),
+        button('erase', 'Erase', () => agreed(pg.status, `Erase ${slotText(pg, `layer memory ${n}`, label(n))}?`, `Nothing erased: layer memory ${n} keeps what it holds.`) && ask(path(`layerBank/$bank/@items/${n}/control/@props/xDelete`), `Layer memory ${n} erased.`), 'op-danger'),
+        button('eraseAll', 'Erase all', () => agreed(pg.status, 'Erase every layer memory?', 'Nothing erased: every layer memory keeps what it holds.') && ask(path('layerBank/control/@props/xDelete'), 'Every layer memory erased.'), 'op-danger'))),
   });
   attempt(status, () => live.load(path('layerBank/$bank/@items'))).then(pg.redrawCurrent);
 }
@@ -643,8 +736,8 @@ function drawMtvwTab(pg) {
       element('div', { class: 'op-row' },
         button('save', 'Save layout', () => saveAgreed(pg, valid(n), label(n), `multiviewer preset ${n}`) && ask(path(`monitoringBank/control/save/$output/@items/${st.output}/$slot/@items/${n}/@props/xRequest`), `Multiviewer ${st.output} saved to preset ${n}.`)),
         button('recall', 'Recall layout', () => ask(path(`monitoringBank/control/load/$slot/@items/${n}/$output/@items/${st.output}/@props/xRequest`), `Preset ${n} recalled to multiviewer ${st.output}.`)),
-        button('erase', 'Erase', () => window.confirm(`Erase ${slotText(pg, `multiviewer preset ${n}`, label(n))}?`) && ask(path(`monitoringBank/$bank/@items/${n}/control/@props/xDelete`), `Multiviewer preset ${n} erased.`), 'op-danger'),
-        button('eraseAll', 'Erase all', () => window.confirm('Erase every multiviewer preset?') && ask(path('monitoringBank/control/@props/xDelete'), 'Every multiviewer preset erased.'), 'op-danger'))),
+        button('erase', 'Erase', () => agreed(pg.status, `Erase ${slotText(pg, `multiviewer preset ${n}`, label(n))}?`, `Nothing erased: multiviewer preset ${n} keeps what it holds.`) && ask(path(`monitoringBank/$bank/@items/${n}/control/@props/xDelete`), `Multiviewer preset ${n} erased.`), 'op-danger'),
+        button('eraseAll', 'Erase all', () => agreed(pg.status, 'Erase every multiviewer preset?', 'Nothing erased: every multiviewer preset keeps what it holds.') && ask(path('monitoringBank/control/@props/xDelete'), 'Every multiviewer preset erased.'), 'op-danger'))),
   });
   const ns = pg.current.slots;
   attempt(pg.status, () => live.loadAll(ns.flatMap((s) => [path(`monitoringBank/$bank/@items/${s}/status/@props`), path(`monitoringBank/$bank/@items/${s}/control/@props`)]))).then(pg.redrawCurrent);
@@ -653,7 +746,7 @@ function drawMtvwTab(pg) {
 /** @param {PresetsPage} pg */
 function drawBody(pg) {
   release(pg.body);
-  pg.table = pg.slotPanel = pg.filePanel = pg.fileParts = pg.current = null;
+  pg.table = pg.slotPanel = pg.filePanel = pg.fileParts = pg.current = pg.labelInput = null;
   const tab = pg.state.tab;
   if (tab === 'screen') drawScreenTab(pg);
   else if (tab === 'master') drawMasterTab(pg);
@@ -665,7 +758,7 @@ function drawBody(pg) {
 /** @param {PresetsPage} pg */
 function watchPresets(pg) {
   const { live, later } = pg;
-  live.watch(path('presetBank/$bank'), () => later(pg.drawTable));
+  live.watch(path('presetBank/$bank'), (p, value) => { followLabel(pg, p, value); later(pg.drawTable); });
   live.watch(path('presetBank/export/status'), () => later(pg.drawFilePanel));
   live.watch(path('presetBank/import'), () => later(pg.drawFilePanel));
   for (const b of [path('masterPresetBank/$bank'), path('layerBank/$bank'), path('monitoringBank/$bank')]) {

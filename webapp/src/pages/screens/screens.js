@@ -7,6 +7,7 @@ import { CanvasView, anchoredBox, anchorPoint } from '../../app/canvas.js';
 import { pictureOf, picturePaths, layerLook, rgbText } from '../../app/show.js';
 import { sourceNames } from '../../app/names.js';
 import { allowTimerPictures } from '../../app/pictures.js';
+import { STARTUP_MODE, modeName } from '../../app/startup.js';
 import { renewWhileRunning } from '../../app/canvas.js';
 import { literals, labels, field, group, release, format, shown, pendingEdits, carryEdits, cropRefusal, refocusHeld } from '../../app/forms.js';
 
@@ -57,6 +58,8 @@ import { literals, labels, field, group, release, format, shown, pendingEdits, c
  * @property {string[]} layerLabels
  * @property {ScreensState} state
  * @property {HTMLDivElement} status
+ * @property {HTMLParagraphElement} startNote why the screens are empty after a restart
+ * @property {number | undefined} onAirBefore the program's layers with a source when the device went away
  * @property {HTMLDivElement} list
  * @property {HTMLHeadingElement} title
  * @property {CanvasView} programView
@@ -187,6 +190,8 @@ async function screensPage(root, device, options) {
     layerLabels: labels(schema, 'DIM_LAYER'),
     state: { screen: options.screen || null, layer: null, showAll: false },
     status: element('div', { class: 'op-message' }),
+    startNote: element('p', { class: 'op-startup-note', dataset: { role: 'startupNote' }, hidden: true }),
+    onAirBefore: undefined,
     list: element('div', { class: 'op-list op-screen-list' }),
     title: element('h2', { class: 'op-title' }),
     programView: new CanvasView({ onSelect: (id) => selectLayer(pg, /** @type {string} */ (id)), fileUrl }),
@@ -235,6 +240,7 @@ function buildScreens(pg) {
         element('h3', {}, 'Sources'),
         pg.tally),
       element('div', { class: 'op-main' },
+        pg.startNote,
         pg.title,
         element('div', { class: 'op-pgm-pvw' },
           element('section', { class: 'op-program' }, pg.programHead, pg.programView.element),
@@ -461,6 +467,7 @@ function drawScreen(pg) {
   const { state, v } = pg;
   const s = state.screen;
   if (!s) { pg.title.textContent = 'Select a screen'; return; }
+  if (!pg.startNote.hidden && onAir(pg)) pg.startNote.hidden = true;
   const g = groupOf(pg, s);
   const gs = groupState(pg, g);
   const pgm = programBuffer(gs), pvw = previewBuffer(gs);
@@ -531,6 +538,7 @@ function drawControls(pg, g, gs) {
   if (!controls.dataset.group || controls.dataset.group !== g) buildControls(pg, g);
   // The lever follows the device, unless the operator holds it (buildControls made it).
   if (!pg.tbarHeld) /** @type {HTMLInputElement} */ (pg.tbarInput).value = String(gs.position);
+  /** @type {HTMLInputElement} */ (pg.tbarInput).setAttribute('aria-valuetext', `lever at ${Math.round((gs.position / TBAR_MAX) * 100)} %`);
   drawTake(pg, gs);
   const text = /** @type {HTMLElement} */ (controls.querySelector('.op-take-text'));
   text.textContent = transitionText(gs);
@@ -590,6 +598,13 @@ function buildControls(pg, g) {
     onpointerdown: () => { pg.tbarHeld = true; },
     onpointerup: () => { pg.tbarHeld = false; },
     onchange: () => { pg.tbarHeld = false; attempt(status, () => writeTbar(pg, g, parseInt(tbarInput.value, 10))); },
+    onkeydown: (/** @type {KeyboardEvent} */ e) => {
+      const to = tbarKey(e.key, parseInt(tbarInput.value, 10));
+      if (to === null) return;
+      e.preventDefault();
+      tbarInput.value = String(to);
+      throttledTbar(pg, g, to);
+    },
   });
   pg.tbarInput = tbarInput;
   controls.append(
@@ -621,6 +636,22 @@ function drawProgress(bar, gs) {
     bar.style.transition = 'none';
     bar.style.width = '0%';
   }
+}
+
+// A key's step of the lever: an arrow 5 %, a page 25 %, Home and End the
+// ends (a range's own step is one 65535th, never seen on the reading).
+const TBAR_KEYS = { ArrowRight: 1, ArrowUp: 1, ArrowLeft: -1, ArrowDown: -1, PageUp: 5, PageDown: -5 };
+/**
+ * @param {string} key
+ * @param {number} at the lever now
+ * @returns {number | null} where the key puts it, null for another key
+ */
+export function tbarKey(key, at) {
+  if (key === 'Home') return 0;
+  if (key === 'End') return TBAR_MAX;
+  const steps = /** @type {{ [key: string]: number }} */ (TBAR_KEYS)[key];
+  if (!steps) return null;
+  return Math.max(0, Math.min(TBAR_MAX, Math.round(at + (steps * TBAR_MAX) / 20)));
 }
 
 /**
@@ -856,10 +887,37 @@ async function loadAll(pg) {
     state.screen = screens.find((s) => pg.v(scr(s, 'status/@props/mode')) !== 'DISABLED') || null;
   }
   if (state.screen) await loadScreen(pg, state.screen);
+  await noteEmptied(pg);
   drawList(pg);
   drawTally(pg);
   drawScreen(pg);
   drawEditor(pg);
+}
+
+// The layers of the chosen screen's program that show a source (undefined
+// before they were read).
+/** @param {ScreensPage} pg */
+function onAir(pg) {
+  const s = pg.state.screen;
+  if (!s) return undefined;
+  const pb = programBuffer(chosenGroup(pg));
+  const sources = usedLayers(pg, s).map((l) => pg.v(scr(s, `$preset/@items/${pb}/$layer/@items/${l}/source/@props/inputNum`)));
+  return sources.includes(undefined) ? undefined : sources.filter((x) => x !== 'NONE').length;
+}
+
+// A program emptied while the device was away (a restart) by its start-up
+// mode: the page says why until the program shows a source again.
+/** @param {ScreensPage} pg */
+async function noteEmptied(pg) {
+  const before = pg.onAirBefore;
+  pg.onAirBefore = undefined;
+  if (!before || onAir(pg) !== 0) return;
+  const mode = await pg.device.get(STARTUP_MODE).catch(() => undefined);
+  if (mode !== 'BLANK') return;
+  const note = pg.startNote;
+  clear(note).append(`The device restarted with the start-up mode ${modeName(mode)}: the screens started empty and the program went black. `,
+    'The start-up mode is set on the ', element('a', { href: '#/config' }, 'Configuration page'), '.');
+  note.hidden = false;
 }
 
 // The device's changes redraw what they touch.
@@ -897,7 +955,8 @@ function watchScreens(pg) {
   });
   // What a message said of the last action no longer holds once the device
   // went away (a restart).
-  live.onDevice = () => {
+  live.onDevice = (st) => {
+    if (st !== 'up' && pg.onAirBefore === undefined) pg.onAirBefore = onAir(pg);
     message(status, '');
     // After a restart the lever's first values are no moves either.
     pg.tbarMoved.clear();

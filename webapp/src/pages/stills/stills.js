@@ -3,7 +3,7 @@
 // 48 still slots.
 
 import { Live, path, under } from '../../app/live.js';
-import { element, clear, message, attempt, redrawer } from '../../app/dom.js';
+import { element, clear, message, attempt, redrawer, agreed } from '../../app/dom.js';
 import { labels, field, release, format, shown } from '../../app/forms.js';
 import { shownName, fileSizeText } from '../../app/labels.js';
 import { sourceNames } from '../../app/names.js';
@@ -269,14 +269,14 @@ async function exportStill(pg, n) {
  */
 async function erase(pg, n) {
   const { status } = pg;
-  if (!window.confirm(`Erase still ${n} (${pg.v(lib(n, 'status/@props/fileName'))})?`)) return;
+  if (!agreed(status, `Erase still ${n} (${pg.v(lib(n, 'status/@props/fileName'))})?`, `Nothing erased: still ${n} stays.`)) return;
   await attempt(status, async () => { await pg.live.set(lib(n, 'control/@props/xDelete'), true); message(status, `Still ${n} erased.`, 'ok'); });
 }
 
 /** @param {StillsPage} pg */
 async function eraseAll(pg) {
   const { status } = pg;
-  if (!window.confirm('Erase every still of the library?')) return;
+  if (!agreed(status, 'Erase every still of the library?', 'Nothing erased: the library stays as it is.')) return;
   await attempt(status, async () => { await pg.live.set(path('$still/library/$bank/control/@props/xDelete'), true); message(status, 'Every still erased.', 'ok'); });
 }
 

@@ -425,7 +425,8 @@ function tickTimers(pg) {
   }, TICK_MS);
   const pictureTicker = setInterval(() => {
     if (!root.isConnected) { clearInterval(pictureTicker); return; }
-    if (root.offsetParent === null) return;
+    // Nothing to ask while the page is hidden or the device away.
+    if (root.offsetParent === null || !pg.device.isUp()) return;
     for (const n of pg.timers) {
       const running = v(timerPath(n, 'status/@props/state')) === 'RUNNING' || v(timerPath(n, 'control/@props/type')) === 'CURRENTTIME';
       if (running && wantsPicture(pg, n)) refresh(pg, n);
