@@ -5,11 +5,11 @@ answered for SECONDS, the session's trace folders sampled every 5 s.
 
 Usage: traces_flood.py [seconds] [threads]   (default 120 s, 8 clients)
 
-Reports each trace folder's bytes and files, the most lines a trace file
-holds, and the folder's growth a minute (so how long the flood takes to
-reach the cut); passes when every folder stays within 100 MiB and every
-file within its rotation's 14000 lines (its header's few beside); exit
-code 1 otherwise.
+Reports each trace folder's bytes and files, the most bytes it held, the
+most lines a trace file holds, and its growth a minute (the flood reaches
+the cut in about 10 minutes: run it that long to see the cut); passes when
+every folder stays within 100 MiB and every file within its rotation's
+14000 lines (its header's few beside); exit code 1 otherwise.
 """
 
 import http.client
@@ -80,21 +80,27 @@ def main(argv):
         for worker in workers:
             worker.start()
         now = before
+        peak = {name: dict(folder) for name, folder in before.items()}
         while time.monotonic() - started < seconds:
             time.sleep(5)
             now = folders(traces)
+            for name, folder in now.items():
+                top = peak.setdefault(name, dict(folder))
+                top["bytes"] = max(top["bytes"], folder["bytes"])
+                top["mostLines"] = max(top["mostLines"], folder["mostLines"])
             print("t=%4ds writes %s %s" % (time.monotonic() - started, json.dumps(counts), json.dumps(now)), flush=True)
         stop.set()
         for worker in workers:
             worker.join()
         minutes = (time.monotonic() - started) / 60
         for name, folder in sorted(now.items()):
-            grown = folder["bytes"] - before.get(name, {"bytes": 0})["bytes"]
-            rate = grown / minutes
-            reach = (FOLDER_LIMIT - folder["bytes"]) / rate if rate > 0 else float("inf")
-            print("%s: %d bytes in %d files, at most %d lines a file, %.0f bytes a minute (the cut in %.0f min)" % (
-                name, folder["bytes"], folder["files"], folder["mostLines"], rate, reach))
-            if folder["bytes"] > FOLDER_LIMIT or folder["mostLines"] > ROTATION_LINES + HEADER_LINES:
+            top = peak[name]
+            # Grown as long as it was not cut back.
+            rate = (top["bytes"] - before.get(name, {"bytes": 0})["bytes"]) / minutes
+            print("%s: %d bytes in %d files at the end, at most %d bytes (limit %d), at most %d lines a file, "
+                  "up to %.0f bytes a minute" % (name, folder["bytes"], folder["files"], top["bytes"], FOLDER_LIMIT,
+                                                 top["mostLines"], rate))
+            if top["bytes"] > FOLDER_LIMIT or top["mostLines"] > ROTATION_LINES + HEADER_LINES:
                 ok = False
         print("writes %s" % json.dumps(counts))
     finally:
