@@ -277,7 +277,8 @@ test('an answer that moves is never cut, however slowly it is read; one that doe
 test('the answers\' bytes go to clients that read: 200 that never read cannot keep a reader\'s answers from it', async (t) => {
   // Larger than what the system holds of an answer: each one unread holds its bytes here.
   const value = 'b'.repeat(8 << 20);
-  const s = await clocked(t, { answersLimit: 32 << 20 }, 512, { [BIG]: value });
+  // Node's own time-outs as they are: Node 18's head time-out also ends an answer not taken meanwhile.
+  const s = await clocked(t, { answersLimit: 32 << 20 }, 512, { [BIG]: value }, {});
   const route = '/api/get?path=' + encodeURIComponent(BIG);
   /** @type {net.Socket[]} */
   const idle = [];
@@ -296,8 +297,10 @@ test('the answers\' bytes go to clients that read: 200 that never read cannot ke
     // Every one served: its answer held, or 503 (the budget full).
     await until(() => served === before + 200 && s.app.answers.used + (8 << 20) > s.app.answers.limit
       && [...s.app.holding.values()].every((socket) => socket.writableLength > 0), 'the answers held up',
-    () => String(s.app.answers.used));
+    () => JSON.stringify({ used: s.app.answers.used, served, ...s.app.connections.stats() }));
   };
+  // Its size learned: each read holds it from its start.
+  assert.strictEqual((await request(s.port, { route, agent: false })).status, 200);
   // A second wave once the first is ended: the reader still gets its answers.
   for (let round = 0; round < 2; round += 1) {
     await attack();

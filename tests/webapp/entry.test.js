@@ -261,6 +261,44 @@ test('a stop answers the requests already read, refuses new connections, and end
   }
 });
 
+test('a stop under traffic: what was sent is answered, new connections refused, none answered empty', async (t) => {
+  const s = await startServer(t, 1);
+  /** @type {Map<string, number>} */
+  const outcomes = new Map();
+  const note = (/** @type {string} */ what) => outcomes.set(what, (outcomes.get(what) || 0) + 1);
+  let stopped = false;
+  const answered = [0, 0, 0, 0, 0, 0, 0, 0];
+  // Each client asks again at once on its kept-alive connection, and reconnects once it is closed.
+  const client = async (/** @type {number} */ n) => {
+    const agent = new http.Agent({ keepAlive: true, maxSockets: 1 });
+    try {
+      for (;;) {
+        try {
+          const answer = await request(s.http, { route: '/api/get?path=' + LABEL, agent });
+          note(String(answer.status));
+          answered[n] += 1;
+        } catch (e) {
+          const code = /** @type {{ code?: string }} */ (e).code;
+          note(code === 'ECONNREFUSED' ? 'refused' : `empty (${code || String(e)})`);
+          if (code === 'ECONNREFUSED' && stopped) return;
+        }
+      }
+    } finally {
+      agent.destroy();
+    }
+  };
+  const clients = answered.map((_, n) => client(n));
+  await until(() => answered.every((count) => count >= 5), 'every client answered', () => s.out);
+  const exited = new Promise((resolve) => s.process.once('exit', (code) => resolve(code)));
+  stopped = true;
+  process.kill(s.primary, 'SIGTERM');
+  await Promise.all(clients);
+  assert.strictEqual(await exited, 0, s.out + s.err);
+  const seen = Object.fromEntries(outcomes);
+  assert.deepStrictEqual(Object.keys(seen).filter((k) => !['200', '503', 'refused'].includes(k)), [], JSON.stringify(seen));
+  t.diagnostic(`outcomes: ${JSON.stringify(seen)}`);
+});
+
 // A worker whose primary goes while it is still loading (its channel closed
 // before it could listen for that) ends all the same, instead of living on
 // without a primary, retrying the device for good.

@@ -230,16 +230,17 @@ class Connections {
 
   /**
    * Ends each connection once the requests read on it are answered (those
-   * answers say so), one that comes after its first answer; idle connections
-   * and event streams (which have no end of their own) at once. Resolves
-   * when none is left.
+   * answers say so), one that comes after its first answer; event streams
+   * (which have no end of their own) at once. An idle connection is left
+   * for the caller's bound (endAll): what its client sends meanwhile is
+   * answered, never met by a close. Resolves when none is left.
    * @returns {Promise<void>}
    */
   drain() {
     return new Promise((resolve) => {
       this.onDrained = resolve;
       for (const entry of [...this.open.values()]) {
-        if (entry.requests.length === 0 || entry.stream) {
+        if (entry.stream) {
           this.end(entry.socket);
           continue;
         }
