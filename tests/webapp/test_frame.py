@@ -159,9 +159,10 @@ class TestFrame(WebTestCase):
         self.wait_css(label)
         shown = self.js("return document.querySelector(arguments[0]).value", label)
         # A value typed, not sent, as the device goes.
-        box = self.driver.find_element(By.CSS_SELECTOR, label)
-        box.click()
-        box.send_keys("Keynote")
+        # Found and focused in one step: the page may draw the field again
+        # in between, as it settles under load.
+        self.click_css(label)
+        self.driver.switch_to.active_element.send_keys("Keynote")
         self.device.send("1SHsre")
         self.device.process.wait(timeout=START_TIMEOUT)
         self.wait_js("return document.body.dataset.readOnly === 'true'")
