@@ -46,6 +46,21 @@ def run(*command):
     subprocess.run(command, check=True, stdin=subprocess.DEVNULL)
 
 
+def remount(path, mode):
+    """The mount at path remounted read-only or read-write. A read-only
+    remount is refused as busy while a write of the device is under way on
+    it: tried again until that write is over (bounded)."""
+    deadline = time.monotonic() + TIMEOUT
+    while True:
+        done = subprocess.run(["mount", "-o", "remount,bind," + mode, path], stdin=subprocess.DEVNULL,
+                              capture_output=True, text=True)
+        if done.returncode == 0:
+            return
+        if "busy" not in done.stderr or time.monotonic() > deadline:
+            raise AssertionError("mount -o remount,bind,%s %s: %s" % (mode, path, done.stderr.strip()))
+        time.sleep(0.01)
+
+
 class Draxim:
     """A running draxim whose standard error is read as it comes."""
 
@@ -164,6 +179,18 @@ class StoreFailures(unittest.TestCase):
         self.folder = os.path.join(self.disk, "session")
         self.ports = {key: free_port() for key in PORT_KEYS}
 
+    def banks_read_only(self, on):
+        """The session's banks folder made read-only (a bind mount of its
+        own: the device's session lock, open for writing on the disk's own
+        mount, would keep the whole disk from a read-only remount) or
+        writable again."""
+        banks = os.path.join(self.folder, "QV_USER_INTERNAL")
+        if on:
+            run("mount", "--bind", banks, banks)
+            remount(banks, "ro")
+        else:
+            run("umount", banks)
+
     def mount(self, size):
         run("mount", "-t", "tmpfs", "-o", "size=%s,mode=0700" % size, "tmpfs", self.disk)
         self.addCleanup(subprocess.run, ["umount", "-l", self.disk])
@@ -244,18 +271,18 @@ class StoreFailures(unittest.TestCase):
         device = self.start()
         device.label("writable")
         wait_stored(self.folder, "writable")
-        run("mount", "-o", "remount,bind,ro", self.disk)
+        self.banks_read_only(True)
         device.label("read-only")
         device.wait_line(FAILED)
         self.assert_unstored(*device.stop(), "Read-only file system")
 
-        run("mount", "-o", "remount,bind,rw", self.disk)
+        self.banks_read_only(False)
         device = self.start()
         self.assertEqual(device.read_label(), '"writable"')
-        run("mount", "-o", "remount,bind,ro", self.disk)
+        self.banks_read_only(True)
         device.label("writable again")
         device.wait_line(FAILED)
-        run("mount", "-o", "remount,bind,rw", self.disk)
+        self.banks_read_only(False)
         self.assert_stored_again(device, "writable again", traced=False)
 
     def test_removed_folder(self):
