@@ -135,11 +135,6 @@ void VARS_IF_SetWebServerProcess(qint64 Pid)
     WebServer = Pid;
 }
 
-qint64 VARS_IF_WebServerProcess()
-{
-    return WebServer;
-}
-
 bool VARS_IF_IsWebServerPeer(quint16 PeerPort, quint16 LocalPort)
 {
     return VARS_IF_PeerHeldBelow(pid_t(WebServer.load()), PeerPort, LocalPort);

@@ -33,7 +33,6 @@ QList<QByteArray> VARS_IF_WebServerEnvironment();
 bool VARS_IF_PeerHeldBelow(pid_t Root, quint16 PeerPort, quint16 LocalPort);
 // The process of the web server this one runs (0: none); set at each start.
 void VARS_IF_SetWebServerProcess(qint64 Pid);
-qint64 VARS_IF_WebServerProcess();
 // The kept places' check: a peer held below the web server's process.
 bool VARS_IF_IsWebServerPeer(quint16 PeerPort, quint16 LocalPort);
 

@@ -239,11 +239,6 @@ CLASS_PRESET_FILE_READER::T_STATE CLASS_PRESET_FILE_READER::NextBatch(T_BATCH &B
     }
 }
 
-QJsonObject CLASS_PRESET_FILE_READER::ReadBack(T_PLACE const &Place)
-{
-    return ParseElement(ReadBytes(Place), Place);
-}
-
 QByteArray CLASS_PRESET_FILE_READER::ReadBytes(T_PLACE const &Place)
 {
     if (!File || !File->seek(Place.Offset))

@@ -58,9 +58,8 @@ public:
     // JSON or not as many elements as found.
     T_STATE NextBatch(T_BATCH &Batch);
     static bool ParseBatch(T_BATCH &Batch, QJsonArray &Elements);
-    // The element at Place parsed again, null when it no longer reads as the
-    // same bytes or as an object; also in two steps, the parse in any thread.
-    QJsonObject ReadBack(T_PLACE const &Place);
+    // The element at Place read again, then parsed (in any thread): null when
+    // it no longer reads as the same bytes or as an object.
     QByteArray ReadBytes(T_PLACE const &Place);
     static QJsonObject ParseElement(QByteArray const &Bytes, T_PLACE const &Place);
 
