@@ -577,6 +577,21 @@ class TestScreens(WebTestCase):
         put(self.session, "$timer/@items/TIMER_1/control/@props/xStop", False)
         put(self.session, "$timer/@items/TIMER_1/control/@props/xStop", True)
 
+    def test_p_a_load_reads_in_few_requests(self):
+        # A fresh load, counted once the list, the tally and the chosen
+        # screen's layers are drawn (what a load reads before it draws them).
+        self.driver.get("about:blank")
+        self.open_screen()
+        self.wait_css(PAGE + " .op-tally-item[data-input='IN_1']")
+        names = self.js("return performance.getEntriesByType('resource').map((e) => e.name)")
+        reads = [n for n in names if "/api/get?" in n]
+        # One read for every output and one for every input, not one an item
+        # (a whole screen is 550 KB: the 48 screens' states stay one each).
+        self.assertEqual([n for n in reads if "%24output%2F%40items%2F" in n], [])
+        self.assertEqual([n for n in reads if "%24input%2F%40items%2F" in n], [])
+        self.assertLessEqual(len(reads), 80, reads)
+        self.assertLessEqual(len(names), 110, names)
+
     def test_zz_a_restart_that_empties_the_program_is_said(self):
         note = PAGE + " [data-role='startupNote']"
         self.driver.get("about:blank")
