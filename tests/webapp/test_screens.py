@@ -611,6 +611,8 @@ class TestScreens(WebTestCase):
             take = PAGE + " button[data-cmd='take']"
             fonts[width] = self.js("return parseFloat(getComputedStyle(document.querySelector(arguments[0])).fontSize)", take)
             self.assertLessEqual(self.js("return document.documentElement.scrollWidth"), width)
+            # The skip link stays out of sight until it has the focus.
+            self.assertLessEqual(self.js("return document.querySelector('.skip-link').getBoundingClientRect().bottom"), 0)
             side = self.js("return document.querySelector(arguments[0] + ' .op-side').getBoundingClientRect().bottom", PAGE)
             self.assertLessEqual(side, height)
             preview = self.buffers()[1]
