@@ -22,6 +22,16 @@ class TestInputs(WebTestCase):
     def brightness_field(self):
         return PAGE + " .op-field[data-path='%s'] input" % BRIGHTNESS
 
+    def test_0_a_load_reads_every_input_at_once(self):
+        # A fresh load reads the inputs in one answer, not two an input.
+        self.driver.get("about:blank")
+        self.open_page()
+        self.wait_js("const c = document.querySelector(arguments[0] + \" tr[data-input='IN_32'] td:nth-child(3)\");"
+                     "return c !== null && c.textContent !== '\u2026'", PAGE)
+        reads = [n for n in self.js("return performance.getEntriesByType('resource').map((e) => e.name)") if "/api/get?" in n]
+        self.assertEqual([n for n in reads if "%24input%2F%40items%2FIN_2%2F" in n], [])
+        self.assertLessEqual(len(reads), 25, reads)
+
     def test_a_brightness_into_a_memory(self):
         self.open_page()
         self.wait_js("return document.querySelector(arguments[0] + \" tr[data-input='IN_1'] [data-role='format']\").textContent.length > 0", PAGE)

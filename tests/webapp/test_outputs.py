@@ -39,6 +39,29 @@ class TestOutputs(WebTestCase):
         self.wait_js("return document.querySelector(arguments[0] + \" select[data-role='internalFormat']\").value === 'HDTV_1080P'", PAGE)
         self.wait_js("return document.querySelector(arguments[0] + \" [data-output='Output 1'] [data-role='format']\").textContent.startsWith('HDTV 1080p 1920 × 1080 px')", PAGE)
 
+    def test_a_screen_preconfiguration_drawn_whole(self):
+        # Every row of the screen pre-configuration is drawn with its values
+        # from the first: no row ever shows a value still on its way ("…").
+        self.driver.get("about:blank")
+        self.open_tab("preoutputs")
+        self.wait_css(PAGE + " tr[data-output='24']")
+        self.js("window.partRows = []; new MutationObserver(() => {"
+                " for (const r of document.querySelectorAll(arguments[0] + ' tr[data-screen], ' + arguments[0] + ' tr[data-layer]'))"
+                "  if (r.textContent.includes('\u2026')) window.partRows.push(r.textContent); })"
+                ".observe(document.querySelector(arguments[0]), { childList: true, subtree: true, characterData: true });", PAGE)
+        self.click_css(PAGE + " .op-tab[data-tab='prescreens']")
+        self.wait_css(PAGE + " tr[data-screen='24']")
+        self.wait_css(PAGE + " tr[data-layer='16']")
+        rows = self.js("return [...document.querySelectorAll(arguments[0] + ' tr[data-screen]')].map((r) => r.textContent)", PAGE)
+        self.assertEqual(len(rows), 24)
+        self.assertEqual(self.js("return window.partRows"), [])
+        self.assertEqual(self.js("return [...document.querySelectorAll(arguments[0] + ' tr[data-screen]')]"
+                                 ".filter((r) => r.textContent.includes('\u2026')).length", PAGE), 0)
+        reads = [n for n in self.js("return performance.getEntriesByType('resource').map((e) => e.name)")
+                 if "preconfig%2Fresources%2Fnew%2F%24screen" in n or "preconfig%2Fresources%2Fcurrent%2F%24screen" in n]
+        self.assertLessEqual(len(reads), 4, reads)
+        self.screenshot("outputs-screen-preconfig-rows", show=PAGE + " tr[data-screen='24']")
+
     def test_b_preconfiguration_validity(self):
         # Screen 3 enabled in the pending screen set.
         self.open_tab("prescreens")

@@ -10,6 +10,8 @@ out of the device's range is refused in the operator's words; two windows on
 one layer never undo each other unseen; TAKE is busy while a take runs; the
 transition line says what the device says of a lever half-way."""
 
+import re
+
 from operator_setup import drag, configure_screen, get, place_layer, put, qvp_at, qvp_float, qvp_now, type_over, wait_qvp_at
 from webui import START_TIMEOUT, WebTestCase, main, wait_until
 
@@ -576,6 +578,60 @@ class TestScreens(WebTestCase):
         put(self.session, "$still/@items/4/control/@props/mode", "NONE")
         put(self.session, "$timer/@items/TIMER_1/control/@props/xStop", False)
         put(self.session, "$timer/@items/TIMER_1/control/@props/xStop", True)
+
+    def test_p_a_load_reads_in_few_requests(self):
+        # A fresh load, counted once the list, the tally and the chosen
+        # screen's layers are drawn (what a load reads before it draws them).
+        self.driver.get("about:blank")
+        self.open_screen()
+        self.wait_css(PAGE + " .op-tally-item[data-input='IN_1']")
+        names = self.js("return performance.getEntriesByType('resource').map((e) => e.name)")
+        reads = [n for n in names if "/api/get?" in n]
+        # One read for every output and one for every input, not one an item
+        # (a whole screen is 550 KB: the 48 screens' states stay one each).
+        self.assertEqual([n for n in reads if "%24output%2F%40items%2F" in n], [])
+        self.assertEqual([n for n in reads if "%24input%2F%40items%2F" in n], [])
+        self.assertLessEqual(len(reads), 80, reads)
+        self.assertLessEqual(len(names), 110, names)
+
+    def window_size(self, width, height):
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                    {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+
+    def test_q_controls_grow_on_a_very_large_screen(self):
+        # At 3840 x 2160 the controls grow with the window as the drawings
+        # do; a drag still places the layer, and the side list still ends
+        # inside the window. At 1280 x 720 they keep their size.
+        self.addCleanup(self.window_size, 1280, 800)
+        fonts = {}
+        for width, height in ((3840, 2160), (1280, 720)):
+            self.window_size(width, height)
+            self.open_screen()
+            self.wait_js("return innerWidth === arguments[0]", width)
+            take = PAGE + " button[data-cmd='take']"
+            fonts[width] = self.js("return parseFloat(getComputedStyle(document.querySelector(arguments[0])).fontSize)", take)
+            self.assertLessEqual(self.js("return document.documentElement.scrollWidth"), width)
+            # The skip link stays out of sight until it has the focus.
+            self.assertLessEqual(self.js("return document.querySelector('.skip-link').getBoundingClientRect().bottom"), 0)
+            side = self.js("return document.querySelector(arguments[0] + ' .op-side').getBoundingClientRect().bottom", PAGE)
+            self.assertLessEqual(side, height)
+            preview = self.buffers()[1]
+            layer = "$screen/@items/S1/$preset/@items/%s/$layer/@items/2/position/@props/" % preview
+            for name, value in (("sizeH", 640), ("sizeV", 360), ("posH", 960), ("posV", 540)):
+                put(self.session, layer + name, value)
+            self.wait_js("const r = document.querySelector(arguments[0] + \" .op-preview .op-rect[data-id='2'] rect\");"
+                         "return r.getAttribute('width') === '640' && r.getAttribute('height') === '360'", PAGE)
+            self.js("document.querySelector(arguments[0] + ' .op-message').textContent = ''", PAGE)
+            drag(self.driver, PAGE + " .op-preview .op-rect[data-id='2'] rect", 60, 30)
+            self.wait_js("return document.querySelector(arguments[0] + ' .op-message').textContent.startsWith('Layer 2 placed')", PAGE)
+            said = self.js("return document.querySelector(arguments[0] + ' .op-message').textContent", PAGE)
+            placed = int(re.match(r"Layer 2 placed at (\d+), ", said).group(1))
+            self.assertGreater(placed, 960 + 30)
+            wait_until(lambda: get(self.session, layer + "posH") == placed, 30, "layer 2 placed on the device")
+            self.screenshot("screens-%dx%d" % (width, height))
+        self.assertGreaterEqual(fonts[3840], 1.4 * fonts[1280])
+        self.assertGreaterEqual(fonts[1280], 12)
+        self.assertLessEqual(fonts[1280], 14)
 
     def test_zz_a_restart_that_empties_the_program_is_said(self):
         note = PAGE + " [data-role='startupNote']"

@@ -289,9 +289,11 @@ async function choose(pg, i) {
 /** @param {InputsPage} pg */
 async function loadAll(pg) {
   const { live, plg, state } = pg;
-  // The table's values, two answers an input; the chosen input's settings.
-  await live.loadAll(pg.inputs.flatMap((i) => [inp(i, 'control/@props'), plg(i, 'status')]));
-  await live.loadAll([plg(state.input, 'settings'), plg(state.input, 'control/@props'), path('preconfig/inputs')]);
+  // Every input in one answer (57 KB as the server sends it, where two
+  // requests an input made 64): the table, the chosen input's settings and
+  // the labels' store all read from it.
+  await live.loadAll([path('$input/@items'), path('preconfig/inputs')]);
+  await live.loadAll([plg(state.input, 'settings'), plg(state.input, 'control/@props')]);
   drawTable(pg);
   drawDetail(pg);
 }

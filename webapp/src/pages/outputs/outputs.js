@@ -41,6 +41,7 @@ import { literalLabel } from '../../app/labels.js';
  * @property {HTMLDivElement} body
  * @property {{ [tab: string]: Path[] }} tabPaths what each tab reads
  * @property {(fn: () => void) => void} later
+ * @property {string | null} loading the tab whose values are being read (drawn once they all came)
  */
 
 /** @type {[string, string][]} */
@@ -89,8 +90,9 @@ async function outputsPage(root, device, options) {
     status: element('div', { class: 'op-message' }),
     tabs: element('div', { class: 'op-tabs' }),
     body: element('div', {}),
-    tabPaths: tabPaths(preScreens),
+    tabPaths: tabPaths(),
     later: redrawer(),
+    loading: null,
   };
   clear(root).append(element('div', { class: 'op-page op-outputs op-column' }, pg.tabs, pg.status, pg.body));
   return pg;
@@ -451,12 +453,11 @@ function drawBody(pg) {
 }
 
 // What each tab shows, read when the tab is first shown: a whole
-// collection in one answer where it is small enough.
-/**
- * @param {string[]} preScreens
- * @returns {{ [tab: string]: Path[] }}
- */
-function tabPaths(preScreens) {
+// collection in one answer where it is small enough (every pending screen
+// in 11 KB as the server sends it, every applied one in 7 KB, where a
+// request for each part of each screen made 72 and 16 more for its layers).
+/** @returns {{ [tab: string]: Path[] }} */
+function tabPaths() {
   const PRE_OUTPUTS = [path('preconfig/resources/new/control'), path('preconfig/resources/new/status'), path('preconfig/resources/current/status'),
     path('preconfig/resources/new/$output/@items'), path('preconfig/resources/current/$output/@items')];
   return {
@@ -464,8 +465,7 @@ function tabPaths(preScreens) {
     monitoring: [path('$monitoring/@items')],
     custom: [path('customFormats')],
     preoutputs: PRE_OUTPUTS,
-    prescreens: [...PRE_OUTPUTS, ...preScreens.flatMap((s) => [path(`preconfig/resources/new/$screen/@items/${s}/control`),
-      path(`preconfig/resources/new/$screen/@items/${s}/status`), path(`preconfig/resources/current/$screen/@items/${s}/status/@props`)])],
+    prescreens: [...PRE_OUTPUTS, path('preconfig/resources/new/$screen/@items'), path('preconfig/resources/current/$screen/@items')],
   };
 }
 
@@ -490,9 +490,12 @@ async function loadTab(pg, tab) {
  */
 async function showTab(pg, tab) {
   pg.state.tab = tab;
+  pg.loading = tab;
   drawTabs(pg);
   await attempt(pg.status, () => loadTab(pg, tab));
-  if (pg.state.tab === tab) drawBody(pg);
+  if (pg.state.tab !== tab) return;
+  pg.loading = null;
+  drawBody(pg);
 }
 
 /**
@@ -508,6 +511,8 @@ async function loadScreenLayers(pg, s) {
 function watchOutputs(pg) {
   const { live, body, later } = pg;
   const drawUnlessEditing = () => {
+    // A tab is drawn once all it shows was read, not row by row as it comes.
+    if (pg.loading) return;
     // A field being edited keeps its focus: the page is redrawn after it.
     if (document.activeElement && body.contains(document.activeElement) && document.activeElement.tagName === 'INPUT') { setTimeout(redraw, 300); return; }
     drawBody(pg);

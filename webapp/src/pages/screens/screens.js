@@ -877,11 +877,13 @@ async function loadListed(pg) {
 
 /** @param {ScreensPage} pg */
 async function loadAll(pg) {
-  const { live, state, screens, outputs, inputs } = pg;
+  const { live, state, screens } = pg;
   await live.loadAll(screens.map((s) => scr(s, 'status')));
   await loadListed(pg);
-  await live.loadAll(outputs.map((o) => path(`$output/@items/${o}/canvas/status`)));
-  await live.loadAll(inputs.map((i) => path(`$input/@items/${i}/status/@props`)));
+  // Every output and every input in one answer each (17 KB and 57 KB as the
+  // server sends them, where a request an item made 88): the labels' store
+  // then takes the inputs' labels from the same read.
+  await live.loadAll([path('$output/@items'), path('$input/@items')]);
   await pg.names.ready();
   if (!state.screen) {
     state.screen = screens.find((s) => pg.v(scr(s, 'status/@props/mode')) !== 'DISABLED') || null;
