@@ -120,9 +120,11 @@ class TestScreens(WebTestCase):
         start = int(self.js("return document.querySelector(arguments[0] + ' input.op-tbar').value", PAGE))
         towards = Keys.ARROW_RIGHT if start < 32768 else Keys.ARROW_LEFT
         sign = 1 if towards == Keys.ARROW_RIGHT else -1
-        self.js("document.querySelector(arguments[0] + ' input.op-tbar').focus()", PAGE)
         at = start
         for press in range(1, 6):
+            # Focused before each press: the page may draw the lever again
+            # as it settles under load, and a key then goes nowhere.
+            self.js("document.querySelector(arguments[0] + ' input.op-tbar').focus()", PAGE)
             ActionChains(self.driver).send_keys(towards).perform()
             at = round(at + sign * 65535 / 20)
             wait_qvp_at(self.device, "0", "SGtba", str(at))
@@ -133,6 +135,7 @@ class TestScreens(WebTestCase):
         self.screenshot("screens-tbar-arrows")
         # Back where it was by the same keys: nothing went on air.
         for press in range(5):
+            self.js("document.querySelector(arguments[0] + ' input.op-tbar').focus()", PAGE)
             ActionChains(self.driver).send_keys(Keys.ARROW_LEFT if sign > 0 else Keys.ARROW_RIGHT).perform()
         wait_qvp_at(self.device, "0", "SGtba", str(start))
         self.assertEqual((qvp_now(self.session, "0", "SGsta"), qvp_now(self.session, "0", "SGtbs")), at_rest)
