@@ -12,6 +12,7 @@
 
 #include "QT_TRACES/TRACES_Interface.h"
 #include "drxenv.h"
+#include "drxtest.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -177,6 +178,16 @@ inline void MakeFakeSimulators(QStringList const &Versions)
                             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         WriteFileAtomically(App + "/MERIDANE_" + Version + "/ressources/QV_APPS/app.js", "//");
     }
+}
+
+// A window test's start: the version resources and a fake simulator of
+// 3.1.78 that logs its runs and never ends by itself.
+inline void MakeFakeSimulatorRun()
+{
+    MakeVersionResources();
+    MakeFakeSimulators({"3_1_78"});
+    qputenv("FAKE_DRAXIM_LOG", QFile::encodeName(DrxTest::TempDir() + "/fake.log"));
+    qputenv("FAKE_DRAXIM_CODE", QFile::encodeName(DrxTest::TempDir() + "/none"));
 }
 
 // Answers every GET with the current body.

@@ -117,6 +117,13 @@ CLASS_MAIN_BACKEND *Back(CLASS_LAUNCHER_WINDOW *Window)
     return Window->BackEnd();
 }
 
+// The window made active, once its first session's changes are tracked.
+bool ActiveAndTracking(CLASS_LAUNCHER_WINDOW *Window)
+{
+    Window->activateWindow();
+    return QTest::qWaitForWindowActive(Window) && WaitFor([&] { return Back(Window)->Sessions().first()->Tracking; });
+}
+
 bool InView(QScrollArea *Scroll, QWidget *Widget)
 {
     QRect const Rect(Widget->mapTo(Scroll->viewport(), QPoint(0, 0)), Widget->size());
@@ -128,13 +135,7 @@ class TestLauncherDesk : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        MakeVersionResources();
-        MakeFakeSimulators({"3_1_78"});
-        qputenv("FAKE_DRAXIM_LOG", QFile::encodeName(DrxTest::TempDir() + "/fake.log"));
-        qputenv("FAKE_DRAXIM_CODE", QFile::encodeName(DrxTest::TempDir() + "/none"));
-    }
+    void initTestCase() { MakeFakeSimulatorRun(); }
 
     // A close with unsaved changes asks (save, discard, cancel); with none it
     // closes without a word.
@@ -341,10 +342,8 @@ private slots:
         MakeSession("S1", SavedSettings);
         auto BackEnd = OpenLauncher();
         CLASS_LAUNCHER_WINDOW *Window = WindowOf(BackEnd);
-        Window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(Window));
+        QVERIFY(ActiveAndTracking(Window));
         CLASS_MAIN_BACKEND *Back = Window->BackEnd();
-        QVERIFY(WaitFor([&] { return Back->Sessions().first()->Tracking; }));
         QStringList const Combos6 = QString("QComboBox,").repeated(6).split(",", Qt::SkipEmptyParts);
         QStringList const Combos3 = QString("QComboBox,").repeated(3).split(",", Qt::SkipEmptyParts);
         QStringList const Expected = QStringList{"&Create New Session",
@@ -422,9 +421,7 @@ private slots:
         MakeSession("S1", SavedSettings);
         auto BackEnd = OpenLauncher();
         CLASS_LAUNCHER_WINDOW *Window = WindowOf(BackEnd);
-        Window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(Window));
-        QVERIFY(WaitFor([&] { return Back(Window)->Sessions().first()->Tracking; }));
+        QVERIFY(ActiveAndTracking(Window));
         Env.Answers = {QMessageBox::No};
         auto const Letter = [](QString const &Text) {
             int const At = Text.indexOf('&');

@@ -83,13 +83,7 @@ class TestLauncherWindow : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        MakeVersionResources();
-        MakeFakeSimulators({"3_1_78"});
-        qputenv("FAKE_DRAXIM_LOG", QFile::encodeName(DrxTest::TempDir() + "/fake.log"));
-        qputenv("FAKE_DRAXIM_CODE", QFile::encodeName(DrxTest::TempDir() + "/none"));
-    }
+    void initTestCase() { MakeFakeSimulatorRun(); }
 
     void windowHeaderAndMenus()
     {
