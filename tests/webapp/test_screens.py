@@ -133,7 +133,8 @@ class TestScreens(WebTestCase):
         self.assertEqual(self.js("return document.querySelector(arguments[0] + ' input.op-tbar').getAttribute('aria-valuetext')", PAGE),
                          "lever at %d %%" % round(at / 65535 * 100))
         self.screenshot("screens-tbar-arrows")
-        # Back where it was by the same keys: nothing went on air.
+        # Back where it was by the same keys, pressed without waiting as a
+        # held key repeats: no press is lost to an older echo, nothing went on air.
         for press in range(5):
             self.js("document.querySelector(arguments[0] + ' input.op-tbar').focus()", PAGE)
             ActionChains(self.driver).send_keys(Keys.ARROW_LEFT if sign > 0 else Keys.ARROW_RIGHT).perform()

@@ -76,6 +76,7 @@ import { literals, labels, field, group, release, format, shown, pendingEdits, c
  * @property {boolean} tbarHeld
  * @property {boolean} taking a take asked, its write not answered yet
  * @property {ReturnType<typeof setTimeout> | null} tbarTimer
+ * @property {number} tbarWrites the lever's writes not yet answered
  * @property {number} tbarValue
  * @property {Map<Path, Value> | null} placed what a message said of a layer's place, by the paths written
  * @property {(fn: () => void) => void} later
@@ -211,7 +212,7 @@ async function screensPage(root, device, options) {
     // Which of the group's T-bar values changed last, by group.
     tbarMoved: new Map(),
     tbarSeen: new Set(),
-    tbarInput: null, tbarHeld: false, tbarTimer: null, tbarValue: 0, taking: false,
+    tbarInput: null, tbarHeld: false, tbarTimer: null, tbarWrites: 0, tbarValue: 0, taking: false,
     // What a message said of a layer's place, by the paths written.
     placed: null,
     later: redrawer(),
@@ -536,8 +537,9 @@ function lockPreview(pg, locked) {
 function drawControls(pg, g, gs) {
   const { controls } = pg;
   if (!controls.dataset.group || controls.dataset.group !== g) buildControls(pg, g);
-  // The lever follows the device, unless the operator holds it (buildControls made it).
-  if (!pg.tbarHeld) /** @type {HTMLInputElement} */ (pg.tbarInput).value = String(gs.position);
+  // The lever follows the device, unless the operator holds it or a move of
+  // theirs is still on its way: an older echo would undo a key press.
+  if (!pg.tbarHeld && !pg.tbarTimer && !pg.tbarWrites) /** @type {HTMLInputElement} */ (pg.tbarInput).value = String(gs.position);
   /** @type {HTMLInputElement} */ (pg.tbarInput).setAttribute('aria-valuetext', `lever at ${Math.round((gs.position / TBAR_MAX) * 100)} %`);
   drawTake(pg, gs);
   const text = /** @type {HTMLElement} */ (controls.querySelector('.op-take-text'));
@@ -664,7 +666,12 @@ function throttledTbar(pg, g, value) {
   if (pg.tbarTimer) return;
   pg.tbarTimer = setTimeout(() => {
     pg.tbarTimer = null;
-    attempt(pg.status, () => writeTbar(pg, g, pg.tbarValue));
+    pg.tbarWrites++;
+    attempt(pg.status, () => writeTbar(pg, g, pg.tbarValue)).finally(() => {
+      pg.tbarWrites--;
+      // The last move answered: the lever shows the device's value again.
+      if (!pg.tbarTimer && !pg.tbarWrites) pg.later(pg.drawScreen);
+    });
   }, 50);
 }
 
