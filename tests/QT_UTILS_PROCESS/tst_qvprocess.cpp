@@ -1,8 +1,7 @@
 #include "drxtest.h"
+#include "drxtraces.h"
 
-#include "QT_TRACES/TRACES_Interface.h"
 #include "QT_UTILS/UTILS_QvProcess.h"
-#include "process_traces.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -16,28 +15,18 @@ QString const Source = "MODULES/QT_UTILS/UTILS_QvProcess ";
 class TestQvProcess : public QObject
 {
     Q_OBJECT
-    TraceReader *Errors = nullptr;
-    TraceReader *Infos = nullptr;
+    int ErrorsSeen = 0;
+    int InfosSeen = 0;
 
-    QStringList ErrorMessages() { return Messages(Errors->Take()); }
-    QStringList InfoMessages() { return Messages(Infos->Take()); }
+    QStringList ErrorMessages() { return DrxTest::FreshTraceMessages(true, ErrorsSeen); }
+    QStringList InfoMessages() { return DrxTest::FreshTraceMessages(false, InfosSeen); }
 
 private slots:
-    void initTestCase()
-    {
-        ProcessTraces::Start();
-        Errors = new TraceReader(ProcessTraces::ErrorLink());
-        Infos = new TraceReader(ProcessTraces::InfoLink());
-    }
-    void cleanupTestCase()
-    {
-        delete Errors;
-        delete Infos;
-    }
+    void initTestCase() { DrxTest::StartTracesInPlace(); }
     void init()
     {
-        Errors->Take();
-        Infos->Take();
+        ErrorMessages();
+        InfoMessages();
     }
 
     void synchronousRun_data()

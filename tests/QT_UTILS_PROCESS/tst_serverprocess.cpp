@@ -1,7 +1,7 @@
 #include "drxtest.h"
 
 #include "QT_UTILS/UTILS_QvProcess.h"
-#include "process_traces.h"
+#include "drxtraces.h"
 
 #include <QElapsedTimer>
 #include <QScopeGuard>
@@ -73,26 +73,22 @@ class TestServerProcess : public QObject
 {
     Q_OBJECT
     QTemporaryDir Tmp;
-    TraceReader *Errors = nullptr;
-    TraceReader *Infos = nullptr;
+    int ErrorsSeen = 0;
+    int InfosSeen = 0;
+
+    QStringList ErrorMessages() { return DrxTest::FreshTraceMessages(true, ErrorsSeen); }
+    QStringList InfoMessages() { return DrxTest::FreshTraceMessages(false, InfosSeen); }
 
 private slots:
     void initTestCase()
     {
-        ProcessTraces::Start();
-        Errors = new TraceReader(ProcessTraces::ErrorLink());
-        Infos = new TraceReader(ProcessTraces::InfoLink());
+        DrxTest::StartTracesInPlace();
         QFile Script(Tmp.filePath("not-executable.sh"));
         QVERIFY(Script.open(QIODevice::WriteOnly));
         Script.write("#!/bin/sh\necho hi\n");
         Script.close();
         QVERIFY(Script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                                       QFileDevice::ReadOther));
-    }
-    void cleanupTestCase()
-    {
-        delete Errors;
-        delete Infos;
     }
 
     // The child reads the given bytes first and sees this process's end of
@@ -178,7 +174,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(Finished.count(), 1, Long);
         QCOMPARE(Runner.processId(), 0);
         QVERIFY(Reaped(Pid));
-        Errors->Take();
+        ErrorMessages();
     }
 
     void destructorKillsAndReaps()
@@ -217,7 +213,7 @@ private slots:
         QCOMPARE(Runner.GetLastShellExitCode(), 5);
         QTRY_COMPARE_WITH_TIMEOUT(OtherFinished.count(), 1, Long);
         QCOMPARE(Detached.GetLastShellExitCode(), 6);
-        Errors->Take();
+        ErrorMessages();
     }
 
     // The child starts with an empty signal mask and every signal at its
@@ -327,7 +323,7 @@ private slots:
         Runner.ShellProcessKill();
         QVERIFY(Runner.waitForFinished(Long));
         QCOMPARE(Runner.state(), QProcess::NotRunning);
-        Errors->Take();
+        ErrorMessages();
     }
 
     void environmentAndFolderInherited()
@@ -377,8 +373,8 @@ private slots:
         QVERIFY(Runner.waitForStarted(Long));
         qint64 const Pid = Runner.processId();
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(Mark), Long);
-        Errors->Take();
-        Infos->Take();
+        ErrorMessages();
+        InfoMessages();
         QCOMPARE(Runner.ShellProcessStop(300), stopped);
         QCOMPARE(Finished.count(), 1);
         QVERIFY(Runner.GetProcessHasFinished());
@@ -387,7 +383,7 @@ private slots:
         QVERIFY(Reaped(Pid));
         // Each kind of line: the one expected, or none.
         for (auto const &[Lines, Expected] :
-             {std::make_pair(Messages(Errors->Take()), error), std::make_pair(Messages(Infos->Take()), info)})
+             {std::make_pair(ErrorMessages(), error), std::make_pair(InfoMessages(), info)})
         {
             QCOMPARE(Lines.size(), Expected.isEmpty() ? 0 : 1);
             if (!Expected.isEmpty())
@@ -396,7 +392,7 @@ private slots:
         // Nothing is delivered later.
         QCoreApplication::processEvents();
         QCOMPARE(Finished.count(), 1);
-        QCOMPARE(Messages(Errors->Take()), QStringList());
+        QCOMPARE(ErrorMessages(), QStringList());
         // Idle: nothing to stop.
         QVERIFY(Runner.ShellProcessStop(300));
         QCOMPARE(Finished.count(), 1);
@@ -426,7 +422,7 @@ private slots:
         QVERIFY(Runner.waitForFinished(Long));
         for (int Fd : {First[0], First[1], Second[0], Second[1]})
             ::close(Fd);
-        Errors->Take();
+        ErrorMessages();
     }
 
     // A stop ends the child's whole group, whatever state it is in: what it
@@ -467,8 +463,8 @@ private slots:
         QCOMPARE(Runner.state(), QProcess::NotRunning);
         QVERIFY(Reaped(Pid));
         QTRY_VERIFY_WITH_TIMEOUT(Gone(Started), Long);
-        Errors->Take();
-        Infos->Take();
+        ErrorMessages();
+        InfoMessages();
     }
 };
 DRX_TEST(TestServerProcess)

@@ -1,6 +1,6 @@
 #include "bank_fixture.h"
 #include "drxtest.h"
-#include "drxtracereader.h"
+#include "drxtraces.h"
 
 #include <QCborValue>
 #include <QDateTime>
@@ -13,7 +13,6 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
-#include "QT_TRACES/TRACES_Interface.h"
 #include "QT_VARSMEMFAT/FILE/VARSMEMFAT_ClassDescriptionForms.h"
 
 #include <sys/time.h>
@@ -66,9 +65,6 @@ QByteArray ReadFile(QString const &Path)
     return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
 }
 
-
-using DrxTest::TraceReader;
-
 QString const BankSource = "MODULES/QT_VARSMEMFAT/FILE/VARSMEMFAT_ClassVarsBankFile ";
 
 // Empty when every file of Bad appears in Trace as often as the first one
@@ -112,8 +108,10 @@ class TestBanks : public QObject
     Q_OBJECT
 
     QTemporaryDir *Dir = nullptr;
-    QTemporaryDir TraceDir;
-    TraceReader *Errors = nullptr;
+    int ErrorsSeen = 0;
+
+    // The error messages traced since the last call, a line each.
+    QString TakeErrors() { return DrxTest::FreshTraceMessages(true, ErrorsSeen).join('\n'); }
     Paths P;
 
     // A first run that stores vGain[2] = 7 and vName = "hello" in the main bank.
@@ -152,20 +150,10 @@ class TestBanks : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        QvTracesInit("TEST", "", QDir(TraceDir.path()), nullptr, nullptr, nullptr, 0, nullptr);
-        QvTracesStart(false);
-        Errors = new TraceReader(TraceDir.path() + "/TEST/CURRENT_ERROR.lnk");
-    }
-    void cleanupTestCase()
-    {
-        QvTracesStop();
-        delete Errors;
-    }
+    void initTestCase() { DrxTest::StartTracesInPlace(); }
     void init()
     {
-        Errors->Take();
+        TakeErrors();
         Dir = new QTemporaryDir;
         P.Root = Dir->path();
     }
@@ -460,7 +448,7 @@ private slots:
             QVERIFY2(Age > 3000, "written again");
         else
             QVERIFY2(Age < 600, "not written");
-        QCOMPARE(Errors->Take(), QString());
+        QCOMPARE(TakeErrors(), QString());
     }
 
     void unusableVersionLeavesBankUntouched_data()
@@ -495,7 +483,7 @@ private slots:
         R.Start(&LiveIndexes);
         QVERIFY(R.Main->IsLeftUntouched());
         QVERIFY(!R.Main->GetBankValidity());
-        QString const Traces = Errors->Take();
+        QString const Traces = TakeErrors();
         QVERIFY2(Traces.contains(BankSource + "LoadAll() Line ") &&
                      Traces.contains("Bank FILE_BANK has no usable save type in " + P.Var() +
                                      "/Version.ini: nothing loaded, nothing deleted, the bank is not written during "
@@ -624,7 +612,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!Gain->GetMemInfo()->IsBeingSaved(), 20000);
         QCOMPARE(JsonFiles(Folder).size(), 1);
         // Said once for every attempt that failed, and once when it is stored.
-        QString const Trace = Errors->Take();
+        QString const Trace = TakeErrors();
         QCOMPARE(Trace.count("cannot store settings in " + P.Var() + ": Not a directory"), 1);
         QCOMPARE(Trace.count("settings stored again in " + P.Var()), 1);
     }
@@ -646,7 +634,7 @@ private slots:
             R.Start(&LiveIndexes);
             QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 2), 7u);
             QVERIFY(QFile::exists(Folder + "/" + Good.first()));
-            QString const Trace = Errors->Take();
+            QString const Trace = TakeErrors();
             QVERIFY2(Trace.contains("CRC16 (0) is not coherent for file " + Folder + "/42305.json"), qPrintable(Trace));
             Gain->LinearSetVarUnsigned(Src, 8, 2);
         }
@@ -825,7 +813,7 @@ private slots:
         R.Start(&LiveIndexes);
         QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 2), recalled ? 7u : 0u);
         R.Fat->FlushAndStopBanks();
-        Errors->Take();
+        TakeErrors();
     }
 
     void classMismatchIsNotRecalled()
@@ -857,7 +845,7 @@ private slots:
             auto *Gain = R.Add(MakeUnsigned(10, "vGain", &Index4, 1));
             R.Start(&LiveIndexes);
             QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 2), 7u);
-            QVERIFY(Errors->Take().contains(BankSource + "CheckFileValidity() Line "));
+            QVERIFY(TakeErrors().contains(BankSource + "CheckFileValidity() Line "));
         }
         // Correctly named, the newer file wins.
         for (QString const &Name : JsonFiles(Folder))
@@ -908,7 +896,7 @@ private slots:
         R.Start(&LiveIndexes);
         QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 2), 7u);
         QVERIFY(R.Main->GetSavedDimensionsUsed());
-        QString const Trace = Errors->Take();
+        QString const Trace = TakeErrors();
         QVERIFY2(Trace.contains(BankSource + "DecodeStored() Line ") && Trace.contains(BadPath), qPrintable(Trace));
     }
 
@@ -962,7 +950,7 @@ private slots:
         QCOMPARE(GainVar->LinearGetVarUnsignedValue(Src, 2), 7u);
         QCOMPARE(Name->LinearGetString(Src, 0), QString("hello"));
         R.Fat->FlushAndStopBanks();
-        Errors->Take();
+        TakeErrors();
     }
 
     void recallAcrossIndexShapes()
@@ -1089,7 +1077,7 @@ private slots:
         QStringList const Files = JsonFiles(EnumFolder);
         QCOMPARE(Files.size(), 1);
         QCOMPARE(ReadFile(EnumFolder + "/" + Files.first()), *Forms.FormOf(&NewEnum));
-        Errors->Take();
+        TakeErrors();
     }
 
     void brokenDescriptionFolderFallsBackToLiveTables()
@@ -1126,7 +1114,7 @@ private slots:
         R.Fat->SwitchToSaveMode();
         QVERIFY(R.Main->GetSavedDimensionsUsed());
         QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 2), 7u);
-        QString const Trace = Errors->Take();
+        QString const Trace = TakeErrors();
         QCOMPARE(Trace.count(BankSource + "DecodeStored() Line "), 2);
         QCOMPARE(Trace.count(BadPath), 2);
         QVERIFY2(!Trace.contains("ENUM_EMPTY"), qPrintable(Trace));
@@ -1164,7 +1152,7 @@ private slots:
         R.Start(&LiveIndexes);
         QVERIFY(R.Main->GetSavedDimensionsUsed());
         QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 2), 7u);
-        QString const Trace = Errors->Take();
+        QString const Trace = TakeErrors();
         QString const Fault = TracedInWalkOrder(Trace, P.Dim() + "/DIM", BadPaths);
         QVERIFY2(Fault.isEmpty(), qPrintable(Fault));
         for (QString const &Bad : BadPaths)
@@ -1209,12 +1197,12 @@ private slots:
             WriteFile(Bad, Corrupt);
             BadPaths << Bad;
         }
-        Errors->Take();
+        TakeErrors();
         Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
         auto const Vars = AddAll(R);
         for (int N = 0; N < Count; ++N)
             QCOMPARE(Vars[size_t(N)]->LinearGetVarUnsignedValue(Src, 1), unsigned(1 + N % 9));
-        QString const Trace = Errors->Take();
+        QString const Trace = TakeErrors();
         QString const Fault = TracedInWalkOrder(Trace, P.Var(), BadPaths);
         QVERIFY2(Fault.isEmpty(), qPrintable(Fault));
         QCOMPARE(Trace.count(BadPaths.first()), 1);
@@ -1261,12 +1249,12 @@ private slots:
             Sorted << Bad;
         }
         QCOMPARE(Sorted.size(), Names.size());
-        Errors->Take();
+        TakeErrors();
         Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
         auto const Vars = AddAll(R);
         for (int N = 0; N < Names.size(); ++N)
             QCOMPARE(Vars[size_t(N)]->LinearGetVarUnsignedValue(Src, 1), unsigned(1 + N));
-        QString const Trace = Errors->Take();
+        QString const Trace = TakeErrors();
         int At = -1;
         for (QString const &Bad : Sorted)
         {
@@ -1380,13 +1368,13 @@ private slots:
                                                                 nullptr, nullptr, "", "", 0, 0, "", nullptr, nullptr,
                                                                 nullptr, nullptr, nullptr, nullptr, 8, "STRING"));
         Fat.AddVar(Plain.get());
-        QString const Traces = Errors->Take();
+        QString const Traces = TakeErrors();
         QVERIFY(Traces.contains("MODULES/QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFat AddVar() Line "));
         QVERIFY(Traces.contains("Can't add variable vPlain because it has no MemInfo"));
         QVERIFY(Traces.contains("Variable Base directory " + QDir(P.Var()).absolutePath() +
                                 " of bank FILE_BANK do not exist"));
         Fat.BankEraseDone("NO_BANK", true);
-        QVERIFY(Errors->Take().contains("BankEraseDone() Line "));
+        QVERIFY(TakeErrors().contains("BankEraseDone() Line "));
         Fat.SwitchToSaveMode();
         Fat.FlushAndStopBanks();
         QVERIFY(!QDir(P.Var()).exists());

@@ -2,6 +2,7 @@
 
 #include "QT_TRACES/TRACES_Interface.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -85,6 +86,8 @@ QString DrxTest::StartTracesInPlace(QString const &Program)
 
 QStringList DrxTest::FreshTraceMessages(bool Error, int &Seen)
 {
+    // Lines traced in this thread are written by its posted work.
+    QCoreApplication::sendPostedEvents();
     QString const All = TraceText(Error);
     QString const Fresh = All.mid(Seen);
     Seen = All.size();

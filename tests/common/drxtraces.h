@@ -19,7 +19,8 @@ namespace DrxTest
 QString StartTracesInPlace(QString const &Program = QStringLiteral("TEST"));
 // Messages (the text after "[M]", a message of several lines whole) of the
 // module's error (Error) or info file written since the last call with the
-// same Seen (the characters read so far), the run's header lines left out.
+// same Seen (the characters read so far), the run's header lines left out;
+// this thread's posted events are run first.
 QStringList FreshTraceMessages(bool Error, int &Seen);
 // Messages (the text after "[M]") of the error lines traced while Run runs.
 QStringList ErrorTraces(std::function<void()> const &Run);
