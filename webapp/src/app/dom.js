@@ -206,6 +206,9 @@ export function message(el, text, kind = 'info') {
 // Sent to the focused control of a page the operator leaves: an edit not
 // sent is dropped there, as Escape drops it.
 export const LEAVING = 'op-leave';
+// Sent on window by a page with the shutdown request it asks ("SHUTDOWN",
+// "REBOOT", or null once the device refused it): the frame says it.
+export const LEAVING_ASKED = 'op-leaving-asked';
 
 /**
  * Asks Question; a no is said on Line (Nothing: what stays as it was), so

@@ -15,7 +15,7 @@ import { literalLabel } from './labels.js';
 import { Absence } from './connection.js';
 import { path } from './live.js';
 import { pageEntry } from './define.js';
-import { LEAVING } from './dom.js';
+import { LEAVING, LEAVING_ASKED } from './dom.js';
 
 /**
  * @typedef {import('./types.js').Page} Page
@@ -143,6 +143,9 @@ class Header {
   }
 
   watch() {
+    // A page's own shutdown or restart request, as it is sent: the device
+    // may be gone before its echo reaches the page.
+    window.addEventListener(LEAVING_ASKED, (e) => this.set('leavingAsked', /** @type {CustomEvent} */ (e).detail));
     const byPath = new Map(Object.entries(HEADER).map(([id, leaf]) => [leaf, id]));
     device.subscribe(Object.values(HEADER), (frame) => {
       const id = byPath.get(frame.path);

@@ -6,7 +6,7 @@
 import {
   styleFilePage, progressBar, statusLine, confirmButton, maskToSet, setToMask, moduleChooser, download, describeError,
 } from './widgets.js';
-import { element } from '../../app/dom.js';
+import { element, LEAVING_ASKED } from '../../app/dom.js';
 import { Live, path, under } from '../../app/live.js';
 import { field, known } from '../../app/forms.js';
 import { STARTUP_MODE, STARTUP_SLOT, modeName, restartQuestion } from '../../app/startup.js';
@@ -597,7 +597,16 @@ function powerSection(cfg) {
   const power = (request, text) => async () => {
     status.set(text, 'busy');
     cfg.rebooting = 'power';
-    await cfg.write(inShutdown('cmd/@props/xRequest'), request, status);
+    window.dispatchEvent(new CustomEvent(LEAVING_ASKED, { detail: request }));
+    try {
+      await cfg.device.replace(inShutdown('cmd/@props/xRequest'), request);
+    } catch (e) {
+      // No answer: the device went as asked. A refusal: it stays.
+      const status0 = /** @type {{ status?: number }} */ (e).status;
+      if (status0 === 0 || status0 === 503) return;
+      window.dispatchEvent(new CustomEvent(LEAVING_ASKED, { detail: null }));
+      status.set(describeError(e), 'error');
+    }
   };
   const reboot = confirmButton('Reboot', () => restartQuestion(cfg.live.value(STARTUP_MODE), cfg.live.value(STARTUP_SLOT)),
     power('REBOOT', 'The device restarts…'), { name: 'reboot' });
