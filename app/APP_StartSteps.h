@@ -22,6 +22,15 @@ struct T_START_STEP
     std::function<int()> Run;
 };
 
+// A step's work that always lets the start go on.
+template <typename F> std::function<int()> APP_GoOn(F Work)
+{
+    return [Work] {
+        Work();
+        return APP_STEP_GO_ON;
+    };
+}
+
 // Why Steps cannot run in their order: a need that no earlier step starts,
 // something started twice, a step without a name or work; empty when they can.
 QString APP_StartStepsFault(std::vector<T_START_STEP> const &Steps);

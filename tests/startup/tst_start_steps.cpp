@@ -2,6 +2,7 @@
 
 #include "app/APP_StartSteps.h"
 #include "app/APP_Startup.h"
+#include "app/VARSMANAGER_StartUp.h"
 
 namespace
 {
@@ -72,6 +73,18 @@ private slots:
         QCOMPARE(APP_RunStartSteps(Tables.at(Case), &Ran), APP_EXIT_REFUSED);
         QVERIFY(Log.isEmpty());
         QVERIFY(Ran.isEmpty());
+    }
+
+    // The catalogue's rows fit after the rows the device runs before them.
+    void catalogueRowsHoldTheirOrder()
+    {
+        QStringList Log;
+        std::vector<T_START_STEP> Steps = {Step("before", {}, {"value types", "session lock", "settings"}, Log)};
+        for (T_START_STEP &Row : VARSMANAGER_StartUpSteps())
+            Steps.push_back(std::move(Row));
+        QCOMPARE(APP_StartStepsFault(Steps), QString());
+        QCOMPARE(APP_StartStepsFault(VARSMANAGER_StartUpSteps()),
+                 QString("start-up step \"enumerations\" needs \"value types\", which no step before it starts"));
     }
 };
 DRX_TEST(TestStartSteps)
