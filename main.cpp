@@ -118,8 +118,10 @@ int RefuseBuilt(QString const &Reason)
 }
 
 // The start-up, in its order: a step names what it needs (started by a step
-// above it) and what it starts; APP_RunStartSteps checks the table before it
-// runs it. Ports is filled by the machine configuration.
+// above it), what it starts and the waits it leaves to the event loop (each
+// ended by the manager doing the work); the device is ready ("SYrdy1") once
+// every row has run and every wait has ended. APP_RunStartSteps checks the
+// table before it runs it. Ports is filled by the machine configuration.
 std::vector<T_START_STEP> DeviceStartSteps(CLASS_MYCOREAPP &Application, QString const &SessionPath, QList<int> &Ports)
 {
     std::vector<T_START_STEP> Steps = {
@@ -209,6 +211,7 @@ std::vector<T_START_STEP> DeviceStartSteps(CLASS_MYCOREAPP &Application, QString
              return RefuseBuilt(VarIfMgrObj->UnservedPorts().join(QStringLiteral("; ")));
          }},
         {"EDIDs", {"variable manager", "machine configuration"}, {"EDIDs"}, APP_GoOn([&] { EDID_Init(Application); })},
+        // Ready once the web server serves (its manager's SIGNAL_Started).
         {"web server",
          {"ports", "control servers", "worker threads"},
          {"web server"},
@@ -229,7 +232,8 @@ std::vector<T_START_STEP> DeviceStartSteps(CLASS_MYCOREAPP &Application, QString
                  Qt::QueuedConnection);
              APP_SetTermCleanup(WEBTAVI_KillServer);
              return APP_STEP_GO_ON;
-         }},
+         },
+         {"web server"}},
         {"worker threads running", {"worker threads", "web server"}, {"worker threads running"}, APP_GoOn([] {
              APP_StartWorkerThreads();
          })},
@@ -243,7 +247,10 @@ std::vector<T_START_STEP> DeviceStartSteps(CLASS_MYCOREAPP &Application, QString
              if (SynchroFinishedObj != nullptr)
                  SynchroFinishedObj->InitSynchro();
              QvTracesLevelInfo("MAIN INIT ENDED", 0);
-         })},
+         }),
+         // Ended 500 ms after this row, and 500 ms after the configuration's
+         // first applied pass (CLASS_SIGNAL_SYNCHRO_MOC_FINISH).
+         {"synchronisation", "configuration bridge"}},
     };
     Steps.insert(Steps.end(), Device.begin(), Device.end());
     return Steps;
