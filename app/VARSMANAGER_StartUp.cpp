@@ -103,17 +103,22 @@ void RecallPreferences()
     VarsMemFatObj->LoadBank(kPrefBank, &IDX_HashTable, &ENUM_HashTable);
     VarsMemFatObj->RecallBank(kPrefBank);
 }
+
+// A row's work: the service Member as it stands when the row runs.
+std::function<int()> Service(std::function<void()> VARSMANAGER_STARTUP_SERVICES::*Member)
+{
+    return APP_GoOn([Member] { Call(VARSMANAGER_StartUp_Services().*Member); });
+}
 } // namespace
 
 std::vector<T_START_STEP> VARSMANAGER_StartUpSteps()
 {
-    VARSMANAGER_STARTUP_SERVICES const &S = VARSMANAGER_StartUp_Services();
     return {
         {"enumerations", {"value types"}, {"enumerations"}, APP_GoOn(VarEnum_Init)},
         {"dimensions", {"enumerations"}, {"dimensions"}, APP_GoOn(VarDim_Init)},
         {"indexes", {"dimensions"}, {"indexes"}, APP_GoOn(VarIdx_Init)},
-        {"preference variables", {"indexes"}, {"preference variables"}, APP_GoOn([&S] {
-             Call(S.VarPrefExt_Init);
+        {"preference variables", {"indexes"}, {"preference variables"}, APP_GoOn([] {
+             Call(VARSMANAGER_StartUp_Services().VarPrefExt_Init);
              InitAll(&VAR_EXT_Pref_Desc_List);
          })},
         {"preference bank",
@@ -126,9 +131,18 @@ std::vector<T_START_STEP> VARSMANAGER_StartUpSteps()
         {"external callbacks", {"external variables"}, {"external callbacks"}, APP_GoOn([] {
              VarExt_AttachCallbacks(VAR_EXT_Desc_List);
          })},
-        {"internal variables", {"external callbacks"}, {"internal variables"}, APP_GoOn([&S] { Call(S.VarInt_Init); })},
-        {"public variables", {"internal variables"}, {"public variables"}, APP_GoOn([&S] { Call(S.VarPub_Init); })},
-        {"special variables", {"public variables"}, {"special variables"}, APP_GoOn([&S] { Call(S.VarSpec_Init); })},
+        {"internal variables",
+         {"external callbacks"},
+         {"internal variables"},
+         Service(&VARSMANAGER_STARTUP_SERVICES::VarInt_Init)},
+        {"public variables",
+         {"internal variables"},
+         {"public variables"},
+         Service(&VARSMANAGER_STARTUP_SERVICES::VarPub_Init)},
+        {"special variables",
+         {"public variables"},
+         {"special variables"},
+         Service(&VARSMANAGER_STARTUP_SERVICES::VarSpec_Init)},
     };
 }
 
