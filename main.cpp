@@ -106,23 +106,25 @@ int Leave(int ExitCode)
     return ExitCode;
 }
 
+// A refusal of the start, when Reason says one, before the device is built
+// or after it (the exit path runs).
+int Refuse(QString const &Reason)
+{
+    return Reason.isEmpty() ? APP_STEP_GO_ON : APP_RefuseStart(Reason);
+}
+int RefuseBuilt(QString const &Reason)
+{
+    return Reason.isEmpty() ? APP_STEP_GO_ON : Leave(APP_RefuseStart(Reason));
+}
+
 // The start-up, in its order: a step names what it needs (started by a step
-// above it) and what it starts; APP_RunStartSteps checks the table before it
-// runs it. Ports is filled by the machine configuration.
+// above it), what it starts and the waits it leaves to the event loop (each
+// ended by the manager doing the work); the device is ready ("SYrdy1") once
+// every row has run and every wait has ended. APP_RunStartSteps checks the
+// table before it runs it. Ports is filled by the machine configuration.
 std::vector<T_START_STEP> DeviceStartSteps(CLASS_MYCOREAPP &Application, QString const &SessionPath, QList<int> &Ports)
 {
-    auto GoOn = [](auto &&Work) {
-        return [Work]() {
-            Work();
-            return APP_STEP_GO_ON;
-        };
-    };
-    // A refusal before the device is built, or after it (the exit path runs).
-    auto Refuse = [](QString const &Reason) { return Reason.isEmpty() ? APP_STEP_GO_ON : APP_RefuseStart(Reason); };
-    auto RefuseBuilt = [](QString const &Reason) {
-        return Reason.isEmpty() ? APP_STEP_GO_ON : Leave(APP_RefuseStart(Reason));
-    };
-    return {
+    std::vector<T_START_STEP> Steps = {
         // What the device cannot keep or serve ends the start before it is built.
         {"session folder writable", {}, {"session folder"}, [&] { return Refuse(APP_SessionWriteFailure()); }},
         // One device a session: a second one would lose the first one's writes.
@@ -134,57 +136,67 @@ std::vector<T_START_STEP> DeviceStartSteps(CLASS_MYCOREAPP &Application, QString
              return Refuse(CLASS_INI_FILE_PARSER::CheckSettingsFile(
                  QDir::current().absoluteFilePath(QStringLiteral("settings.ini"))));
          }},
-        {"value types", {}, {"value types", "main thread name"}, GoOn([] {
+        {"value types", {}, {"value types", "main thread name"}, APP_GoOn([] {
              APP_RegisterValueTypes();
              QThread::currentThread()->setObjectName("THREAD_MAIN");
          })},
-        {"catalogue and banks", {"session lock", "settings", "value types"}, {"variables", "banks"}, GoOn([&] {
-             VARSMANAGER_StartUp_Services().UpdaterVersionGet = MiscInfoFct_UpdaterVersionGet;
-             VARSMANAGER_StartUp_Init(Application);
-             // The device-object tree is built meanwhile, for DEVICEOBJECT_Init.
-             DeviceObject_BuildAhead();
-         })},
-        {"worker threads", {}, {"worker threads"}, GoOn([] {
+    };
+    // The catalogue's rows, in their order (app/VARSMANAGER_StartUp.cpp).
+    for (T_START_STEP &Step : VARSMANAGER_StartUpSteps())
+        Steps.push_back(std::move(Step));
+    std::vector<T_START_STEP> const Device = {
+        // The device-object tree is built meanwhile, for DEVICEOBJECT_Init.
+        {"device-object tree ahead",
+         {"external variables", "internal variables", "public variables", "special variables"},
+         {"device-object tree ahead"},
+         APP_GoOn([] { DeviceObject_BuildAhead(); })},
+        {"worker threads", {}, {"worker threads"}, APP_GoOn([] {
              APP_CreateWorkerThreads();
              MISC_WorkerThreads() = {BlockingRequestThreadRead, BlockingRequestThreadWrite, TraceWorkerThread};
          })},
-        {"traces", {"worker threads"}, {"traces"}, GoOn([&] {
+        {"traces", {"worker threads"}, {"traces"}, APP_GoOn([&] {
              TRACES_Init(Application, TraceWorkerThread);
              // The start-up's lines are written meanwhile, not after it.
              TraceWorkerThread->start();
          })},
-        {"housekeeping", {"variables", "traces"}, {"housekeeping"}, GoOn([&] {
+        {"housekeeping", {"external variables", "internal variables", "traces"}, {"housekeeping"}, APP_GoOn([&] {
              MISC_Init(false, Application, UpdaterWorkerThread);
          })},
-        {"variable manager", {"variables", "banks"}, {"variable manager"}, GoOn([&] {
+        {"variable manager",
+         {"external callbacks", "internal variables", "public variables", "special variables", "bank store"},
+         {"variable manager"},
+         APP_GoOn([&] {
+             VARSMANAGER_StartUp_Services().UpdaterVersionGet = MiscInfoFct_UpdaterVersionGet;
              VARSMANAGER_Init(Application);
          })},
-        {"device-object tree", {"variable manager"}, {"device-object tree"}, GoOn([&] {
+        {"device-object tree", {"variable manager", "device-object tree ahead"}, {"device-object tree"}, APP_GoOn([&] {
              DEVICEOBJECT_Init(Application);
          })},
-        {"formats", {"variable manager"}, {"formats"}, GoOn([&] { FORMATS_Init(Application); })},
-        {"still library", {"variable manager", "worker threads"}, {"still library"}, GoOn([&] {
+        {"formats", {"variable manager"}, {"formats"}, APP_GoOn([&] { FORMATS_Init(Application); })},
+        {"still library", {"variable manager", "worker threads"}, {"still library"}, APP_GoOn([&] {
              FRAME_LIBRARY_Init(Application, BlockingRequestThreadWrite);
          })},
-        {"LUT libraries", {"variable manager", "worker threads"}, {"LUT libraries"}, GoOn([] {
+        {"LUT libraries", {"variable manager", "worker threads"}, {"LUT libraries"}, APP_GoOn([] {
              LUT_LIBRARY_Init(BlockingRequestThreadWrite);
          })},
-        {"snapshots", {"still library"}, {"snapshots"}, GoOn([&] {
+        {"snapshots", {"still library"}, {"snapshots"}, APP_GoOn([&] {
              SNAPSHOT_Init(Application, BlockingRequestThreadRead);
          })},
-        {"configuration archives", {"still library", "LUT libraries"}, {"configuration archives"}, GoOn([&] {
+        {"configuration archives", {"still library", "LUT libraries"}, {"configuration archives"}, APP_GoOn([&] {
              SERIALIZER_Init(Application, BlockingRequestThreadWrite);
          })},
-        {"presets", {"variable manager"}, {"presets"}, GoOn([&] { PRESETMEMORY_Init(Application); })},
-        {"inputs", {"formats"}, {"inputs"}, GoOn([] { INPUT_Init(); })},
-        {"timers", {"still library"}, {"timers"}, GoOn([] { TIMER_Init(); })},
-        {"pre-configuration", {"formats", "inputs"}, {"pre-configuration"}, GoOn([&] { PRECONFIG_Init(Application); })},
-        {"multiviewer", {"pre-configuration"}, {"multiviewer"}, GoOn([&] { MTVW_Init(Application); })},
-        {"screens", {"presets", "pre-configuration", "timers"}, {"screens"}, GoOn([] { SCREEN_Init(); })},
+        {"presets", {"variable manager"}, {"presets"}, APP_GoOn([&] { PRESETMEMORY_Init(Application); })},
+        {"inputs", {"formats"}, {"inputs"}, APP_GoOn([] { INPUT_Init(); })},
+        {"timers", {"still library"}, {"timers"}, APP_GoOn([] { TIMER_Init(); })},
+        {"pre-configuration", {"formats", "inputs"}, {"pre-configuration"}, APP_GoOn([&] {
+             PRECONFIG_Init(Application);
+         })},
+        {"multiviewer", {"pre-configuration"}, {"multiviewer"}, APP_GoOn([&] { MTVW_Init(Application); })},
+        {"screens", {"presets", "pre-configuration", "timers"}, {"screens"}, APP_GoOn([] { SCREEN_Init(); })},
         {"machine configuration",
          {"settings", "pre-configuration", "screens"},
          {"machine configuration", "ports"},
-         GoOn([&] { Ports = MACHINE_CONFIG_Init(Application, SessionPath); })},
+         APP_GoOn([&] { Ports = MACHINE_CONFIG_Init(Application, SessionPath); })},
         {"control servers",
          {"ports", "device-object tree"},
          {"control servers"},
@@ -198,7 +210,8 @@ std::vector<T_START_STEP> DeviceStartSteps(CLASS_MYCOREAPP &Application, QString
              VARS_IF_Init(Ports.at(3), Ports.at(1), Application);
              return RefuseBuilt(VarIfMgrObj->UnservedPorts().join(QStringLiteral("; ")));
          }},
-        {"EDIDs", {"variable manager", "machine configuration"}, {"EDIDs"}, GoOn([&] { EDID_Init(Application); })},
+        {"EDIDs", {"variable manager", "machine configuration"}, {"EDIDs"}, APP_GoOn([&] { EDID_Init(Application); })},
+        // Ready once the web server serves (its manager's SIGNAL_Started).
         {"web server",
          {"ports", "control servers", "worker threads"},
          {"web server"},
@@ -219,22 +232,28 @@ std::vector<T_START_STEP> DeviceStartSteps(CLASS_MYCOREAPP &Application, QString
                  Qt::QueuedConnection);
              APP_SetTermCleanup(WEBTAVI_KillServer);
              return APP_STEP_GO_ON;
-         }},
-        {"worker threads running", {"worker threads", "web server"}, {"worker threads running"}, GoOn([] {
+         },
+         {"web server"}},
+        {"worker threads running", {"worker threads", "web server"}, {"worker threads running"}, APP_GoOn([] {
              APP_StartWorkerThreads();
          })},
         {"start-up synchronisation",
          {"housekeeping", "control servers", "worker threads running"},
          {"start-up synchronisation"},
-         GoOn([] {
+         APP_GoOn([] {
              if (MiscRequestsHandlerObj != nullptr)
                  MiscRequestsHandlerObj->LogVarVerUpdater();
              SYNCHRO_SetVarLists(&VAR_EXT_Desc_List, &VAR_INTERNAL_Desc_List);
              if (SynchroFinishedObj != nullptr)
                  SynchroFinishedObj->InitSynchro();
              QvTracesLevelInfo("MAIN INIT ENDED", 0);
-         })},
+         }),
+         // Ended 500 ms after this row, and 500 ms after the configuration's
+         // first applied pass (CLASS_SIGNAL_SYNCHRO_MOC_FINISH).
+         {"synchronisation", "configuration bridge"}},
     };
+    Steps.insert(Steps.end(), Device.begin(), Device.end());
+    return Steps;
 }
 }
 

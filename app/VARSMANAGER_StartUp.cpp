@@ -1,5 +1,7 @@
 #include "VARSMANAGER_StartUp.h"
 
+#include "APP_StartSteps.h"
+
 #include "DEVICE_SERIALIZER/SERIALIZER_Helpers_Compat.h"
 #include "EDID/EDID_SpecialVars.h"
 #include "catalogue/CATALOGUE_Dims.h"
@@ -83,15 +85,12 @@ QString VARSMANAGER_StoredVersion()
     return StoredVersion;
 }
 
-void VARSMANAGER_StartUp_Init(QCoreApplication &)
+namespace
 {
-    VARSMANAGER_STARTUP_SERVICES const &S = VARSMANAGER_StartUp_Services();
-    VarEnum_Init();
-    VarDim_Init();
-    VarIdx_Init();
-    Call(S.VarPrefExt_Init);
-    InitAll(&VAR_EXT_Pref_Desc_List);
-
+// Preference bank: the preference variables' stored values, recalled before
+// the external catalogue is built.
+void RecallPreferences()
+{
     VarsMemFatObj = new CLASS_VARS_MEM_FAT();
     PrefBank = new CLASS_VARS_BANK_FILE(QStringList{QStringLiteral("MEM")}, kPrefBank,
                                         QStringLiteral("QV_USER_INTERNAL/SavePrefVarFileBank"), kDimFolder, true,
@@ -103,14 +102,54 @@ void VARSMANAGER_StartUp_Init(QCoreApplication &)
             VarsMemFatObj->AddVar(Var);
     VarsMemFatObj->LoadBank(kPrefBank, &IDX_HashTable, &ENUM_HashTable);
     VarsMemFatObj->RecallBank(kPrefBank);
+}
 
-    VarExt_Init();
-    // Callbacks attach before any init callback runs (VARSMANAGER_Init) and
-    // before the main bank is recalled.
-    VarExt_AttachCallbacks(VAR_EXT_Desc_List);
-    Call(S.VarInt_Init);
-    Call(S.VarPub_Init);
-    Call(S.VarSpec_Init);
+// A row's work: the service Member as it stands when the row runs.
+std::function<int()> Service(std::function<void()> VARSMANAGER_STARTUP_SERVICES::*Member)
+{
+    return APP_GoOn([Member] { Call(VARSMANAGER_StartUp_Services().*Member); });
+}
+} // namespace
+
+std::vector<T_START_STEP> VARSMANAGER_StartUpSteps()
+{
+    return {
+        {"enumerations", {"value types"}, {"enumerations"}, APP_GoOn(VarEnum_Init)},
+        {"dimensions", {"enumerations"}, {"dimensions"}, APP_GoOn(VarDim_Init)},
+        {"indexes", {"dimensions"}, {"indexes"}, APP_GoOn(VarIdx_Init)},
+        {"preference variables", {"indexes"}, {"preference variables"}, APP_GoOn([] {
+             Call(VARSMANAGER_StartUp_Services().VarPrefExt_Init);
+             InitAll(&VAR_EXT_Pref_Desc_List);
+         })},
+        {"preference bank",
+         {"preference variables", "session lock", "settings"},
+         {"bank store", "preferences"},
+         APP_GoOn(RecallPreferences)},
+        {"external variables", {"preferences"}, {"external variables"}, APP_GoOn(VarExt_Init)},
+        // Callbacks attach before any init callback runs (VARSMANAGER_Init) and
+        // before the main bank is recalled.
+        {"external callbacks", {"external variables"}, {"external callbacks"}, APP_GoOn([] {
+             VarExt_AttachCallbacks(VAR_EXT_Desc_List);
+         })},
+        {"internal variables",
+         {"external callbacks"},
+         {"internal variables"},
+         Service(&VARSMANAGER_STARTUP_SERVICES::VarInt_Init)},
+        {"public variables",
+         {"internal variables"},
+         {"public variables"},
+         Service(&VARSMANAGER_STARTUP_SERVICES::VarPub_Init)},
+        {"special variables",
+         {"public variables"},
+         {"special variables"},
+         Service(&VARSMANAGER_STARTUP_SERVICES::VarSpec_Init)},
+    };
+}
+
+void VARSMANAGER_StartUp_Init(QCoreApplication &)
+{
+    for (T_START_STEP const &Step : VARSMANAGER_StartUpSteps())
+        Step.Run();
 }
 
 void VARSMANAGER_Init(QCoreApplication &)

@@ -1,19 +1,22 @@
 #ifndef VARSMANAGER_STARTUP_H
 #define VARSMANAGER_STARTUP_H
 
-// The two start-up initialisers of the variable catalogue. The catalogue
-// kinds, the housekeeping, the configuration archives and the DIESE manager
-// that they call are reached through VARSMANAGER_STARTUP_SERVICES; a member
-// left empty does nothing (a missing list counts as empty).
+// The start-up of the variable catalogue: its rows of the device's start-up
+// table, then the variable manager's initialiser. The catalogue kinds, the
+// housekeeping, the configuration archives and the DIESE manager that they
+// call are reached through VARSMANAGER_STARTUP_SERVICES; a member left empty
+// does nothing (a missing list counts as empty).
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 class CLASS_VARS;
 class QCoreApplication;
+struct T_START_STEP;
 
 struct VARSMANAGER_STARTUP_SERVICES
 {
@@ -40,6 +43,13 @@ struct VARSMANAGER_STARTUP_SERVICES
 // The services the initialisers use; filled by the modules that provide them.
 VARSMANAGER_STARTUP_SERVICES &VARSMANAGER_StartUp_Services();
 
+// The catalogue's rows of the start-up table, in their order: the kinds of
+// variables, the preference bank recalled, the external catalogue with its
+// callbacks, the internal, public and special ones. The first ones need
+// "value types", "session lock" and "settings" from the rows before them.
+std::vector<T_START_STEP> VARSMANAGER_StartUpSteps();
+// The same rows run in turn, without the table (tests and benchmarks that
+// build the catalogue alone).
 void VARSMANAGER_StartUp_Init(QCoreApplication &App);
 void VARSMANAGER_Init(QCoreApplication &App);
 

@@ -13,21 +13,36 @@ CLASS_STARTUP_STEPS::CLASS_STARTUP_STEPS(QObject *Parent) : QObject(Parent)
     connect(&Bound, &QTimer::timeout, this, &CLASS_STARTUP_STEPS::Expire);
 }
 
-int CLASS_STARTUP_STEPS::Register(QString const &Name)
+bool CLASS_STARTUP_STEPS::Open(QString const &Name)
 {
+    if (Fired || Names.contains(Name))
+    {
+        QvTracesLevelError(STEPS_LOCATION("Open") + "Start-up wait \"" + Name + "\" opened " +
+                               (Fired ? "once the device was ready" : "twice") + ": it holds nothing.",
+                           0);
+        return false;
+    }
     Names.append(Name);
-    Open.append(!Fired);
-    return Names.size() - 1;
+    Opened.append(true);
+    return true;
 }
 
-void CLASS_STARTUP_STEPS::Done(int Step)
+void CLASS_STARTUP_STEPS::Done(QString const &Name)
 {
-    if (Step < 0 || Step >= Open.size() || !Open.at(Step))
+    int const Step = Names.indexOf(Name);
+    if (Step < 0)
+    {
+        if (!Names.isEmpty())
+            QvTracesLevelError(
+                STEPS_LOCATION("Done") + "Start-up wait \"" + Name + "\" ended, but no start-up step opened it.", 0);
         return;
-    Open[Step] = false;
-    if (!ReadyAction || Open.contains(true) || Settling)
+    }
+    if (!Opened.at(Step))
         return;
-    // What the steps queued (a cut's request, and what that sets off) runs
+    Opened[Step] = false;
+    if (!ReadyAction || Opened.contains(true) || Settling)
+        return;
+    // What the waits queued (a cut's request, and what that sets off) runs
     // first: a zero timer fires once the posted events are all handled.
     Settling = true;
     QTimer::singleShot(0, this, [this] {
@@ -52,8 +67,8 @@ void CLASS_STARTUP_STEPS::WhenReady(std::function<void()> Ready)
 QStringList CLASS_STARTUP_STEPS::OpenSteps() const
 {
     QStringList Steps;
-    for (int Step = 0; Step < Open.size(); ++Step)
-        if (Open.at(Step))
+    for (int Step = 0; Step < Opened.size(); ++Step)
+        if (Opened.at(Step))
             Steps << Names.at(Step);
     return Steps;
 }
@@ -65,14 +80,14 @@ void CLASS_STARTUP_STEPS::Expire()
     QvTracesLevelError(STEPS_LOCATION("Expire") + "Start-up steps still running after " + QString::number(TimeoutMs) +
                            " ms: " + OpenSteps().join(", ") + "; the device is ready all the same.",
                        0);
-    for (bool &StepOpen : Open)
+    for (bool &StepOpen : Opened)
         StepOpen = false;
     FireIfDone();
 }
 
 void CLASS_STARTUP_STEPS::FireIfDone()
 {
-    if (Fired || !ReadyAction || Open.contains(true))
+    if (Fired || !ReadyAction || Opened.contains(true))
         return;
     Fired = true;
     Bound.stop();

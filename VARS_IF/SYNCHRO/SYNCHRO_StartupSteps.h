@@ -2,12 +2,12 @@
 #define SYNCHRO_STARTUPSTEPS_H
 
 // The device says it is ready (xREADY true, "SYrdy1") once its start-up has
-// run to the end: the initialisers, then every start-up step they left to
-// the event loop (the end of the synchronisation, the end of the
-// configuration bridge, ...). A manager registers such a step in its
-// initialiser, before the machine configuration arms the ready flag, and
-// ends it once the step's work is done: a client told the device is ready
-// never sees the start-up change what it wrote.
+// run to the end: the start-up table (DeviceStartSteps in main.cpp), then
+// every wait its rows left to the event loop (the end of the
+// synchronisation, of the configuration bridge, the web server serving).
+// The table's runner opens a row's waits before the row's work; the manager
+// that does the work ends its wait by name once it is done: a client told
+// the device is ready never sees the start-up change what it wrote.
 
 #include <QList>
 #include <QObject>
@@ -21,20 +21,23 @@ class CLASS_STARTUP_STEPS : public QObject
 {
     Q_OBJECT
 public:
-    // A step still open this long after the ready flag was armed is traced
+    // A wait still open this long after the ready flag was armed is traced
     // as an error, and the device is ready all the same.
     static constexpr int TimeoutMs = 60000;
 
     explicit CLASS_STARTUP_STEPS(QObject *Parent = nullptr);
 
-    // A step the ready flag waits for; the number Done takes.
-    int Register(QString const &Name);
-    // The step's work has run; a step ended again, or unknown, changes nothing.
-    // The last one's end is taken once the event loop has also handled what
-    // the steps queued.
-    void Done(int Step);
-    // Ready runs once, when no registered step is open: at once when none is
-    // at the call, else after the last one's end. Arms the bound.
+    // A wait the ready flag waits for. A name opened before, or opened once
+    // the device is ready, holds nothing: false, and an error trace.
+    bool Open(QString const &Name);
+    // The wait's work has run; a wait ended again changes nothing. A name
+    // never opened is an error trace, once a wait was opened (a manager run
+    // alone, outside a device's start-up, ends its waits unseen). The last
+    // one's end is taken once the event loop has also handled what the
+    // waits queued.
+    void Done(QString const &Name);
+    // Ready runs once, when no wait is open: at once when none is at the
+    // call, else after the last one's end. Arms the bound.
     void WhenReady(std::function<void()> Ready);
     bool IsReady() const { return Fired; }
     QStringList OpenSteps() const;
@@ -45,7 +48,7 @@ private:
     void FireIfDone();
 
     QStringList Names;
-    QList<bool> Open;
+    QList<bool> Opened;
     std::function<void()> ReadyAction;
     bool Fired = false;
     bool Settling = false;

@@ -58,9 +58,7 @@ void SYNCHRO_SetVarLists(QList<CLASS_VARS *> const *External, QList<CLASS_VARS *
     InternalList = Internal;
 }
 
-CLASS_SIGNAL_SYNCHRO_MOC_FINISH::CLASS_SIGNAL_SYNCHRO_MOC_FINISH(QObject *Parent)
-    : QObject(Parent), SynchroStep(SYNCHRO_StartupSteps().Register(QStringLiteral("synchronisation"))),
-      BridgeStep(SYNCHRO_StartupSteps().Register(QStringLiteral("configuration bridge")))
+CLASS_SIGNAL_SYNCHRO_MOC_FINISH::CLASS_SIGNAL_SYNCHRO_MOC_FINISH(QObject *Parent) : QObject(Parent)
 {
     if (nPRECONFIG_BRIDGE_DONE_Desc != nullptr)
         UpdateConfigConnection = connect(nPRECONFIG_BRIDGE_DONE_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
@@ -118,7 +116,7 @@ void CLASS_SIGNAL_SYNCHRO_MOC_FINISH::DeclareFinished()
     VarCommandAfterSync();
     emit SIGNAL_SynchroFinish();
     // What the requests set off runs before any client's later request.
-    SYNCHRO_StartupSteps().Done(SynchroStep);
+    SYNCHRO_StartupSteps().Done(QStringLiteral("synchronisation"));
 }
 
 void CLASS_SIGNAL_SYNCHRO_MOC_FINISH::SetSyncroStatut(bool IsFinished)
@@ -318,7 +316,7 @@ void CLASS_SIGNAL_SYNCHRO_MOC_FINISH::SLOT_UpdateConfigDone(CLASS_VARS *, QStrin
         }
     }
     disconnect(UpdateConfigConnection);
-    SYNCHRO_StartupSteps().Done(BridgeStep);
+    SYNCHRO_StartupSteps().Done(QStringLiteral("configuration bridge"));
 }
 
 #include "moc_VARS_IF_ClassSignalSynchroMocFinish.cpp"

@@ -61,9 +61,6 @@ private:
     bool StartupNoted = false;
     int StartupScreenMode = 0;
     QList<QVariant> StartupStatuses;
-    // The device's ready flag waits for both (SYNCHRO_StartupSteps).
-    int SynchroStep;
-    int BridgeStep;
 };
 
 extern CLASS_SIGNAL_SYNCHRO_MOC_FINISH *SynchroFinishedObj;

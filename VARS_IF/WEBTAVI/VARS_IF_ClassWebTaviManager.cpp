@@ -279,10 +279,9 @@ QString WEBTAVI_Init(int HttpPort, int ExtQvjPort, int IntQvjPort, QList<int> co
     WEBTAVIInitObj->SetListeners({Http, ExtQvj});
     WEBTAVIInitObj->moveToThread(Thread);
     // The device is ready once its web server serves.
-    int const Step = SYNCHRO_StartupSteps().Register(QStringLiteral("web server"));
     QObject::connect(
         WEBTAVIInitObj, &CLASS_WEBTAVI_MANAGER::SIGNAL_Started, &SYNCHRO_StartupSteps(),
-        [Step] { SYNCHRO_StartupSteps().Done(Step); }, Qt::QueuedConnection);
+        [] { SYNCHRO_StartupSteps().Done(QStringLiteral("web server")); }, Qt::QueuedConnection);
     WEBTAVI_COMMAND const Command =
         WEBTAVI_BuildCommand(QCoreApplication::applicationDirPath(), HttpPort, ExtQvjPort, IntQvjPort, Tk880Ports);
     emit WEBTAVIInitObj->SIGNAL_StartWebTavi(Command.Program, Command.Arguments);
