@@ -275,30 +275,52 @@ test('an answer that moves is never cut, however slowly it is read; one that doe
   assert.deepStrictEqual(s.app.connections.stats().ended.answer, 1);
 });
 
+/**
+ * `count` connections that ask `route`, never read, and each ask again on a
+ * new connection as soon as theirs is cut; `stop` ends them and waits until
+ * the server holds nothing and no one waits.
+ * @param {import('node:test').TestContext} t
+ * @param {Awaited<ReturnType<typeof clocked>>} s
+ * @param {string} route
+ * @param {number} count
+ * @param {string} [localAddress] where they connect from
+ */
+function comingBack(t, s, route, count, localAddress) {
+  let attacking = true;
+  /** @type {Set<net.Socket>} */
+  const crowd = new Set();
+  const attacker = () => {
+    if (!attacking) return;
+    const c = net.connect({ port: s.port, host: '127.0.0.1', localAddress });
+    crowd.add(c);
+    c.on('error', () => {});
+    c.on('close', () => { crowd.delete(c); setImmediate(attacker); });
+    c.pause();
+    c.write(requestText(s.port, 'GET', route));
+  };
+  const end = () => { attacking = false; crowd.forEach((c) => c.destroy()); };
+  t.after(end);
+  for (let n = 0; n < count; n += 1) attacker();
+  return {
+    stop: () => {
+      end();
+      return until(() => s.app.answers.used === 0 && s.app.answers.waiting.length === 0, 'every byte given back, no one waiting',
+        () => JSON.stringify({ used: s.app.answers.used, waiting: s.app.answers.waiting.length }));
+    },
+  };
+}
+
 test('the answers\' bytes go to clients that read: 200 that never read and come back at once cannot keep a reader\'s answers from it', async (t) => {
   // Larger than what the system holds of an answer: each one unread holds its bytes here.
   const value = 'b'.repeat(8 << 20);
   // Node's own time-outs as they are: Node 18's head time-out also ends an answer not taken meanwhile.
   const s = await clocked(t, { answerRoom: { limit: 32 << 20 } }, 512, { [BIG]: value }, {});
   const route = '/api/get?path=' + encodeURIComponent(BIG);
-  let attacking = true;
-  const attackers = new Set();
-  t.after(() => { attacking = false; attackers.forEach((c) => c.destroy()); });
-  // Asks, never reads, and asks again on a new connection as soon as it is cut.
-  const attacker = () => {
-    if (!attacking) return;
-    const c = net.connect({ port: s.port, host: '127.0.0.1' });
-    attackers.add(c);
-    c.on('error', () => {});
-    c.on('close', () => { attackers.delete(c); setImmediate(attacker); });
-    c.pause();
-    c.write(requestText(s.port, 'GET', route));
-  };
   let served = 0;
   s.app.server.on('request', () => { served += 1; });
   // Its size learned: each read holds it from its start.
   assert.strictEqual((await request(s.port, { route, agent: false })).status, 200);
-  for (let n = 0; n < 200; n += 1) attacker();
+  const crowd = comingBack(t, s, route, 200);
   const full = () => s.app.answers.used + (8 << 20) > s.app.answers.limit && s.app.answers.waiting.length > 0
     && [...s.app.answers.holding.values()].every((socket) => socket.writableLength > 0);
   await until(() => served >= 201 && full(), 'the answers held up and requests waiting',
@@ -322,10 +344,7 @@ test('the answers\' bytes go to clients that read: 200 that never read and come 
     await until(full, 'the attackers back', () => JSON.stringify({ used: s.app.answers.used, waiting: s.app.answers.waiting.length }));
   }
   assert.ok(s.app.connections.stats().ended.crowded >= 8, JSON.stringify(s.app.connections.stats()));
-  attacking = false;
-  attackers.forEach((c) => c.destroy());
-  await until(() => s.app.answers.used === 0 && s.app.answers.waiting.length === 0, 'every byte given back, no one waiting',
-    () => JSON.stringify({ used: s.app.answers.used, waiting: s.app.answers.waiting.length }));
+  await crowd.stop();
 });
 
 test('the answers\' room is shared between clients: one that reads has its answers at once beside another\'s 200 connections that never read', async (t) => {
@@ -335,21 +354,8 @@ test('the answers\' room is shared between clients: one that reads has its answe
   // Answers that stand still make no room by their time here: the share alone is shown.
   const s = await clocked(t, { answerRoom: { limit: 32 << 20, stillMs: 1e9, neverReadMs: 1e9, peers } }, 512, { [BIG]: value }, {});
   const route = '/api/get?path=' + encodeURIComponent(BIG);
-  let attacking = true;
-  const crowd = new Set();
-  t.after(() => { attacking = false; crowd.forEach((c) => c.destroy()); });
-  // Asks, never reads, and asks again on a new connection as soon as it is cut.
-  const attacker = () => {
-    if (!attacking) return;
-    const c = net.connect({ port: s.port, host: '127.0.0.1', localAddress: '127.0.0.2' });
-    crowd.add(c);
-    c.on('error', () => {});
-    c.on('close', () => { crowd.delete(c); setImmediate(attacker); });
-    c.pause();
-    c.write(requestText(s.port, 'GET', route));
-  };
   assert.strictEqual((await request(s.port, { route, agent: false })).status, 200);
-  for (let n = 0; n < 200; n += 1) attacker();
+  const crowd = comingBack(t, s, route, 200, '127.0.0.2');
   await until(() => s.app.answers.used + (8 << 20) > s.app.answers.limit && s.app.answers.waiting.length > 0, 'the crowd holding all and waiting',
     () => JSON.stringify({ used: s.app.answers.used, waiting: s.app.answers.waiting.length }));
   const crowded = s.app.connections.stats().ended.crowded;
@@ -367,10 +373,7 @@ test('the answers\' room is shared between clients: one that reads has its answe
     await until(() => s.app.answers.used + (8 << 20) > s.app.answers.limit, 'the crowd back', () => String(s.app.answers.used));
   }
   assert.ok(s.app.connections.stats().ended.crowded > crowded, JSON.stringify(s.app.connections.stats()));
-  attacking = false;
-  crowd.forEach((c) => c.destroy());
-  await until(() => s.app.answers.used === 0 && s.app.answers.waiting.length === 0, 'every byte given back, no one waiting',
-    () => JSON.stringify({ used: s.app.answers.used, waiting: s.app.answers.waiting.length }));
+  await crowd.stop();
 });
 
 test('the answers waiting to be sent are bounded in bytes: past the bound a read waits, then 503, the device not asked', async (t) => {
