@@ -165,8 +165,6 @@ class Connections {
     this.ended = { evicted: 0, refused: 0, waiting: 0, head: 0, body: 0, answer: 0, crowded: 0 };
     /** @type {(() => void) | null} While draining: called once no connection is left. */
     this.onDrained = null;
-    /** Called after each check (the room of answers waits on it). */
-    this.afterCheck = () => {};
   }
 
   get count() {
@@ -392,7 +390,6 @@ class Connections {
   check() {
     const now = this.now();
     for (const entry of [...this.open.values()]) this.checkOne(entry, now);
-    this.afterCheck();
   }
 
   /**
@@ -428,17 +425,6 @@ class Connections {
         return;
       }
     }
-    this.noteMove(entry, now);
-    if (now - entry.movedAt >= this.answerMs + this.draining(entry.step, 1)) this.timeOut(entry, 'answer');
-  }
-
-  /**
-   * What the system has taken of a served connection's answers since the last look.
-   * @param {Connection} entry
-   * @param {number} now
-   */
-  noteMove(entry, now) {
-    const { socket } = entry;
     const sent = taken(socket);
     if (sent !== entry.taken) {
       entry.step = sent - entry.taken;
@@ -449,6 +435,7 @@ class Connections {
       entry.step = 0;
       entry.movedAt = now;
     }
+    if (now - entry.movedAt >= this.answerMs + this.draining(entry.step, 1)) this.timeOut(entry, 'answer');
   }
 
   /**
@@ -524,12 +511,8 @@ class Connections {
   standing(socket) {
     const entry = this.open.get(socket);
     if (!entry || entry.requests.length === 0) return null;
-    const now = this.now();
-    this.noteMove(entry, now);
-    return { stillMs: now - entry.movedAt, read: entry.moves > 1 };
+    return { stillMs: this.now() - entry.movedAt, read: entry.moves > 1 };
   }
-
-
 
   /**
    * Ends a connection whose answer stands still to make room for others'.
@@ -538,10 +521,7 @@ class Connections {
   crowdOut(socket) {
     if (!this.open.has(socket)) return;
     this.ended.crowded += 1;
-    this.release(socket);
-    // Reset: what the system holds of the answer goes at once (a close
-    // would wait behind it for a client that reads nothing).
-    socket.resetAndDestroy();
+    this.end(socket);
   }
 
   // The counts the server reports.
