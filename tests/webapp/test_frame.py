@@ -158,11 +158,11 @@ class TestFrame(WebTestCase):
         self.wait_css("#page-timers[data-ready='true']")
         self.wait_css(label)
         shown = self.js("return document.querySelector(arguments[0]).value", label)
-        # A value typed, not sent, as the device goes.
-        # Found and focused in one step: the page may draw the field again
-        # in between, as it settles under load.
-        self.click_css(label)
-        self.driver.switch_to.active_element.send_keys("Keynote")
+        # A value typed, not sent, as the device goes. Found, focused and
+        # typed in one step: the page may draw its cards again as it
+        # settles under load, and a field found before is then gone.
+        self.js("const e = document.querySelector(arguments[0]); e.focus(); e.value = arguments[1];"
+                "e.dispatchEvent(new Event('input', { bubbles: true }));", label, "Keynote")
         self.device.send("1SHsre")
         self.device.process.wait(timeout=START_TIMEOUT)
         self.wait_js("return document.body.dataset.readOnly === 'true'")
