@@ -142,8 +142,8 @@ std::vector<T_START_STEP> DeviceStartSteps(CLASS_MYCOREAPP &Application, QString
          })},
     };
     // The catalogue's rows, in their order (app/VARSMANAGER_StartUp.cpp).
-    for (T_START_STEP &Step : VARSMANAGER_StartUpSteps())
-        Steps.push_back(std::move(Step));
+    std::vector<T_START_STEP> const Catalogue = VARSMANAGER_StartUpSteps();
+    Steps.insert(Steps.end(), Catalogue.begin(), Catalogue.end());
     std::vector<T_START_STEP> const Device = {
         // The device-object tree is built meanwhile, for DEVICEOBJECT_Init.
         {"device-object tree ahead",

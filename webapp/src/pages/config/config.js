@@ -602,8 +602,8 @@ function powerSection(cfg) {
       await cfg.device.replace(inShutdown('cmd/@props/xRequest'), request);
     } catch (e) {
       // No answer: the device went as asked. A refusal: it stays.
-      const status0 = /** @type {{ status?: number }} */ (e).status;
-      if (status0 === 0 || status0 === 503) return;
+      const code = /** @type {{ status?: number }} */ (e).status;
+      if (code === 0 || code === 503) return;
       window.dispatchEvent(new CustomEvent(LEAVING_ASKED, { detail: null }));
       status.set(describeError(e), 'error');
     }
