@@ -7,8 +7,11 @@ test leaves them as it found them. The server's counts are read from the
 file it writes (DRX_WEB_STATS).
 """
 
+import json
 import os
+import select
 import socket
+import subprocess
 import sys
 import time
 import unittest
@@ -39,6 +42,43 @@ def silent_reader(port, request):
     return sock
 
 
+def refused_at_once(sock):
+    """Whether a silent reader's read was answered 503."""
+    sock.settimeout(0)
+    try:
+        return sock.recv(64).startswith(b"HTTP/1.1 503")
+    except OSError:
+        return False
+
+
+def crowd(port, path, count):
+    """`count` connections, in this process, that ask `path` and never read; each asks again on a new
+    connection as soon as it is cut (seen without reading: POLLRDHUP). Ends once its standard input
+    does, printing how many times the crowd asked again."""
+    request = head(port, "/api/get?path=" + path)
+    poll, socks = select.poll(), {}
+    again = 0
+
+    def open_one():
+        sock = silent_reader(port, request)
+        socks[sock.fileno()] = sock
+        poll.register(sock, select.POLLRDHUP | select.POLLHUP | select.POLLERR)
+
+    for _ in range(count):
+        open_one()
+    poll.register(sys.stdin, select.POLLIN | select.POLLHUP)
+    print("up", flush=True)
+    while True:
+        for fd, _ in poll.poll():
+            if fd == sys.stdin.fileno():
+                print(again, flush=True)
+                return
+            poll.unregister(fd)
+            socks.pop(fd).close()
+            again += 1
+            open_one()
+
+
 class TestBounds(webui.DeviceTestCase):
     @classmethod
     def environment(cls, session):
@@ -53,33 +93,30 @@ class TestBounds(webui.DeviceTestCase):
         return [self.device.memory_kb(pid) for pid in webui.children(self.supervisor)]
 
     def test_1_answers_nobody_reads(self):
-        """A subtree of about 11 MB asked 40 times on connections that read nothing: once the answers
-        waiting take the worker's bound, the next are refused 503 at once (the device not asked), small
-        GETs are answered throughout, the worker's memory stays bounded and goes back once they close."""
+        """A subtree of about 11 MB asked 40 times on connections that read nothing: the answers waiting
+        stay within the worker's bound (past it a read waits for room, those never read are cut to make
+        it, the rest refused 503), small GETs are answered throughout, the worker's memory stays bounded
+        and goes back once they close."""
         request = head(self.http, "/api/get?path=" + LARGE)
         before = max(self.rss())
+        crowded = sum(w["ended"]["crowded"] for w in self.stats()["workers"])
         readers = []
-        refused = 0
         peak = before
         try:
             for _ in range(40):
-                sock = silent_reader(self.http, request)
-                readers.append(sock)
-                # Answered at once (refused), or held: its answer waits in the server.
-                sock.settimeout(0.5)
-                try:
-                    data = sock.recv(4096)
-                    if data.startswith(b"HTTP/1.1 503"):
-                        self.assertIn(b"too many answers waiting to be sent", data + sock.recv(4096))
-                        refused += 1
-                except socket.timeout:
-                    pass
+                readers.append(silent_reader(self.http, request))
                 self.assertEqual(self.get(LABEL)[0], 200)
                 peak = max([peak] + self.rss())
-            held = self.stats()["workers"][0]["answersBytes"]
-            sys.stderr.write("answers held %d bytes, %d of 40 refused; worker RSS before %d KiB, peak %d KiB\n"
-                             % (held, refused, before, peak))
-            self.assertGreater(refused, 25)
+            # Every read has had its room, or its 503, or been cut.
+            webui.wait_until(lambda: self.stats()["workers"][0]["answersWaiting"] == 0, WAIT, "no read waiting for room")
+            stats = self.stats()
+            held = stats["workers"][0]["answersBytes"]
+            # A client that reads nothing cannot see its cut (its window is full): the server counts it.
+            cut = sum(w["ended"]["crowded"] for w in stats["workers"]) - crowded
+            refused = sum(refused_at_once(sock) for sock in readers)
+            sys.stderr.write("answers held %d bytes; of 40: %d refused, %d cut; worker RSS before %d KiB, "
+                             "peak %d KiB\n" % (held, refused, cut, before, peak))
+            self.assertGreater(refused + cut, 25)
             self.assertLessEqual(held, ANSWERS_LIMIT + (16 << 20))
             self.assertLess(peak, before + 300 * 1024)
         finally:
@@ -90,6 +127,35 @@ class TestBounds(webui.DeviceTestCase):
                                  WAIT, "the worker's memory given back")
         sys.stderr.write("worker RSS once they closed: %s KiB\n" % after)
         self.assertEqual(self.get(LARGE)[0], 200)
+
+    def test_1b_a_reader_beside_another_process_that_never_reads(self):
+        """Another process holds 200 connections that ask the subtree of about 11 MB and never read, and
+        asks again on a new connection as soon as one is cut: the operator, who reads, asks it 8 times on
+        a new connection each time and has it every time, whole; what the other process holds goes once
+        it ends."""
+        child = subprocess.Popen([sys.executable, os.path.abspath(__file__), "--crowd", str(self.http), LARGE, "200"],
+                                 stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        try:
+            self.assertEqual(child.stdout.readline().strip(), "up")
+            webui.wait_until(lambda: self.stats()["workers"][0]["answersBytes"] + (11 << 20) > ANSWERS_LIMIT, WAIT,
+                             "the crowd holding the answers' room")
+            took = []
+            for _ in range(8):
+                started = time.monotonic()
+                status, value = self.get(LARGE)
+                took.append(time.monotonic() - started)
+                self.assertEqual(status, 200, value)
+                self.assertGreater(len(json.dumps(value)), 10 << 20)
+        finally:
+            child.stdin.close()
+            again = child.stdout.readline().strip()
+            child.wait(WAIT)
+        stats = self.stats()
+        sys.stderr.write("the operator's 8 reads took %s s; the crowd asked again %s times; crowded out %d\n"
+                         % (" ".join("%.2f" % t for t in took), again,
+                            sum(w["ended"]["crowded"] for w in stats["workers"])))
+        self.assertGreater(int(again), 8)
+        self.counts_back()
 
     def upload(self, kind, length, first):
         """An upload of `length` bytes announced, of which `first` are sent: its socket."""
@@ -143,4 +209,7 @@ class TestBounds(webui.DeviceTestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    if sys.argv[1:2] == ["--crowd"]:
+        crowd(int(sys.argv[2]), sys.argv[3], int(sys.argv[4]))
+    else:
+        unittest.main(verbosity=2)

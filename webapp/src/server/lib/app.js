@@ -23,6 +23,8 @@ import { Bridge } from './bridge.js';
 import { EventHub } from './events.js';
 import { HttpError, errorFrame } from './errors.js';
 import { Budget, checkRequest, readBody, parseJson } from './guard.js';
+import { AnswerRoom } from './answerroom.js';
+import { Peers } from './peers.js';
 import { Connections, TIMED_OUT } from './connections.js';
 import { Schema } from './schema.js';
 import { PageCache, openConfined, pathSteps, sendDownload, sendJson, sendJsonTo, sendPage } from './files.js';
@@ -48,8 +50,7 @@ import { DEFAULT_BRIDGE_PORT, listen } from './options.js';
  * @property {ConstructorParameters<typeof Uploads>[1]} [uploadOptions]
  * @property {import('./connections.js').ConnectionOptions & HttpTimes} [connectionOptions]
  * @property {number} [writesLimit] bytes of writes waiting at most
- * @property {number} [answersLimit] bytes of answers waiting to be sent at most
- * @property {number} [crowdStillMs] an answer standing still this long makes room for others past it
+ * @property {Partial<import('./answerroom.js').RoomOptions>} [answerRoom] the answers waiting to be sent: bytes at most, and the times of their room
  * @property {Schema | null} [schema] the device schema (else read from distDir)
  * @property {(line: string) => void} [log]
  * @property {boolean} [announce] whether the device's coming and going is logged (one worker says it)
@@ -72,14 +73,19 @@ const PAGE_FOLDERS = new Set(['app', 'pages']);
 // to their answer: 503 past it.
 const WRITES_LIMIT = 8 << 20;
 // Bytes of the device's answers a worker holds at most, from the read's
-// start (its expected size) until its client has taken the answer: 503
-// past it, the read not started. A connection holds one answer at a time.
+// start (its expected size) until its client has taken the answer, shared
+// between the clients that contest it (answerroom.js). A connection holds
+// one answer at a time. Past it, the answers that stand still make room for
+// a new one (ended): those whose client never took any of them after
+// NEVER_READ_STILL_MS (a client that reads takes an answer's first bytes
+// within milliseconds), those read and then left standing after
+// CROWD_STILL_MS. A request that finds no room waits for it ROOM_WAIT_MS at
+// most, ROOM_WAITERS at most; then 503, the read not started.
 const ANSWERS_LIMIT = 64 << 20;
-// Past it, the answers that have stood still this long make room for a new
-// one (ended), those whose client never took any of them first, then those
-// that have stood still longest: a client that reads gets its answers
-// whatever those that do not read hold.
+const NEVER_READ_STILL_MS = 500;
 const CROWD_STILL_MS = 2000;
+const ROOM_WAIT_MS = 3000;
+const ROOM_WAITERS = 64;
 // Once answers of this many bytes at once have all gone and none has been
 // asked for COLLECT_QUIET_MS, their memory is collected (an idle process
 // collects nothing by itself; under a steady load of large reads the
@@ -173,8 +179,7 @@ function replaceRequest(body) {
 class WebApp {
   /** @param {AppOptions} options */
   constructor({ httpPort, bridgePort, distDir, bundleDir, sessionDir, bridgeOptions = {}, hubOptions = {},
-    uploadOptions = {}, connectionOptions = {}, writesLimit = WRITES_LIMIT, answersLimit = ANSWERS_LIMIT,
-    crowdStillMs = CROWD_STILL_MS, schema = null,
+    uploadOptions = {}, connectionOptions = {}, writesLimit = WRITES_LIMIT, answerRoom = {}, schema = null,
     log = console.log, announce = true, collect = null }) {
     this.distDir = distDir;
     this.bundleDir = bundleDir;
@@ -194,10 +199,10 @@ class WebApp {
     // Set once it stops taking connections.
     this.stopping = false;
     this.writes = new Budget(writesLimit);
-    this.answers = new Budget(answersLimit);
-    /** @type {Map<() => void, import('node:net').Socket>} The answers holding bytes: what gives them back, their connection. */
-    this.holding = new Map();
-    this.crowdStillMs = crowdStillMs;
+    this.answers = new AnswerRoom(this.connections, { limit: ANSWERS_LIMIT, stillMs: CROWD_STILL_MS, neverReadMs: NEVER_READ_STILL_MS,
+      waitMs: ROOM_WAIT_MS, waiters: ROOM_WAITERS, peers: new Peers(), ...answerRoom });
+    this.answers.onEmpty = () => this.answersGone();
+    this.connections.afterCheck = () => this.answers.pump();
     this.collect = collect;
     // The most answer bytes held at once since the last collection, and when one was last asked.
     this.answersPeak = 0;
@@ -244,55 +249,24 @@ class WebApp {
    * @param {Response} res
    * @param {Query} query
    */
-  getCall(req, res, query) {
+  async getCall(req, res, query) {
     const at = query.get('path');
     if (!at) throw new HttpError(400, 'path missing');
     const found = this.bridge.resolvePath(at);
     // Its bytes are held from now until its client has taken them (or gone).
-    let held = this.bridge.answerSize(found);
-    if (!this.answers.take(held) && !(this.makeRoom(held) && this.answers.take(held))) {
-      throw new HttpError(503, 'too many answers waiting to be sent');
+    const expected = this.bridge.answerSize(found);
+    const hold = await this.answers.take(expected, req.socket);
+    if (res.destroyed) {
+      hold.give();
+      return undefined;
     }
     this.answeredAt = Date.now();
-    let done = false;
-    const give = () => {
-      if (done) return;
-      done = true;
-      this.holding.delete(give);
-      this.answers.give(held);
-      if (this.answers.used === 0) this.answersGone();
-    };
-    this.holding.set(give, req.socket);
-    res.once('close', give);
-    return this.bridge.getResolved(found).then((frame) => {
-      if (!done && frame.bytes.length > held) {
-        // Larger than expected: held as it is (its next read asks for its size).
-        this.answers.force(frame.bytes.length - held);
-        held = frame.bytes.length;
-      }
-      this.answersPeak = Math.max(this.answersPeak, this.answers.used);
-      return sendJsonTo(req, res, 200, frame.bytes);
-    });
-  }
-
-  /**
-   * Ends the answers that stand still, those never read first, then the
-   * longest still, until `bytes` fit; whether they do.
-   * @param {number} bytes
-   */
-  makeRoom(bytes) {
-    const still = [];
-    for (const [give, socket] of this.holding) {
-      const standing = this.connections.standing(socket);
-      if (standing && standing.stillMs >= this.crowdStillMs) still.push({ give, socket, ...standing });
-    }
-    still.sort((a, b) => Number(a.read) - Number(b.read) || b.stillMs - a.stillMs);
-    for (const { give, socket } of still) {
-      if (this.answers.used + bytes <= this.answers.limit) break;
-      give();
-      this.connections.crowdOut(socket);
-    }
-    return this.answers.used + bytes <= this.answers.limit;
+    res.once('close', hold.give);
+    const frame = await this.bridge.getResolved(found);
+    // Larger than expected: held as it is (its next read asks for its size).
+    if (frame.bytes.length > hold.size) hold.grow(frame.bytes.length - hold.size);
+    this.answersPeak = Math.max(this.answersPeak, this.answers.used);
+    return sendJsonTo(req, res, 200, frame.bytes);
   }
 
   // Every answer has gone: large ones' memory is collected once none has been asked for a while.
@@ -552,7 +526,7 @@ class WebApp {
   // The counts of what it holds now.
   stats() {
     return { ...this.connections.stats(), streams: this.hub.count, writesBytes: this.writes.used,
-      answersBytes: this.answers.used, deviceRequests: this.bridge.main.busy };
+      answersBytes: this.answers.used, answersWaiting: this.answers.waiting.length, deviceRequests: this.bridge.main.busy };
   }
 
   /**

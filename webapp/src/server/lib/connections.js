@@ -165,6 +165,8 @@ class Connections {
     this.ended = { evicted: 0, refused: 0, waiting: 0, head: 0, body: 0, answer: 0, crowded: 0 };
     /** @type {(() => void) | null} While draining: called once no connection is left. */
     this.onDrained = null;
+    /** Called after each check (the room of answers waits on it). */
+    this.afterCheck = () => {};
   }
 
   get count() {
@@ -390,6 +392,7 @@ class Connections {
   check() {
     const now = this.now();
     for (const entry of [...this.open.values()]) this.checkOne(entry, now);
+    this.afterCheck();
   }
 
   /**
@@ -425,6 +428,17 @@ class Connections {
         return;
       }
     }
+    this.noteMove(entry, now);
+    if (now - entry.movedAt >= this.answerMs + this.draining(entry.step, 1)) this.timeOut(entry, 'answer');
+  }
+
+  /**
+   * What the system has taken of a served connection's answers since the last look.
+   * @param {Connection} entry
+   * @param {number} now
+   */
+  noteMove(entry, now) {
+    const { socket } = entry;
     const sent = taken(socket);
     if (sent !== entry.taken) {
       entry.step = sent - entry.taken;
@@ -435,7 +449,6 @@ class Connections {
       entry.step = 0;
       entry.movedAt = now;
     }
-    if (now - entry.movedAt >= this.answerMs + this.draining(entry.step, 1)) this.timeOut(entry, 'answer');
   }
 
   /**
@@ -511,8 +524,12 @@ class Connections {
   standing(socket) {
     const entry = this.open.get(socket);
     if (!entry || entry.requests.length === 0) return null;
-    return { stillMs: this.now() - entry.movedAt, read: entry.moves > 1 };
+    const now = this.now();
+    this.noteMove(entry, now);
+    return { stillMs: now - entry.movedAt, read: entry.moves > 1 };
   }
+
+
 
   /**
    * Ends a connection whose answer stands still to make room for others'.
@@ -521,7 +538,10 @@ class Connections {
   crowdOut(socket) {
     if (!this.open.has(socket)) return;
     this.ended.crowded += 1;
-    this.end(socket);
+    this.release(socket);
+    // Reset: what the system holds of the answer goes at once (a close
+    // would wait behind it for a client that reads nothing).
+    socket.resetAndDestroy();
   }
 
   // The counts the server reports.
