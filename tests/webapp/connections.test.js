@@ -9,7 +9,6 @@
 import test from 'node:test';
 import assert from 'node:assert';
 import fs from 'node:fs';
-import http from 'node:http';
 import net from 'node:net';
 import path from 'node:path';
 import { setup, events, P } from './app_fixture.js';
@@ -310,41 +309,46 @@ function comingBack(t, s, route, count, localAddress) {
   };
 }
 
-test('the answers\' bytes go to clients that read: 200 that never read and come back at once cannot keep a reader\'s answers from it', async (t) => {
+test('the answers\' bytes go to clients that read: 200 that never read cannot keep a reader\'s answers from it', async (t) => {
   // Larger than what the system holds of an answer: each one unread holds its bytes here.
   const value = 'b'.repeat(8 << 20);
   // Node's own time-outs as they are: Node 18's head time-out also ends an answer not taken meanwhile.
   const s = await clocked(t, { answerRoom: { limit: 32 << 20 } }, 512, { [BIG]: value }, {});
   const route = '/api/get?path=' + encodeURIComponent(BIG);
+  /** @type {net.Socket[]} */
+  const idle = [];
+  t.after(() => idle.forEach((c) => c.destroy()));
   let served = 0;
   s.app.server.on('request', () => { served += 1; });
+  const attack = async () => {
+    const before = served;
+    for (let n = 0; n < 200; n += 1) {
+      const c = net.connect({ port: s.port, host: '127.0.0.1' });
+      c.on('error', () => {});
+      c.pause();
+      c.write(requestText(s.port, 'GET', route));
+      idle.push(c);
+    }
+    // Every one served: its answer held, or 503 (the budget full).
+    await until(() => served === before + 200 && s.app.answers.used + (8 << 20) > s.app.answers.limit
+      && [...s.app.answers.holding.values()].every((socket) => socket.writableLength > 0), 'the answers held up',
+    () => JSON.stringify({ used: s.app.answers.used, served, ...s.app.connections.stats() }));
+  };
   // Its size learned: each read holds it from its start.
   assert.strictEqual((await request(s.port, { route, agent: false })).status, 200);
-  const crowd = comingBack(t, s, route, 200);
-  const full = () => s.app.answers.used + (8 << 20) > s.app.answers.limit && s.app.answers.waiting.length > 0
-    && [...s.app.answers.holding.values()].every((socket) => socket.writableLength > 0);
-  await until(() => served >= 201 && full(), 'the answers held up and requests waiting',
-    () => JSON.stringify({ used: s.app.answers.used, served, inLine: s.app.answers.waiting.length, ...s.app.connections.stats() }));
-  // A reader on a new connection each time, then on one it keeps: each gets its answer
-  // once the answers never read have stood still their time, within its wait, ahead
-  // of those that came before it and of those that come back after.
-  const kept = new http.Agent({ keepAlive: true, maxSockets: 1 });
-  t.after(() => kept.destroy());
-  for (const [n, agent] of /** @type {[number, http.Agent | false][]} */ ([[0, false], [1, false], [2, false], [3, kept], [4, kept]])) {
-    // The clock stands still meanwhile: nothing is cut, no one comes back, the new waiter is the read's.
-    const before = new Set(s.app.answers.waiting);
-    const answer = request(s.port, { route, agent });
-    await until(() => s.app.answers.waiting.some((w) => !before.has(w)), `read ${n} waiting`,
-      () => JSON.stringify({ waiting: s.app.answers.waiting.length }));
-    const mine = s.app.answers.waiting.find((w) => !before.has(w));
-    for (let waited = 0; s.app.answers.waiting.includes(/** @type {any} */ (mine)) && waited < 3000; waited += 250) s.advance(250);
-    const got = await answer;
-    assert.strictEqual(got.status, 200, `read ${n}: ${got.text.slice(0, 200)}`);
-    assert.strictEqual(got.json.value.length, value.length);
-    await until(full, 'the attackers back', () => JSON.stringify({ used: s.app.answers.used, waiting: s.app.answers.waiting.length }));
+  // A second wave once the first is ended: the reader still gets its answers.
+  for (let round = 0; round < 2; round += 1) {
+    await attack();
+    // Two checks: what the system took of each answer seen, then nothing more.
+    s.advance(1000);
+    s.advance(2000);
+    for (let n = 0; n < 3; n += 1) {
+      const answer = await request(s.port, { route, agent: false });
+      assert.strictEqual(answer.status, 200, `round ${round}, read ${n}: ${answer.text.slice(0, 200)}`);
+      assert.strictEqual(answer.json.value.length, value.length);
+    }
   }
-  assert.ok(s.app.connections.stats().ended.crowded >= 8, JSON.stringify(s.app.connections.stats()));
-  await crowd.stop();
+  assert.ok(s.app.connections.stats().ended.crowded >= 2, JSON.stringify(s.app.connections.stats()));
 });
 
 test('the answers\' room is shared between clients: one that reads has its answers at once beside another\'s 200 connections that never read', async (t) => {
@@ -352,34 +356,39 @@ test('the answers\' room is shared between clients: one that reads has its answe
   // Two clients: the crowd connects from 127.0.0.2, the reader from 127.0.0.1.
   const peers = { of: (/** @type {net.Socket[]} */ sockets) => new Map(sockets.map((c) => [c, c.remoteAddress === '127.0.0.2' ? 'crowd' : 'reader'])) };
   // Answers that stand still make no room by their time here: the share alone is shown.
-  const s = await clocked(t, { answerRoom: { limit: 32 << 20, stillMs: 1e9, neverReadMs: 1e9, peers } }, 512, { [BIG]: value }, {});
+  const s = await clocked(t, { answerRoom: { limit: 32 << 20, stillMs: 1e9, peers } }, 512, { [BIG]: value }, {});
   const route = '/api/get?path=' + encodeURIComponent(BIG);
   assert.strictEqual((await request(s.port, { route, agent: false })).status, 200);
   const crowd = comingBack(t, s, route, 200, '127.0.0.2');
-  await until(() => s.app.answers.used + (8 << 20) > s.app.answers.limit && s.app.answers.waiting.length > 0, 'the crowd holding all and waiting',
+  await until(() => s.app.answers.used + (8 << 20) > s.app.answers.limit, 'the crowd holding all it may',
     () => JSON.stringify({ used: s.app.answers.used, waiting: s.app.answers.waiting.length }));
   const crowded = s.app.connections.stats().ended.crowded;
-  // The crowd's answers stand still for a tenth of a second, far from their own time.
+  // The crowd's answers stand still for a tenth of a second, far from the time that makes room by itself.
   for (let n = 0; n < 6; n += 1) {
     const before = new Set(s.app.answers.waiting);
     let settled = false;
     const answer = request(s.port, { route, agent: false }).finally(() => { settled = true; });
     // Answered at once (the crowd's answers have stood still already), or waiting for them to.
     await until(() => settled || s.app.answers.waiting.some((w) => !before.has(w)), `read ${n} answered or waiting`, () => '');
-    if (!settled) s.advance(100);
+    // Two checks a tenth of a second apart: the first sees what the system took of the
+    // crowd's answers, the second that nothing more was.
+    if (!settled) {
+      s.advance(100);
+      s.advance(100);
+    }
     const got = await answer;
     assert.strictEqual(got.status, 200, `read ${n}: ${got.text.slice(0, 200)}`);
     assert.strictEqual(got.json.value.length, value.length);
-    await until(() => s.app.answers.used + (8 << 20) > s.app.answers.limit, 'the crowd back', () => String(s.app.answers.used));
+    // The crowd holds what it may beside the reader's share, the rest refused.
+    await until(() => s.app.answers.used >= s.app.answers.limit / 2, 'the crowd holding its share', () => String(s.app.answers.used));
   }
   assert.ok(s.app.connections.stats().ended.crowded > crowded, JSON.stringify(s.app.connections.stats()));
   await crowd.stop();
 });
 
-test('the answers waiting to be sent are bounded in bytes: past the bound a read waits, then 503, the device not asked', async (t) => {
+test('the answers waiting to be sent are bounded in bytes: past the bound, 503 before the device is asked', async (t) => {
   const value = 'a'.repeat(6 << 20);
-  // Answers that stand still make no room here: the wait alone is shown.
-  const s = await clocked(t, { answerRoom: { limit: 16 << 20, stillMs: 1e9, neverReadMs: 1e9, waitMs: 3000 } }, 8, { [BIG]: value });
+  const s = await clocked(t, { answerRoom: { limit: 16 << 20 } }, 8, { [BIG]: value });
   const route = '/api/get?path=' + encodeURIComponent(BIG);
   const asked = () => s.bridge.requests.filter((r) => r.path === BIG).length;
   // Two clients that read nothing: their answers wait (the system takes a part of each).
@@ -393,43 +402,18 @@ test('the answers waiting to be sent are bounded in bytes: past the bound a read
     await until(() => asked() === n && s.app.answers.used >= n * value.length, 'the answer held',
       () => String(s.app.answers.used));
   }
-  const refused = request(s.port, { route, agent: false });
-  await until(() => s.app.answers.waiting.length === 1, 'the read waiting for room', () => JSON.stringify({ used: s.app.answers.used, asked: asked(), w: s.app.answers.waiting.length, h: s.app.answers.holding.size }));
-  s.advance(2999);
-  assert.strictEqual(s.app.answers.waiting.length, 1);
-  s.advance(1);
-  const answer = await refused;
-  assert.strictEqual(answer.status, 503, answer.text);
-  assert.match(answer.text, /too many answers waiting to be sent/);
+  const refused = await request(s.port, { route, agent: false });
+  assert.strictEqual(refused.status, 503, refused.text);
+  assert.match(refused.text, /too many answers waiting to be sent/);
   assert.strictEqual(asked(), 2);
-  // A read waiting when the readers go has their room.
-  const waiting = request(s.port, { route, agent: false });
-  await until(() => s.app.answers.waiting.length === 1, 'the read waiting for room', () => JSON.stringify({ used: s.app.answers.used, asked: asked(), w: s.app.answers.waiting.length, h: s.app.answers.holding.size }));
+  // The readers gone, their bytes are given back: answered again.
   for (const reader of readers) reader.destroy();
-  const answered = await waiting;
+  await until(() => s.app.answers.used === 0, 'the answers\' bytes given back', () => String(s.app.answers.used));
+  const answered = await request(s.port, { route, agent: false });
   assert.strictEqual(answered.status, 200);
   assert.strictEqual(answered.json.value.length, value.length);
   // Its own bytes go once the server has seen its answer's end.
   await until(() => s.app.answers.used === 0, 'the answer\'s bytes given back', () => String(s.app.answers.used));
-  // A waiter whose client goes leaves the queue.
-  const holders = [];
-  for (let n = 1; n <= 2; n += 1) {
-    const c = net.connect({ port: s.port, host: '127.0.0.1' });
-    c.on('error', () => {});
-    c.pause();
-    c.write(requestText(s.port, 'GET', route));
-    holders.push(c);
-  }
-  await until(() => s.app.answers.used >= 2 * value.length, 'the answers held', () => String(s.app.answers.used));
-  const leaving = net.connect({ port: s.port, host: '127.0.0.1' });
-  leaving.on('error', () => {});
-  leaving.write(requestText(s.port, 'GET', route));
-  await until(() => s.app.answers.waiting.length === 1, 'the read waiting for room', () => JSON.stringify({ used: s.app.answers.used, asked: asked(), w: s.app.answers.waiting.length, h: s.app.answers.holding.size }));
-  leaving.resetAndDestroy();
-  await until(() => s.app.answers.waiting.length === 0, 'the waiter gone', () => '');
-  holders.forEach((c) => c.destroy());
-  await until(() => s.app.answers.used === 0, 'every byte given back', () => String(s.app.answers.used));
-  assert.strictEqual(asked(), 5);
 });
 
 test('an upload being received counts once toward the bytes kept: its place, not its partial file too', async (t) => {

@@ -29,31 +29,20 @@ test('a loopback client is the process that holds its end, a connection of its o
   const own = net.connect(port, '127.0.0.1');
   t.after(() => own.destroy());
   await until(() => accepted.length === 2, 'the test connected', () => '');
-  let now = 0;
-  const peers = new Peers({ now: () => now });
+  const peers = new Peers();
   const of = peers.of(accepted);
   assert.strictEqual(of.get(accepted[0]), `process ${child.pid}`);
   assert.strictEqual(of.get(accepted[1]), `process ${process.pid}`);
   // Known once: the tables are not read again for them.
-  now += 1;
   assert.deepStrictEqual([...peers.of(accepted).values()], [`process ${child.pid}`, `process ${process.pid}`]);
   child.stdin.end();
 });
 
-test('without the kernel\'s tables a client is its address; one not looked up yet is unknown until the next look', async (t) => {
+test('without the kernel\'s tables a client is its address', async (t) => {
   const { port, accepted } = await server(t);
   const one = net.connect(port, '127.0.0.1');
   t.after(() => one.destroy());
   await until(() => accepted.length === 1, 'connected', () => '');
-  let now = 1000;
-  const peers = new Peers({ tables: ['/nonexistent/tcp'], now: () => now });
+  const peers = new Peers({ tables: ['/nonexistent/tcp'] });
   assert.strictEqual(peers.of(accepted).get(accepted[0]), 'address 127.0.0.1');
-  // A second connection within the look's interval waits for the next look.
-  const two = net.connect(port, '127.0.0.1');
-  t.after(() => two.destroy());
-  await until(() => accepted.length === 2, 'connected', () => '');
-  now += 10;
-  assert.strictEqual(peers.of(accepted).get(accepted[1]), 'unknown');
-  now += 1000;
-  assert.strictEqual(peers.of(accepted).get(accepted[1]), 'address 127.0.0.1');
 });

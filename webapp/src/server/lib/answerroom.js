@@ -2,26 +2,23 @@
 // until its client has taken the answer, shared between the clients
 // (peers.js says who one is) when they contest it: a client under its share
 // (the room over the clients holding or waiting) makes room by ending the
-// answers of one over its share that its client has not begun to take.
-// Whoever asks, an answer that stands still makes room too: one never read
-// after a short time, one read and then left standing after a longer one.
-// An answer whose client reads is never ended for another's. A request that
-// finds no room waits for it a bounded time: those of the clients holding
-// least first, then, of one client, the latest first (those that never
-// read come back in a crowd after each round of room made).
+// answers of one over its share that its client has not begun to take, and
+// waits for them a bounded time (those of the clients holding least first,
+// then, of one client, the latest first). Whoever asks, an answer that
+// stands still makes room too, those never read first. An answer whose
+// client reads is never ended for another's. A request that finds no room
+// and has no one over their share to wait for is refused at once.
 
 import { Budget } from './guard.js';
 import { HttpError } from './errors.js';
-import { LOOK_MS, UNKNOWN } from './peers.js';
 
 /**
  * @typedef {import('./connections.js').Connections} Connections
  * @typedef {import('node:net').Socket} Socket
  * @typedef {object} RoomOptions
  * @property {number} limit bytes held at most
- * @property {number} stillMs an answer read and then standing still this long makes room
- * @property {number} neverReadMs an answer its client never took any of, standing still this long, makes room
- * @property {number} waitMs a request waits this long for room at most, then 503
+ * @property {number} stillMs an answer standing still this long makes room
+ * @property {number} waitMs a request that may wait for room waits this long at most, then 503
  * @property {number} waiters requests waiting at most; past it, the longest waiting of those of the client holding most: 503
  * @property {{ of: (sockets: Socket[]) => Map<Socket, string> }} peers who the clients are
  * @typedef {{ size: number, give: () => void, grow: (more: number) => void }} Hold what an answer holds:
@@ -42,11 +39,10 @@ class AnswerRoom {
    * @param {Connections} connections
    * @param {RoomOptions} options
    */
-  constructor(connections, { limit, stillMs, neverReadMs, waitMs, waiters, peers }) {
+  constructor(connections, { limit, stillMs, waitMs, waiters, peers }) {
     this.connections = connections;
     this.budget = new Budget(limit);
     this.stillMs = stillMs;
-    this.neverReadMs = neverReadMs;
     this.waitMs = waitMs;
     this.maxWaiters = waiters;
     this.peers = peers;
@@ -55,8 +51,6 @@ class AnswerRoom {
     /** @type {Waiter[]} */
     this.waiting = [];
     this.turns = 0;
-    /** @type {ReturnType<typeof setTimeout> | undefined} */
-    this.again = undefined;
     /** @type {() => void} called once no byte is held */
     this.onEmpty = () => {};
   }
@@ -77,7 +71,9 @@ class AnswerRoom {
    * @returns {Promise<Hold>}
    */
   take(bytes, socket) {
-    if (this.waiting.length === 0 && this.fits(bytes, socket)) return Promise.resolve(this.hold(bytes, socket));
+    const room = this.fits(bytes, socket);
+    if (room.fits && this.waiting.length === 0) return Promise.resolve(this.hold(bytes, socket));
+    if (!room.fits && !room.mayWait) return Promise.reject(new HttpError(503, FULL));
     return new Promise((resolve, reject) => {
       const gone = () => this.leave(waiter, new HttpError(503, 'the connection closed'));
       /** @type {Waiter} */
@@ -143,9 +139,7 @@ class AnswerRoom {
       const peer = /** @type {string} */ (peerOf.get(socket));
       heldBy.set(peer, /** @type {number} */ (heldBy.get(peer)) + hold.size);
     }
-    // A client not looked up yet has no share, nor takes any from the others.
-    const known = [...heldBy.keys()].filter((peer) => peer !== UNKNOWN).length;
-    return { peerOf, heldBy, share: this.budget.limit / Math.max(1, known) };
+    return { peerOf, heldBy, share: this.budget.limit / heldBy.size };
   }
 
   /**
@@ -156,16 +150,17 @@ class AnswerRoom {
    */
   fits(bytes, socket) {
     const room = () => this.budget.used + bytes <= this.budget.limit;
-    if (room()) return true;
+    if (room()) return { fits: true, mayWait: true };
     const { peerOf, heldBy, share } = this.contest([socket]);
     const mine = /** @type {string} */ (peerOf.get(socket));
-    const under = mine !== UNKNOWN && /** @type {number} */ (heldBy.get(mine)) + bytes <= share;
-    if (mine === UNKNOWN) this.lookAgain();
+    const under = /** @type {number} */ (heldBy.get(mine)) + bytes <= share;
+    // It may wait for another client's answers over its share.
+    const mayWait = under && [...heldBy].some(([peer, held]) => peer !== mine && held > share);
     /** @type {Held[]} */
     const ends = [];
     for (const [hold, held] of this.holding) {
       const peer = /** @type {string} */ (peerOf.get(held));
-      const over = under && peer !== mine && peer !== UNKNOWN && /** @type {number} */ (heldBy.get(peer)) > share;
+      const over = under && peer !== mine && /** @type {number} */ (heldBy.get(peer)) > share;
       const end = this.ending(hold, held, peer, over);
       if (end) ends.push(end);
     }
@@ -178,7 +173,7 @@ class AnswerRoom {
       heldBy.set(end.peer, /** @type {number} */ (heldBy.get(end.peer)) - end.hold.size);
       this.connections.crowdOut(end.socket);
     }
-    return room();
+    return { fits: room(), mayWait };
   }
 
   /**
@@ -194,7 +189,7 @@ class AnswerRoom {
     const standing = this.connections.standing(socket);
     const stillMs = standing ? standing.stillMs : 0;
     const read = standing ? standing.read : false;
-    const due = !!standing && stillMs >= (read ? this.stillMs : this.neverReadMs);
+    const due = !!standing && stillMs >= this.stillMs;
     const idle = !!standing && !read && stillMs >= OVER_STILL_MS;
     return (over && idle) || due ? { hold, socket, peer, stillMs, read } : null;
   }
@@ -212,24 +207,22 @@ class AnswerRoom {
 
   // The waiting requests in their turn, as far as the room goes; those past their wait: 503.
   pump() {
-    for (let next = this.inTurn()[0]; next && this.fits(next.bytes, next.socket); next = this.inTurn()[0]) {
-      this.waiting.splice(this.waiting.indexOf(next), 1);
-      next.resolve(this.hold(next.bytes, next.socket));
+    for (let next = this.inTurn()[0]; next; next = this.inTurn()[0]) {
+      const room = this.fits(next.bytes, next.socket);
+      if (room.fits) {
+        this.waiting.splice(this.waiting.indexOf(next), 1);
+        next.resolve(this.hold(next.bytes, next.socket));
+      } else if (!room.mayWait) {
+        // Known now, and with no one over their share to wait for.
+        this.leave(next, new HttpError(503, FULL));
+      } else {
+        break;
+      }
     }
     const now = this.connections.now();
     for (const waiter of [...this.waiting]) {
       if (now - waiter.since >= this.waitMs) this.leave(waiter, new HttpError(503, FULL));
     }
-  }
-
-  // A waiter whose client is not known yet is looked at again once it can be.
-  lookAgain() {
-    if (this.again || this.waiting.length === 0) return;
-    this.again = setTimeout(() => {
-      this.again = undefined;
-      this.pump();
-    }, LOOK_MS);
-    this.again.unref();
   }
 
   /**

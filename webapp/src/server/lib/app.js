@@ -75,14 +75,12 @@ const WRITES_LIMIT = 8 << 20;
 // Bytes of the device's answers a worker holds at most, from the read's
 // start (its expected size) until its client has taken the answer, shared
 // between the clients that contest it (answerroom.js). A connection holds
-// one answer at a time. Past it, the answers that stand still make room for
-// a new one (ended): those whose client never took any of them after
-// NEVER_READ_STILL_MS (a client that reads takes an answer's first bytes
-// within milliseconds), those read and then left standing after
-// CROWD_STILL_MS. A request that finds no room waits for it ROOM_WAIT_MS at
-// most, ROOM_WAITERS at most; then 503, the read not started.
+// one answer at a time. Past it, the answers that have stood still for
+// CROWD_STILL_MS make room for a new one (ended, those never read first),
+// and a client under its share may end another's over its share. A request
+// that may wait for room waits ROOM_WAIT_MS at most, ROOM_WAITERS at most;
+// then 503, the read not started.
 const ANSWERS_LIMIT = 64 << 20;
-const NEVER_READ_STILL_MS = 500;
 const CROWD_STILL_MS = 2000;
 const ROOM_WAIT_MS = 3000;
 const ROOM_WAITERS = 64;
@@ -199,8 +197,8 @@ class WebApp {
     // Set once it stops taking connections.
     this.stopping = false;
     this.writes = new Budget(writesLimit);
-    this.answers = new AnswerRoom(this.connections, { limit: ANSWERS_LIMIT, stillMs: CROWD_STILL_MS, neverReadMs: NEVER_READ_STILL_MS,
-      waitMs: ROOM_WAIT_MS, waiters: ROOM_WAITERS, peers: new Peers(), ...answerRoom });
+    this.answers = new AnswerRoom(this.connections, { limit: ANSWERS_LIMIT, stillMs: CROWD_STILL_MS, waitMs: ROOM_WAIT_MS,
+      waiters: ROOM_WAITERS, peers: new Peers(), ...answerRoom });
     this.answers.onEmpty = () => this.answersGone();
     this.connections.afterCheck = () => this.answers.pump();
     this.collect = collect;

@@ -524,9 +524,7 @@ class Connections {
   standing(socket) {
     const entry = this.open.get(socket);
     if (!entry || entry.requests.length === 0) return null;
-    const now = this.now();
-    this.noteMove(entry, now);
-    return { stillMs: now - entry.movedAt, read: entry.moves > 1 };
+    return { stillMs: this.now() - entry.movedAt, read: entry.moves > 1 };
   }
 
 

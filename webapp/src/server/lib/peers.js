@@ -3,16 +3,15 @@
 // names the client end's user and socket, and the socket is found among
 // the descriptors of the processes that user may look at (the server's own
 // user's). A client is its process when found, else its user, else its
-// address. Looked up only when the answers' room is contested, and at most
-// once each LOOK_MS for sockets not known yet: until then one is "unknown".
+// address. Looked up only when the answers' room is contested, once a
+// socket; the processes of the clients seen lately are looked at first.
 
 import fs from 'node:fs';
 import path from 'node:path';
 
 const TABLES = ['/proc/net/tcp', '/proc/net/tcp6'];
 const PROC = '/proc';
-const LOOK_MS = 200;
-const UNKNOWN = 'unknown';
+const LIKELY = 16;
 
 /**
  * @typedef {import('node:net').Socket} Socket
@@ -46,15 +45,49 @@ function clientEnds(tables) {
 }
 
 /**
- * The processes holding the sockets `inodes`, among those whose descriptors
- * may be read.
+ * Adds to `found` the sockets of `inodes` that process `pid` holds.
+ * @param {string} proc
+ * @param {string} pid
  * @param {Set<string>} inodes
+ * @param {Map<string, number>} found inode -> pid
+ */
+function lookIn(proc, pid, inodes, found) {
+  const folder = path.join(proc, pid, 'fd');
+  let fds;
+  try {
+    fds = fs.readdirSync(folder);
+  } catch {
+    return;
+  }
+  for (const fd of fds) {
+    let target;
+    try {
+      target = fs.readlinkSync(path.join(folder, fd));
+    } catch {
+      continue;
+    }
+    const m = /^socket:\[(\d+)\]$/.exec(target);
+    if (m && inodes.has(m[1]) && !found.has(m[1])) found.set(m[1], Number(pid));
+  }
+}
+
+/**
+ * The processes holding the sockets `inodes`: first among `likely` (the
+ * clients seen before: a client's new connections are its own), then among
+ * the processes of `uids` whose descriptors may be read.
+ * @param {Set<string>} inodes
+ * @param {Set<number>} uids
+ * @param {Set<number>} likely
  * @param {string} proc
  * @returns {Map<string, number>} inode -> pid
  */
-function holders(inodes, proc) {
+function holders(inodes, uids, likely, proc) {
   /** @type {Map<string, number>} */
   const found = new Map();
+  for (const pid of likely) {
+    if (found.size === inodes.size) return found;
+    lookIn(proc, String(pid), inodes, found);
+  }
   let pids;
   try {
     pids = fs.readdirSync(proc).filter((name) => /^\d+$/.test(name));
@@ -63,36 +96,26 @@ function holders(inodes, proc) {
   }
   for (const pid of pids) {
     if (found.size === inodes.size) break;
-    const folder = path.join(proc, pid, 'fd');
-    let fds;
+    if (likely.has(Number(pid))) continue;
     try {
-      fds = fs.readdirSync(folder);
+      if (!uids.has(fs.statSync(path.join(proc, pid)).uid)) continue;
     } catch {
       continue;
     }
-    for (const fd of fds) {
-      let target;
-      try {
-        target = fs.readlinkSync(path.join(folder, fd));
-      } catch {
-        continue;
-      }
-      const m = /^socket:\[(\d+)\]$/.exec(target);
-      if (m && inodes.has(m[1]) && !found.has(m[1])) found.set(m[1], Number(pid));
-    }
+    lookIn(proc, pid, inodes, found);
   }
   return found;
 }
 
 class Peers {
-  /** @param {{ tables?: string[], proc?: string, now?: () => number }} [options] */
-  constructor({ tables = TABLES, proc = PROC, now = () => Date.now() } = {}) {
+  /** @param {{ tables?: string[], proc?: string }} [options] */
+  constructor({ tables = TABLES, proc = PROC } = {}) {
     this.tables = tables;
     this.proc = proc;
-    this.now = now;
     /** @type {WeakMap<Socket, string>} */
     this.known = new WeakMap();
-    this.lookedAt = -Infinity;
+    /** @type {Set<number>} the processes of the clients seen lately */
+    this.likely = new Set();
   }
 
   /**
@@ -102,11 +125,8 @@ class Peers {
    */
   of(sockets) {
     const unknown = sockets.filter((s) => !this.known.has(s));
-    if (unknown.length > 0 && this.now() - this.lookedAt >= LOOK_MS) {
-      this.lookedAt = this.now();
-      this.lookUp(unknown);
-    }
-    return new Map(sockets.map((s) => [s, this.known.get(s) || UNKNOWN]));
+    if (unknown.length > 0) this.lookUp(unknown);
+    return new Map(sockets.map((s) => [s, this.known.get(s) || `address ${s.remoteAddress}`]));
   }
 
   /** @param {Socket[]} sockets */
@@ -119,12 +139,16 @@ class Peers {
       if (owner) owners.set(socket, owner);
       else if (socket.remoteAddress) this.known.set(socket, `address ${socket.remoteAddress}`);
     }
-    const pids = holders(new Set([...owners.values()].map((o) => o.inode)), this.proc);
+    const inodes = new Set([...owners.values()].map((o) => o.inode));
+    const pids = holders(inodes, new Set([...owners.values()].map((o) => o.uid)), this.likely, this.proc);
     for (const [socket, owner] of owners) {
       const pid = pids.get(owner.inode);
+      if (pid !== undefined) this.likely.add(pid);
       this.known.set(socket, pid === undefined ? `user ${owner.uid}` : `process ${pid}`);
     }
+    // Bounded: the latest clients only.
+    while (this.likely.size > LIKELY) this.likely.delete(/** @type {number} */ (this.likely.values().next().value));
   }
 }
 
-export { Peers, clientEnds, LOOK_MS, UNKNOWN };
+export { Peers, clientEnds };
