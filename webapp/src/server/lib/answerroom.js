@@ -4,7 +4,10 @@
 // (the room over the clients holding or waiting) makes room by ending the
 // answers of one over its share that its client has not begun to take, and
 // waits for them a bounded time (those of the clients holding least first,
-// then, of one client, the latest first). Whoever asks, an answer that
+// then, of one client, the latest first). Past half the room, a client
+// over its share, beside another that has asked within SEEN_MS, waits for
+// room within it: what it leaves is there for the other's next read.
+// Whoever asks, an answer that
 // stands still makes room too, those never read first. An answer whose
 // client reads is never ended for another's. A request that finds no room
 // and has no one over their share to wait for is refused at once.
@@ -33,6 +36,9 @@ const FULL = 'too many answers waiting to be sent';
 // long, makes room for one under its share (a client that reads takes its
 // first bytes within milliseconds).
 const OVER_STILL_MS = 100;
+// A client that has contested the room within this long still has its
+// share kept (a reader's next read follows its last at once).
+const SEEN_MS = 3000;
 
 class AnswerRoom {
   /**
@@ -51,6 +57,8 @@ class AnswerRoom {
     /** @type {Waiter[]} */
     this.waiting = [];
     this.turns = 0;
+    /** @type {Map<string, number>} the clients seen contesting, and when last */
+    this.seen = new Map();
     /** @type {() => void} called once no byte is held */
     this.onEmpty = () => {};
   }
@@ -134,7 +142,15 @@ class AnswerRoom {
     const peerOf = this.peers.of(sockets);
     /** @type {Map<string, number>} */
     const heldBy = new Map();
-    for (const peer of peerOf.values()) heldBy.set(peer, 0);
+    const now = this.connections.now();
+    for (const peer of peerOf.values()) {
+      heldBy.set(peer, 0);
+      this.seen.set(peer, now);
+    }
+    for (const [peer, at] of this.seen) {
+      if (now - at >= SEEN_MS) this.seen.delete(peer);
+      else if (!heldBy.has(peer)) heldBy.set(peer, 0);
+    }
     for (const [hold, socket] of this.holding) {
       const peer = /** @type {string} */ (peerOf.get(socket));
       heldBy.set(peer, /** @type {number} */ (heldBy.get(peer)) + hold.size);
@@ -150,10 +166,11 @@ class AnswerRoom {
    */
   fits(bytes, socket) {
     const room = () => this.budget.used + bytes <= this.budget.limit;
-    if (room()) return { fits: true, mayWait: true };
+    if (this.budget.used + bytes <= this.budget.limit / 2) return { fits: true, mayWait: true };
     const { peerOf, heldBy, share } = this.contest([socket]);
     const mine = /** @type {string} */ (peerOf.get(socket));
     const under = /** @type {number} */ (heldBy.get(mine)) + bytes <= share;
+    if (room()) return { fits: under || heldBy.size === 1, mayWait: true };
     // It may wait for another client's answers over its share.
     const mayWait = under && [...heldBy].some(([peer, held]) => peer !== mine && held > share);
     /** @type {Held[]} */
