@@ -123,9 +123,15 @@ class TestBounds(webui.DeviceTestCase):
             for sock in readers:
                 sock.close()
         self.counts_back()
-        after = webui.wait_until(lambda: max(self.rss()) < before + 32 * 1024 and self.rss() or time.sleep(0.2),
-                                 WAIT, "the worker's memory given back")
-        sys.stderr.write("worker RSS once they closed: %s KiB\n" % after)
+        # What the worker keeps of its heap once collected is the allocator's (about half of what was
+        # held, 25-33 MB here); answers kept would leave all of it.
+        bound = before + held * 3 // 4 // 1024
+        seen = [self.rss()]
+        try:
+            webui.wait_until(lambda: max(seen[-1]) < bound or seen.append(self.rss()) or time.sleep(0.2), WAIT,
+                             "the worker's memory given back")
+        finally:
+            sys.stderr.write("worker RSS once they closed: %s KiB (at most %d)\n" % (seen[-1], bound))
         self.assertEqual(self.get(LARGE)[0], 200)
 
     def test_1b_a_reader_beside_another_process_that_never_reads(self):
