@@ -19,6 +19,7 @@ function room() {
   const connections = {
     now: () => clock.now,
     standing: () => null,
+    open: new Map(),
     crowdOut: (/** @type {any} */ socket) => ended.push(socket),
   };
   const peers = { of: (/** @type {any[]} */ sockets) => new Map(sockets.map((s) => [s, s.peer])) };

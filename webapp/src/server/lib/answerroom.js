@@ -23,7 +23,7 @@ import { HttpError } from './errors.js';
  * @property {number} stillMs an answer standing still this long makes room
  * @property {number} waitMs a request that may wait for room waits this long at most, then 503
  * @property {number} waiters requests waiting at most; past it, the longest waiting of those of the client holding most: 503
- * @property {{ of: (sockets: Socket[]) => Map<Socket, string> }} peers who the clients are
+ * @property {{ of: (sockets: Socket[], open?: Iterable<Socket>) => Map<Socket, string> }} peers who the clients are
  * @typedef {{ size: number, give: () => void, grow: (more: number) => void }} Hold what an answer holds:
  *   give gives it back (once), grow holds more bytes it turned out to need
  * @typedef {{ bytes: number, socket: Socket, since: number, turn: number, gone: () => void,
@@ -139,7 +139,7 @@ class AnswerRoom {
    */
   contest(more) {
     const sockets = [...new Set([...this.holding.values(), ...this.waiting.map((w) => w.socket), ...more])];
-    const peerOf = this.peers.of(sockets);
+    const peerOf = this.peers.of(sockets, this.connections.open.keys());
     /** @type {Map<string, number>} */
     const heldBy = new Map();
     const now = this.connections.now();

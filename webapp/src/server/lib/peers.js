@@ -119,13 +119,17 @@ class Peers {
   }
 
   /**
-   * The peer of each of `sockets` (server ends).
+   * The peer of each of `sockets` (server ends). A look-up takes the
+   * sockets of `open` not known yet too: one scan of a client's descriptors
+   * (about 20 ms for 400) names all its connections, not one.
    * @param {Socket[]} sockets
+   * @param {Iterable<Socket>} [open]
    * @returns {Map<Socket, string>}
    */
-  of(sockets) {
-    const unknown = sockets.filter((s) => !this.known.has(s));
-    if (unknown.length > 0) this.lookUp(unknown);
+  of(sockets, open = []) {
+    if (sockets.some((s) => !this.known.has(s))) {
+      this.lookUp([...new Set([...sockets, ...open])].filter((s) => !this.known.has(s)));
+    }
     return new Map(sockets.map((s) => [s, this.known.get(s) || `address ${s.remoteAddress}`]));
   }
 
