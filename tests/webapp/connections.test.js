@@ -360,7 +360,9 @@ test('the answers\' room is shared between clients: one that reads has its answe
   const route = '/api/get?path=' + encodeURIComponent(BIG);
   assert.strictEqual((await request(s.port, { route, agent: false })).status, 200);
   const crowd = comingBack(t, s, route, 200, '127.0.0.2');
-  await until(() => s.app.answers.used + (8 << 20) > s.app.answers.limit, 'the crowd holding all it may',
+  // Its answers begun: what stands still can be seen.
+  const begun = () => [...s.app.answers.holding.values()].every((socket) => socket.writableLength > 0);
+  await until(() => s.app.answers.used + (8 << 20) > s.app.answers.limit && begun(), 'the crowd holding all it may',
     () => JSON.stringify({ used: s.app.answers.used, waiting: s.app.answers.waiting.length }));
   const crowded = s.app.connections.stats().ended.crowded;
   // The crowd's answers stand still for a tenth of a second, far from the time that makes room by itself.
@@ -380,7 +382,8 @@ test('the answers\' room is shared between clients: one that reads has its answe
     assert.strictEqual(got.status, 200, `read ${n}: ${got.text.slice(0, 200)}`);
     assert.strictEqual(got.json.value.length, value.length);
     // The crowd holds what it may beside the reader's share, the rest refused.
-    await until(() => s.app.answers.used >= s.app.answers.limit / 2, 'the crowd holding its share', () => String(s.app.answers.used));
+    await until(() => s.app.answers.used >= s.app.answers.limit / 2 && begun(), 'the crowd holding its share',
+      () => String(s.app.answers.used));
   }
   assert.ok(s.app.connections.stats().ended.crowded > crowded, JSON.stringify(s.app.connections.stats()));
   await crowd.stop();
