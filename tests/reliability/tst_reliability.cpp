@@ -127,6 +127,38 @@ bool SendAll(int Fd, QByteArray const &Data)
 
 // True when the peer has closed or reset the connection (nothing is read:
 // what waits unread would hide the end of the connection from recv).
+// A connection with a small receive window that the device has answered
+// once (`Request`, an answer holding `Answer`) and that reads nothing more;
+// -1 when no connection is answered within 60 s. The device may refuse a
+// client while the connections of a burst before are still being let go.
+int AnsweredSleeper(quint16 Port, QByteArray const &Request, QByteArray const &Answer)
+{
+    int Fd = -1;
+    DrxTest::WaitFor(
+        [&] {
+            Fd = DrxTest::ConnectLoopback(Port, 4096);
+            timeval const Limit{5, 0};
+            ::setsockopt(Fd, SOL_SOCKET, SO_RCVTIMEO, &Limit, sizeof(Limit));
+            QByteArray Received;
+            if (Fd >= 0 && SendAll(Fd, Request))
+                for (char Block[4096]; !Received.contains(Answer);)
+                {
+                    ssize_t const Got = ::recv(Fd, Block, sizeof(Block), 0);
+                    if (Got <= 0)
+                        break;
+                    Received.append(Block, int(Got));
+                }
+            if (Received.contains(Answer))
+                return true;
+            if (Fd >= 0)
+                ::close(Fd);
+            Fd = -1;
+            return false;
+        },
+        60000);
+    return Fd;
+}
+
 bool PeerHasGone(int Fd)
 {
     tcp_info Info{};
@@ -429,9 +461,16 @@ private slots:
     void clientsThatNeverReadAreLetGo()
     {
         qint64 const Before = Device.MemoryKb();
-        int const QvpSleeper = DrxTest::ConnectLoopback(Session.QvpPort, 4096);
-        int const QvjSleeper = DrxTest::ConnectLoopback(Session.QvjPort, 4096);
+        // Each is a client the device has answered: a connection still waiting
+        // to be taken would never be let go.
+        int const QvpSleeper = AnsweredSleeper(Session.QvpPort, "SYrdy\n", "SYrdy1\n");
+        int const QvjSleeper =
+            AnsweredSleeper(Session.QvjPort, "{\"op\":\"get\",\"path\":\"DeviceObject/system/@props/label\"}\x04",
+                            "{\"path\":\"DeviceObject/system/@props/label\"");
         QVERIFY(QvpSleeper >= 0 && QvjSleeper >= 0);
+        // Each asks what it never takes: the changes below then wait behind it in
+        // the device, whatever the system takes of them (up to 4 MiB).
+        QVERIFY(SendAll(QvjSleeper, "{\"op\":\"get\",\"path\":\"DeviceObject/presetBank\"}\x04"));
         for (int Request = 0; Request < 5; ++Request)
             QVERIFY(
                 SendAll(QvpSleeper, DrxTest::ReadFile(DRX_SOURCE_DIR "/tests/fuzz/corpus/qvp/qvp-diese-mode-1.bin")));
@@ -460,7 +499,8 @@ private slots:
         }
         QCOMPARE(Echoes, 10000);
         QCOMPARE(Device.Ask("HXpat", "HXpat"), "HXpat\"" + Padding + "9999\"");
-        QVERIFY(DrxTest::WaitFor([&] { return PeerHasGone(QvpSleeper) && PeerHasGone(QvjSleeper); }, 60000));
+        QVERIFY2(DrxTest::WaitFor([&] { return PeerHasGone(QvpSleeper) && PeerHasGone(QvjSleeper); }, 60000),
+                 PeerHasGone(QvpSleeper) ? "the QVJ client was not let go" : "the QVP client was not let go");
         // The trace lines reach the file after the clients are let go.
         QString Errors;
         QVERIFY(DrxTest::WaitFor(
