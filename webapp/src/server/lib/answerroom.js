@@ -7,10 +7,10 @@
 // then, of one client, the latest first). Past half the room, a client
 // over its share, beside another that has asked within SEEN_MS, waits for
 // room within it: what it leaves is there for the other's next read.
-// Whoever asks, an answer that
-// stands still makes room too, those never read first. An answer whose
-// client reads is never ended for another's. A request that finds no room
-// and has no one over their share to wait for is refused at once.
+// Whoever asks, an answer that stands still makes room too, those never
+// read first. An answer whose client reads is never ended for another's. A
+// request that finds no room and has no one over their share to wait for
+// is refused at once.
 
 import { Budget } from './guard.js';
 import { HttpError } from './errors.js';

@@ -527,8 +527,6 @@ class Connections {
     return { stillMs: this.now() - entry.movedAt, read: entry.moves > 1 };
   }
 
-
-
   /**
    * Ends a connection whose answer stands still to make room for others'.
    * @param {Socket} socket

@@ -147,7 +147,11 @@ class Peers {
     const pids = holders(inodes, new Set([...owners.values()].map((o) => o.uid)), this.likely, this.proc);
     for (const [socket, owner] of owners) {
       const pid = pids.get(owner.inode);
-      if (pid !== undefined) this.likely.add(pid);
+      if (pid !== undefined) {
+        // Seen again: the latest of all.
+        this.likely.delete(pid);
+        this.likely.add(pid);
+      }
       this.known.set(socket, pid === undefined ? `user ${owner.uid}` : `process ${pid}`);
     }
     // Bounded: the latest clients only.
