@@ -17,10 +17,10 @@
 // no keep-alive, for at most MaxClients clients, Reserved of the places kept
 // for clients that open with Pass from a peer PeerCheck accepts; a
 // connection that a web page opened (an HTTP request) is closed unrun.
-inline void VarsIf_ConfigureServer(CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER *Binding, QHostAddress const &Address,
-                                   unsigned short Port, unsigned char MaxClients, unsigned char Reserved = 0,
-                                   QByteArray const &Pass = QByteArray(),
-                                   std::function<bool(quint16, quint16)> PeerCheck = nullptr)
+inline void VarsIf_ConfigureServer(
+    CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER *Binding, QHostAddress const &Address, unsigned short Port,
+    unsigned char MaxClients, unsigned char Reserved = 0, QByteArray const &Pass = QByteArray(),
+    std::function<bool(QHostAddress const &, quint16, QHostAddress const &, quint16)> PeerCheck = nullptr)
 {
     _TAL_UP_TCP_SERVER_SETTINGS Settings;
     Settings.MaxConnectedClient = MaxClients;

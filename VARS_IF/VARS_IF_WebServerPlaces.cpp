@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QHash>
 #include <QRandomGenerator>
+#include <QtEndian>
 
 #include <atomic>
 
@@ -43,21 +44,27 @@ QList<QByteArray> VARS_IF_WebServerEnvironment()
 
 namespace
 {
-// "0100007F:1F90": how /proc/net/tcp writes 127.0.0.1 and a port.
-QByteArray LoopbackAddress(quint16 Port)
+// "0100007F:1F90": how /proc/net/tcp writes 127.0.0.1 and a port (the
+// address's bytes in network order, read as a number of this machine).
+QByteArray TableAddress(QHostAddress const &Address, quint16 Port)
 {
-    return "0100007F:" + QByteArray::number(Port, 16).toUpper().rightJustified(4, '0');
+    return QByteArray::number(qToBigEndian(Address.toIPv4Address()), 16).toUpper().rightJustified(8, '0') + ":" +
+           QByteArray::number(Port, 16).toUpper().rightJustified(4, '0');
 }
 
-// The inode of the socket from 127.0.0.1:From to 127.0.0.1:To; empty when
-// there is none.
-QByteArray SocketInode(quint16 From, quint16 To)
+// The inode of the socket from From:FromPort to To:ToPort; empty when
+// there is none (or either end is no IPv4 address).
+QByteArray SocketInode(QHostAddress const &From, quint16 FromPort, QHostAddress const &To, quint16 ToPort)
 {
+    bool FromV4 = false;
+    bool ToV4 = false;
+    From.toIPv4Address(&FromV4);
+    To.toIPv4Address(&ToV4);
     QFile Table("/proc/net/tcp");
-    if (!Table.open(QIODevice::ReadOnly))
+    if (!FromV4 || !ToV4 || !Table.open(QIODevice::ReadOnly))
         return QByteArray();
-    QByteArray const Local = LoopbackAddress(From);
-    QByteArray const Remote = LoopbackAddress(To);
+    QByteArray const Local = TableAddress(From, FromPort);
+    QByteArray const Remote = TableAddress(To, ToPort);
     // Lines: "sl local_address rem_address st ... uid timeout inode ...".
     for (QByteArray const &Line : Table.readAll().split('\n'))
     {
@@ -113,11 +120,12 @@ bool Holds(pid_t Pid, QByteArray const &Target)
 std::atomic<qint64> WebServer{0};
 }
 
-bool VARS_IF_PeerHeldBelow(pid_t Root, quint16 PeerPort, quint16 LocalPort)
+bool VARS_IF_PeerHeldBelow(pid_t Root, QHostAddress const &Peer, quint16 PeerPort, QHostAddress const &Local,
+                           quint16 LocalPort)
 {
     if (Root <= 0)
         return false;
-    QByteArray const Inode = SocketInode(PeerPort, LocalPort);
+    QByteArray const Inode = SocketInode(Peer, PeerPort, Local, LocalPort);
     if (Inode.isEmpty() || Inode == "0")
         return false;
     QByteArray const Target = "socket:[" + Inode + "]";
@@ -135,7 +143,7 @@ void VARS_IF_SetWebServerProcess(qint64 Pid)
     WebServer = Pid;
 }
 
-bool VARS_IF_IsWebServerPeer(quint16 PeerPort, quint16 LocalPort)
+bool VARS_IF_IsWebServerPeer(QHostAddress const &Peer, quint16 PeerPort, QHostAddress const &Local, quint16 LocalPort)
 {
-    return VARS_IF_PeerHeldBelow(pid_t(WebServer.load()), PeerPort, LocalPort);
+    return VARS_IF_PeerHeldBelow(pid_t(WebServer.load()), Peer, PeerPort, Local, LocalPort);
 }

@@ -12,6 +12,7 @@
 // Knowing the pass is not enough.
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QList>
 
 #include <sys/types.h>
@@ -27,13 +28,15 @@ QByteArray VARS_IF_WebServerPass();
 QByteArray VARS_IF_WebServerInput();
 // The entries the web server's environment gets: DRX_WEB_WORKERS.
 QList<QByteArray> VARS_IF_WebServerEnvironment();
-// Whether the peer of a loopback connection to LocalPort from PeerPort is a
-// socket that a process below Root holds, and Root does not (read from
-// /proc: the socket's inode, then the descriptors of the processes).
-bool VARS_IF_PeerHeldBelow(pid_t Root, quint16 PeerPort, quint16 LocalPort);
+// Whether the peer of the IPv4 connection to Local:LocalPort from
+// Peer:PeerPort, both ends compared, is a socket that a process below Root
+// holds, and Root does not (read from /proc: the socket's inode, then the
+// descriptors of the processes).
+bool VARS_IF_PeerHeldBelow(pid_t Root, QHostAddress const &Peer, quint16 PeerPort, QHostAddress const &Local,
+                           quint16 LocalPort);
 // The process of the web server this one runs (0: none); set at each start.
 void VARS_IF_SetWebServerProcess(qint64 Pid);
 // The kept places' check: a peer held below the web server's process.
-bool VARS_IF_IsWebServerPeer(quint16 PeerPort, quint16 LocalPort);
+bool VARS_IF_IsWebServerPeer(QHostAddress const &Peer, quint16 PeerPort, QHostAddress const &Local, quint16 LocalPort);
 
 #endif

@@ -309,10 +309,13 @@ private slots:
         Recorder.reset(new PortRecorder(Port.data()));
         CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER settings(6, QHostAddress::LocalHost, 0, false, true, false);
         QList<quint16> Checked;
-        settings.SetReservedPlaces(2, "PASS!", [&](quint16 Peer, quint16 Local) {
-            Checked << Peer;
-            return Accept && Local == Port->GetListeningPort();
-        });
+        // The check is given both ends of the connection, address and port.
+        settings.SetReservedPlaces(
+            2, "PASS!", [&](QHostAddress const &Peer, quint16 PeerPort, QHostAddress const &Local, quint16 LocalPort) {
+                Checked << PeerPort;
+                return Accept && Peer == QHostAddress(QHostAddress::LocalHost) &&
+                       Local == QHostAddress(QHostAddress::LocalHost) && LocalPort == Port->GetListeningPort();
+            });
         Port->SetConfiguration(settings);
         QVERIFY(Port->Open());
         quint16 const port = Port->GetListeningPort();

@@ -314,18 +314,23 @@ private slots:
         // Their peers are held below the web server's process; not when that
         // process holds them itself (it forwards the external QVJ clients),
         // nor below a process that does not hold them, nor with no web server.
+        QHostAddress const Loopback(QHostAddress::LocalHost);
         quint16 const WebPeer = Web.first()->Socket.localPort();
-        QVERIFY(VARS_IF_IsWebServerPeer(WebPeer, QvjPort));
-        QVERIFY(!VARS_IF_IsWebServerPeer(Plain.first()->Socket.localPort(), QvjPort + 1));
-        QVERIFY(!VARS_IF_PeerHeldBelow(::getpid(), WebPeer, QvjPort));
+        QVERIFY(VARS_IF_IsWebServerPeer(Loopback, WebPeer, Loopback, QvjPort));
+        QVERIFY(!VARS_IF_IsWebServerPeer(Loopback, Plain.first()->Socket.localPort(), Loopback, QvjPort + 1));
+        QVERIFY(!VARS_IF_PeerHeldBelow(::getpid(), Loopback, WebPeer, Loopback, QvjPort));
+        // Both ends are compared, address and port: the worker's port from another address is not its socket.
+        QVERIFY(!VARS_IF_IsWebServerPeer(QHostAddress("127.0.0.2"), WebPeer, Loopback, QvjPort));
+        QVERIFY(!VARS_IF_IsWebServerPeer(Loopback, WebPeer, QHostAddress("127.0.0.2"), QvjPort));
+        QVERIFY(!VARS_IF_IsWebServerPeer(QHostAddress("::1"), WebPeer, Loopback, QvjPort));
         QProcess Other;
         Other.start("sleep", {"30"});
         QVERIFY(Other.waitForStarted());
-        QVERIFY(!VARS_IF_PeerHeldBelow(pid_t(Other.processId()), WebPeer, QvjPort));
+        QVERIFY(!VARS_IF_PeerHeldBelow(pid_t(Other.processId()), Loopback, WebPeer, Loopback, QvjPort));
         Other.kill();
         Other.waitForFinished();
         VARS_IF_SetWebServerProcess(0);
-        QVERIFY(!VARS_IF_IsWebServerPeer(WebPeer, QvjPort));
+        QVERIFY(!VARS_IF_IsWebServerPeer(Loopback, WebPeer, Loopback, QvjPort));
         VARS_IF_SetWebServerProcess(::getppid());
         // One more with the pass than places are kept: let go, though a place is free.
         Client Extra('\x04');

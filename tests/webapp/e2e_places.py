@@ -362,5 +362,73 @@ class TestPlaces(webui.DeviceTestCase):
         self.device.qvp_write("100CTbri", "CTbri")
 
 
+
+def device_connection_port(pid, qvj_port):
+    """The source port of a connection from 127.0.0.1 to the device's internal QVJ port that process
+    `pid` holds (None when it holds none)."""
+    inodes = set()
+    for fd in os.listdir("/proc/%d/fd" % pid):
+        try:
+            target = os.readlink("/proc/%d/fd/%s" % (pid, fd))
+        except OSError:
+            continue
+        if target.startswith("socket:["):
+            inodes.add(target[8:-1])
+    with open("/proc/net/tcp") as f:
+        for row in f.read().splitlines()[1:]:
+            cells = row.split()
+            local, remote = cells[1].split(":"), cells[2].split(":")
+            if (cells[3] == "01" and cells[9] in inodes and local[0] == "0100007F" and remote[0] == "0100007F"
+                    and int(remote[1], 16) == qvj_port):
+                return int(local[1], 16)
+    return None
+
+
+class TestTwin(webui.DeviceTestCase):
+    """Two workers, so that one's kept place can be free while the other's connection is there."""
+    worker_pids = TestPlaces.worker_pids
+    token = TestPlaces.token
+    api = hostile.TestHostile.api
+    device_clients = hostile.TestHostile.device_clients
+
+    @classmethod
+    def environment(cls, session):
+        env = TestPlaces.environment.__func__(cls, session)
+        env["DRX_WEB_WORKERS"] = "2"
+        return env
+
+    def test_a_twin_of_a_workers_connection(self):
+        """With the pass, a connection from 127.0.0.2 on the port of a worker's device connection, while
+        the other worker's kept place is free: let go, nothing it sent run (the device compares both ends
+        of a connection, address and port, with those a worker holds)."""
+        workers = webui.wait_until(lambda: (lambda w: w if len(w) == 2 else None)(self.worker_pids()), WAIT,
+                                   "two workers")
+        webui.wait_until(lambda: self.api("GET", "/api/get?path=" + LABEL)[0] == 200 or time.sleep(0.05), WAIT,
+                         "the web server serving")
+        port = webui.wait_until(lambda: device_connection_port(workers[0], self.session.qvj_port), WAIT,
+                                "the first worker's device connection")
+        opening = PASS_START + self.token() + b'"}\x04'
+        clients = self.device_clients()
+        # The primary held, no worker is started meanwhile: the second one's place stays free.
+        os.kill(self.supervisor, signal.SIGSTOP)
+        try:
+            os.kill(workers[1], signal.SIGKILL)
+            webui.wait_until(lambda: self.device_clients() < clients or time.sleep(0.05), WAIT,
+                             "the second worker's connections gone")
+            twin = socket.socket()
+            twin.bind(("127.0.0.2", port))
+            twin.settimeout(WAIT)
+            twin.connect(("127.0.0.1", self.session.qvj_port))
+            twin.sendall(opening + frame({"op": "replace", "path": BRIGHT, "value": 11}))
+            self.assertTrue(closed_by_peer(twin))
+            twin.close()
+        finally:
+            os.kill(self.supervisor, signal.SIGCONT)
+        self.assertNotEqual(self.device.qvp_read("CTbri"), "11")
+        webui.wait_until(lambda: len(self.worker_pids()) == 2 or time.sleep(0.05), WAIT, "a new second worker")
+        webui.wait_until(lambda: self.api("POST", "/api/replace", body={"path": BRIGHT, "value": 12})[0] == 200
+                         or time.sleep(0.05), WAIT, "a write answered")
+        self.device.qvp_write("100CTbri", "CTbri")
+
 if __name__ == "__main__":
     unittest.main(verbosity=2)

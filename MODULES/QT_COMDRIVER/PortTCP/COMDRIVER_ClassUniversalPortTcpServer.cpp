@@ -571,7 +571,8 @@ bool CLASS_UNIVERSALPORT_TCP_SERVER::TakesKeptPlace(QTcpSocket *socket, QString 
 {
     // The pass alone is not enough: the process the places are kept for.
     auto const &Check = Settings.GetReservedPlacesPeerCheck();
-    bool const Owner = !Check || Check(socket->peerPort(), Server->serverPort());
+    bool const Owner =
+        !Check || Check(socket->peerAddress(), socket->peerPort(), socket->localAddress(), socket->localPort());
     int Held = 0;
     if (Owner)
     {

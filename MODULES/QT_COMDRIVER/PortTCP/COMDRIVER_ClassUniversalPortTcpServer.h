@@ -59,9 +59,11 @@ public:
     // Places kept for clients whose first bytes are the pass (never shown).
     unsigned char GetReservedPlaces() const { return ReservedPlaces; }
     QByteArray const &GetReservedPlacesPass() const { return ReservedPlacesPass; }
-    // Whether a client that opened with the pass may take a kept place: its
-    // peer's port and the port's own; none: any may.
-    typedef std::function<bool(quint16 PeerPort, quint16 LocalPort)> T_PEER_CHECK;
+    // Whether a client that opened with the pass may take a kept place: both
+    // ends of its connection, address and port; none: any may.
+    typedef std::function<bool(QHostAddress const &Peer, quint16 PeerPort, QHostAddress const &Local,
+                               quint16 LocalPort)>
+        T_PEER_CHECK;
     T_PEER_CHECK const &GetReservedPlacesPeerCheck() const { return ReservedPlacesPeerCheck; }
     // A client that has sent nothing yields its place while younger than this.
     qint64 GetSilentYieldMs() const { return SilentYieldMs; }

@@ -24,8 +24,8 @@ struct _TAL_UP_TCP_SERVER_SETTINGS
     // Places kept for clients that open with the pass; none without a pass.
     unsigned char ReservedPlaces = 0;
     QByteArray ReservedPlacesPass;
-    // Whether such a client (its peer's port, the port's own) may take one; none: any may.
-    std::function<bool(quint16, quint16)> ReservedPlacesPeerCheck;
+    // Whether such a client (both ends of its connection) may take one; none: any may.
+    std::function<bool(QHostAddress const &, quint16, QHostAddress const &, quint16)> ReservedPlacesPeerCheck;
 };
 Q_DECLARE_METATYPE(_TAL_UP_TCP_SERVER_SETTINGS)
 
