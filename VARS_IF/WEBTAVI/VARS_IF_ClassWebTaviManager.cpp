@@ -242,9 +242,11 @@ void CLASS_WEBTAVI_MANAGER::Stop()
     Stopping = true;
     StartBound.stop();
     Restart.stop();
-    Process->ShellProcessStop(StopTimeoutMs);
-    // Connections made from now on are refused, not left waiting.
+    // Connections made from now on are refused, not left waiting for a
+    // server that ends (one waiting would be reset): the server closes its
+    // copies of the listening sockets as its stop begins.
     SetListeners({});
+    Process->ShellProcessStop(StopTimeoutMs);
 }
 
 void CLASS_WEBTAVI_MANAGER::KillWebTavi()

@@ -14,6 +14,7 @@ import http.client
 import json
 import os
 import resource
+import signal
 import socket
 import sys
 import threading
@@ -239,6 +240,59 @@ class TestConnections(webui.DeviceTestCase):
         self.counts_back()
         self.assert_serving()
 
+
+
+def one_answer(sock, timeout=WAIT):
+    """The status of the next whole answer on a kept-alive connection; None when the connection ends
+    before any byte of it, "cut" when it ends within it."""
+    sock.settimeout(timeout)
+    data = b""
+    while b"\r\n\r\n" not in data:
+        chunk = sock.recv(65536)
+        if not chunk:
+            return None if not data else "cut"
+        data += chunk
+    head_text, _, body = data.partition(b"\r\n\r\n")
+    length = int(next((line.split(b":")[1] for line in head_text.split(b"\r\n")
+                       if line.lower().startswith(b"content-length:")), b"0"))
+    while len(body) < length:
+        chunk = sock.recv(65536)
+        if not chunk:
+            return "cut"
+        body += chunk
+    return int(head_text[9:12])
+
+
+class TestStop(webui.DeviceTestCase):
+    """A device of its own, stopped by its test."""
+
+    def test_sigterm_refuses_new_connections_and_answers_the_kept_ones(self):
+        """SIGTERM of draxim: new connections to the HTTP port are refused at once, while the device and
+        its web server still stop (never taken to be reset later), a request sent on a kept-alive
+        connection meanwhile is answered 503 "the web server is stopping", and draxim ends with 0."""
+        kept = []
+        for _ in range(8):
+            sock = socket.create_connection(("127.0.0.1", self.http), timeout=WAIT)
+            sock.sendall(head(self.http, "/api/get?path=" + LABEL))
+            self.assertEqual(one_answer(sock), 200)
+            kept.append(sock)
+        self.device.process.send_signal(signal.SIGTERM)
+
+        def refused():
+            try:
+                socket.create_connection(("127.0.0.1", self.http), timeout=WAIT).close()
+            except ConnectionRefusedError:
+                return True
+            return False
+        webui.wait_until(refused, WAIT, "new connections refused")
+        self.assertIsNone(self.device.process.poll(), "draxim ended before its port refused connections")
+        for sock in kept:
+            sock.sendall(head(self.http, "/api/get?path=" + LABEL))
+        answers = [one_answer(sock) for sock in kept]
+        for sock in kept:
+            sock.close()
+        self.assertEqual(self.device.process.wait(WAIT), 0)
+        self.assertEqual(answers, [503] * len(kept))
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)

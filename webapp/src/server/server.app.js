@@ -181,6 +181,8 @@ async function main() {
       stopping = true;
       if (http) http.close();
       if (qvj) qvj.close();
+      // The HTTP port's socket kept for the workers: closed, so that new connections are refused at once.
+      if (httpFd !== null) fs.close(httpFd, () => {});
       started.drain().then(() => process.exit(0));
     });
   }
