@@ -16,7 +16,9 @@ import { request } from './http_request.js';
 import { answersOf, connection, requestText } from './raw_http.js';
 import { until } from './server_process.js';
 import { BODY_MIN_RATE } from '../../webapp/src/server/lib/connections.js';
-import { GROW_STEP } from '../../webapp/src/server/lib/upload.js';
+import { LIMITS as LIMITS_TABLE } from '../../webapp/src/server/lib/limits.js';
+import { FILE_BYTES, GROW_STEP } from '../../webapp/src/server/lib/upload.js';
+import { FakeClock } from './fake_clock.js';
 
 const LABEL = 'DeviceObject/system/@props/label';
 const BIG = 'DeviceObject/system/@props/big';
@@ -34,12 +36,13 @@ const NODE_TIMES = { headMs: 400, idleMs: 300, checkMs: 20 };
  * @param {object} [rules] the connections' rules other than the test's LIMITS
  */
 async function clocked(t, more = {}, limit = 8, values = {}, nodeTimes = NODE_TIMES, rules = {}) {
-  const clock = { now: 1e6 };
-  const s = await setup(t, values, {}, { connectionOptions: { ...LIMITS, ...rules, ...nodeTimes, limit, now: () => clock.now },
-    ...more });
+  const clock = new FakeClock();
+  const s = await setup(t, values, {}, { connectionOptions: { ...LIMITS, ...rules, ...nodeTimes, limit, now: clock.now },
+    ...more, answerRoom: { timers: clock, .../** @type {any} */ (more).answerRoom } });
+  // The room's timers first, then the connections' check.
   /** @param {number} ms */
   const advance = (ms) => {
-    clock.now += ms;
+    clock.advance(ms);
     s.app.connections.check();
   };
   const counted = (/** @type {number} */ n) => until(() => s.app.connections.count === n,
@@ -274,41 +277,6 @@ test('an answer that moves is never cut, however slowly it is read; one that doe
   assert.deepStrictEqual(s.app.connections.stats().ended.answer, 1);
 });
 
-/**
- * `count` connections that ask `route`, never read, and each ask again on a
- * new connection as soon as theirs is cut; `stop` ends them and waits until
- * the server holds nothing and no one waits.
- * @param {import('node:test').TestContext} t
- * @param {Awaited<ReturnType<typeof clocked>>} s
- * @param {string} route
- * @param {number} count
- * @param {string} [localAddress] where they connect from
- */
-function comingBack(t, s, route, count, localAddress) {
-  let attacking = true;
-  /** @type {Set<net.Socket>} */
-  const crowd = new Set();
-  const attacker = () => {
-    if (!attacking) return;
-    const c = net.connect({ port: s.port, host: '127.0.0.1', localAddress });
-    crowd.add(c);
-    c.on('error', () => {});
-    c.on('close', () => { crowd.delete(c); setImmediate(attacker); });
-    c.pause();
-    c.write(requestText(s.port, 'GET', route));
-  };
-  const end = () => { attacking = false; crowd.forEach((c) => c.destroy()); };
-  t.after(end);
-  for (let n = 0; n < count; n += 1) attacker();
-  return {
-    stop: () => {
-      end();
-      return until(() => s.app.answers.used === 0 && s.app.answers.waiting.length === 0, 'every byte given back, no one waiting',
-        () => JSON.stringify({ used: s.app.answers.used, waiting: s.app.answers.waiting.length }));
-    },
-  };
-}
-
 test('the answers\' bytes go to clients that read: 200 that never read cannot keep a reader\'s answers from it', async (t) => {
   // Larger than what the system holds of an answer: each one unread holds its bytes here.
   const value = 'b'.repeat(8 << 20);
@@ -331,7 +299,7 @@ test('the answers\' bytes go to clients that read: 200 that never read cannot ke
     }
     // Every one served: its answer held, or 503 (the budget full).
     await until(() => served === before + 200 && s.app.answers.used + (8 << 20) > s.app.answers.limit
-      && [...s.app.answers.holding.values()].every((socket) => socket.writableLength > 0), 'the answers held up',
+      && [...s.app.answers.holding].every((hold) => [...hold.sockets].every((socket) => socket.writableLength > 0)), 'the answers held up',
     () => JSON.stringify({ used: s.app.answers.used, served, ...s.app.connections.stats() }));
   };
   // Its size learned: each read holds it from its start.
@@ -343,7 +311,14 @@ test('the answers\' bytes go to clients that read: 200 that never read cannot ke
     s.advance(1000);
     s.advance(2000);
     for (let n = 0; n < 3; n += 1) {
-      const answer = await request(s.port, { route, agent: false });
+      let settled = false;
+      const asked = request(s.port, { route, agent: false }).finally(() => { settled = true; });
+      // Answered at once, or waiting for room: the crowd's answers stand still meanwhile.
+      for (let looks = 0; !settled && looks < 100; looks += 1) {
+        await new Promise((resolve) => setTimeout(resolve, 5));
+        if (!settled && s.app.answers.waiters > 0) s.advance(LIMITS_TABLE.answerStall / 2);
+      }
+      const answer = await asked;
       assert.strictEqual(answer.status, 200, `round ${round}, read ${n}: ${answer.text.slice(0, 200)}`);
       assert.strictEqual(answer.json.value.length, value.length);
     }
@@ -351,51 +326,15 @@ test('the answers\' bytes go to clients that read: 200 that never read cannot ke
   assert.ok(s.app.connections.stats().ended.crowded >= 2, JSON.stringify(s.app.connections.stats()));
 });
 
-test('the answers\' room is shared between clients: one that reads has its answers at once beside another\'s 200 connections that never read', async (t) => {
-  const value = 'c'.repeat(8 << 20);
-  // Two clients: the crowd connects from 127.0.0.2, the reader from 127.0.0.1.
-  const peers = { of: (/** @type {net.Socket[]} */ sockets) => new Map(sockets.map((c) => [c, c.remoteAddress === '127.0.0.2' ? 'crowd' : 'reader'])) };
-  // Answers that stand still make no room by their time here: the share alone is shown.
-  const s = await clocked(t, { answerRoom: { limit: 32 << 20, stillMs: 1e9, peers } }, 512, { [BIG]: value }, {});
-  const route = '/api/get?path=' + encodeURIComponent(BIG);
-  assert.strictEqual((await request(s.port, { route, agent: false })).status, 200);
-  const crowd = comingBack(t, s, route, 200, '127.0.0.2');
-  // Its answers begun: what stands still can be seen.
-  const begun = () => [...s.app.answers.holding.values()].every((socket) => socket.writableLength > 0);
-  await until(() => s.app.answers.used + (8 << 20) > s.app.answers.limit && begun(), 'the crowd holding all it may',
-    () => JSON.stringify({ used: s.app.answers.used, waiting: s.app.answers.waiting.length }));
-  const crowded = s.app.connections.stats().ended.crowded;
-  // The crowd's answers stand still for a tenth of a second, far from the time that makes room by itself.
-  for (let n = 0; n < 6; n += 1) {
-    const before = new Set(s.app.answers.waiting);
-    let settled = false;
-    const answer = request(s.port, { route, agent: false }).finally(() => { settled = true; });
-    // Answered at once (the crowd's answers have stood still already), or waiting for them to.
-    await until(() => settled || s.app.answers.waiting.some((w) => !before.has(w)), `read ${n} answered or waiting`, () => '');
-    // Two checks a tenth of a second apart: the first sees what the system took of the
-    // crowd's answers, the second that nothing more was.
-    if (!settled) {
-      s.advance(100);
-      s.advance(100);
-    }
-    const got = await answer;
-    assert.strictEqual(got.status, 200, `read ${n}: ${got.text.slice(0, 200)}`);
-    assert.strictEqual(got.json.value.length, value.length);
-    // The crowd holds what it may beside the reader's share, the rest refused.
-    await until(() => s.app.answers.used >= s.app.answers.limit / 2 && begun(), 'the crowd holding its share',
-      () => String(s.app.answers.used));
-  }
-  assert.ok(s.app.connections.stats().ended.crowded > crowded, JSON.stringify(s.app.connections.stats()));
-  await crowd.stop();
-});
-
-test('the answers waiting to be sent are bounded in bytes: past the bound, 503 before the device is asked', async (t) => {
-  const value = 'a'.repeat(6 << 20);
-  const s = await clocked(t, { answerRoom: { limit: 16 << 20 } }, 8, { [BIG]: value });
+test('the answers waiting to be sent are bounded in bytes: beside answers being read a read waits, then 503 before the device is asked', async (t) => {
+  // Larger than the system takes at once and than a part read: each stays held while read.
+  const value = 'a'.repeat(12 << 20);
+  const s = await clocked(t, { answerRoom: { limit: 32 << 20 } }, 8, { [BIG]: value });
   const route = '/api/get?path=' + encodeURIComponent(BIG);
   const asked = () => s.bridge.requests.filter((r) => r.path === BIG).length;
-  // Two clients that read nothing: their answers wait (the system takes a part of each).
+  /** @type {net.Socket[]} */
   const readers = [];
+  t.after(() => readers.forEach((reader) => reader.destroy()));
   for (let n = 1; n <= 2; n += 1) {
     const reader = net.connect({ port: s.port, host: '127.0.0.1' });
     reader.on('error', () => {});
@@ -405,10 +344,43 @@ test('the answers waiting to be sent are bounded in bytes: past the bound, 503 b
     await until(() => asked() === n && s.app.answers.used >= n * value.length, 'the answer held',
       () => String(s.app.answers.used));
   }
-  const refused = await request(s.port, { route, agent: false });
-  assert.strictEqual(refused.status, 503, refused.text);
+  const held = () => [...s.app.answers.holding].flatMap((hold) => [...hold.sockets]);
+  const taken = (/** @type {net.Socket} */ socket) => socket.bytesWritten - socket.writableLength;
+  await until(() => held().every((socket) => socket.writableLength > 0), 'both answers written as far as the system takes',
+    () => '');
+  // The system's first take seen, then its time: what it takes from now on is the clients reading.
+  s.advance(0);
+  s.advance(LIMITS_TABLE.answerFill);
+  const filled = held().map(taken);
+  // Each client reads a part of its answer: the system takes more of each.
+  for (const reader of readers) {
+    let got = 0;
+    const part = (/** @type {Buffer} */ chunk) => {
+      got += chunk.length;
+      if (got >= 3 << 20) {
+        reader.pause();
+        reader.off('data', part);
+      }
+    };
+    reader.on('data', part);
+    reader.resume();
+  }
+  await until(() => held().every((socket, n) => taken(socket) > filled[n]), 'the system taking more of both', () => '');
+  s.advance(0);
+  // Their clients read: a read waits for room, and is refused at its time, the device not asked.
+  let settled = false;
+  const late = request(s.port, { route, agent: false }).finally(() => { settled = true; });
+  await until(() => s.app.answers.waiters === 1, 'the read waiting for room', () => '');
+  s.advance(LIMITS_TABLE.answerWaitMs - 1);
+  await new Promise((resolve) => setTimeout(resolve, 20));
+  assert.strictEqual(settled, false);
+  s.advance(1);
+  const refused = await late;
+  assert.strictEqual(refused.status, 503, refused.text.slice(0, 200));
   assert.match(refused.text, /too many answers waiting to be sent/);
+  assert.strictEqual(refused.headers['retry-after'], '3');
   assert.strictEqual(asked(), 2);
+  assert.strictEqual(s.app.connections.stats().ended.crowded, 0);
   // The readers gone, their bytes are given back: answered again.
   for (const reader of readers) reader.destroy();
   await until(() => s.app.answers.used === 0, 'the answers\' bytes given back', () => String(s.app.answers.used));
@@ -420,25 +392,27 @@ test('the answers waiting to be sent are bounded in bytes: past the bound, 503 b
 });
 
 test('an upload being received counts once toward the bytes kept: its place, not its partial file too', async (t) => {
-  const s = await clocked(t, { uploadOptions: { bytesLimit: 3000 } });
+  // Bytes counted as whole files, each at least FILE_BYTES.
+  const F = FILE_BYTES;
+  const s = await clocked(t, { uploadOptions: { bytesLimit: 6 * F } });
   const receiving = connection(s.port);
-  await receiving.send(`POST /api/upload?kind=edid HTTP/1.1\r\nHost: 127.0.0.1:${s.port}\r\nContent-Length: 2000\r\n\r\n`
-    + 'r'.repeat(1500));
+  await receiving.send(`POST /api/upload?kind=edid HTTP/1.1\r\nHost: 127.0.0.1:${s.port}\r\nContent-Length: ${4 * F}\r\n\r\n`
+    + 'r'.repeat(3 * F));
   const folder = path.join(s.bundle, 'uploads', 'edid');
-  await until(() => fs.existsSync(folder) && fs.readdirSync(folder).some((f) => fs.statSync(path.join(folder, f)).size === 1500),
+  await until(() => fs.existsSync(folder) && fs.readdirSync(folder).some((f) => fs.statSync(path.join(folder, f)).size === 3 * F),
     'the partial file', () => '');
   /** @param {string} body */
   const upload = (body) => request(s.port, { method: 'POST', route: '/api/upload?kind=edid', body,
     headers: { 'Content-Length': body.length } });
-  const beside = await upload('e'.repeat(900));
+  const beside = await upload('e'.repeat(F));
   assert.strictEqual(beside.status, 200, beside.text);
-  // What came of the first is reserved, not what it announced: 100 more fit, 600 do not (the first's 500 do).
-  const fits = await upload('f'.repeat(100));
+  // What came of the first is reserved, not what it announced: one more file fits, two do not (the first's rest does).
+  const fits = await upload('f'.repeat(F));
   assert.strictEqual(fits.status, 200, fits.text);
-  const over = await upload('o'.repeat(600));
-  assert.strictEqual(over.status, 503, over.text);
+  const over = await upload('o'.repeat(2 * F));
+  assert.strictEqual(over.status, 503, over.text.slice(0, 200));
   assert.match(over.text, /the uploads' room is taken/);
-  await receiving.send('r'.repeat(500));
+  await receiving.send('r'.repeat(F));
   assert.deepStrictEqual(statuses(await receiving.until((text) => answersOf(text).length === 1, 'the answer')), [200]);
   receiving.close();
   assert.deepStrictEqual(fs.readdirSync(folder).filter((f) => /\.part-/.test(f)), []);
@@ -512,7 +486,8 @@ test('uploads reserve what came, not what they announce: none is refused short o
 });
 
 test('a stalled upload gives its place back at its time-out', async (t) => {
-  const s = await clocked(t, { uploadOptions: { countLimit: 1 } });
+  // Room for one upload being received.
+  const s = await clocked(t, { uploadOptions: { bytesLimit: FILE_BYTES + 999 } });
   const stalled = connection(s.port);
   await stalled.send(`POST /api/upload?kind=edid HTTP/1.1\r\nHost: 127.0.0.1:${s.port}\r\nContent-Length: 1000\r\n\r\nxx`);
   await until(() => fs.existsSync(path.join(s.bundle, 'uploads', 'edid')), 'the upload received', () => '');

@@ -9,11 +9,9 @@ import assert from 'node:assert';
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
-import { PassThrough } from 'node:stream';
 import zlib from 'node:zlib';
 import { setup, events, P } from './app_fixture.js';
 import { request } from './http_request.js';
-import { Uploads } from '../../webapp/src/server/lib/upload.js';
 
 const LABEL = 'DeviceObject/system/@props/label';
 /**
@@ -212,41 +210,6 @@ test("requests other sites' pages make are refused; a link to the pages opens th
   assert.strictEqual(link.status, 200);
   const embedded = await request(port, { route: '/', headers: { 'Sec-Fetch-Site': 'cross-site', 'Sec-Fetch-Mode': 'no-cors' } });
   assert.strictEqual(embedded.status, 403);
-});
-
-test('uploads live an hour, are bounded in number and size, and go at the next start', async (t) => {
-  const { port, bundle } = await setup(t);
-  let now = Date.now();
-  const uploads = new Uploads(bundle, { now: () => now, countLimit: 3, bytesLimit: 1000 });
-  /**
-   * An upload of `size` bytes as the server would hand it over.
-   * @param {number} size
-   * @param {string} [name]
-   */
-  const store = (size, name = 'f.png') => {
-    /** @type {any} */
-    const req = new PassThrough();
-    req.headers = { 'content-length': String(size), 'x-file-name': name };
-    req.complete = true;
-    const stored = uploads.store(req, 'still');
-    req.end(Buffer.alloc(size));
-    return stored;
-  };
-  const first = await store(10);
-  await store(10);
-  await assert.rejects(store(990), { status: 503 });
-  await store(10);
-  await assert.rejects(store(10), { status: 503 });
-  // An hour later the first three are gone and room is made.
-  now += 61 * 60 * 1000;
-  await store(10);
-  assert.ok(!fs.existsSync(path.join(bundle, first)));
-  assert.strictEqual((await uploads.list()).length, 1);
-  await uploads.clear();
-  assert.ok(!fs.existsSync(path.join(bundle, 'uploads')));
-  // Through the server: stored, then within its bounds.
-  const r = await request(port, { method: 'POST', route: '/api/upload?kind=edid', headers: { 'X-File-Name': 'e.bin' }, body: 'x' });
-  assert.strictEqual(r.status, 200);
 });
 
 test('pages and the schema: validators answer 304, compression as the browser asks', async (t) => {

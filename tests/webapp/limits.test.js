@@ -13,7 +13,7 @@ import { request } from './http_request.js';
 import { connection, answersOf } from './raw_http.js';
 import { LABEL, children, get, readStats, startServer, until } from './server_process.js';
 import { RESOLVED_BYTES_LIMIT } from '../../webapp/src/server/lib/schema.js';
-import { GROW_STEP, LIMITS, UPLOAD_COUNT_LIMIT } from '../../webapp/src/server/lib/upload.js';
+import { GROW_STEP, KINDS } from '../../webapp/src/server/lib/upload.js';
 
 const BIG = 'DeviceObject/system/@props/big';
 const LOCK = P + '/lock';
@@ -134,10 +134,10 @@ test('a burst of large writes on the server: every one answered, small reads too
   assert.doesNotMatch(s.out + s.err, /worker (ended|stopped)/);
 });
 
-test('upload places are the server\'s: one worker\'s uploads take them from the other\'s, one that ends gives them back', async (t) => {
+test('upload places are the server\'s: both workers\' uploads in one ledger, one that ends gives its own back', async (t) => {
   const s = await startServer(t, 2);
   await until(() => s.bridge.clients.size === 2, 'both workers connected to the device', () => s.out);
-  const archive = LIMITS.get('archive') || 0;
+  const archive = KINDS.get('archive') || 0;
   /** Starts an archive upload as large as the device takes; it stays open. */
   const start = async () => {
     const conn = connection(s.http);
@@ -145,20 +145,19 @@ test('upload places are the server\'s: one worker\'s uploads take them from the 
       + `Content-Length: ${archive}\r\nX-File-Name: a.qvc\r\n\r\n` + 'x'.repeat(1000));
     return conn;
   };
-  // Every place taken, by uploads spread over both workers; they reserve what came, not what they announce.
+  // Uploads spread over both workers, each counted once in the primary's ledger: they reserve what came, not
+  // what they announce.
   const open = [];
-  for (let n = 0; n < UPLOAD_COUNT_LIMIT; n += 1) open.push(await start());
-  const full = await statsUntil(s, (st) => st.uploads.receiving === UPLOAD_COUNT_LIMIT, 'every place taken');
-  assert.ok(full.uploads.reservedBytes < UPLOAD_COUNT_LIMIT * 2 * GROW_STEP, JSON.stringify(full.uploads));
-  const refused = await start();
-  const answer = answersOf(await refused.closed());
-  assert.deepStrictEqual(answer.map((a) => a.status), [503]);
-  assert.match(answer[0].body, /the uploads' room is taken/);
-  // A worker receiving some ends: its places go with it.
-  const receiving = (await readStats(s)).workers.find((/** @type {any} */ w) => w.connections > 0);
+  for (let n = 0; n < 32; n += 1) open.push(await start());
+  const all = await statsUntil(s, (st) => st.uploads.receiving === 32
+    && st.workers.every((/** @type {any} */ w) => w.connections > 0), 'every upload received, on both workers');
+  assert.ok(all.uploads.reservedBytes < 32 * 2 * GROW_STEP, JSON.stringify(all.uploads));
+  // A worker receiving some ends: its places go with it, the other's stay.
+  const receiving = all.workers[0];
   process.kill(receiving.pid, 'SIGKILL');
-  await statsUntil(s, (st) => st.uploads.receiving < UPLOAD_COUNT_LIMIT
+  const after = await statsUntil(s, (st) => st.uploads.receiving < 32
     && st.workers.every((/** @type {any} */ w) => w && w.pid !== receiving.pid), 'its places given back, a new worker');
+  assert.ok(after.uploads.receiving > 0, JSON.stringify(after.uploads));
   s.pids.push(...children(s.primary));
   const small = await request(s.http, { method: 'POST', route: '/api/upload?kind=archive', agent: false, body: 'qvc' });
   assert.strictEqual(small.status, 200, small.text);

@@ -9,6 +9,7 @@ import { HttpError, SocketLog } from './errors.js';
 import { readBody } from './guard.js';
 import { sendJson } from './files.js';
 import { withLink, portGetter } from './qvp.js';
+import { LIMITS } from './limits.js';
 
 /**
  * @typedef {import('./qvp.js').QvpLink} QvpLink
@@ -19,7 +20,7 @@ import { withLink, portGetter } from './qvp.js';
  * @property {(link: QvpLink, args: Args) => Promise<Answer>} run
  */
 
-const BODY_LIMIT = 1024;
+const BODY_LIMIT = LIMITS.actionBody;
 const ROUTE = '/api/action/';
 
 /**

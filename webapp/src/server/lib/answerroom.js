@@ -1,125 +1,188 @@
-// The bytes of the device's answers a worker holds, from a read's start
-// until its client has taken the answer, shared between the clients
-// (peers.js says who one is) when they contest it: a client under its share
-// (the room over the clients holding or waiting) makes room by ending the
-// answers of one over its share that its client has not begun to take, and
-// waits for them a bounded time (those of the clients holding least first,
-// then, of one client, the latest first). Past half the room, a client
-// over its share, beside another that has asked within SEEN_MS, waits for
-// room within it: what it leaves is there for the other's next read.
-// Whoever asks, an answer that stands still makes room too, those never
-// read first. An answer whose client reads is never ended for another's. A
-// request that finds no room and has no one over their share to wait for
-// is refused at once.
+// The room of the device's large answers a worker holds. Its rules, their
+// thresholds and what each protects are rows of the server's limits table
+// (lib/limits.js: answerRoom, answerSmall, answerFill, answerStall,
+// answerWaitMs). A client is its connection, and nothing here names one
+// otherwise. Reads of one item that wait for room together are answered
+// together: one read of the device, one answer held, written to each.
 
-import { Budget } from './guard.js';
 import { HttpError } from './errors.js';
 
 /**
- * @typedef {import('./connections.js').Connections} Connections
  * @typedef {import('node:net').Socket} Socket
+ * @typedef {import('./frames.js').Frame} Frame
+ * @typedef {{ stillMs: number, read: boolean } | null} Progress how long the
+ *   system has taken none of a connection's answer, and whether its client
+ *   has begun to read it (null: nothing of it is written yet)
+ * @typedef {object} RoomConnections what the room asks of the connections
+ * @property {(socket: Socket) => Progress} progress
+ * @property {(socket: Socket) => void} crowdOut ends a connection for another's answer
+ * @typedef {object} Timers
+ * @property {(run: () => void, ms: number) => unknown} set
+ * @property {(timer: unknown) => void} clear
  * @typedef {object} RoomOptions
- * @property {number} limit bytes held at most
- * @property {number} stillMs an answer standing still this long makes room
- * @property {number} waitMs a request that may wait for room waits this long at most, then 503
- * @property {number} waiters requests waiting at most; past it, the longest waiting of those of the client holding most: 503
- * @property {{ of: (sockets: Socket[], open?: Iterable<Socket>) => Map<Socket, string> }} peers who the clients are
- * @typedef {{ size: number, give: () => void, grow: (more: number) => void }} Hold what an answer holds:
- *   give gives it back (once), grow holds more bytes it turned out to need
- * @typedef {{ bytes: number, socket: Socket, since: number, turn: number, gone: () => void,
- *   resolve: (hold: Hold) => void, reject: (e: Error) => void }} Waiter
- * @typedef {{ hold: Hold, socket: Socket, peer: string, stillMs: number, read: boolean }} Held
+ * @property {number} limit bytes of large answers held at most
+ * @property {number} small an answer expected at most this large takes no room
+ * @property {number} stallMs an answer not begun to be read, standing still this long, makes room
+ * @property {number} waitMs a read that finds no room waits this long at most
+ * @property {Timers} [timers]
+ * @typedef {object} Share a connection's part in an answer held
+ * @property {() => void} give its connection is done with the answer (once)
+ * @property {(bytes: number) => void} atLeast the answer came this large: it holds that
+ * @typedef {{ share: Share, frame: Frame }} Answered
+ * @typedef {object} Hold an answer held: its bytes, the connections it is written to
+ * @property {number} size
+ * @property {Set<Socket>} sockets
+ * @typedef {object} Member a read waiting for room
+ * @property {Socket} socket
+ * @property {unknown} timer
+ * @property {() => void} gone
+ * @property {(answered: Answered) => void} resolve
+ * @property {(e: unknown) => void} reject
+ * @typedef {object} Group the reads of one item waiting for room, in the order they came
+ * @property {string | null} key
+ * @property {number} bytes
+ * @property {() => Promise<Frame>} fetch
+ * @property {Member[]} members
  */
 
 const FULL = 'too many answers waiting to be sent';
-// An answer of a client over its share, never read and standing still this
-// long, makes room for one under its share (a client that reads takes its
-// first bytes within milliseconds).
-const OVER_STILL_MS = 100;
-// A client that has contested the room within this long still has its
-// share kept (a reader's next read follows its last at once).
-const SEEN_MS = 3000;
+
+/** @type {Timers} */
+const REAL_TIMERS = {
+  set: (run, ms) => {
+    const timer = setTimeout(run, ms);
+    timer.unref();
+    return timer;
+  },
+  clear: (timer) => clearTimeout(/** @type {ReturnType<typeof setTimeout>} */ (timer)),
+};
 
 class AnswerRoom {
   /**
-   * @param {Connections} connections
+   * @param {RoomConnections} connections
    * @param {RoomOptions} options
    */
-  constructor(connections, { limit, stillMs, waitMs, waiters, peers }) {
+  constructor(connections, { limit, small, stallMs, waitMs, timers = REAL_TIMERS }) {
     this.connections = connections;
-    this.budget = new Budget(limit);
-    this.stillMs = stillMs;
+    this.limit = limit;
+    this.small = small;
+    this.stallMs = stallMs;
     this.waitMs = waitMs;
-    this.maxWaiters = waiters;
-    this.peers = peers;
-    /** @type {Map<Hold, Socket>} the answers holding bytes, and their connections */
-    this.holding = new Map();
-    /** @type {Waiter[]} */
+    this.timers = timers;
+    this.used = 0;
+    /** @type {Set<Hold>} */
+    this.holding = new Set();
+    /** @type {Group[]} in the order they came */
     this.waiting = [];
-    this.turns = 0;
-    /** @type {Map<string, number>} the clients seen contesting, and when last */
-    this.seen = new Map();
+    /** @type {unknown} the next look at the answers standing still, while a read waits */
+    this.look = null;
+    // Since the start: reads given room after a wait, refused after it, answers ended to make room.
+    this.counts = { waited: 0, refused: 0, ended: 0 };
     /** @type {() => void} called once no byte is held */
     this.onEmpty = () => {};
   }
 
-  get used() {
-    return this.budget.used;
-  }
-
-  get limit() {
-    return this.budget.limit;
+  // Reads waiting for room.
+  get waiters() {
+    return this.waiting.reduce((n, group) => n + group.members.length, 0);
   }
 
   /**
-   * Room for `bytes` of `socket`'s answer: resolves with its hold, or
-   * rejects with 503.
+   * `socket`'s read of `bytes` expected: `fetch` asks the device once its
+   * answer has room (once for the reads of one `key` that wait together).
+   * Resolves with its share of the answer held and the device's frame, or
+   * rejects: 503 when no room came in time, or what `fetch` rejected with.
    * @param {number} bytes
    * @param {Socket} socket
-   * @returns {Promise<Hold>}
+   * @param {string | null} key the item read: reads of one key waiting together are answered together
+   * @param {() => Promise<Frame>} fetch
+   * @returns {Promise<Answered>}
    */
-  take(bytes, socket) {
-    const room = this.fits(bytes, socket);
-    if (room.fits && this.waiting.length === 0) return Promise.resolve(this.hold(bytes, socket));
-    if (!room.fits && !room.mayWait) return Promise.reject(new HttpError(503, FULL));
+  read(bytes, socket, key, fetch) {
+    if (bytes <= this.small) {
+      const hold = { size: 0, sockets: new Set([socket]) };
+      const share = this.share(hold, socket);
+      return fetch().then((frame) => ({ share, frame }), (e) => { share.give(); throw e; });
+    }
     return new Promise((resolve, reject) => {
-      const gone = () => this.leave(waiter, new HttpError(503, 'the connection closed'));
-      /** @type {Waiter} */
-      const waiter = { bytes, socket, since: this.connections.now(), turn: this.turns++, gone,
-        resolve: (hold) => { socket.off('close', gone); resolve(hold); }, reject };
-      this.waiting.push(waiter);
-      socket.once('close', gone);
-      if (this.waiting.length > this.maxWaiters) {
-        const [last] = this.inTurn().slice(-1);
-        this.leave(last, new HttpError(503, FULL));
+      if (this.waiting.length === 0 && this.fits(bytes)) {
+        this.admit({ key, bytes, fetch, members: [] }, [{ socket, resolve, reject }]);
+        return;
       }
+      let group = key === null ? undefined : this.waiting.find((g) => g.key === key);
+      if (!group) {
+        group = { key, bytes, fetch, members: [] };
+        this.waiting.push(group);
+      }
+      const joined = group;
+      /** @type {Member} */
+      const member = { socket, resolve, reject, timer: null,
+        gone: () => this.leave(joined, member, new HttpError(503, 'the connection closed')) };
+      member.timer = this.timers.set(() => {
+        this.counts.refused += 1;
+        this.leave(joined, member, new HttpError(503, FULL, { 'Retry-After': String(Math.ceil(this.waitMs / 1000)) }));
+      }, this.waitMs);
+      socket.once('close', member.gone);
+      group.members.push(member);
       this.pump();
     });
   }
 
+  /** @param {number} bytes */
+  fits(bytes) {
+    // One larger than the whole room goes alone.
+    return this.used + bytes <= this.limit || this.used === 0;
+  }
+
   /**
-   * @param {number} bytes
-   * @param {Socket} socket
-   * @returns {Hold}
+   * Holds a group's answer for its members and asks the device; each member
+   * gets its share once the answer has come, one a turn of the event loop
+   * (writing it to many connections at once would hold every other client).
+   * @param {Group} group
+   * @param {{ socket: Socket, resolve: (answered: Answered) => void, reject: (e: unknown) => void }[]} members
    */
-  hold(bytes, socket) {
-    this.budget.force(bytes);
+  admit(group, members) {
     /** @type {Hold} */
-    const hold = {
-      size: bytes,
+    const hold = { size: group.bytes, sockets: new Set(members.map((m) => m.socket)) };
+    this.used += hold.size;
+    this.holding.add(hold);
+    const shares = members.map((m) => this.share(hold, m.socket));
+    group.fetch().then((frame) => {
+      members.forEach((m, n) => setImmediate(() => m.resolve({ share: shares[n], frame })));
+    }, (e) => {
+      members.forEach((m, n) => {
+        shares[n].give();
+        m.reject(e);
+      });
+    });
+  }
+
+  /**
+   * @param {Hold} hold
+   * @param {Socket} socket
+   * @returns {Share}
+   */
+  share(hold, socket) {
+    let given = false;
+    return {
       give: () => {
-        if (!this.release(hold)) return;
-        this.pump();
-        if (this.budget.used === 0) this.onEmpty();
+        if (given) return;
+        given = true;
+        hold.sockets.delete(socket);
+        if (hold.sockets.size === 0 && this.release(hold)) {
+          this.pump();
+          if (this.used === 0) this.onEmpty();
+        }
       },
-      grow: (more) => {
-        if (!this.holding.has(hold)) return;
-        hold.size += more;
-        this.budget.force(more);
+      atLeast: (bytes) => {
+        // A small answer that came large holds what it is.
+        if (given || bytes <= hold.size || (hold.size === 0 && bytes <= this.small)) return;
+        if (hold.size === 0) this.holding.add(hold);
+        else if (!this.holding.has(hold)) return;
+        this.used += bytes - hold.size;
+        hold.size = bytes;
       },
     };
-    this.holding.set(hold, socket);
-    return hold;
   }
 
   /**
@@ -128,131 +191,110 @@ class AnswerRoom {
    */
   release(hold) {
     if (!this.holding.delete(hold)) return false;
-    this.budget.give(hold.size);
+    this.used -= hold.size;
     return true;
   }
 
-  /**
-   * The clients of the answers held and of the requests waiting, and what
-   * each holds.
-   * @param {Socket[]} more sockets to know the clients of too
-   */
-  contest(more) {
-    const sockets = [...new Set([...this.holding.values(), ...this.waiting.map((w) => w.socket), ...more])];
-    const peerOf = this.peers.of(sockets, this.connections.open.keys());
-    /** @type {Map<string, number>} */
-    const heldBy = new Map();
-    const now = this.connections.now();
-    for (const peer of peerOf.values()) {
-      heldBy.set(peer, 0);
-      this.seen.set(peer, now);
-    }
-    for (const [peer, at] of this.seen) {
-      if (now - at >= SEEN_MS) this.seen.delete(peer);
-      else if (!heldBy.has(peer)) heldBy.set(peer, 0);
-    }
-    for (const [hold, socket] of this.holding) {
-      const peer = /** @type {string} */ (peerOf.get(socket));
-      heldBy.set(peer, /** @type {number} */ (heldBy.get(peer)) + hold.size);
-    }
-    return { peerOf, heldBy, share: this.budget.limit / heldBy.size };
-  }
-
-  /**
-   * Whether `bytes` of `socket`'s answer fit, after ending the answers that
-   * may make room for it.
-   * @param {number} bytes
-   * @param {Socket} socket
-   */
-  fits(bytes, socket) {
-    const room = () => this.budget.used + bytes <= this.budget.limit;
-    if (this.budget.used + bytes <= this.budget.limit / 2) return { fits: true, mayWait: true };
-    const { peerOf, heldBy, share } = this.contest([socket]);
-    const mine = /** @type {string} */ (peerOf.get(socket));
-    const under = /** @type {number} */ (heldBy.get(mine)) + bytes <= share;
-    if (room()) return { fits: under || heldBy.size === 1, mayWait: true };
-    // It may wait for another client's answers over its share.
-    const mayWait = under && [...heldBy].some(([peer, held]) => peer !== mine && held > share);
-    /** @type {Held[]} */
-    const ends = [];
-    for (const [hold, held] of this.holding) {
-      const peer = /** @type {string} */ (peerOf.get(held));
-      const over = under && peer !== mine && /** @type {number} */ (heldBy.get(peer)) > share;
-      const end = this.ending(hold, held, peer, over);
-      if (end) ends.push(end);
-    }
-    // The client most over its share first, never read first, longest still first.
-    ends.sort((a, b) => /** @type {number} */ (heldBy.get(b.peer)) - /** @type {number} */ (heldBy.get(a.peer))
-      || Number(a.read) - Number(b.read) || b.stillMs - a.stillMs);
-    for (const end of ends) {
-      if (room()) break;
-      this.release(end.hold);
-      heldBy.set(end.peer, /** @type {number} */ (heldBy.get(end.peer)) - end.hold.size);
-      this.connections.crowdOut(end.socket);
-    }
-    return { fits: room(), mayWait };
-  }
-
-  /**
-   * Whether an answer makes room: when its client is not reading it, after
-   * its time, or after OVER_STILL_MS for a client over its share (`over`).
-   * @param {Hold} hold
-   * @param {Socket} socket
-   * @param {string} peer
-   * @param {boolean} over
-   * @returns {Held | null}
-   */
-  ending(hold, socket, peer, over) {
-    const standing = this.connections.standing(socket);
-    const stillMs = standing ? standing.stillMs : 0;
-    const read = standing ? standing.read : false;
-    const due = !!standing && stillMs >= this.stillMs;
-    const idle = !!standing && !read && stillMs >= OVER_STILL_MS;
-    return (over && idle) || due ? { hold, socket, peer, stillMs, read } : null;
-  }
-
-  /**
-   * The requests waiting in their turn: of the clients holding least first,
-   * then the latest first.
-   */
-  inTurn() {
-    if (this.waiting.length < 2) return [...this.waiting];
-    const { peerOf, heldBy } = this.contest([]);
-    const held = (/** @type {Waiter} */ w) => /** @type {number} */ (heldBy.get(/** @type {string} */ (peerOf.get(w.socket))));
-    return [...this.waiting].sort((a, b) => held(a) - held(b) || b.turn - a.turn);
-  }
-
-  // The waiting requests in their turn, as far as the room goes; those past their wait: 503.
+  // The groups waiting, in the order they came, as far as the room goes.
   pump() {
-    for (let next = this.inTurn()[0]; next; next = this.inTurn()[0]) {
-      const room = this.fits(next.bytes, next.socket);
-      if (room.fits) {
-        this.waiting.splice(this.waiting.indexOf(next), 1);
-        next.resolve(this.hold(next.bytes, next.socket));
-      } else if (!room.mayWait) {
-        // Known now, and with no one over their share to wait for.
-        this.leave(next, new HttpError(503, FULL));
-      } else {
-        break;
+    this.timers.clear(this.look);
+    this.look = null;
+    while (this.waiting.length > 0) {
+      const next = this.waiting[0];
+      if (!this.fits(next.bytes) && !this.makeRoom(next.bytes)) break;
+      this.waiting.shift();
+      for (const member of next.members) {
+        this.timers.clear(member.timer);
+        member.socket.off('close', member.gone);
+      }
+      this.counts.waited += next.members.length;
+      this.admit(next, next.members);
+    }
+    if (this.waiting.length > 0) this.lookAgain();
+  }
+
+  /**
+   * How long the answer has stood still for every connection it is written
+   * to, none of whose clients has begun to read it; null when one reads or
+   * is not written to yet.
+   * @param {Hold} hold
+   */
+  stillFor(hold) {
+    let still = Infinity;
+    for (const socket of hold.sockets) {
+      const progress = this.connections.progress(socket);
+      if (!progress || progress.read) return null;
+      still = Math.min(still, progress.stillMs);
+    }
+    return still === Infinity ? null : still;
+  }
+
+  /**
+   * Ends the answers that have stood still longest, of those no client has
+   * begun to read, when that makes room for `bytes`; whether it did.
+   * @param {number} bytes
+   */
+  makeRoom(bytes) {
+    /** @type {{ hold: Hold, stillMs: number }[]} */
+    const still = [];
+    let freed = 0;
+    for (const hold of this.holding) {
+      const stillMs = this.stillFor(hold);
+      if (stillMs !== null && stillMs >= this.stallMs) {
+        still.push({ hold, stillMs });
+        freed += hold.size;
       }
     }
-    const now = this.connections.now();
-    for (const waiter of [...this.waiting]) {
-      if (now - waiter.since >= this.waitMs) this.leave(waiter, new HttpError(503, FULL));
+    if (this.used - freed + bytes > this.limit && this.used - freed > 0) return false;
+    still.sort((a, b) => b.stillMs - a.stillMs);
+    for (const { hold } of still) {
+      if (this.fits(bytes)) break;
+      this.release(hold);
+      this.counts.ended += 1;
+      for (const socket of hold.sockets) this.connections.crowdOut(socket);
     }
+    return true;
+  }
+
+  // While a read waits: a look again once the next answer nobody reads may
+  // have stood its time (after a stall at the latest: one the device was
+  // still answering may be written by then).
+  lookAgain() {
+    let soonest = this.stallMs;
+    for (const hold of this.holding) {
+      const stillMs = this.stillFor(hold);
+      if (stillMs !== null && stillMs < this.stallMs) soonest = Math.min(soonest, this.stallMs - stillMs);
+    }
+    this.look = this.timers.set(() => this.pump(), soonest);
   }
 
   /**
-   * @param {Waiter} waiter
+   * @param {Group} group
+   * @param {Member} member
    * @param {Error} why
    */
-  leave(waiter, why) {
-    const at = this.waiting.indexOf(waiter);
+  leave(group, member, why) {
+    const at = group.members.indexOf(member);
     if (at < 0) return;
-    this.waiting.splice(at, 1);
-    waiter.socket.off('close', waiter.gone);
-    waiter.reject(why);
+    group.members.splice(at, 1);
+    this.timers.clear(member.timer);
+    member.socket.off('close', member.gone);
+    member.reject(why);
+    if (group.members.length === 0) {
+      const index = this.waiting.indexOf(group);
+      if (index >= 0) this.waiting.splice(index, 1);
+      // The group behind it may fit.
+      if (index === 0) this.pump();
+    }
+    if (this.waiting.length === 0) {
+      this.timers.clear(this.look);
+      this.look = null;
+    }
+  }
+
+  stats() {
+    return { bytes: this.used, answers: this.holding.size, waiting: this.waiters, ...this.counts };
   }
 }
 
-export { AnswerRoom, FULL };
+export { AnswerRoom, FULL, REAL_TIMERS };

@@ -18,13 +18,14 @@
 // the writes waiting and of the answers waiting to be sent are bounded.
 
 import http from 'node:http';
+import net from 'node:net';
 import path from 'node:path';
 import { Bridge } from './bridge.js';
 import { EventHub } from './events.js';
 import { HttpError, errorFrame } from './errors.js';
 import { Budget, checkRequest, readBody, parseJson } from './guard.js';
 import { AnswerRoom } from './answerroom.js';
-import { Peers } from './peers.js';
+import { LIMITS } from './limits.js';
 import { Connections, TIMED_OUT } from './connections.js';
 import { Schema } from './schema.js';
 import { PageCache, openConfined, pathSteps, sendDownload, sendJson, sendJsonTo, sendPage } from './files.js';
@@ -55,6 +56,7 @@ import { DEFAULT_BRIDGE_PORT, listen } from './options.js';
  * @property {(line: string) => void} [log]
  * @property {boolean} [announce] whether the device's coming and going is logged (one worker says it)
  * @property {(() => void) | null} [collect] collects the garbage now (the answers' memory given back)
+ * @property {number} [collectFrom] after answers of this many bytes at once
  */
 
 /**
@@ -65,38 +67,22 @@ import { DEFAULT_BRIDGE_PORT, listen } from './options.js';
  * @property {number} [checkMs] how often Node checks the heads' time
  */
 
-// A replace body: the device holds at most this much of one request.
-const REPLACE_LIMIT = 1 << 20;
+const REPLACE_LIMIT = LIMITS.replaceBody;
 // Top-level entries of the dist folder that are pages and their modules.
 const PAGE_FOLDERS = new Set(['app', 'pages']);
-// Bytes of the writes a worker holds at most, from their body's first byte
-// to their answer: 503 past it.
-const WRITES_LIMIT = 8 << 20;
-// Bytes of the device's answers a worker holds at most, from the read's
-// start (its expected size) until its client has taken the answer, shared
-// between the clients that contest it (answerroom.js). A connection holds
-// one answer at a time. Past it, the answers that have stood still for
-// CROWD_STILL_MS make room for a new one (ended, those never read first),
-// and a client under its share may end another's over its share. A request
-// that may wait for room waits ROOM_WAIT_MS at most, ROOM_WAITERS at most;
-// then 503, the read not started.
-const ANSWERS_LIMIT = 64 << 20;
-const CROWD_STILL_MS = 2000;
-const ROOM_WAIT_MS = 3000;
-const ROOM_WAITERS = 64;
-// Once answers of this many bytes at once have all gone and none has been
-// asked for COLLECT_QUIET_MS, their memory is collected (an idle process
-// collects nothing by itself; under a steady load of large reads the
-// garbage is collected as it comes, without the pause of a whole collection).
-const COLLECT_FROM = 16 << 20;
-const COLLECT_QUIET_MS = 2000;
-const HEAD_MS = 10000;
-const IDLE_MS = 5000;
+const WRITES_LIMIT = LIMITS.writes;
+const ANSWERS_LIMIT = LIMITS.answerRoom;
+// An idle process collects nothing by itself; under a steady load of large
+// reads the garbage is collected as it comes, without a whole collection's pause.
+const COLLECT_FROM = LIMITS.collectFrom;
+const COLLECT_QUIET_MS = LIMITS.collectQuietMs;
+const HEAD_MS = LIMITS.headMs;
+const IDLE_MS = LIMITS.idleMs;
 const HEAD_CHECK_MS = 1000;
 // The body of a request answered before it was read is read and dropped up
 // to this size, so that its client gets the answer; past it, the connection
 // is closed with the answer.
-const DISCARD_LIMIT = 1 << 20;
+const DISCARD_LIMIT = LIMITS.discard;
 
 /**
  * Whether a request announces a body.
@@ -178,7 +164,7 @@ class WebApp {
   /** @param {AppOptions} options */
   constructor({ httpPort, bridgePort, distDir, bundleDir, sessionDir, bridgeOptions = {}, hubOptions = {},
     uploadOptions = {}, connectionOptions = {}, writesLimit = WRITES_LIMIT, answerRoom = {}, schema = null,
-    log = console.log, announce = true, collect = null }) {
+    log = console.log, announce = true, collect = null, collectFrom = COLLECT_FROM }) {
     this.distDir = distDir;
     this.bundleDir = bundleDir;
     this.sessionDir = sessionDir;
@@ -197,16 +183,16 @@ class WebApp {
     // Set once it stops taking connections.
     this.stopping = false;
     this.writes = new Budget(writesLimit);
-    this.answers = new AnswerRoom(this.connections, { limit: ANSWERS_LIMIT, stillMs: CROWD_STILL_MS, waitMs: ROOM_WAIT_MS,
-      waiters: ROOM_WAITERS, peers: new Peers(), ...answerRoom });
+    this.answers = new AnswerRoom(this.connections, { limit: ANSWERS_LIMIT, small: LIMITS.answerSmall,
+      stallMs: LIMITS.answerStall, waitMs: LIMITS.answerWaitMs, ...answerRoom });
     this.answers.onEmpty = () => this.answersGone();
-    this.connections.afterCheck = () => this.answers.pump();
     this.collect = collect;
+    this.collectFrom = collectFrom;
     // The most answer bytes held at once since the last collection, and when one was last asked.
     this.answersPeak = 0;
     this.answeredAt = 0;
-    /** @type {ReturnType<typeof setTimeout> | undefined} */
-    this.collecting = undefined;
+    /** @type {unknown} the next look at the quiet, while one is due */
+    this.collecting = null;
     /** @type {[(route: string) => boolean, Handler][]} Routes other modules add. */
     this.mounted = [];
     this.api = this.apiCalls();
@@ -253,36 +239,34 @@ class WebApp {
     const found = this.bridge.resolvePath(at);
     // Its bytes are held from now until its client has taken them (or gone).
     const expected = this.bridge.answerSize(found);
-    const hold = await this.answers.take(expected, req.socket);
+    this.answeredAt = this.connections.now();
+    const { share, frame } = await this.answers.read(expected, req.socket, found.path, () => this.bridge.getResolved(found));
     if (res.destroyed) {
-      hold.give();
+      share.give();
       return undefined;
     }
-    this.answeredAt = Date.now();
-    res.once('close', hold.give);
-    const frame = await this.bridge.getResolved(found);
+    res.once('close', share.give);
     // Larger than expected: held as it is (its next read asks for its size).
-    if (frame.bytes.length > hold.size) hold.grow(frame.bytes.length - hold.size);
+    share.atLeast(frame.bytes.length);
     this.answersPeak = Math.max(this.answersPeak, this.answers.used);
     return sendJsonTo(req, res, 200, frame.bytes);
   }
 
   // Every answer has gone: large ones' memory is collected once none has been asked for a while.
   answersGone() {
-    if (!this.collect || this.answersPeak < COLLECT_FROM || this.collecting) return;
+    if (!this.collect || this.answersPeak < this.collectFrom || this.collecting) return;
+    const { timers } = this.answers;
     const check = () => {
-      const quiet = Date.now() - this.answeredAt;
+      const quiet = this.connections.now() - this.answeredAt;
       if (this.answers.used > 0 || quiet < COLLECT_QUIET_MS) {
-        this.collecting = setTimeout(check, COLLECT_QUIET_MS - Math.min(quiet, COLLECT_QUIET_MS) + 1);
-        this.collecting.unref();
+        this.collecting = timers.set(check, COLLECT_QUIET_MS - Math.min(quiet, COLLECT_QUIET_MS) + 1);
         return;
       }
-      this.collecting = undefined;
+      this.collecting = null;
       this.answersPeak = 0;
       if (this.collect) this.collect();
     };
-    this.collecting = setTimeout(check, COLLECT_QUIET_MS);
-    this.collecting.unref();
+    this.collecting = timers.set(check, COLLECT_QUIET_MS);
   }
 
   /**
@@ -524,7 +508,8 @@ class WebApp {
   // The counts of what it holds now.
   stats() {
     return { ...this.connections.stats(), streams: this.hub.count, writesBytes: this.writes.used,
-      answersBytes: this.answers.used, answersWaiting: this.answers.waiting.length, deviceRequests: this.bridge.main.busy };
+      answersBytes: this.answers.used, answersWaiting: this.answers.waiters, answers: this.answers.stats(),
+      deviceRequests: this.bridge.main.busy };
   }
 
   /**
@@ -569,6 +554,10 @@ class WebApp {
    */
   async drain(boundMs) {
     this.stopping = true;
+    // No new connection (refused once every copy of the port's socket is
+    // closed); the idle ones stay, for what their clients send meanwhile
+    // (net's close: http's also closes those).
+    net.Server.prototype.close.call(this.server);
     /** @type {ReturnType<typeof setTimeout> | undefined} */
     let timer;
     await Promise.race([this.connections.drain(), new Promise((resolve) => { timer = setTimeout(resolve, boundMs); })]);

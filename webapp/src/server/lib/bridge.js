@@ -17,15 +17,16 @@ import { Lane } from './lane.js';
 import { FRAME_LIMIT, HOST, Link } from './link.js';
 import { Schema, SchemaError } from './schema.js';
 import { SEND_LIMIT } from './window.js';
+import { LIMITS } from './limits.js';
 
 // Reads whose answer is above this go over the lane.
-const LANE_FROM = 32 << 10;
+const LANE_FROM = LIMITS.laneFrom;
 // The first read of an item estimated from this size on tells the others its real size.
 const PROBE_FROM = 8 << 10;
 // Large reads waiting for the device at most: they are answered one after the
 // other, and the last must come within the time-out. The server's workers
 // share them out, as they share one device.
-const LANE_QUEUE_LIMIT = 8;
+const LANE_QUEUE_LIMIT = LIMITS.laneQueue;
 
 /**
  * @typedef {object} BridgeOptions
@@ -49,9 +50,9 @@ const LANE_QUEUE_LIMIT = 8;
 // Events: 'up', 'down', 'change' (a leaf's frame), 'fault', 'connections' (the count of device connections).
 class Bridge extends EventEmitter {
   /** @param {BridgeOptions} options */
-  constructor({ port, host = HOST, schema = new Schema(null), timeoutMs = 10000, minDelayMs = 100, maxDelayMs = 500,
+  constructor({ port, host = HOST, schema = new Schema(null), timeoutMs = LIMITS.deviceTimeoutMs, minDelayMs = 100, maxDelayMs = 500,
     frameLimit = FRAME_LIMIT, laneFrom = LANE_FROM, probeFrom = PROBE_FROM, laneIdleMs = 5000, window = 256,
-    queueLimit = 1024, laneQueueLimit = LANE_QUEUE_LIMIT, token = '', log = console.log }) {
+    queueLimit = LIMITS.deviceQueue, laneQueueLimit = LANE_QUEUE_LIMIT, token = '', log = console.log }) {
     super();
     this.schema = schema;
     this.frameLimit = frameLimit;

@@ -3,33 +3,19 @@
 // Each connection is counted once and uncounted exactly once, however it
 // leaves (closed, errored, timed out, evicted).
 //
-// Rules, checked once a second (the clock is injectable):
-// - waiting: a connection with no request under way that reads nothing for
-//   WAITING_MS is closed (Node's own time-outs come first; this one ends
-//   what they leave, a connection whose parser an error let go); one whose
-//   next head began HEAD_MS ago and has not come whole gets 408 (Node's own
-//   time-out does the same only on a server that listens itself);
-// - body: a request's body ends (408, closed) when no byte of it has come
-//   for BODY_IDLE_MS, or when fewer than BODY_MIN_RATE bytes a second came
-//   over the last BODY_WINDOW_MS, whatever came before (its answer says
-//   which, and the rate);
-// - answer: a connection whose answer does not move (its client takes no
-//   byte of it) for ANSWER_MS is closed, an event stream's too; one that
-//   moves at ANSWER_MIN_RATE or more is never cut. What moves is seen here
-//   only when the system takes more of it: its send buffer (grown up to
-//   the system's tcp_wmem maximum) takes more only once a good part of it
-//   has gone, which a client reading at 48 kB/s takes some 30 s to make
-//   room for. So a connection is given, beyond ANSWER_MS, the time the
-//   bytes the system last took (up to half its largest send buffer) take
-//   at ANSWER_MIN_RATE. Once a large answer has all gone to the system,
-//   what the system still holds of it reaches the client meanwhile: its
-//   connection waits, beyond WAITING_MS, for the time that takes (up to
-//   twice the largest send buffer, the client's own buffer beside it) at
-//   ANSWER_MIN_RATE, and Node's idle time-out is not set on it.
-// Places: at most `limit` connections; when every place is taken, a new
-// connection takes the place of the one that has waited longest for its next
-// request (requests being served keep theirs), and is closed only when none
-// waits.
+// Its rules (places, the waiting, head, body and answer time-outs) are
+// rows of the limits table (lib/limits.js), checked once a second on an
+// injectable clock. What moves of an answer is seen here only when the
+// system takes more of it: its send buffer (grown up to the system's
+// tcp_wmem maximum) takes more only once a good part of it has gone, which
+// a client reading at 48 kB/s takes some 30 s to make room for. So a
+// connection is given, beyond answerMs, the time the bytes the system last
+// took (up to half its largest send buffer) take at answerMinRate. Once a
+// large answer has all gone to the system, its connection waits, beyond
+// waitingMs, for what the system still holds to reach the client at that
+// rate (up to twice the largest send buffer), and Node's idle time-out is
+// not set on it. When the places are all taken, a new connection takes the
+// place of the one that has waited longest for its next request.
 //
 // Pipelining: the requests of a connection run one after the other, each
 // once the answer before it has gone, so they are answered in order, one
@@ -42,6 +28,7 @@
 
 import fs from 'node:fs';
 import { SocketLog } from './errors.js';
+import { LIMITS } from './limits.js';
 
 /**
  * @typedef {import('node:net').Socket} Socket
@@ -61,7 +48,9 @@ import { SocketLog } from './errors.js';
  * @property {number} step what the system took at the last check that saw it take some
  * @property {number} sentFrom bytes the system had taken when its present answers began
  * @property {number} tail what its last answers sent, while it waits
- * @property {number} moves checks that saw its present answers move
+ * @property {number | null} firstTakeAt when the system was first seen taking its present answers
+ * @property {number | null} fill what the system had taken once the first take's time had passed
+ * @property {boolean} read the system took more after that: its client reads
  * @property {number | null} headFrom when a check first saw bytes of its next head
  * @property {number} movedAt when its answers last moved, or had nothing waiting
  * @property {Request | null} last the request it ends with: nothing behind it runs
@@ -69,15 +58,15 @@ import { SocketLog } from './errors.js';
  * @property {boolean} broken bytes that are no request came after the last
  */
 
-const LIMIT = 512;
-const WAITING_MS = 20000;
-const HEAD_MS = 10000;
-const BODY_IDLE_MS = 10000;
-const BODY_WINDOW_MS = 30000;
-// Below a 100 kbit/s link's 12.5 KiB/s, with room for what TCP and HTTP take of it.
-const BODY_MIN_RATE = 8 << 10;
-const ANSWER_MS = 30000;
-const ANSWER_MIN_RATE = 10 << 10;
+const LIMIT = LIMITS.connections;
+const WAITING_MS = LIMITS.waitingMs;
+const HEAD_MS = LIMITS.headMs;
+const BODY_IDLE_MS = LIMITS.bodyIdleMs;
+const BODY_WINDOW_MS = LIMITS.bodyWindowMs;
+const BODY_MIN_RATE = LIMITS.bodyMinRate;
+const ANSWER_MS = LIMITS.answerMs;
+const ANSWER_MIN_RATE = LIMITS.answerMinRate;
+const FILL_MS = LIMITS.answerFill;
 // An answer the system takes whole at once (its buffers are larger).
 const SMALL_ANSWER = 64 << 10;
 const CHECK_MS = 1000;
@@ -134,6 +123,7 @@ function taken(socket) {
  * @property {number} [bodyMinRate] bytes a second
  * @property {number} [answerMs]
  * @property {number} [answerMinRate] bytes a second
+ * @property {number} [fillMs] what the system takes within this of its first take of an answer is no sign of reading
  * @property {number} [sendHold] bytes the system may hold before it takes more
  * @property {() => number} [now]
  * @property {(line: string) => void} [log] where the connections' errors go
@@ -142,7 +132,7 @@ function taken(socket) {
 class Connections {
   /** @param {ConnectionOptions} [options] */
   constructor({ limit = LIMIT, waitingMs = WAITING_MS, headMs = HEAD_MS, bodyIdleMs = BODY_IDLE_MS, bodyWindowMs = BODY_WINDOW_MS, bodyMinRate = BODY_MIN_RATE,
-    answerMs = ANSWER_MS, answerMinRate = ANSWER_MIN_RATE, sendHold = sendBufferHold(), now = () => Date.now(),
+    answerMs = ANSWER_MS, answerMinRate = ANSWER_MIN_RATE, fillMs = FILL_MS, sendHold = sendBufferHold(), now = () => Date.now(),
     log = console.log } = {}) {
     this.limit = limit;
     this.waitingMs = waitingMs;
@@ -152,6 +142,7 @@ class Connections {
     this.bodyMinRate = bodyMinRate;
     this.answerMs = answerMs;
     this.answerMinRate = answerMinRate;
+    this.fillMs = fillMs;
     this.sendHold = sendHold;
     this.now = now;
     this.socketLog = new SocketLog(log, now);
@@ -165,8 +156,6 @@ class Connections {
     this.ended = { evicted: 0, refused: 0, waiting: 0, head: 0, body: 0, answer: 0, crowded: 0 };
     /** @type {(() => void) | null} While draining: called once no connection is left. */
     this.onDrained = null;
-    /** Called after each check (the room of answers waits on it). */
-    this.afterCheck = () => {};
   }
 
   get count() {
@@ -203,7 +192,7 @@ class Connections {
     const now = this.now();
     /** @type {Connection} */
     const entry = { socket, requests: [], since: now, readMark: bytesRead(socket), lastRead: 0, lastReadAt: now, windowFrom: now, windowMark: 0,
-      taken: taken(socket), step: 0, sentFrom: 0, tail: 0, moves: 0, headFrom: null, movedAt: now, last: null, stream: false, broken: false };
+      taken: taken(socket), step: 0, sentFrom: 0, tail: 0, firstTakeAt: null, fill: null, read: false, headFrom: null, movedAt: now, last: null, stream: false, broken: false };
     this.open.set(socket, entry);
     this.waiting.set(socket, entry);
     socket.once('close', () => this.release(socket));
@@ -297,7 +286,9 @@ class Connections {
       entry.sentFrom = entry.taken;
       entry.step = 0;
       entry.tail = 0;
-      entry.moves = 0;
+      entry.firstTakeAt = null;
+      entry.fill = null;
+      entry.read = false;
       entry.headFrom = null;
       entry.movedAt = now;
     }
@@ -392,7 +383,6 @@ class Connections {
   check() {
     const now = this.now();
     for (const entry of [...this.open.values()]) this.checkOne(entry, now);
-    this.afterCheck();
   }
 
   /**
@@ -443,12 +433,14 @@ class Connections {
     if (sent !== entry.taken) {
       entry.step = sent - entry.taken;
       entry.taken = sent;
-      entry.moves += 1;
       entry.movedAt = now;
+      if (entry.firstTakeAt === null) entry.firstTakeAt = now;
+      else if (entry.fill !== null) entry.read = true;
     } else if (socket.writableLength === 0) {
       entry.step = 0;
       entry.movedAt = now;
     }
+    if (entry.fill === null && entry.firstTakeAt !== null && now - entry.firstTakeAt >= this.fillMs) entry.fill = sent;
   }
 
   /**
@@ -515,16 +507,20 @@ class Connections {
   }
 
   /**
-   * How long the answer of a connection being served has stood still, and
-   * whether its client has taken any since the system took the first part
-   * (null for a connection not served).
+   * How long the system has taken none of a served connection's answer,
+   * and whether its client has begun to read it: the system took more once
+   * the time of its first take (its buffers filling) had passed. Null while
+   * nothing of it is written (the device is still asked).
    * @param {Socket} socket
    * @returns {{ stillMs: number, read: boolean } | null}
    */
-  standing(socket) {
+  progress(socket) {
     const entry = this.open.get(socket);
     if (!entry || entry.requests.length === 0) return null;
-    return { stillMs: this.now() - entry.movedAt, read: entry.moves > 1 };
+    const now = this.now();
+    this.noteMove(entry, now);
+    if (entry.firstTakeAt === null) return null;
+    return { stillMs: now - entry.movedAt, read: entry.read };
   }
 
   /**

@@ -12,6 +12,7 @@
 
 import crypto from 'node:crypto';
 import { HttpError } from './errors.js';
+import { LIMITS } from './limits.js';
 
 /**
  * @typedef {import('node:http').IncomingMessage} Request
@@ -43,7 +44,8 @@ class EventHub {
   /**
    * @param {{ heartbeatMs?: number, backlogLimit?: number, streamLimit?: number, prefixLimit?: number }} [options]
    */
-  constructor({ heartbeatMs = 15000, backlogLimit = 256 << 10, streamLimit = 64, prefixLimit = 1000 } = {}) {
+  constructor({ heartbeatMs = 15000, backlogLimit = LIMITS.streamBacklog, streamLimit = LIMITS.streams,
+    prefixLimit = LIMITS.streamPaths } = {}) {
     /** @type {Map<string, Stream>} */
     this.streams = new Map();
     /** @type {Map<string, Set<Stream>>} prefix -> streams holding it */

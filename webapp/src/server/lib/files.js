@@ -15,6 +15,7 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 import { promisify } from 'node:util';
 import { HttpError, errorFrame } from './errors.js';
+import { LIMITS } from './limits.js';
 
 /**
  * @typedef {import('node:http').IncomingMessage} Request
@@ -78,7 +79,7 @@ const ACTIVE = new Set(['.html', '.htm', '.js', '.mjs', '.svg', '.xml', '.xhtml'
 const COMPRESSIBLE = new Set(['.html', '.js', '.mjs', '.css', '.json', '.svg', '.txt']);
 // Files of the pages kept in memory, and the answers compressed, from this size.
 const CACHE_FILE_LIMIT = 8 << 20;
-const CACHE_LIMIT = 64 << 20;
+const CACHE_LIMIT = LIMITS.pageCache;
 const COMPRESS_FROM = 1024;
 const JSON_COMPRESS_FROM = 32 << 10;
 

@@ -5,9 +5,10 @@
 // nesting limit.
 
 import { HttpError } from './errors.js';
+import { LIMITS } from './limits.js';
 
 // Arrays and objects nested deeper than this in a JSON body are refused.
-const NESTING_LIMIT = 64;
+const NESTING_LIMIT = LIMITS.nesting;
 
 /** @type {number | null} */
 let hostsPort = null;

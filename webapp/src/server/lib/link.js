@@ -13,6 +13,7 @@ import { DeviceSocket } from './devicesocket.js';
 import { BridgeError, SocketLog, deviceRefusal, errorFrame } from './errors.js';
 import { framePath, readDeviceFrame } from './frames.js';
 import { RequestWindow, makeBatch } from './window.js';
+import { LIMITS } from './limits.js';
 
 /**
  * @typedef {import('./errors.js').ErrorEntry} ErrorEntry
@@ -25,7 +26,7 @@ import { RequestWindow, makeBatch } from './window.js';
 const HOST = '127.0.0.1';
 // The largest answer the web server takes in (the whole tree is ~100 MB:
 // a read of an item that big is refused, a deeper path is to be read).
-const FRAME_LIMIT = 16 << 20;
+const FRAME_LIMIT = LIMITS.readLimit;
 
 /**
  * @typedef {object} LinkOptions
@@ -122,8 +123,8 @@ const COMPACT_FROM = 1024;
 // 'stray' (an error frame that no request owns), 'fault' (a frame not handled).
 class Link extends EventEmitter {
   /** @param {LinkOptions} options */
-  constructor({ port, host = HOST, timeoutMs = 10000, minDelayMs = 100, maxDelayMs = 500, frameLimit = FRAME_LIMIT,
-    window = 256, queueLimit = 1024, retry = true, name = 'bridge', pass = null,
+  constructor({ port, host = HOST, timeoutMs = LIMITS.deviceTimeoutMs, minDelayMs = 100, maxDelayMs = 500, frameLimit = FRAME_LIMIT,
+    window = 256, queueLimit = LIMITS.deviceQueue, retry = true, name = 'bridge', pass = null,
     socketLog = new SocketLog(console.log) }) {
     super();
     this.timeoutMs = timeoutMs;

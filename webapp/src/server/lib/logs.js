@@ -12,6 +12,7 @@ import { HttpError, SocketLog, errorCode } from './errors.js';
 import { readBody } from './guard.js';
 import { sendJson } from './files.js';
 import { QvpLink, withLink, qvpPortFromSettings, portGetter } from './qvp.js';
+import { LIMITS } from './limits.js';
 
 // How long an export request waits for the device to take it up.
 const EXPORT_START_MS = 5000;
@@ -23,7 +24,7 @@ const STATUS_NAMES = ['NO_REQUEST', 'IN_TRANSITION', 'FINISH', 'ERROR_INVALID_PA
 const ARCHIVE_NAME = /^TRV_BackupFile_[0-9]+_[0-9_]+(\([0-9]+\))?\.zip$/;
 // Archives wait for their download this long, the newest ARCHIVE_COUNT_LIMIT of them.
 const ARCHIVE_LIFETIME_MS = 60 * 60 * 1000;
-const ARCHIVE_COUNT_LIMIT = 20;
+const ARCHIVE_COUNT_LIMIT = LIMITS.logArchives;
 
 /**
  * The export status the device reports, with its name.

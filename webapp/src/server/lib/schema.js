@@ -6,6 +6,7 @@
 
 import fs from 'node:fs';
 import { PATH_ERROR, errorCode } from './errors.js';
+import { LIMITS } from './limits.js';
 
 /**
  * @typedef {import('../../app/types.js').SchemaTree} SchemaTree
@@ -30,10 +31,10 @@ const READ_BACK_LIMIT = 256;
 // Paths resolved kept for the next time (pages read the same ones again and
 // again): at most this many, of at most this many bytes together.
 const RESOLVED_LIMIT = 4096;
-const RESOLVED_BYTES_LIMIT = 1 << 20;
+const RESOLVED_BYTES_LIMIT = LIMITS.resolvedBytes;
 // A path text may pass the longest path of the tree by this much (a stray
 // slash, a leading zero); without a schema, paths are at most PATH_LIMIT long.
-const PATH_SLACK = 32;
+const PATH_SLACK = LIMITS.pathSlack;
 const PATH_LIMIT = 4096;
 
 class SchemaError extends Error {

@@ -1,27 +1,25 @@
 // Uploads: the body stored under the bundle's upload folder with a fresh name
-// made of random letters and the sent name reduced to a safe base name.
-// Bounds: the five kinds the device imports, each with the device's own size
-// limit; an upload lives at most UPLOAD_LIFETIME_MS (the device removes the
-// source of most imports itself once done), and what is left goes when the
-// server starts; at most UPLOAD_COUNT_LIMIT uploads and UPLOAD_BYTES_LIMIT
-// bytes are kept at a time (503 above), over the whole server: an upload
-// takes a place in one ledger (the primary's, for its workers) while it is
-// received, its bytes reserved as they arrive (a step ahead at most, never
-// what it only announces), the disk's room checked at each step (507 past
-// it), and counts once: its reservation, never its partial file too
-// (written under a name of its own, "<file>.part-<pid of the worker>", made
-// the upload's once whole). How slowly a body may come is the connections'
-// rule (lib/connections.js): so an upload holds its bytes no longer than
-// they take at the slowest rate.
+// made of random letters and the sent name reduced to a safe base name. The
+// five kinds the device imports, each with the device's own size limit. The
+// uploads' room, lifetime and disk margin are rows of the limits table
+// (lib/limits.js), over the whole server: an upload takes a place in one
+// ledger (the primary's, for its workers) while it is received, its bytes
+// reserved as they arrive (a step ahead at most, never what it only
+// announces), the disk's room checked at each step, and counts once: its
+// reservation, never its partial file too (written under a name of its
+// own, "<file>.part-<pid of the worker>", made the upload's once whole). How
+// slowly a body may come is the connections' rule: so an upload holds its
+// bytes no longer than they take at the slowest rate.
 const PARTIAL = /\.part-(\d+)$/;
 
 import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
 import { HttpError, errorCode, rarely } from './errors.js';
+import { LIMITS } from './limits.js';
 
 // The largest file the device takes for each kind of import, in bytes.
-const LIMITS = new Map([
+const KINDS = new Map([
   ['still', 39321600],
   ['lut', 2097152],
   ['edid', 32768],
@@ -30,14 +28,15 @@ const LIMITS = new Map([
 ]);
 
 const UPLOAD_FOLDER = 'uploads';
-const UPLOAD_LIFETIME_MS = 60 * 60 * 1000;
-const UPLOAD_COUNT_LIMIT = 64;
-const UPLOAD_BYTES_LIMIT = 3 * 1024 * 1024 * 1024;
+const UPLOAD_LIFETIME_MS = LIMITS.uploadLifetimeMs;
+const UPLOAD_BYTES_LIMIT = LIMITS.uploadRoom;
+// What a file takes on the disk at least: many small uploads count as what they take.
+const FILE_BYTES = 4096;
 const SWEEP_MS = 60 * 1000;
 // An upload's reservation grows by this much at a time, or by what came.
 const GROW_STEP = 1 << 20;
 // Room left on the disk beside the uploads.
-const DISK_MARGIN = 16 << 20;
+const DISK_MARGIN = LIMITS.uploadDiskMargin;
 const ROOM_TAKEN = "the uploads' room is taken";
 const DISK_FULL = 'no room on the disk for the upload';
 
@@ -71,25 +70,29 @@ function safeBaseName(name) {
  * @typedef {() => Promise<Place | null>} Reserve asks for a place (null: refused)
  */
 
+/**
+ * The bytes a file of `size` takes.
+ * @param {number} size
+ */
+const onDisk = (size) => Math.max(size, FILE_BYTES);
+
 // The places of the uploads being received, against the uploads kept on
-// disk: at most `countLimit` uploads and `bytesLimit` bytes, kept and being
-// received together.
+// disk: at most `bytesLimit` bytes, kept and being received together.
 class UploadLedger {
   /**
-   * @param {{ list: () => Promise<StoredUpload[]>, free?: () => Promise<number>, countLimit?: number,
-   *   bytesLimit?: number }} options list: the uploads kept now; free: the disk's room for them
+   * @param {{ list: () => Promise<StoredUpload[]>, free?: () => Promise<number>, bytesLimit?: number }} options
+   *   list: the uploads kept now; free: the disk's room for them
    */
-  constructor({ list, free = async () => Infinity, countLimit = UPLOAD_COUNT_LIMIT, bytesLimit = UPLOAD_BYTES_LIMIT }) {
+  constructor({ list, free = async () => Infinity, bytesLimit = UPLOAD_BYTES_LIMIT }) {
     this.list = list;
     this.free = free;
-    this.countLimit = countLimit;
     this.bytesLimit = bytesLimit;
     /** @type {Map<string, number>} bytes reserved, by the reservation's key */
     this.reservations = new Map();
     this.reservedBytes = 0;
-    // Uploads stored since the start: one that ends while the disk is listed
-    // is counted by its reservation's end as well (at worst twice, never not).
-    this.storedCount = 0;
+    // The bytes of the uploads stored since the start: one that ends while
+    // the disk is listed is counted by its reservation's end as well (at
+    // worst twice, never not).
     this.storedBytes = 0;
     // The bytes kept on disk when last listed, and storedBytes then.
     this.keptBytes = 0;
@@ -106,14 +109,12 @@ class UploadLedger {
    * @param {string} key
    */
   async reserve(key) {
-    const count = this.storedCount;
     const stored = this.storedBytes;
     const kept = await this.list();
     if (this.reservations.has(key)) return false;
-    this.keptBytes = kept.reduce((n, u) => n + u.size, 0);
+    this.keptBytes = kept.reduce((n, u) => n + onDisk(u.size), 0);
     this.keptFrom = stored;
-    const uploads = kept.length + (this.storedCount - count) + this.reservations.size;
-    if (uploads >= this.countLimit || this.used() >= this.bytesLimit) return false;
+    if (this.used() + FILE_BYTES > this.bytesLimit) return false;
     this.reservations.set(key, 0);
     return true;
   }
@@ -150,10 +151,7 @@ class UploadLedger {
     if (bytes === undefined) return;
     this.reservations.delete(key);
     this.reservedBytes -= bytes;
-    if (stored !== null) {
-      this.storedCount += 1;
-      this.storedBytes += stored;
-    }
+    if (stored !== null) this.storedBytes += onDisk(stored);
   }
 
   /**
@@ -173,7 +171,6 @@ class UploadLedger {
 /**
  * @typedef {object} UploadOptions
  * @property {number} [lifetimeMs]
- * @property {number} [countLimit]
  * @property {number} [bytesLimit]
  * @property {Reserve} [reserve] where places are asked for (else a ledger of this folder alone)
  * @property {() => Promise<number>} [free] the disk's room for that ledger (else the folder's file system's)
@@ -186,7 +183,7 @@ class Uploads {
    * @param {string} bundleDir
    * @param {UploadOptions} [options]
    */
-  constructor(bundleDir, { lifetimeMs = UPLOAD_LIFETIME_MS, countLimit = UPLOAD_COUNT_LIMIT,
+  constructor(bundleDir, { lifetimeMs = UPLOAD_LIFETIME_MS,
     bytesLimit = UPLOAD_BYTES_LIMIT, reserve, free, now = () => Date.now(), log = () => {} } = {}) {
     this.root = path.join(bundleDir, UPLOAD_FOLDER);
     this.bundleDir = bundleDir;
@@ -195,7 +192,7 @@ class Uploads {
     this.log = log;
     /** @type {UploadLedger | null} Its own ledger, when no other is named. */
     this.ledger = reserve ? null : new UploadLedger({ list: () => this.sweep(), free: free || (() => this.free()),
-      countLimit, bytesLimit });
+      bytesLimit });
     /** @type {Reserve} */
     this.reserve = reserve || localReserve(/** @type {UploadLedger} */ (this.ledger));
     /** @type {ReturnType<typeof setInterval> | undefined} */
@@ -293,9 +290,9 @@ class Uploads {
    * @returns {Promise<string>}
    */
   async store(req, kind) {
-    const limit = kind === null ? undefined : LIMITS.get(kind);
+    const limit = kind === null ? undefined : KINDS.get(kind);
     if (kind === null || limit === undefined) {
-      throw new HttpError(400, `unknown upload kind: one of ${[...LIMITS.keys()].join(', ')}`);
+      throw new HttpError(400, `unknown upload kind: one of ${[...KINDS.keys()].join(', ')}`);
     }
     const announced = req.headers['content-length'];
     if (announced !== undefined && Number(announced) > limit) throw new HttpError(413, 'file too large for ' + kind);
@@ -427,5 +424,5 @@ function localReserve(ledger) {
   };
 }
 
-export { LIMITS, ROOM_TAKEN, DISK_FULL, GROW_STEP, safeBaseName, Uploads, UploadLedger, localReserve, UPLOAD_FOLDER, UPLOAD_LIFETIME_MS, UPLOAD_COUNT_LIMIT,
-  UPLOAD_BYTES_LIMIT };
+export { KINDS, ROOM_TAKEN, DISK_FULL, GROW_STEP, FILE_BYTES, safeBaseName, Uploads, UploadLedger, localReserve, UPLOAD_FOLDER,
+  UPLOAD_LIFETIME_MS, UPLOAD_BYTES_LIMIT };
