@@ -46,7 +46,9 @@ QByteArray const CannotStart = QByteArrayLiteral("web server: cannot start: ");
 
 // POSIX calls, not QTcpServer: its listen takes a backlog of 50, and its
 // notifier would accept connections that belong to the web server.
-int WEBTAVI_Listen(int Port, QString const &Name, QString &Error)
+int const WEBTAVI_HTTP_SEND_BUFFER = 200 * 1024;
+
+int WEBTAVI_Listen(int Port, QString const &Name, QString &Error, int SendBuffer)
 {
     QElapsedTimer Clock;
     Clock.start();
@@ -59,6 +61,9 @@ int WEBTAVI_Listen(int Port, QString const &Name, QString &Error)
             // As any server: a connection of an earlier run in TIME_WAIT does not hold the port.
             int const On = 1;
             ::setsockopt(Fd, SOL_SOCKET, SO_REUSEADDR, &On, sizeof(On));
+            // Connections taken from the port have it as theirs.
+            if (SendBuffer > 0)
+                ::setsockopt(Fd, SOL_SOCKET, SO_SNDBUF, &SendBuffer, sizeof(SendBuffer));
             sockaddr_in Address = {};
             Address.sin_family = AF_INET;
             Address.sin_port = htons(quint16(Port));
@@ -267,7 +272,8 @@ QString WEBTAVI_Init(int HttpPort, int ExtQvjPort, int IntQvjPort, QList<int> co
                      QThread *Thread)
 {
     QString Error;
-    int const Http = WEBTAVI_Listen(HttpPort, QStringLiteral("HTTP port %1 (PORT)").arg(HttpPort), Error);
+    int const Http =
+        WEBTAVI_Listen(HttpPort, QStringLiteral("HTTP port %1 (PORT)").arg(HttpPort), Error, WEBTAVI_HTTP_SEND_BUFFER);
     if (Http < 0)
         return Error;
     int const ExtQvj =

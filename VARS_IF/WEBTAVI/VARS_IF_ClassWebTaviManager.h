@@ -42,7 +42,15 @@ extern char const WEBTAVI_STARTED_LINE[];
 // A listening socket on 127.0.0.1:Port (close-on-exec, backlog 511), tried
 // again for a few seconds while the port is in use (the server of a device
 // that has just ended); -1, with Error set for people, when it cannot be had.
-int WEBTAVI_Listen(int Port, QString const &Name, QString &Error);
+// SendBuffer, when not 0, is the send buffer of every connection it takes
+// (SO_SNDBUF, which the system doubles).
+int WEBTAVI_Listen(int Port, QString const &Name, QString &Error, int SendBuffer = 0);
+// The send buffer of the HTTP port's connections (within what the system
+// lets any process set, net.core.wmem_max, 208 KiB by default): the system
+// takes about 400 KiB of an answer whose client does not read, not 4 MB as
+// with its own sizing, so that the web server sees sooner whether a client
+// reads, and answers to hundreds of clients that do not cost it a tenth.
+extern int const WEBTAVI_HTTP_SEND_BUFFER;
 
 // Program and arguments of the web server for these ports; it finds the
 // HTTP and external QVJ listening sockets at descriptors 3 and 4.

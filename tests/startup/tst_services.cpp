@@ -20,6 +20,10 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace
 {
 bool WaitFor(std::function<bool()> const &Done, int TimeoutMs = 10000)
@@ -113,6 +117,30 @@ private slots:
         QTest::newRow("none") << 0 << -1;
         QTest::newRow("update") << 3 << -1;
     }
+    // A connection the HTTP port takes has the port's small send buffer: the
+    // system takes little of an answer whose client does not read.
+    void httpConnectionsHaveTheSmallSendBuffer()
+    {
+        QString Error;
+        int const Listening = WEBTAVI_Listen(0, QStringLiteral("HTTP port"), Error, WEBTAVI_HTTP_SEND_BUFFER);
+        QVERIFY2(Listening >= 0, qPrintable(Error));
+        sockaddr_in Address = {};
+        socklen_t Length = sizeof(Address);
+        QCOMPARE(::getsockname(Listening, reinterpret_cast<sockaddr *>(&Address), &Length), 0);
+        int const Client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        QCOMPARE(::connect(Client, reinterpret_cast<sockaddr *>(&Address), Length), 0);
+        int const Taken = ::accept4(Listening, nullptr, nullptr, SOCK_CLOEXEC);
+        QVERIFY(Taken >= 0);
+        int Buffer = 0;
+        socklen_t Size = sizeof(Buffer);
+        QCOMPARE(::getsockopt(Taken, SOL_SOCKET, SO_SNDBUF, &Buffer, &Size), 0);
+        // Linux doubles what it is given, for its own bookkeeping, within net.core.wmem_max.
+        QVERIFY2(Buffer > 0 && Buffer <= 2 * WEBTAVI_HTTP_SEND_BUFFER, qPrintable(QString::number(Buffer)));
+        ::close(Taken);
+        ::close(Client);
+        ::close(Listening);
+    }
+
     void shutdownRequestKillsServer()
     {
         QFETCH(int, request);

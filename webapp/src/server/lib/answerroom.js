@@ -46,6 +46,10 @@ import { HttpError } from './errors.js';
  */
 
 const FULL = 'too many answers waiting to be sent';
+// An answer shared by many reads is handed to them a few at a time, each
+// turn of the event loop taking about this long at most: writing it to
+// hundreds of connections at once would hold every other client.
+const TURN_MS = 2;
 
 /** @type {Timers} */
 const REAL_TIMERS = {
@@ -135,9 +139,8 @@ class AnswerRoom {
   }
 
   /**
-   * Holds a group's answer for its members and asks the device; each member
-   * gets its share once the answer has come, one a turn of the event loop
-   * (writing it to many connections at once would hold every other client).
+   * Holds a group's answer for its members and asks the device; the
+   * members get their shares once the answer has come, a few a turn.
    * @param {Group} group
    * @param {{ socket: Socket, resolve: (answered: Answered) => void, reject: (e: unknown) => void }[]} members
    */
@@ -148,7 +151,24 @@ class AnswerRoom {
     this.holding.add(hold);
     const shares = members.map((m) => this.share(hold, m.socket));
     group.fetch().then((frame) => {
-      members.forEach((m, n) => setImmediate(() => m.resolve({ share: shares[n], frame })));
+      let next = 0;
+      // Each member's own work (its answer's first writes) runs in the
+      // microtask after its share: the next is handed on after it.
+      const some = () => {
+        const until = performance.now() + TURN_MS;
+        const one = () => {
+          if (next >= members.length) return;
+          if (next > 0 && performance.now() >= until) {
+            setImmediate(some);
+            return;
+          }
+          members[next].resolve({ share: shares[next], frame });
+          next += 1;
+          queueMicrotask(one);
+        };
+        one();
+      };
+      some();
     }, (e) => {
       members.forEach((m, n) => {
         shares[n].give();
