@@ -16,7 +16,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <unistd.h>
 
 QThread *BlockingRequestThreadRead = nullptr;
@@ -144,45 +143,4 @@ QString APP_SessionWriteFailure()
             return QStringLiteral("%1: a folder of the memory banks cannot be written (%2)")
                 .arg(QDir(Session).filePath(Folder), Why);
     return QString();
-}
-
-QString APP_LockSession()
-{
-    QString const Session = QDir::currentPath();
-    QString const Name = QStringLiteral("draxim.lock");
-    // Never closed: closing any descriptor of the file would release the lock.
-    int const Fd = ::open(QFile::encodeName(Name).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (Fd < 0)
-        return QStringLiteral("%1: cannot make %2 (%3)")
-            .arg(Session, Name, QString::fromLocal8Bit(std::strerror(errno)));
-    // A holder that ends between the two calls leaves the lock to take: a
-    // few tries.
-    for (int Try = 0; Try < 5; ++Try)
-    {
-        struct flock Lock = {};
-        Lock.l_type = F_WRLCK;
-        Lock.l_whence = SEEK_SET;
-        if (::fcntl(Fd, F_SETLK, &Lock) == 0)
-        {
-            QByteArray const Pid = QByteArray::number(qint64(::getpid())) + '\n';
-            // The process id is for people; the lock is what others test.
-            if (::ftruncate(Fd, 0) != 0 || ::pwrite(Fd, Pid.constData(), size_t(Pid.size()), 0) != Pid.size())
-                std::fprintf(stderr, "draxim: %s: cannot write the process id into %s (%s)\n",
-                             Session.toLocal8Bit().constData(), Name.toLocal8Bit().constData(), std::strerror(errno));
-            return QString();
-        }
-        if (errno != EACCES && errno != EAGAIN)
-            break;
-        Lock = {};
-        Lock.l_type = F_WRLCK;
-        Lock.l_whence = SEEK_SET;
-        if (::fcntl(Fd, F_GETLK, &Lock) == 0 && Lock.l_type != F_UNLCK)
-        {
-            ::close(Fd);
-            return QStringLiteral("%1 is in use by process %2").arg(Session).arg(qint64(Lock.l_pid));
-        }
-    }
-    QString const Why = QString::fromLocal8Bit(std::strerror(errno));
-    ::close(Fd);
-    return QStringLiteral("%1: cannot lock %2 (%3)").arg(Session, Name, Why);
 }

@@ -43,12 +43,6 @@ int APP_StopStatus(int Code);
 // "draxim: <Reason>" on the standard error and in the error trace (once the
 // trace module runs); returns APP_EXIT_REFUSED.
 int APP_RefuseStart(QString const &Reason);
-// Locks the current folder (the session) for this process's whole run: a
-// POSIX write lock on the whole of "draxim.lock", which holds the process
-// id; the kernel releases it however the process ends. Why it cannot be
-// taken (another process holds it, or the file cannot be made); empty once
-// it is held.
-QString APP_LockSession();
 // Why the device could not keep what it stores in the current folder (the
 // session): the folder, or a folder of its memory banks, that cannot be
 // written; empty when every one can.
