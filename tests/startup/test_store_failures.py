@@ -9,7 +9,9 @@ as an ordinary user).
   and the stop ends with 0, the newer label kept.
 - Read-only: the same, the folder remounted read-only while it runs.
 - Removed: the session folder removed while it runs is said, the stop ends
-  with 4 and the folder is not made again.
+  with 4 and the folder is not made again, nor by the usage counters at
+  the minutes that follow (the device's wall clock run 60 times faster
+  with libfaketime: a minute a second, its waits and timers as they are).
 """
 
 import errno
@@ -64,9 +66,10 @@ def remount(path, mode):
 class Draxim:
     """A running draxim whose standard error is read as it comes."""
 
-    def __init__(self, folder, home, ports):
-        self.process = subprocess.Popen([DRAXIM, folder + "/"], env=private_env(home), stdin=subprocess.DEVNULL,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, cwd=home)
+    def __init__(self, folder, home, ports, env=None):
+        self.process = subprocess.Popen([DRAXIM, folder + "/"], env=dict(private_env(home), **(env or {})),
+                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                        cwd=home)
         self.lines = []
         self.queue = queue.Queue()
         self.reader = threading.Thread(target=self.read, daemon=True)
@@ -198,8 +201,8 @@ class StoreFailures(unittest.TestCase):
         write_settings(self.folder, self.ports)
         put_idle_web_server(self.folder)
 
-    def start(self):
-        return Draxim(self.folder, self.home, self.ports)
+    def start(self, env=None):
+        return Draxim(self.folder, self.home, self.ports, env)
 
     def fill(self):
         """Fills the disk; the filler's path."""
@@ -285,11 +288,7 @@ class StoreFailures(unittest.TestCase):
         self.banks_read_only(False)
         self.assert_stored_again(device, "writable again", traced=False)
 
-    def test_removed_folder(self):
-        self.mount("32m")
-        device = self.start()
-        device.label("kept")
-        wait_stored(self.folder, "kept")
+    def remove_folder(self):
         # The device may make a file while the tree goes: removed again until
         # the folder itself is gone.
         for _ in range(100):
@@ -297,6 +296,49 @@ class StoreFailures(unittest.TestCase):
             if not os.path.exists(self.folder):
                 break
         self.assertFalse(os.path.exists(self.folder))
+
+    def test_removed_folder(self):
+        self.mount("32m")
+        device = self.start()
+        device.label("kept")
+        wait_stored(self.folder, "kept")
+        self.remove_folder()
+        device.label("nowhere")
+        device.wait_line(FAILED)
+        self.assert_unstored(*device.stop(), "No such file or directory")
+        self.assertFalse(os.path.exists(self.folder), os.listdir(self.disk))
+
+    def test_removed_folder_at_the_minutes(self):
+        library = "/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1"
+        if not os.path.exists(library):
+            if os.environ.get("CI", "").lower() in ("true", "1", "yes"):
+                self.fail("missing tool libfaketime (Debian faketime): the device's minutes run faster with it")
+            self.skipTest("missing tool libfaketime (Debian faketime)")
+        self.mount("32m")
+        device = self.start({"LD_PRELOAD": library, "FAKETIME": "+0 x60", "FAKETIME_DONT_FAKE_MONOTONIC": "1",
+                             "DONT_FAKE_MONOTONIC": "1", "FAKETIME_NO_CACHE": "1"})
+        counter = os.path.join(self.folder, "QV_INTERNAL", "DeviceCounter", "DeviceCounterCurrent.ini")
+        self.assertTrue(os.path.exists(counter))
+
+        def minutes():
+            device.device.qvp_ask("1DCrfh", "DCrfh")
+            return int(device.device.qvp_read("0,DCtus"))
+
+        def after(count):
+            """Until the device has counted `count` more minutes."""
+            start = minutes()
+            end = time.monotonic() + TIMEOUT
+            while minutes() < start + count:
+                if time.monotonic() > end:
+                    raise AssertionError("the device counted no %d minutes within %d s" % (count, TIMEOUT))
+                time.sleep(0.05)
+
+        # The counters are written while the folder is there...
+        after(2)
+        self.remove_folder()
+        # ...and nothing makes it again, minute after minute.
+        after(3)
+        self.assertFalse(os.path.exists(self.folder), os.listdir(self.disk))
         device.label("nowhere")
         device.wait_line(FAILED)
         self.assert_unstored(*device.stop(), "No such file or directory")
