@@ -94,7 +94,7 @@ int Leave(int ExitCode)
     MISC_FinishStartWrites();
     // A worker still running after its bounded wait gets a little more time
     // to end; the thread objects are left to the end of the process.
-    APP_FlushAndStopBanks();
+    APP_FlushAndStopBanks(ExitCode);
     ExitCode = APP_StopStatus(ExitCode);
     for (QThread *Thread : APP_WorkerThreads())
     {

@@ -1,5 +1,6 @@
 #include "APP_Startup.h"
 
+#include "APP_TermSignal.h"
 #include "QT_TRACES/TRACES_Helpers.h"
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_VARSMEMFAT/FILE/VARSMEMFAT_StoreState.h"
@@ -11,7 +12,9 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -59,10 +62,60 @@ void APP_StartWorkerThreads()
         Thread->start();
 }
 
-void APP_FlushAndStopBanks()
+namespace
 {
-    if (VarsMemFatObj != nullptr)
-        VarsMemFatObj->FlushAndStopBanks();
+// The stop's waits for the disk (ms).
+qint64 const FirstWaitLineMs = 1000;
+qint64 const WaitLineEveryMs = 5000;
+qint64 const LongestWaitMs = 60000;
+
+void SayOnStderr(QString const &Text)
+{
+    std::fprintf(stderr, "draxim: %s\n", Text.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+// The end of a stop that does not wait for the disk any more: the bank
+// thread may be in the middle of a write, which leaves the stored files
+// whole (a file takes its name once whole on disk).
+[[noreturn]] void EndAtOnce(int Code, QString const &Why)
+{
+    QString const Unstored = VARSMEMFAT_WaitingUnstoredText(Why);
+    if (!Unstored.isEmpty())
+        SayOnStderr(Unstored);
+    ::_exit(Unstored.isEmpty() ? Code : APP_EXIT_UNSTORED);
+}
+}
+
+void APP_FlushAndStopBanks(int Code)
+{
+    if (VarsMemFatObj == nullptr)
+        return;
+    std::shared_ptr<CLASS_BANK_FLUSH> const Flush = VarsMemFatObj->StartFlush();
+    QElapsedTimer Waited;
+    Waited.start();
+    qint64 NextLine = FirstWaitLineMs;
+    while (!Flush->IsDone())
+    {
+        qint64 const Left = std::min(NextLine, LongestWaitMs) - Waited.elapsed();
+        if (APP_WaitTermSignal(Flush->DoneFd(), int(std::max<qint64>(Left, 0))))
+            EndAtOnce(Code, QStringLiteral("the stop was ended by a second signal"));
+        if (Flush->IsDone())
+            break;
+        if (Waited.elapsed() >= LongestWaitMs)
+            EndAtOnce(Code, QStringLiteral("the disk did not take them within %1 s").arg(LongestWaitMs / 1000));
+        if (Waited.elapsed() >= NextLine)
+        {
+            QString const Waiting = VARSMEMFAT_WaitingText();
+            SayOnStderr(Waiting.isEmpty()
+                            ? QStringLiteral("stopping: waiting for the disk (a second signal ends now)")
+                            : QStringLiteral("stopping: waiting for the disk to store %1 (a second signal ends now "
+                                             "without them)")
+                                  .arg(Waiting));
+            NextLine += WaitLineEveryMs;
+        }
+    }
+    VarsMemFatObj->StopBankThread();
 }
 
 namespace
@@ -78,7 +131,7 @@ bool APP_ExitStarted()
 void APP_ExitHandler(int Code)
 {
     ExitStarted = true;
-    APP_FlushAndStopBanks();
+    APP_FlushAndStopBanks(Code);
     for (QThread *Thread : APP_WorkerThreads())
     {
         Thread->quit();
