@@ -16,14 +16,11 @@ as an ordinary user).
 
 import errno
 import os
-import queue
 import re
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 import unittest
 
@@ -32,13 +29,10 @@ sys.path.insert(0, os.path.join(SOURCE_DIR, "tests", "common"))
 sys.path.insert(0, os.path.join(SOURCE_DIR, "scripts"))
 
 from drxports import free_port  # noqa: E402
-import showready  # noqa: E402
-from drxsession import DRAXIM, PORT_KEYS, private_env, put_idle_web_server, temp_root, write_settings  # noqa: E402
+from drxrunning import TIMEOUT, Draxim, holds, label_files, missing_tool, wait_stored  # noqa: E402
+from drxsession import PORT_KEYS, put_idle_web_server, temp_root, write_settings  # noqa: E402
 
-# Bounds for a loaded machine; every wait ends as soon as what it waits for comes.
-TIMEOUT = 120
 IN_NAMESPACE = "DRX_STORE_FAILURES_NS"
-LABEL_FOLDER = os.path.join("QV_USER_INTERNAL", "SaveVarFileBank")
 FAILED = "draxim: cannot store settings in "
 STORED_AGAIN = "draxim: settings stored again in "
 UNSTORED = re.compile(r"^draxim: (\d+) settings could not be stored in (.+): (.+)$")
@@ -63,89 +57,6 @@ def remount(path, mode):
         time.sleep(0.01)
 
 
-class Draxim:
-    """A running draxim whose standard error is read as it comes."""
-
-    def __init__(self, folder, home, ports, env=None):
-        self.process = subprocess.Popen([DRAXIM, folder + "/"], env=dict(private_env(home), **(env or {})),
-                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                                        cwd=home)
-        self.lines = []
-        self.queue = queue.Queue()
-        self.reader = threading.Thread(target=self.read, daemon=True)
-        self.reader.start()
-        self.device = showready.Device(ports["QVP_INT_PORT"], ports["QVJ_INT_PORT"])
-        try:
-            self.device.wait_ready(TIMEOUT, alive=lambda: self.process.poll() is None)
-        except BaseException:
-            self.process.kill()
-            self.process.wait()
-            raise
-
-    def read(self):
-        for raw in self.process.stderr:
-            self.queue.put(raw.decode("utf-8", "replace").rstrip("\n"))
-        self.queue.put(None)
-
-    def wait_line(self, start):
-        """The first line of the standard error that starts with `start`."""
-        end = time.monotonic() + TIMEOUT
-        while True:
-            left = end - time.monotonic()
-            if left <= 0:
-                raise AssertionError("no %r on stderr within %d s: %r" % (start, TIMEOUT, self.lines))
-            try:
-                line = self.queue.get(timeout=left)
-            except queue.Empty:
-                continue
-            if line is None:
-                raise AssertionError("draxim ended before saying %r: %r" % (start, self.lines))
-            self.lines.append(line)
-            if line.startswith(start):
-                return line
-
-    def label(self, text):
-        self.device.qvp_ask('"%s"DVlab' % text, "DVlab")
-
-    def read_label(self):
-        return self.device.qvp_read("DVlab")
-
-    def stop(self):
-        """SIGTERM: the exit status and every line of the standard error."""
-        self.device.close()
-        self.process.send_signal(signal.SIGTERM)
-        try:
-            self.process.wait(timeout=TIMEOUT)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
-            raise AssertionError("draxim did not end")
-        self.reader.join(TIMEOUT)
-        while True:
-            line = self.queue.get()
-            if line is None:
-                break
-            self.lines.append(line)
-        self.process.stderr.close()
-        return self.process.returncode, self.lines
-
-
-def label_files(folder):
-    """The label's bank files: name -> content (a file the device replaces
-    meanwhile is left out)."""
-    bank = os.path.join(folder, LABEL_FOLDER)
-    files = {}
-    for name in os.listdir(bank):
-        if name.startswith("xDEV_LABEL__"):
-            for file in os.listdir(os.path.join(bank, name)):
-                try:
-                    with open(os.path.join(bank, name, file), "rb") as f:
-                        files[file] = f.read()
-                except FileNotFoundError:
-                    pass
-    return files
-
-
 def error_trace(folder):
     """The text of the session's error trace files."""
     text = ""
@@ -155,19 +66,6 @@ def error_trace(folder):
                 with open(os.path.join(top, name), encoding="utf-8", errors="replace") as f:
                     text += f.read()
     return text
-
-
-def holds(content, text):
-    return text.encode("latin-1") in content or text.encode("utf-16-le") in content
-
-
-def wait_stored(folder, text):
-    """Until the label's bank file holds `text`."""
-    end = time.monotonic() + TIMEOUT
-    while not any(holds(content, text) for content in label_files(folder).values()):
-        if time.monotonic() > end:
-            raise AssertionError("the label %r was not stored within %d s" % (text, TIMEOUT))
-        time.sleep(0.05)
 
 
 class StoreFailures(unittest.TestCase):
@@ -311,12 +209,11 @@ class StoreFailures(unittest.TestCase):
     def test_removed_folder_at_the_minutes(self):
         library = "/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1"
         if not os.path.exists(library):
-            if os.environ.get("CI", "").lower() in ("true", "1", "yes"):
-                self.fail("missing tool libfaketime (Debian faketime): the device's minutes run faster with it")
-            self.skipTest("missing tool libfaketime (Debian faketime)")
+            missing_tool(self, "libfaketime", "Debian's faketime runs the device's minutes faster")
         self.mount("32m")
         device = self.start({"LD_PRELOAD": library, "FAKETIME": "+0 x60", "FAKETIME_DONT_FAKE_MONOTONIC": "1",
                              "DONT_FAKE_MONOTONIC": "1", "FAKETIME_NO_CACHE": "1"})
+        self.addCleanup(device.kill)
         counter = os.path.join(self.folder, "QV_INTERNAL", "DeviceCounter", "DeviceCounterCurrent.ini")
         self.assertTrue(os.path.exists(counter))
 
