@@ -28,6 +28,7 @@
 #include "VARS_IF/WEBTAVI/VARS_IF_ClassWebTaviManager.h"
 #include "app/APP_ClassMyCoreApp.h"
 #include "app/APP_CrashReport.h"
+#include "app/APP_SessionLock.h"
 #include "app/APP_StartSteps.h"
 #include "app/APP_Startup.h"
 #include "app/APP_TermSignal.h"
@@ -93,7 +94,7 @@ int Leave(int ExitCode)
     MISC_FinishStartWrites();
     // A worker still running after its bounded wait gets a little more time
     // to end; the thread objects are left to the end of the process.
-    APP_FlushAndStopBanks();
+    APP_FlushAndStopBanks(ExitCode);
     ExitCode = APP_StopStatus(ExitCode);
     for (QThread *Thread : APP_WorkerThreads())
     {
@@ -128,7 +129,15 @@ std::vector<T_START_STEP> DeviceStartSteps(CLASS_MYCOREAPP &Application, QString
         // What the device cannot keep or serve ends the start before it is built.
         {"session folder writable", {}, {"session folder"}, [&] { return Refuse(APP_SessionWriteFailure()); }},
         // One device a session: a second one would lose the first one's writes.
-        {"session lock", {"session folder"}, {"session lock"}, [&] { return Refuse(APP_LockSession()); }},
+        {"session lock",
+         {"session folder"},
+         {"session lock"},
+         [&] {
+             QString const Refusal = APP_LockSession();
+             if (Refusal.isEmpty())
+                 APP_KeepSessionLockFile(&Application);
+             return Refuse(Refusal);
+         }},
         {"settings file",
          {"session folder"},
          {"settings"},

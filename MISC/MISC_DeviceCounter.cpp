@@ -1,5 +1,6 @@
 #include "MISC_DeviceCounter.h"
 
+#include "QT_UTILS/UTILS_SessionFolder.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsUnsigned.h"
@@ -144,6 +145,9 @@ void CLASS_DEVICE_COUNTER::WriteFile(int file, bool withCycles)
 {
     if (file == FILE_RESET)
     {
+        // As WriteCounters: nothing is written into a session that has gone.
+        if (UTILS_SessionFolderGone())
+            return;
         settings[FILE_RESET]->setValue(KeyTimeBeforeReset, timeTotal);
         settings[FILE_RESET]->setValue(KeyCyclesBeforeReset, cyclesTotal);
         settings[FILE_RESET]->sync();
@@ -154,6 +158,11 @@ void CLASS_DEVICE_COUNTER::WriteFile(int file, bool withCycles)
 
 void CLASS_DEVICE_COUNTER::WriteCounters(int file, bool withCycles)
 {
+    // A write makes the file's folders as needed, the session folder's too
+    // (QSettings keeps the absolute path): a session folder that has gone
+    // (removed, or moved away) is not made again. The counts stay in memory.
+    if (UTILS_SessionFolderGone())
+        return;
     QSettings &Settings = *settings[file];
     Settings.setValue(KeyTimeTotal, timeTotal);
     Settings.setValue(KeyScreenTime, screenTime);

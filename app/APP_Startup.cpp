@@ -1,5 +1,6 @@
 #include "APP_Startup.h"
 
+#include "APP_TermSignal.h"
 #include "QT_TRACES/TRACES_Helpers.h"
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_VARSMEMFAT/FILE/VARSMEMFAT_StoreState.h"
@@ -11,12 +12,13 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <unistd.h>
 
 QThread *BlockingRequestThreadRead = nullptr;
@@ -60,10 +62,60 @@ void APP_StartWorkerThreads()
         Thread->start();
 }
 
-void APP_FlushAndStopBanks()
+namespace
 {
-    if (VarsMemFatObj != nullptr)
-        VarsMemFatObj->FlushAndStopBanks();
+// The stop's waits for the disk (ms).
+qint64 const FirstWaitLineMs = 1000;
+qint64 const WaitLineEveryMs = 5000;
+qint64 const LongestWaitMs = 60000;
+
+void SayOnStderr(QString const &Text)
+{
+    std::fprintf(stderr, "draxim: %s\n", Text.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+// The end of a stop that does not wait for the disk any more: the bank
+// thread may be in the middle of a write, which leaves the stored files
+// whole (a file takes its name once whole on disk).
+[[noreturn]] void EndAtOnce(int Code, QString const &Why)
+{
+    QString const Unstored = VARSMEMFAT_WaitingUnstoredText(Why);
+    if (!Unstored.isEmpty())
+        SayOnStderr(Unstored);
+    ::_exit(Unstored.isEmpty() ? Code : APP_EXIT_UNSTORED);
+}
+}
+
+void APP_FlushAndStopBanks(int Code)
+{
+    if (VarsMemFatObj == nullptr)
+        return;
+    std::shared_ptr<CLASS_BANK_FLUSH> const Flush = VarsMemFatObj->StartFlush();
+    QElapsedTimer Waited;
+    Waited.start();
+    qint64 NextLine = FirstWaitLineMs;
+    while (!Flush->IsDone())
+    {
+        qint64 const Left = std::min(NextLine, LongestWaitMs) - Waited.elapsed();
+        if (APP_WaitTermSignal(Flush->DoneFd(), int(std::max<qint64>(Left, 0))))
+            EndAtOnce(Code, QStringLiteral("the stop was ended by a second signal"));
+        if (Flush->IsDone())
+            break;
+        if (Waited.elapsed() >= LongestWaitMs)
+            EndAtOnce(Code, QStringLiteral("the disk did not take them within %1 s").arg(LongestWaitMs / 1000));
+        if (Waited.elapsed() >= NextLine)
+        {
+            QString const Waiting = VARSMEMFAT_WaitingText();
+            SayOnStderr(Waiting.isEmpty()
+                            ? QStringLiteral("stopping: waiting for the disk (a second signal ends now)")
+                            : QStringLiteral("stopping: waiting for the disk to store %1 (a second signal ends now "
+                                             "without them)")
+                                  .arg(Waiting));
+            NextLine += WaitLineEveryMs;
+        }
+    }
+    VarsMemFatObj->StopBankThread();
 }
 
 namespace
@@ -79,7 +131,7 @@ bool APP_ExitStarted()
 void APP_ExitHandler(int Code)
 {
     ExitStarted = true;
-    APP_FlushAndStopBanks();
+    APP_FlushAndStopBanks(Code);
     for (QThread *Thread : APP_WorkerThreads())
     {
         Thread->quit();
@@ -144,45 +196,4 @@ QString APP_SessionWriteFailure()
             return QStringLiteral("%1: a folder of the memory banks cannot be written (%2)")
                 .arg(QDir(Session).filePath(Folder), Why);
     return QString();
-}
-
-QString APP_LockSession()
-{
-    QString const Session = QDir::currentPath();
-    QString const Name = QStringLiteral("draxim.lock");
-    // Never closed: closing any descriptor of the file would release the lock.
-    int const Fd = ::open(QFile::encodeName(Name).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (Fd < 0)
-        return QStringLiteral("%1: cannot make %2 (%3)")
-            .arg(Session, Name, QString::fromLocal8Bit(std::strerror(errno)));
-    // A holder that ends between the two calls leaves the lock to take: a
-    // few tries.
-    for (int Try = 0; Try < 5; ++Try)
-    {
-        struct flock Lock = {};
-        Lock.l_type = F_WRLCK;
-        Lock.l_whence = SEEK_SET;
-        if (::fcntl(Fd, F_SETLK, &Lock) == 0)
-        {
-            QByteArray const Pid = QByteArray::number(qint64(::getpid())) + '\n';
-            // The process id is for people; the lock is what others test.
-            if (::ftruncate(Fd, 0) != 0 || ::pwrite(Fd, Pid.constData(), size_t(Pid.size()), 0) != Pid.size())
-                std::fprintf(stderr, "draxim: %s: cannot write the process id into %s (%s)\n",
-                             Session.toLocal8Bit().constData(), Name.toLocal8Bit().constData(), std::strerror(errno));
-            return QString();
-        }
-        if (errno != EACCES && errno != EAGAIN)
-            break;
-        Lock = {};
-        Lock.l_type = F_WRLCK;
-        Lock.l_whence = SEEK_SET;
-        if (::fcntl(Fd, F_GETLK, &Lock) == 0 && Lock.l_type != F_UNLCK)
-        {
-            ::close(Fd);
-            return QStringLiteral("%1 is in use by process %2").arg(Session).arg(qint64(Lock.l_pid));
-        }
-    }
-    QString const Why = QString::fromLocal8Bit(std::strerror(errno));
-    ::close(Fd);
-    return QStringLiteral("%1: cannot lock %2 (%3)").arg(Session, Name, Why);
 }

@@ -22,8 +22,13 @@ void APP_StartWorkerThreads();
 // The five threads in their order (null entries left out).
 QList<QThread *> APP_WorkerThreads();
 
-// Pending bank saves are written and the bank thread is stopped.
-void APP_FlushAndStopBanks();
+// Pending bank saves are written and the bank thread is stopped, for a stop
+// that ends with Code. A stop that waits for the disk says so on the
+// standard error (after 1 s, then every 5 s: how many settings are still to
+// be stored, and where); a termination signal meanwhile, or 60 s of
+// waiting, ends the process at once: with APP_EXIT_UNSTORED and their
+// count on the standard error when settings are still unstored, else Code.
+void APP_FlushAndStopBanks(int Code = 0);
 // Ordinary exit: banks flushed, each worker thread quit and waited for up to
 // 250 ms in order, then the main event loop is left with Code.
 void APP_ExitHandler(int Code);
@@ -43,12 +48,6 @@ int APP_StopStatus(int Code);
 // "draxim: <Reason>" on the standard error and in the error trace (once the
 // trace module runs); returns APP_EXIT_REFUSED.
 int APP_RefuseStart(QString const &Reason);
-// Locks the current folder (the session) for this process's whole run: a
-// POSIX write lock on the whole of "draxim.lock", which holds the process
-// id; the kernel releases it however the process ends. Why it cannot be
-// taken (another process holds it, or the file cannot be made); empty once
-// it is held.
-QString APP_LockSession();
 // Why the device could not keep what it stores in the current folder (the
 // session): the folder, or a folder of its memory banks, that cannot be
 // written; empty when every one can.

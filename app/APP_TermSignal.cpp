@@ -7,8 +7,10 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace
@@ -70,4 +72,24 @@ void APP_InstallTermSignalHandler()
 void APP_SetTermCleanup(std::function<void()> Cleanup)
 {
     TermCleanup = std::move(Cleanup);
+}
+
+bool APP_WaitTermSignal(int Other, int TimeoutMs)
+{
+    struct pollfd Fds[2];
+    nfds_t Count = 0;
+    if (TermPipe[0] >= 0)
+        Fds[Count++] = {TermPipe[0], POLLIN, 0};
+    if (Other >= 0)
+        Fds[Count++] = {Other, POLLIN, 0};
+    if (Count == 0)
+        return false;
+    int Got;
+    do
+        Got = ::poll(Fds, Count, TimeoutMs);
+    while (Got < 0 && errno == EINTR);
+    if (Got <= 0 || TermPipe[0] < 0 || (Fds[0].revents & POLLIN) == 0)
+        return false;
+    char Byte;
+    return ::read(TermPipe[0], &Byte, 1) == 1;
 }

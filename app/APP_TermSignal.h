@@ -15,4 +15,10 @@ void APP_InstallTermSignalHandler();
 // children draxim started are stopped there).
 void APP_SetTermCleanup(std::function<void()> Cleanup);
 
+// Waits up to TimeoutMs (-1: no end) for one of them, or for Other to be
+// readable (-1: none): true when a signal came (it is taken), false when
+// Other is readable or the time is over. For the exit path's own waits,
+// while the event loop does not run.
+bool APP_WaitTermSignal(int Other, int TimeoutMs);
+
 #endif

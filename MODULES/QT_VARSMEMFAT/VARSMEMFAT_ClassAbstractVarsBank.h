@@ -35,6 +35,11 @@ public:
     // Called in the requester's thread when an erase is queued: saves asked
     // for after it need a SaveVar behind the erase.
     virtual void NoteEraseRequest(CLASS_VARS *Var);
+    // A flush is on its way to the bank (from any thread): work that can
+    // wait (the descriptions) does not start before it. FlushPendingSaves
+    // clears it.
+    void NoteFlushRequest() { FlushAsked.store(true); }
+    bool IsFlushAsked() const { return FlushAsked.load(); }
 
 public slots:
     virtual bool EraseAll() = 0;
@@ -55,6 +60,9 @@ signals:
     void LoadAllIsDone(QString const &bankName, bool status);
     void RecallVarIsDone(QString const &bankName, bool status);
     void SaveVarIsDone(QString const &bankName, bool status);
+
+protected:
+    std::atomic<bool> FlushAsked{false};
 
 private:
     QString BankName;

@@ -5,6 +5,10 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
 #include "VARSMEMFAT_ClassAbstractVarsBank.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 static char const MemFatPath[] = "MODULES/QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFat";
 
 CLASS_VARS_MEM_FAT *VarsMemFatObj = nullptr;
@@ -139,23 +143,88 @@ void CLASS_VARS_MEM_FAT::StopBankOperation()
     BankThread.quit();
 }
 
-void CLASS_VARS_MEM_FAT::FlushBanks()
+CLASS_BANK_FLUSH::CLASS_BANK_FLUSH(int Banks) : Left(Banks), Fd(::eventfd(Banks <= 0 ? 1 : 0, EFD_CLOEXEC)) {}
+
+CLASS_BANK_FLUSH::~CLASS_BANK_FLUSH()
 {
+    if (Fd >= 0)
+        ::close(Fd);
+}
+
+void CLASS_BANK_FLUSH::BankDone()
+{
+    if (Left.fetch_sub(1) != 1 || Fd < 0)
+        return;
+    eventfd_t const One = 1;
+    ssize_t const Written = ::write(Fd, &One, sizeof One);
+    (void)Written;
+}
+
+void CLASS_BANK_FLUSH::Wait() const
+{
+    while (!IsDone())
+    {
+        if (Fd < 0)
+        {
+            QThread::msleep(1);
+            continue;
+        }
+        struct pollfd Done = {Fd, POLLIN, 0};
+        ::poll(&Done, 1, -1);
+    }
+}
+
+std::shared_ptr<CLASS_BANK_FLUSH> CLASS_VARS_MEM_FAT::StartFlush()
+{
+    QList<CLASS_ABSTRACT_VARS_BANK *> Queued;
+    for (CLASS_ABSTRACT_VARS_BANK *Bank : qAsConst(Banks))
+        if (Bank->thread() == &BankThread && BankThread.isRunning())
+            Queued.append(Bank);
+    auto Flush = std::make_shared<CLASS_BANK_FLUSH>(Queued.size());
+    // A bank's part is done once its call has run, or has been dropped
+    // undelivered (no application any more): when the call goes.
+    class T_BANK_DONE
+    {
+    public:
+        explicit T_BANK_DONE(std::shared_ptr<CLASS_BANK_FLUSH> Of) : Flush(std::move(Of)) {}
+        T_BANK_DONE(T_BANK_DONE const &) = delete;
+        T_BANK_DONE &operator=(T_BANK_DONE const &) = delete;
+        ~T_BANK_DONE() { Flush->BankDone(); }
+
+    private:
+        std::shared_ptr<CLASS_BANK_FLUSH> const Flush;
+    };
     for (CLASS_ABSTRACT_VARS_BANK *Bank : qAsConst(Banks))
     {
-        if (Bank->thread() == &BankThread && BankThread.isRunning())
+        if (Queued.contains(Bank))
+        {
+            auto Done = std::make_shared<T_BANK_DONE>(Flush);
+            Bank->NoteFlushRequest();
             // Runs after every request already queued to the bank.
-            QMetaObject::invokeMethod(Bank, "FlushPendingSaves", Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(
+                Bank, [Bank, Done] { Bank->FlushPendingSaves(); }, Qt::QueuedConnection);
+        }
         else if (Bank->thread() == QThread::currentThread() || !Bank->thread()->isRunning())
             Bank->FlushPendingSaves();
     }
+    return Flush;
+}
+
+void CLASS_VARS_MEM_FAT::FlushBanks()
+{
+    StartFlush()->Wait();
+}
+
+void CLASS_VARS_MEM_FAT::StopBankThread()
+{
+    BankThread.quit();
+    BankThread.wait();
 }
 
 void CLASS_VARS_MEM_FAT::FlushAndStopBanks()
 {
     FlushBanks();
-    BankThread.quit();
-    BankThread.wait();
+    StopBankThread();
 }
 
 void CLASS_VARS_MEM_FAT::EraseBanks(QString const &BankName)

@@ -12,10 +12,36 @@
 #include <QString>
 #include <QThread>
 
+#include <atomic>
+#include <memory>
+
 class CLASS_ABSTRACT_VARS_BANK;
 class CLASS_VARS;
 class CLASS_VARS_ENUM;
 class CLASS_VARS_INDEX;
+
+// A flush of every bank on its way: done once each bank has written what it
+// had to write.
+class CLASS_BANK_FLUSH
+{
+public:
+    explicit CLASS_BANK_FLUSH(int Banks);
+    ~CLASS_BANK_FLUSH();
+    CLASS_BANK_FLUSH(CLASS_BANK_FLUSH const &) = delete;
+    CLASS_BANK_FLUSH &operator=(CLASS_BANK_FLUSH const &) = delete;
+
+    bool IsDone() const { return Left.load() <= 0; }
+    // Readable (poll(2)) once the flush is done.
+    int DoneFd() const { return Fd; }
+    // Returns once it is done.
+    void Wait() const;
+    // One bank has written what it had to.
+    void BankDone();
+
+private:
+    std::atomic<int> Left;
+    int Fd;
+};
 
 class CLASS_VARS_MEM_FAT : public QObject
 {
@@ -38,6 +64,12 @@ public:
     // Writes every pending save and erase of every bank now and returns when
     // they are on disk (before reboot, shutdown and erase).
     void FlushBanks();
+    // The same, left to run: each bank's flush is queued behind what its
+    // thread has to do already (a bank not on a running thread is flushed
+    // before this returns).
+    std::shared_ptr<CLASS_BANK_FLUSH> StartFlush();
+    // Quits and waits the bank thread. Safe to call more than once.
+    void StopBankThread();
     // Exit path: every pending save and erase of every bank is written, then
     // the bank thread is quit and waited for. Safe to call more than once.
     void FlushAndStopBanks();

@@ -10,9 +10,12 @@
 #include <QSignalSpy>
 
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include "QT_VARSMEMFAT/FILE/VARSMEMFAT_BankFiles.h"
 #include "QT_VARSMEMFAT/FILE/VARSMEMFAT_ClassDescriptionForms.h"
 
 #include <sys/time.h>
@@ -201,6 +204,56 @@ private slots:
         QVERIFY(QFile::rename(P.Root + QString("/%1.json").arg(Crc + 65536),
                               P.Root + QString("/%1.json").arg((Crc + 1) & 0xFFFF)));
         QVERIFY(!CheckFileValidity(QFileInfo(P.Root + QString("/%1.json").arg((Crc + 1) & 0xFFFF)), Content));
+    }
+
+    // A batch of files: each stored whole under its name, the file it
+    // replaces gone, nothing left of one whose folder is missing, and no
+    // temporary file left behind.
+    void batchOfFilesCommitted()
+    {
+        QString const A = P.Root + "/a";
+        QString const B = P.Root + "/b";
+        QVERIFY(QDir().mkpath(A) && QDir().mkpath(B));
+        WriteFile(A + "/1.json", "old content");
+        std::vector<BankFile::T_COMMIT> Batch;
+        Batch.emplace_back(QFile::encodeName(A), "1.json", "first");
+        Batch.emplace_back(QFile::encodeName(A), "2.json", QByteArray(100000, 'x'));
+        Batch.emplace_back(QFile::encodeName(P.Root + "/gone"), "3.json", "nowhere");
+        Batch.emplace_back(QFile::encodeName(B), "4.json", QByteArray());
+        BankFile::CommitFiles(Batch);
+        QVERIFY(Batch[0].Stored && Batch[1].Stored && Batch[3].Stored);
+        QVERIFY(!Batch[2].Stored);
+        QCOMPARE(Batch[2].Reason, QString::fromLocal8Bit(std::strerror(ENOENT)));
+        QCOMPARE(ReadFile(A + "/1.json"), QByteArray("first"));
+        QCOMPARE(ReadFile(A + "/2.json"), QByteArray(100000, 'x'));
+        QVERIFY(QFileInfo(B + "/4.json").isFile() && QFileInfo(B + "/4.json").size() == 0);
+        QVERIFY(!QFileInfo::exists(P.Root + "/gone"));
+        QCOMPARE(QDir(A).entryList(QDir::Files), (QStringList{"1.json", "2.json"}));
+        QCOMPARE(QDir(B).entryList(QDir::Files), QStringList{"4.json"});
+        // A local file system passes one sync for many files to its disk.
+        QVERIFY(BankFile::GroupSyncs(P.Root));
+    }
+
+    // Descriptions still to write when the session folder goes are not
+    // written, nor are their folders made again.
+    void descriptionsNotWrittenIntoARemovedSession()
+    {
+        QString const Session = P.Root + "/session";
+        Paths const Inside{Session};
+        {
+            Run R(Inside, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+            R.Add(MakeUnsigned(10, "vGain", &Index4, 1));
+            R.Fat->LoadAllBank(&LiveIndexes, nullptr);
+            R.Fat->RecallAll();
+            // The end of the recall, with no bank thread yet: the descriptions wait.
+            R.Pref->RecallDone();
+            R.Main->RecallDone();
+            QVERIFY(QDir(Session).removeRecursively());
+            R.Fat->FlushBanks();
+            QVERIFY2(!QFileInfo::exists(Session), qPrintable(Session));
+        }
+        QVERIFY2(!QFileInfo::exists(Session), qPrintable(Session));
+        TakeErrors();
     }
 
     // Candidate files of a folder: as QDir lists "*.json" files by time.

@@ -111,11 +111,25 @@ private slots:
         QTest::newRow("str nul after") << "str" << QByteArray("\"ab\"\0zz", 7) << "s:ab";
         QTest::newRow("str nul inside") << "str" << QByteArray("\"ab\0c\"", 6) << "E13";
         QTest::newRow("str utf8") << "str" << QByteArray("\"\xc3\xa9\"") << QString("s:") + QChar(0xE9);
-        // As UTF-8 decoding reads it: a byte order mark first is left out; a
-        // broken sequence before the closing quote is a replacement character.
+        // A byte order mark first is left out, as UTF-8 decoding does.
         QTest::newRow("str byte order mark") << "str" << QByteArray("\xef\xbb\xbf\"ab\"") << "s:ab";
         QTest::newRow("str two marks") << "str" << QByteArray("\xef\xbb\xbf\xef\xbb\xbf\"ab\"") << "E13";
-        QTest::newRow("str broken sequence") << "str" << QByteArray("\"a\xe2\"") << QString("s:a") + QChar(0xFFFD);
+        // Text that is not valid UTF-8 is Latin-1, the device's own form of
+        // its strings: what a client read is taken back unchanged. Valid
+        // UTF-8 stays UTF-8, whatever else it could be.
+        QTest::newRow("str latin-1") << "str" << QByteArray("\"Caf\xe9 No\xebl\"")
+                                     << QString("s:Caf") + QChar(0xE9) + " No" + QChar(0xEB) + "l";
+        QTest::newRow("str broken sequence") << "str" << QByteArray("\"a\xe2\"") << QString("s:a") + QChar(0xE2);
+        QTest::newRow("str latin-1 after utf-8")
+            << "str" << QByteArray("\"\xc3\xa9\xe9\"") << QString("s:") + QChar(0xC3) + QChar(0xA9) + QChar(0xE9);
+        QTest::newRow("str overlong") << "str" << QByteArray("\"\xc0\xaf\"")
+                                      << QString("s:") + QChar(0xC0) + QChar(0xAF);
+        QTest::newRow("str surrogate") << "str" << QByteArray("\"\xed\xa0\x80\"")
+                                       << QString("s:") + QChar(0xED) + QChar(0xA0) + QChar(0x80);
+        QTest::newRow("str utf-8 four bytes")
+            << "str" << QByteArray("\"a\xf0\x9f\x98\x80\"") << QString::fromUtf8("s:a\xf0\x9f\x98\x80");
+        QTest::newRow("str latin-1 escaped quote")
+            << "str" << QByteArray("\"\xe9\\\"\xe8\"") << QString("s:") + QChar(0xE9) + "\"" + QChar(0xE8);
         QTest::newRow("str cr refused") << "str" << QByteArray("\"a\rb\"") << "E13";
         QTest::newRow("str lf refused") << "str" << QByteArray("\"a\nb\"") << "E13";
         QTest::newRow("str escaped cr refused") << "str" << QByteArray("\"a\\\rb\"") << "E13";
@@ -146,6 +160,10 @@ private slots:
         QTest::newRow("str array empty parts") << "str[]" << QByteArray("[\"\";\"\"]") << "list:(s:,s:)";
         QTest::newRow("str array short") << "str[]" << QByteArray("[\"]") << "E13";
         QTest::newRow("str array cr") << "str[]" << QByteArray("[\"a\rb\"]") << "E13";
+        QTest::newRow("str array latin-1")
+            << "str[]" << QByteArray("[\"\xe9\";\"b\"]") << QString("list:(s:") + QChar(0xE9) + ",s:b)";
+        QTest::newRow("str array utf-8") << "str[]" << QByteArray("[\"\xc3\xa9\";\"b\"]")
+                                         << QString("list:(s:") + QChar(0xE9) + ",s:b)";
     }
     void readers()
     {

@@ -9,19 +9,18 @@ as an ordinary user).
   and the stop ends with 0, the newer label kept.
 - Read-only: the same, the folder remounted read-only while it runs.
 - Removed: the session folder removed while it runs is said, the stop ends
-  with 4 and the folder is not made again.
+  with 4 and the folder is not made again, nor by the usage counters at
+  the minutes that follow (the device's wall clock run 60 times faster
+  with libfaketime: a minute a second, its waits and timers as they are).
 """
 
 import errno
 import os
-import queue
 import re
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 import unittest
 
@@ -30,13 +29,10 @@ sys.path.insert(0, os.path.join(SOURCE_DIR, "tests", "common"))
 sys.path.insert(0, os.path.join(SOURCE_DIR, "scripts"))
 
 from drxports import free_port  # noqa: E402
-import showready  # noqa: E402
-from drxsession import DRAXIM, PORT_KEYS, private_env, put_idle_web_server, temp_root, write_settings  # noqa: E402
+from drxrunning import TIMEOUT, Draxim, holds, label_files, missing_tool, wait_stored  # noqa: E402
+from drxsession import PORT_KEYS, put_idle_web_server, temp_root, write_settings  # noqa: E402
 
-# Bounds for a loaded machine; every wait ends as soon as what it waits for comes.
-TIMEOUT = 120
 IN_NAMESPACE = "DRX_STORE_FAILURES_NS"
-LABEL_FOLDER = os.path.join("QV_USER_INTERNAL", "SaveVarFileBank")
 FAILED = "draxim: cannot store settings in "
 STORED_AGAIN = "draxim: settings stored again in "
 UNSTORED = re.compile(r"^draxim: (\d+) settings could not be stored in (.+): (.+)$")
@@ -61,88 +57,6 @@ def remount(path, mode):
         time.sleep(0.01)
 
 
-class Draxim:
-    """A running draxim whose standard error is read as it comes."""
-
-    def __init__(self, folder, home, ports):
-        self.process = subprocess.Popen([DRAXIM, folder + "/"], env=private_env(home), stdin=subprocess.DEVNULL,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, cwd=home)
-        self.lines = []
-        self.queue = queue.Queue()
-        self.reader = threading.Thread(target=self.read, daemon=True)
-        self.reader.start()
-        self.device = showready.Device(ports["QVP_INT_PORT"], ports["QVJ_INT_PORT"])
-        try:
-            self.device.wait_ready(TIMEOUT, alive=lambda: self.process.poll() is None)
-        except BaseException:
-            self.process.kill()
-            self.process.wait()
-            raise
-
-    def read(self):
-        for raw in self.process.stderr:
-            self.queue.put(raw.decode("utf-8", "replace").rstrip("\n"))
-        self.queue.put(None)
-
-    def wait_line(self, start):
-        """The first line of the standard error that starts with `start`."""
-        end = time.monotonic() + TIMEOUT
-        while True:
-            left = end - time.monotonic()
-            if left <= 0:
-                raise AssertionError("no %r on stderr within %d s: %r" % (start, TIMEOUT, self.lines))
-            try:
-                line = self.queue.get(timeout=left)
-            except queue.Empty:
-                continue
-            if line is None:
-                raise AssertionError("draxim ended before saying %r: %r" % (start, self.lines))
-            self.lines.append(line)
-            if line.startswith(start):
-                return line
-
-    def label(self, text):
-        self.device.qvp_ask('"%s"DVlab' % text, "DVlab")
-
-    def read_label(self):
-        return self.device.qvp_read("DVlab")
-
-    def stop(self):
-        """SIGTERM: the exit status and every line of the standard error."""
-        self.device.close()
-        self.process.send_signal(signal.SIGTERM)
-        try:
-            self.process.wait(timeout=TIMEOUT)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
-            raise AssertionError("draxim did not end")
-        self.reader.join(TIMEOUT)
-        while True:
-            line = self.queue.get()
-            if line is None:
-                break
-            self.lines.append(line)
-        self.process.stderr.close()
-        return self.process.returncode, self.lines
-
-
-def label_files(folder):
-    """The label's bank files: name -> content (a file the device replaces
-    meanwhile is left out)."""
-    bank = os.path.join(folder, LABEL_FOLDER)
-    files = {}
-    for name in os.listdir(bank):
-        if name.startswith("xDEV_LABEL__"):
-            for file in os.listdir(os.path.join(bank, name)):
-                try:
-                    with open(os.path.join(bank, name, file), "rb") as f:
-                        files[file] = f.read()
-                except FileNotFoundError:
-                    pass
-    return files
-
-
 def error_trace(folder):
     """The text of the session's error trace files."""
     text = ""
@@ -152,19 +66,6 @@ def error_trace(folder):
                 with open(os.path.join(top, name), encoding="utf-8", errors="replace") as f:
                     text += f.read()
     return text
-
-
-def holds(content, text):
-    return text.encode("latin-1") in content or text.encode("utf-16-le") in content
-
-
-def wait_stored(folder, text):
-    """Until the label's bank file holds `text`."""
-    end = time.monotonic() + TIMEOUT
-    while not any(holds(content, text) for content in label_files(folder).values()):
-        if time.monotonic() > end:
-            raise AssertionError("the label %r was not stored within %d s" % (text, TIMEOUT))
-        time.sleep(0.05)
 
 
 class StoreFailures(unittest.TestCase):
@@ -198,8 +99,8 @@ class StoreFailures(unittest.TestCase):
         write_settings(self.folder, self.ports)
         put_idle_web_server(self.folder)
 
-    def start(self):
-        return Draxim(self.folder, self.home, self.ports)
+    def start(self, env=None):
+        return Draxim(self.folder, self.home, self.ports, env)
 
     def fill(self):
         """Fills the disk; the filler's path."""
@@ -285,11 +186,7 @@ class StoreFailures(unittest.TestCase):
         self.banks_read_only(False)
         self.assert_stored_again(device, "writable again", traced=False)
 
-    def test_removed_folder(self):
-        self.mount("32m")
-        device = self.start()
-        device.label("kept")
-        wait_stored(self.folder, "kept")
+    def remove_folder(self):
         # The device may make a file while the tree goes: removed again until
         # the folder itself is gone.
         for _ in range(100):
@@ -297,6 +194,48 @@ class StoreFailures(unittest.TestCase):
             if not os.path.exists(self.folder):
                 break
         self.assertFalse(os.path.exists(self.folder))
+
+    def test_removed_folder(self):
+        self.mount("32m")
+        device = self.start()
+        device.label("kept")
+        wait_stored(self.folder, "kept")
+        self.remove_folder()
+        device.label("nowhere")
+        device.wait_line(FAILED)
+        self.assert_unstored(*device.stop(), "No such file or directory")
+        self.assertFalse(os.path.exists(self.folder), os.listdir(self.disk))
+
+    def test_removed_folder_at_the_minutes(self):
+        library = "/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1"
+        if not os.path.exists(library):
+            missing_tool(self, "libfaketime", "Debian's faketime runs the device's minutes faster")
+        self.mount("32m")
+        device = self.start({"LD_PRELOAD": library, "FAKETIME": "+0 x60", "FAKETIME_DONT_FAKE_MONOTONIC": "1",
+                             "DONT_FAKE_MONOTONIC": "1", "FAKETIME_NO_CACHE": "1"})
+        self.addCleanup(device.kill)
+        counter = os.path.join(self.folder, "QV_INTERNAL", "DeviceCounter", "DeviceCounterCurrent.ini")
+        self.assertTrue(os.path.exists(counter))
+
+        def minutes():
+            device.device.qvp_ask("1DCrfh", "DCrfh")
+            return int(device.device.qvp_read("0,DCtus"))
+
+        def after(count):
+            """Until the device has counted `count` more minutes."""
+            start = minutes()
+            end = time.monotonic() + TIMEOUT
+            while minutes() < start + count:
+                if time.monotonic() > end:
+                    raise AssertionError("the device counted no %d minutes within %d s" % (count, TIMEOUT))
+                time.sleep(0.05)
+
+        # The counters are written while the folder is there...
+        after(2)
+        self.remove_folder()
+        # ...and nothing makes it again, minute after minute.
+        after(3)
+        self.assertFalse(os.path.exists(self.folder), os.listdir(self.disk))
         device.label("nowhere")
         device.wait_line(FAILED)
         self.assert_unstored(*device.stop(), "No such file or directory")

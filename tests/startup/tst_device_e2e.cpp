@@ -61,6 +61,16 @@ private slots:
                          .value("value")
                          .toString(),
                      QString::fromUtf8("Caf\xc3\xa9 5 \xe2\x82\xac"));
+            // What a client read in Latin-1 and sends back as it read it is
+            // taken unchanged: text that is not valid UTF-8 is Latin-1.
+            QByteArray const Read = First.Ask("\"Caf\xc3\xa9 No\xc3\xabl\"DVlab", "DVlab");
+            QCOMPARE(Read, QByteArray("DVlab\"Caf\xe9 No\xebl\""));
+            QCOMPARE(First.Ask(Read.mid(5) + "DVlab", "DVlab"), Read);
+            QCOMPARE(QJsonDocument::fromJson(First.Qvj(R"({"op":"get","path":"DeviceObject/system/@props/label"})"))
+                         .object()
+                         .value("value")
+                         .toString(),
+                     QString::fromUtf8("Caf\xc3\xa9 No\xc3\xabl"));
             QCOMPARE(First.Ask("\"STAGE LEFT\"DVlab", "DVlab"), QByteArray("DVlab\"STAGE LEFT\""));
             // A list of numbers written over QVJ (JSON integers) is taken and read back.
             QByteArray const Ip = "DeviceObject/system/network/ipv6/control/@props/ip";

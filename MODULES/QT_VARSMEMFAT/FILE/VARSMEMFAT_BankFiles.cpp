@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <vector>
 
 using namespace BankFile;
@@ -60,9 +61,10 @@ QString SystemReason(int Error)
     return QString::fromLocal8Bit(std::strerror(Error));
 }
 
-// Data written whole to a fresh name in the folder Folder, synced and
-// closed: its path, or empty with Reason set.
-QByteArray WriteTemporary(QByteArray const &Folder, QByteArray const &Name, QByteArray const &Data, QString &Reason)
+// Data written whole to a fresh name in the folder Folder and closed (synced
+// first when Sync): its path, or empty with Reason set.
+QByteArray WriteTemporary(QByteArray const &Folder, QByteArray const &Name, QByteArray const &Data, bool Sync,
+                          QString &Reason)
 {
     static std::atomic<unsigned> Serial{0};
     QByteArray Path;
@@ -98,7 +100,7 @@ QByteArray WriteTemporary(QByteArray const &Folder, QByteArray const &Name, QByt
         Next += Done;
         Left -= Done;
     }
-    if (Error == 0 && ::fsync(Fd) != 0)
+    if (Error == 0 && Sync && ::fdatasync(Fd) != 0)
         Error = errno;
     if (::close(Fd) != 0 && Error == 0 && errno != EINTR)
         Error = errno;
@@ -108,39 +110,167 @@ QByteArray WriteTemporary(QByteArray const &Folder, QByteArray const &Name, QByt
     Reason = SystemReason(Error);
     return QByteArray();
 }
+
+// FUSE does not pass a file system's sync (syncfs) to the storage behind it
+// (the kernel answers it alone): there each file and folder is synced.
+bool SyncsEachFile(int Fd)
+{
+    struct statfs Status;
+    return ::fstatfs(Fd, &Status) != 0 || Status.f_type == 0x65735546;
+}
+
+// The folders of the batch that are still to be synced, one open descriptor
+// each, by file system: one sync of each file system stands for all of its
+// folders where the file system passes it to its disk.
+struct T_FOLDERS
+{
+    struct T_OPEN
+    {
+        QByteArray Path;
+        int Fd;
+        dev_t Device;
+        bool EachFile;
+    };
+    std::vector<T_OPEN> Open;
+
+    // Opens the folder Path (once a batch); false, errno set, when it cannot.
+    bool Add(QByteArray const &Path, bool *EachFile)
+    {
+        for (T_OPEN const &Folder : Open)
+            if (Folder.Path == Path)
+            {
+                *EachFile = Folder.EachFile;
+                return true;
+            }
+        int const Fd = ::open(Path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        struct stat Status;
+        if (Fd < 0 || ::fstat(Fd, &Status) != 0)
+        {
+            int const Error = errno;
+            if (Fd >= 0)
+                ::close(Fd);
+            errno = Error;
+            return false;
+        }
+        *EachFile = SyncsEachFile(Fd);
+        Open.push_back({Path, Fd, Status.st_dev, *EachFile});
+        return true;
+    }
+    // Syncs them: each folder where the file system wants it, else once per
+    // file system; the folders whose sync failed, with the reason.
+    QHash<QByteArray, int> Sync(bool FoldersToo) const
+    {
+        QHash<QByteArray, int> Failed;
+        std::vector<dev_t> Done;
+        for (T_OPEN const &Folder : Open)
+        {
+            if (Folder.EachFile)
+            {
+                if (FoldersToo && ::fsync(Folder.Fd) != 0)
+                    Failed.insert(Folder.Path, errno);
+                continue;
+            }
+            if (std::find(Done.begin(), Done.end(), Folder.Device) != Done.end())
+                continue;
+            Done.push_back(Folder.Device);
+            if (::syncfs(Folder.Fd) != 0)
+            {
+                int const Error = errno;
+                for (T_OPEN const &Other : Open)
+                    if (!Other.EachFile && Other.Device == Folder.Device)
+                        Failed.insert(Other.Path, Error);
+            }
+        }
+        return Failed;
+    }
+    ~T_FOLDERS()
+    {
+        for (T_OPEN const &Folder : Open)
+            ::close(Folder.Fd);
+    }
+};
+}
+
+void BankFile::CommitFiles(std::vector<T_COMMIT> &Batch)
+{
+    // Each content takes its name only once it is whole on disk: a full
+    // disk, a kill or a power cut leaves the previous file or the new one,
+    // never a partial one. The syncs are paid per batch: every content is
+    // written, one sync makes them all durable, every name is given, one
+    // more sync makes the names durable (a file system's sync, syncfs, for
+    // many files at once, as a database's group commit; each file and folder
+    // on its own where the file system does not pass that sync on).
+    T_FOLDERS Folders;
+    std::vector<QByteArray> Temporary(Batch.size());
+    for (size_t I = 0; I < Batch.size(); ++I)
+    {
+        T_COMMIT &File = Batch[I];
+        File.Stored = false;
+        bool EachFile = true;
+        if (!Folders.Add(File.Folder, &EachFile))
+        {
+            File.Reason = SystemReason(errno);
+            continue;
+        }
+        Temporary[I] = WriteTemporary(File.Folder, File.Name, File.Data, EachFile, File.Reason);
+    }
+    QHash<QByteArray, int> Failed = Folders.Sync(false);
+    for (size_t I = 0; I < Batch.size(); ++I)
+    {
+        T_COMMIT &File = Batch[I];
+        if (Temporary[I].isEmpty())
+            continue;
+        int Error = Failed.value(File.Folder, 0);
+        if (Error == 0 && ::rename(Temporary[I].constData(), (File.Folder + "/" + File.Name).constData()) != 0)
+            Error = errno;
+        if (Error != 0)
+        {
+            ::unlink(Temporary[I].constData());
+            File.Reason = SystemReason(Error);
+            Temporary[I].clear();
+        }
+    }
+    // The new names themselves last a power cut once their folders are synced.
+    Failed = Folders.Sync(true);
+    for (size_t I = 0; I < Batch.size(); ++I)
+    {
+        T_COMMIT &File = Batch[I];
+        if (Temporary[I].isEmpty())
+            continue;
+        // The file has its name: a folder whose sync failed is said, as a
+        // store that may not last.
+        if (int const Error = Failed.value(File.Folder, 0); Error != 0)
+            File.Reason = SystemReason(Error);
+        else
+            File.Stored = true;
+    }
+}
+
+bool BankFile::GroupSyncs(QString const &FolderPath)
+{
+    T_FOLDER const Folder(AT_FDCWD, QFile::encodeName(FolderPath).constData());
+    return Folder.Fd >= 0 && !SyncsEachFile(Folder.Fd);
 }
 
 bool WriteAndCommitFile(QString const &FolderPath, QByteArray const &Data, QString &FileName, QString const &BankName,
                         bool Quiet, QString *Reason)
 {
     QString const Name = BankFileName(Data);
-    QByteArray const Folder = QFile::encodeName(FolderPath);
-    QByteArray const Final = Folder + "/" + QFile::encodeName(Name);
-    // The content takes its name only once it is whole on disk: a full
-    // disk, a kill or a power cut leaves the previous file or the new one,
-    // never a partial one.
-    QString Why;
-    QByteArray const Temporary = WriteTemporary(Folder, QFile::encodeName(Name), Data, Why);
-    bool Stored = !Temporary.isEmpty();
-    if (Stored && ::rename(Temporary.constData(), Final.constData()) != 0)
-    {
-        Why = SystemReason(errno);
-        ::unlink(Temporary.constData());
-        Stored = false;
-    }
-    if (!Stored)
+    std::vector<BankFile::T_COMMIT> Batch(1);
+    Batch[0].Folder = QFile::encodeName(FolderPath);
+    Batch[0].Name = QFile::encodeName(Name);
+    Batch[0].Data = Data;
+    BankFile::CommitFiles(Batch);
+    if (!Batch[0].Stored)
     {
         if (!Quiet)
             TraceError("WriteAndCommitFile", __LINE__,
-                       "Can't store file " + QFile::decodeName(Final) + " in FILE bank " + BankName + ": " + Why);
+                       "Can't store file " + QFile::decodeName(Batch[0].Folder + "/" + Batch[0].Name) +
+                           " in FILE bank " + BankName + ": " + Batch[0].Reason);
         if (Reason != nullptr)
-            *Reason = Why;
+            *Reason = Batch[0].Reason;
         return false;
     }
-    // The new name itself lasts a power cut once the folder is synced.
-    T_FOLDER const Open(AT_FDCWD, Folder.constData());
-    if (Open.Fd >= 0)
-        ::fsync(Open.Fd);
     FileName = Name;
     return true;
 }

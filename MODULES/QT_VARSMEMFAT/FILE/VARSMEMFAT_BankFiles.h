@@ -24,6 +24,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <unistd.h>
+#include <vector>
 
 namespace BankFile
 {
@@ -61,6 +62,32 @@ bool ValidContent(QByteArray const &Bytes, QString const &FileName, std::functio
 // CheckFileValidity for the file Name read at Path, traced as TracePath.
 bool ReadValidFile(QString const &Path, QString const &FileName, QString const &TracePath, QByteArray &Content);
 
+
+// A file to store: Data under Name in the folder Folder (encoded paths);
+// Stored, or the system's Reason.
+struct T_COMMIT
+{
+    T_COMMIT() = default;
+    T_COMMIT(QByteArray InFolder, QByteArray Named, QByteArray Content)
+        : Folder(std::move(InFolder)), Name(std::move(Named)), Data(std::move(Content))
+    {
+    }
+    QByteArray Folder;
+    QByteArray Name;
+    QByteArray Data;
+    bool Stored = false;
+    QString Reason;
+};
+// Stores every file of the batch, each replacing the file of its name only
+// once it is whole on disk (a temporary name, synced, then renamed, the
+// folder synced), with one sync of the file system for all of the batch's
+// contents and one for all of its names where the file system passes that
+// sync to its disk (not FUSE: there each file and folder is synced). A file
+// not stored leaves nothing of itself.
+void CommitFiles(std::vector<T_COMMIT> &Batch);
+// Whether a batch of files in the folder costs its file system one sync
+// (not one per file).
+bool GroupSyncs(QString const &FolderPath);
 
 // The open folder Folder, closed when this ends; -1 when it cannot be opened.
 struct T_FOLDER
@@ -102,6 +129,15 @@ struct T_VERSION_INI
 // Version.ini at Path as it stands.
 T_VERSION_INI ReadVersionIni(QString const &Path);
 } // namespace BankFile
+
+// A description's file to write: its content and the folder it goes to (an
+// enumeration's, a dimension's or an index's under the kind's folder).
+struct CLASS_VARS_BANK_FILE::T_DESCRIPTION_FILE
+{
+    int Kind;
+    QString Name;
+    QByteArray Data;
+};
 
 struct CLASS_VARS_BANK_FILE::T_STORED_DESCRIPTIONS
 {

@@ -84,7 +84,20 @@ CLASS_VARS_BANK_FILE::~CLASS_VARS_BANK_FILE()
     for (bool const Failing : qAsConst(WriteFailing))
         if (Failing)
             VARSMEMFAT_StoreDropped();
+    {
+        QMutexLocker Locker(&FlagLock);
+        for (int i = 0; i < Requested.size(); ++i)
+            SetRequested(i, false);
+    }
     ClearStored();
+}
+
+void CLASS_VARS_BANK_FILE::SetRequested(int Position, bool Waiting)
+{
+    if (Requested.at(Position) == Waiting)
+        return;
+    Requested[Position] = Waiting;
+    VARSMEMFAT_NoteWaiting(StoreFolder, Waiting ? 1 : -1);
 }
 
 void CLASS_VARS_BANK_FILE::ClearStored()
@@ -153,7 +166,7 @@ bool CLASS_VARS_BANK_FILE::NoteSaveRequest(CLASS_VARS *Var)
     if (Id < 0 || Id >= Vars.size() || Vars.at(Id) != Var)
         return true;
     ++RequestCount[Id];
-    Requested[Id] = true;
+    SetRequested(Id, true);
     Var->GetMemInfo()->SetSaveFlag(GetBankName(), true);
     if (SaveScheduled.at(Id))
         return false;
@@ -183,7 +196,7 @@ void CLASS_VARS_BANK_FILE::MarkSavePending(int Position)
     SavePending[Position] = true;
     QMutexLocker Locker(&FlagLock);
     ++RequestCount[Position];
-    Requested[Position] = true;
+    SetRequested(Position, true);
     Vars.at(Position)->GetMemInfo()->SetSaveFlag(GetBankName(), true);
 }
 
@@ -218,38 +231,112 @@ void CLASS_VARS_BANK_FILE::SaveVar(CLASS_VARS *Var)
         SaveTimer->start();
 }
 
-void CLASS_VARS_BANK_FILE::WriteOne(int Position)
+namespace
 {
-    CLASS_VARS *Var = Vars.at(Position);
-    quint64 Count;
+// One setting's store within a batch.
+struct T_STORE
+{
+    int Position = -1;
+    // The setting's requests when its content was taken.
+    quint64 Count = 0;
+    bool WasFailing = false;
+    QString FolderPath;
+    QString FileName;
+    // Its place in the batch of files; -1: nothing to write (stored already,
+    // or failed before).
+    int Commit = -1;
+    bool Written = false;
+};
+}
+
+void CLASS_VARS_BANK_FILE::WriteSettings(QVector<int> const &Positions)
+{
+    if (Positions.isEmpty())
+        return;
+    std::vector<T_STORE> Stores;
+    std::vector<BankFile::T_COMMIT> Batch;
+    for (int const Position : Positions)
     {
+        T_STORE Store;
+        Store.Position = Position;
+        {
+            QMutexLocker Locker(&FlagLock);
+            Store.Count = RequestCount.at(Position);
+        }
+        Store.WasFailing = WriteFailing.at(Position);
+        CLASS_VARS *Var = Vars.at(Position);
+        int const Identifier = Var->GetMemInfo()->GetIdentifier(GetBankName());
+        Store.FolderPath = VarFolder.absolutePath() + "/" + GetVarDirName(Var);
+        if (Identifier >= 0 && Identifier < FolderReady.size() && !FolderReady.at(Identifier))
+        {
+            QDir Folder(Store.FolderPath);
+            FolderReady[Identifier] = ValidateVarDirectory(Var, &Folder);
+        }
+        if (Identifier < 0 || Identifier >= FolderReady.size() || !FolderReady.at(Identifier))
+        {
+            Stores.push_back(Store);
+            continue;
+        }
+        QByteArray const Data = JsonToBankData(Var->ToJson(), SaveType);
+        Store.FileName = BankFileName(Data);
+        // The same content is already on disk under its name (a recalled
+        // value saved again): nothing to write.
+        if (SameFileContent(Store.FolderPath + "/" + Store.FileName, Data))
+        {
+            RemoveOtherFiles(Store.FolderPath, Store.FileName);
+            Store.Written = true;
+            Stores.push_back(Store);
+            continue;
+        }
+        Store.Commit = int(Batch.size());
+        Batch.emplace_back(QFile::encodeName(Store.FolderPath), QFile::encodeName(Store.FileName), Data);
+        Stores.push_back(Store);
+    }
+    CommitFiles(Batch);
+    for (T_STORE &Store : Stores)
+    {
+        int const Position = Store.Position;
+        if (Store.Commit >= 0)
+        {
+            BankFile::T_COMMIT const &File = Batch[size_t(Store.Commit)];
+            Store.Written = File.Stored;
+            if (Store.Written)
+                RemoveOtherFiles(Store.FolderPath, Store.FileName);
+            else
+            {
+                LastFailure = File.Reason;
+                if (!Store.WasFailing)
+                {
+                    TraceError("WriteAndCommitFile", __LINE__,
+                               "Can't store file " + Store.FolderPath + "/" + Store.FileName + " in FILE bank " +
+                                   GetBankName() + ": " + File.Reason);
+                    TraceError("SaveVarIntoFiles", __LINE__, "Failed to save " + Vars.at(Position)->GetVarName());
+                }
+                // The folder may have gone: checked again on the next attempt.
+                FolderReady[Position] = false;
+            }
+        }
+        LastSaveTime[Position] = BankClock.elapsed();
+        if (!Store.Written)
+        {
+            // Stays pending, the stored file as it was: a later pass tries again.
+            WriteFailing[Position] = true;
+            VARSMEMFAT_StoreFailed(StoreFolder, LastFailure.isEmpty() ? QStringLiteral("unknown error") : LastFailure,
+                                   !Store.WasFailing);
+            continue;
+        }
+        WriteFailing[Position] = false;
+        if (Store.WasFailing)
+            VARSMEMFAT_StoreRecovered();
         QMutexLocker Locker(&FlagLock);
-        Count = RequestCount.at(Position);
+        // A request that came in while the file was written keeps the save pending.
+        if (RequestCount.at(Position) != Store.Count)
+            continue;
+        SavePending[Position] = false;
+        SetRequested(Position, false);
+        SaveScheduled[Position] = false;
+        Vars.at(Position)->GetMemInfo()->SetSaveFlag(GetBankName(), false);
     }
-    CLASS_ABSTRACT_VARSMEM_INFO *Info = Var->GetMemInfo();
-    int const Identifier = Info->GetIdentifier(GetBankName());
-    bool const WasFailing = WriteFailing.at(Position);
-    bool const Written = Identifier >= 0 && SaveVarIntoFiles(Var, static_cast<unsigned int>(Identifier));
-    LastSaveTime[Position] = BankClock.elapsed();
-    if (!Written)
-    {
-        // Stays pending, the stored file as it was: a later pass tries again.
-        WriteFailing[Position] = true;
-        VARSMEMFAT_StoreFailed(StoreFolder, LastFailure.isEmpty() ? QStringLiteral("unknown error") : LastFailure,
-                               !WasFailing);
-        return;
-    }
-    WriteFailing[Position] = false;
-    if (WasFailing)
-        VARSMEMFAT_StoreRecovered();
-    QMutexLocker Locker(&FlagLock);
-    // A request that came in while the file was written keeps the save pending.
-    if (RequestCount.at(Position) != Count)
-        return;
-    SavePending[Position] = false;
-    Requested[Position] = false;
-    SaveScheduled[Position] = false;
-    Info->SetSaveFlag(GetBankName(), false);
 }
 
 void CLASS_VARS_BANK_FILE::SaveVarBackgroundProcess()
@@ -259,6 +346,7 @@ void CLASS_VARS_BANK_FILE::SaveVarBackgroundProcess()
         return;
     qint64 const Now = BankClock.elapsed();
     bool WorkLeft = false;
+    QVector<int> Due;
     for (int i = 0; i < Vars.size(); ++i)
     {
         if (SavePending.at(i))
@@ -268,15 +356,35 @@ void CLASS_VARS_BANK_FILE::SaveVarBackgroundProcess()
             qint64 const Interval = std::max<qint64>(Info != nullptr ? Info->GetSaveInterval() : 0,
                                                      WriteFailing.at(i) ? RetryAfterFailureMs : 0);
             if (LastSaveTime.at(i) + Interval < Now)
-                WriteOne(i);
+                Due.append(i);
         }
+    }
+    // The settings due go as one batch: one sync for all of them.
+    WriteSettings(Due);
+    for (int i = 0; i < Vars.size(); ++i)
         if (ErasePending.at(i))
         {
             EraseVarFiles(Vars.at(i), static_cast<unsigned int>(i));
             ErasePending[i] = false;
         }
+    // The descriptions wait for every setting asked for (in any bank) to be
+    // stored: what the device acknowledged goes ahead of them. Where each
+    // file costs its own syncs they go one at a time, the next one as soon
+    // as the thread has nothing else to do.
+    if (DescriptionsPending && VARSMEMFAT_WaitingCount() == 0 && !IsFlushAsked())
+    {
+        Locker.unlock();
+        if (DescriptionsGroupSync < 0)
+            DescriptionsGroupSync = GroupSyncs(DimFolder.absolutePath()) ? 1 : 0;
+        WriteDescriptions(DescriptionsGroupSync == 1);
+        Locker.relock();
+        if (DescriptionsPending)
+        {
+            QMetaObject::invokeMethod(this, &CLASS_VARS_BANK_FILE::SaveVarBackgroundProcess, Qt::QueuedConnection);
+            return;
+        }
     }
-    if (WorkLeft)
+    if (WorkLeft || DescriptionsPending)
     {
         SaveTimer->start();
         return;
@@ -288,63 +396,172 @@ void CLASS_VARS_BANK_FILE::SaveVarBackgroundProcess()
     }
 }
 
-void CLASS_VARS_BANK_FILE::SavePendingDescriptions()
+template <typename OBJ> void CLASS_VARS_BANK_FILE::TakeDescriptions(QList<OBJ const *> const &List, int Kind)
 {
-    QList<CLASS_VARS_ENUM const *> Enums;
-    QList<CLASS_VARS_DIM const *> Dims;
-    QList<CLASS_VARS_INDEX const *> Indexes;
+    for (OBJ const *Object : List)
     {
-        QMutexLocker Locker(&Lock);
-        if (!DescriptionsPending)
-            return;
-        DescriptionsPending = false;
-        Enums.swap(PendingEnums);
-        Dims.swap(PendingDims);
-        Indexes.swap(PendingIndexes);
-        if (!GetBankValidity())
-            return;
+        QByteArray const *Form = Forms != nullptr && Forms->GetSaveType() == SaveType ? Forms->FormOf(Object) : nullptr;
+        DescriptionFiles.push_back(
+            {Kind, Object->GetName(), Form != nullptr ? *Form : JsonToBankData(Object->ToJson(), SaveType)});
     }
+}
+
+namespace
+{
+char const *const DescriptionKinds[] = {"ENUM", "DIM", "INDEX"};
+char const *const DescriptionFunctions[] = {"SaveAllEnum", "SaveAllDim", "SaveAllIndex"};
+char const *const DescriptionFolderFailures[] = {
+    "Unable to create directory for enumeration at path: ", "Unable to create directory for dimension at path: ",
+    "Unable to create directory for dimension at path: "};
+
+// Makes the folder Path when missing, not the folders above it: a bank or a
+// session folder that has gone is not made again.
+bool MakeFolder(QString const &Path)
+{
+    QByteArray const Name = QFile::encodeName(Path);
+    struct stat Status;
+    return ::mkdir(Name.constData(), 0777) == 0 || (::stat(Name.constData(), &Status) == 0 && S_ISDIR(Status.st_mode));
+}
+}
+
+void CLASS_VARS_BANK_FILE::TakePendingDescriptions()
+{
+    // Lock held.
+    DescriptionFiles.clear();
+    NextDescription = 0;
+    TakeDescriptions(PendingEnums, 0);
+    TakeDescriptions(PendingDims, 1);
+    TakeDescriptions(PendingIndexes, 2);
+    PendingEnums.clear();
+    PendingDims.clear();
+    PendingIndexes.clear();
     // The three kinds always have their folder, so that a bank without
     // enumerations still has its descriptions read back.
     if (DimFolderUsable)
-        for (char const *Kind : {"ENUM", "DIM", "INDEX"})
-            QDir().mkpath(DimFolder.absolutePath() + "/" + Kind);
-    SaveAllEnum(Enums);
-    SaveAllDim(Dims);
-    SaveAllIndex(Indexes);
+        for (char const *Kind : DescriptionKinds)
+            MakeFolder(DimFolder.absolutePath() + "/" + Kind);
+}
+
+void CLASS_VARS_BANK_FILE::WriteDescriptions(bool All)
+{
+    QMutexLocker Locker(&Lock);
+    if (!DescriptionsPending)
+        return;
+    if (!GetBankValidity() || !DimFolderUsable)
+    {
+        DescriptionsPending = false;
+        DescriptionFiles.clear();
+        return;
+    }
+    if (NextDescription == 0 && DescriptionFiles.empty())
+        TakePendingDescriptions();
+    std::vector<BankFile::T_COMMIT> Batch;
+    std::vector<size_t> Written;
+    for (; NextDescription < DescriptionFiles.size() && (All || Batch.empty()); ++NextDescription)
+    {
+        T_DESCRIPTION_FILE const &File = DescriptionFiles[NextDescription];
+        QString const FolderPath = DimFolder.absolutePath() + "/" + DescriptionKinds[File.Kind] + "/" + File.Name;
+        if (!MakeFolder(FolderPath))
+        {
+            TraceError(DescriptionFunctions[File.Kind], __LINE__,
+                       DescriptionFolderFailures[File.Kind] + QDir(FolderPath).absolutePath());
+            continue;
+        }
+        QString const FileName = BankFileName(File.Data);
+        // A description already stored with the same content is not written
+        // (and synced) again at every start.
+        if (SameFileContent(FolderPath + "/" + FileName, File.Data))
+        {
+            RemoveOtherFiles(FolderPath, FileName);
+            continue;
+        }
+        Written.push_back(NextDescription);
+        Batch.emplace_back(QFile::encodeName(FolderPath), QFile::encodeName(FileName), File.Data);
+    }
+    CommitFiles(Batch);
+    for (size_t I = 0; I < Batch.size(); ++I)
+    {
+        // One that cannot be written is traced: the live tables stand in for
+        // it at the next start.
+        BankFile::T_COMMIT const &File = Batch[I];
+        if (File.Stored)
+            RemoveOtherFiles(QFile::decodeName(File.Folder), QFile::decodeName(File.Name));
+        else
+            TraceError("WriteAndCommitFile", __LINE__,
+                       "Can't store file " + QFile::decodeName(File.Folder + "/" + File.Name) + " in FILE bank " +
+                           GetBankName() + ": " + File.Reason);
+    }
+    if (NextDescription >= DescriptionFiles.size())
+    {
+        DescriptionsPending = false;
+        DescriptionFiles.clear();
+        NextDescription = 0;
+    }
 }
 
 void CLASS_VARS_BANK_FILE::FlushPendingSaves()
 {
-    SavePendingDescriptions();
+    // Asked for before this runs: what the flush leaves undone is not
+    // started meanwhile.
+    struct T_CLEAR
+    {
+        std::atomic<bool> &Flag;
+        ~T_CLEAR() { Flag.store(false); }
+    } const Clear{FlushAsked};
     QMutexLocker Locker(&Lock);
     if (SaveTimer->thread() == QThread::currentThread())
         SaveTimer->stop();
     if (!VarFolderUsable || !GetBankValidity())
         return;
+    QVector<int> Wanted;
     for (int i = 0; i < Vars.size(); ++i)
     {
-        bool Wanted;
+        bool Asked;
         {
             QMutexLocker FlagLocker(&FlagLock);
-            Wanted = Requested.at(i);
+            Asked = Requested.at(i);
         }
-        if (SavePending.at(i) || Wanted)
+        if (SavePending.at(i) || Asked)
         {
             SavePending[i] = true;
-            WriteOne(i);
+            Wanted.append(i);
         }
+    }
+    // Every setting asked for, as one batch; the erases after them.
+    WriteSettings(Wanted);
+    for (int i = 0; i < Vars.size(); ++i)
         if (ErasePending.at(i))
         {
             EraseVarFiles(Vars.at(i), static_cast<unsigned int>(i));
             ErasePending[i] = false;
         }
-    }
     {
         // The timer may be stopped now: what is still pending (a failed
         // write) is signalled again by the next request.
         QMutexLocker FlagLocker(&FlagLock);
         SaveScheduled.fill(false);
+    }
+    // The descriptions still to write, where they cost the file system one
+    // sync together; else they wait for the next start (the live tables
+    // stand in for those not written), so that a stop on a slow disk costs a
+    // few syncs, not a few for each of them.
+    if (DescriptionsPending)
+    {
+        if (DescriptionsGroupSync < 0)
+            DescriptionsGroupSync = GroupSyncs(DimFolder.absolutePath()) ? 1 : 0;
+        if (DescriptionsGroupSync == 1)
+        {
+            Locker.unlock();
+            WriteDescriptions(true);
+            Locker.relock();
+        }
+        else
+        {
+            // Nor written after the flush: it ends the run.
+            DescriptionsPending = false;
+            DescriptionFiles.clear();
+            NextDescription = 0;
+        }
     }
     if (SavedSinceReport)
     {
@@ -375,42 +592,6 @@ bool CLASS_VARS_BANK_FILE::ValidateVarDirectory(CLASS_VARS const *Var, QDir *Fol
     return false;
 }
 
-bool CLASS_VARS_BANK_FILE::SaveVarIntoFiles(CLASS_VARS *Var, unsigned int Identifier)
-{
-    QString const FolderPath = VarFolder.absolutePath() + "/" + GetVarDirName(Var);
-    if (static_cast<int>(Identifier) >= FolderReady.size())
-        return false;
-    if (!FolderReady.at(Identifier))
-    {
-        QDir Folder(FolderPath);
-        FolderReady[Identifier] = ValidateVarDirectory(Var, &Folder);
-        if (!FolderReady.at(Identifier))
-            return false;
-    }
-    QByteArray const Data = JsonToBankData(Var->ToJson(), SaveType);
-    QString FileName = BankFileName(Data);
-    // The same content is already on disk under its name (a recalled value
-    // saved again): nothing to write.
-    QFile Existing(FolderPath + "/" + FileName);
-    if (Existing.size() == Data.size() && Existing.open(QIODevice::ReadOnly) && Existing.readAll() == Data)
-    {
-        Existing.close();
-        RemoveOtherFiles(FolderPath, FileName);
-        return true;
-    }
-    bool const Quiet = static_cast<int>(Identifier) < WriteFailing.size() && WriteFailing.at(Identifier);
-    if (!WriteAndCommitFile(FolderPath, Data, FileName, GetBankName(), Quiet, &LastFailure))
-    {
-        if (!Quiet)
-            TraceError("SaveVarIntoFiles", __LINE__, "Failed to save " + Var->GetVarName());
-        // The folder may have gone: check it again on the next attempt.
-        FolderReady[Identifier] = false;
-        return false;
-    }
-    RemoveOtherFiles(FolderPath, FileName);
-    return true;
-}
-
 void CLASS_VARS_BANK_FILE::EraseVar(CLASS_VARS *Var)
 {
     QMutexLocker Locker(&Lock);
@@ -434,7 +615,7 @@ void CLASS_VARS_BANK_FILE::EraseVar(CLASS_VARS *Var)
     }
     {
         QMutexLocker FlagLocker(&FlagLock);
-        Requested[Position] = false;
+        SetRequested(Position, false);
         SaveScheduled[Position] = false;
         Var->GetMemInfo()->SetSaveFlag(GetBankName(), false);
     }
@@ -474,7 +655,7 @@ bool CLASS_VARS_BANK_FILE::EraseAll()
             FolderReady[i] = false;
             SavePending[i] = false;
             ErasePending[i] = false;
-            Requested[i] = false;
+            SetRequested(i, false);
             SaveScheduled[i] = false;
             if (WriteFailing.at(i))
                 VARSMEMFAT_StoreDropped();
@@ -492,53 +673,4 @@ bool CLASS_VARS_BANK_FILE::EraseAll()
     }
     emit EraseAllIsDone(GetBankName(), true);
     return false;
-}
-
-// ---------------------------------------------------------------------------
-// Descriptions
-
-template <typename OBJ>
-void CLASS_VARS_BANK_FILE::SaveDescriptions(QList<OBJ const *> const &List, char const *Kind, char const *Function,
-                                            QString const &FailText)
-{
-    QMutexLocker Locker(&Lock);
-    if (!DimFolderUsable || !GetBankValidity() || List.isEmpty())
-        return;
-    for (OBJ const *Object : List)
-    {
-        QString const FolderPath = DimFolder.absolutePath() + "/" + Kind + "/" + Object->GetName();
-        QDir const Folder(FolderPath);
-        if (!Folder.exists() && !QDir().mkpath(FolderPath))
-        {
-            TraceError(Function, __LINE__, FailText + Folder.absolutePath());
-            continue;
-        }
-        QByteArray const *Form = Forms != nullptr && Forms->GetSaveType() == SaveType ? Forms->FormOf(Object) : nullptr;
-        QByteArray const Data = Form != nullptr ? *Form : JsonToBankData(Object->ToJson(), SaveType);
-        QString FileName = BankFileName(Data);
-        // A description already stored with the same content is not written
-        // (and synced) again at every start.
-        // One that cannot be written is traced: the live tables stand in for
-        // it at the next start.
-        if (SameFileContent(FolderPath + "/" + FileName, Data) ||
-            WriteAndCommitFile(FolderPath, Data, FileName, GetBankName()))
-            RemoveOtherFiles(FolderPath, FileName);
-    }
-}
-
-void CLASS_VARS_BANK_FILE::SaveAllEnum(QList<CLASS_VARS_ENUM const *> const &List)
-{
-    SaveDescriptions(List, "ENUM", "SaveAllEnum",
-                     QStringLiteral("Unable to create directory for enumeration at path: "));
-}
-
-void CLASS_VARS_BANK_FILE::SaveAllDim(QList<CLASS_VARS_DIM const *> const &List)
-{
-    SaveDescriptions(List, "DIM", "SaveAllDim", QStringLiteral("Unable to create directory for dimension at path: "));
-}
-
-void CLASS_VARS_BANK_FILE::SaveAllIndex(QList<CLASS_VARS_INDEX const *> const &List)
-{
-    SaveDescriptions(List, "INDEX", "SaveAllIndex",
-                     QStringLiteral("Unable to create directory for dimension at path: "));
 }

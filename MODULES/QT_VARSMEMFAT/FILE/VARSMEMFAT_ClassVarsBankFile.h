@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CLASS_VARS_DESCRIPTION_FORMS;
 class CLASS_VARS_DIM;
@@ -49,16 +50,12 @@ public:
                            T_SAVE_TYPE SaveType);
     T_SAVE_TYPE GetSaveTypeFromIniFile() const;
     QString GetVersionFromIniFile() const;
-    void SaveAllEnum(QList<CLASS_VARS_ENUM const *> const &List);
-    void SaveAllDim(QList<CLASS_VARS_DIM const *> const &List);
-    void SaveAllIndex(QList<CLASS_VARS_INDEX const *> const &List);
     void SetVersionInIniFile();
     void SetSaveTypeInIniFile();
     // Both, written once: nothing when the file holds them already, one
     // write for a new file.
     void WriteVersionAndSaveType();
     bool ValidateVarDirectory(CLASS_VARS const *Var, QDir *Folder);
-    bool SaveVarIntoFiles(CLASS_VARS *Var, unsigned int Identifier);
     void EraseVarFiles(CLASS_VARS *Var, unsigned int Identifier);
 
     // The bank keeps the files as they are for this run (unusable Version.ini).
@@ -96,20 +93,25 @@ signals:
     void SIGNAL_RecallDone(QString const &oldUpdaterVersion, bool savedDimWereUsed);
 
 private:
-    // Writes the descriptions noted at the end of the recall, once.
-    void SavePendingDescriptions();
+    struct T_DESCRIPTION_FILE;
+    // Writes descriptions noted at the end of the recall: all of them, or
+    // (where each file costs its own syncs) the next one to write.
+    void WriteDescriptions(bool All);
+    // Takes the descriptions noted at the end of the recall as files to write.
+    void TakePendingDescriptions();
     int PositionOf(CLASS_VARS const *Var) const;
     void MarkSavePending(int Position);
+    // Whether the setting at Position waits to be stored; FlagLock held.
+    void SetRequested(int Position, bool Waiting);
     // Lets the next save request of the variable queue a SaveVar again.
     void Unschedule(CLASS_VARS const *Var);
-    void WriteOne(int Position);
+    // Stores the settings at Positions, as one batch of files.
+    void WriteSettings(QVector<int> const &Positions);
     // Deletes the stored copies and the descriptions they use.
     void ClearStored();
     bool RecallSameIndexes(CLASS_VARS *Var, CLASS_VARS *Stored);
     bool RecallOtherIndexes(CLASS_VARS *Var, CLASS_VARS *Stored);
-    template <typename OBJ>
-    void SaveDescriptions(QList<OBJ const *> const &List, char const *Kind, char const *Function,
-                          QString const &FailText);
+    template <typename OBJ> void TakeDescriptions(QList<OBJ const *> const &List, int Kind);
 
     QDir VarFolder;
     QDir DimFolder;
@@ -157,6 +159,11 @@ private:
     QList<CLASS_VARS_ENUM const *> PendingEnums;
     QList<CLASS_VARS_DIM const *> PendingDims;
     QList<CLASS_VARS_INDEX const *> PendingIndexes;
+    // The descriptions' files still to write, from the first one not written.
+    std::vector<T_DESCRIPTION_FILE> DescriptionFiles;
+    size_t NextDescription = 0;
+    // Whether a batch of files in the descriptions' folder costs one sync.
+    int DescriptionsGroupSync = -1;
 };
 
 // Data stored whole as the file its CRC names (FileName) in the folder: on

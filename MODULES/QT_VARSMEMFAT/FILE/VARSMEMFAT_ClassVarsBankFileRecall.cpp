@@ -135,9 +135,9 @@ bool CLASS_VARS_BANK_FILE::RecallDone()
         QList<CLASS_VARS_DIM const *> Dims;
         QList<CLASS_VARS_INDEX const *> Indexes;
         GetDimIndexEnumFromVarsList(Vars, Enums, Dims, Indexes);
-        // The descriptions are written by the bank's thread once it runs (a
-        // flush writes them first), off the start-up path, after a new
-        // Version.ini (below).
+        // The descriptions are written by the bank's thread once it runs,
+        // off the start-up path, after a new Version.ini (below) and behind
+        // every setting asked for.
         {
             QMutexLocker Locker(&Lock);
             PendingEnums = Enums;
@@ -152,11 +152,9 @@ bool CLASS_VARS_BANK_FILE::RecallDone()
     emit SIGNAL_RecallDone(OldVersion, SavedDimensionsUsed);
     if (!LeftUntouched && VarFolderUsable)
         WriteVersionAndSaveType();
-    if (!LeftUntouched)
-        QMetaObject::invokeMethod(
-            this, [this] { SavePendingDescriptions(); }, Qt::QueuedConnection);
-    // Saves marked during load and recall run once the bank has its event loop.
-    if (GetBankValidity() && SavePending.contains(true))
+    // Saves marked during load and recall, and the descriptions, run once
+    // the bank has its event loop.
+    if (GetBankValidity() && (SavePending.contains(true) || DescriptionsPending))
         SaveTimer->start();
     return true;
 }

@@ -2,8 +2,11 @@
 
 #include "VARSMEMFAT_BankFiles.h"
 
+#include <QMap>
 #include <QMutex>
 #include <QMutexLocker>
+
+#include <atomic>
 
 #include <cstdio>
 
@@ -16,6 +19,9 @@ struct T_STORE_STATE
     bool Said = false;
     QString Folder;
     QString Reason;
+    // Settings waiting to be stored, by folder; their sum for quick looks.
+    QMap<QString, int> Waiting;
+    std::atomic<int> WaitingTotal{0};
 };
 
 T_STORE_STATE &State()
@@ -76,4 +82,44 @@ QString VARSMEMFAT_UnstoredText()
     if (S.Failing == 0)
         return QString();
     return QStringLiteral("%1 settings could not be stored in %2: %3").arg(S.Failing).arg(S.Folder, S.Reason);
+}
+
+void VARSMEMFAT_NoteWaiting(QString const &Folder, int Delta)
+{
+    T_STORE_STATE &S = State();
+    QMutexLocker Locker(&S.Lock);
+    int &Count = S.Waiting[Folder];
+    Count += Delta;
+    if (Count <= 0)
+        S.Waiting.remove(Folder);
+    S.WaitingTotal.fetch_add(Delta);
+}
+
+int VARSMEMFAT_WaitingCount()
+{
+    return State().WaitingTotal.load();
+}
+
+QString VARSMEMFAT_WaitingText()
+{
+    T_STORE_STATE &S = State();
+    QMutexLocker Locker(&S.Lock);
+    QStringList Parts;
+    for (auto It = S.Waiting.cbegin(); It != S.Waiting.cend(); ++It)
+        Parts.append(
+            QStringLiteral("%1 %2 in %3").arg(It.value()).arg(It.value() == 1 ? "setting" : "settings", It.key()));
+    return Parts.join(QStringLiteral(", "));
+}
+
+QString VARSMEMFAT_WaitingUnstoredText(QString const &Reason)
+{
+    T_STORE_STATE &S = State();
+    QMutexLocker Locker(&S.Lock);
+    int Count = 0;
+    for (int const Waiting : qAsConst(S.Waiting))
+        Count += Waiting;
+    if (Count <= 0)
+        return QString();
+    QStringList const Folders = S.Waiting.keys();
+    return QStringLiteral("%1 settings could not be stored in %2: %3").arg(Count).arg(Folders.join(", "), Reason);
 }

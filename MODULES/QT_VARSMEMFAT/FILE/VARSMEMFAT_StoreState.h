@@ -1,7 +1,8 @@
 #ifndef VARSMEMFAT_STORESTATE_H
 #define VARSMEMFAT_STORESTATE_H
 
-// Whether the file banks can store, for the whole process: the first store
+// Whether the file banks can store, and what waits to be stored, for the
+// whole process: the first store
 // that fails is said once (stderr and the error trace, with the folder and
 // the system's reason), and once more when every setting that failed has
 // been stored; what is still unstored at the stop is counted. Descriptions
@@ -19,5 +20,17 @@ void VARSMEMFAT_StoreRecovered();
 void VARSMEMFAT_StoreDropped();
 // "N settings could not be stored in <folder>: <reason>"; empty when none.
 QString VARSMEMFAT_UnstoredText();
+
+// Settings asked to be stored in Folder and not on disk yet: Delta more
+// (less, when negative). From any thread.
+void VARSMEMFAT_NoteWaiting(QString const &Folder, int Delta);
+// How many settings wait to be stored, in every bank.
+int VARSMEMFAT_WaitingCount();
+// The settings waiting, by folder ("3 settings in /a/b, 1 setting in /c");
+// empty when none.
+QString VARSMEMFAT_WaitingText();
+// "N settings could not be stored in <folder>: <Reason>" for the settings
+// waiting (their folders one after the other); empty when none.
+QString VARSMEMFAT_WaitingUnstoredText(QString const &Reason);
 
 #endif

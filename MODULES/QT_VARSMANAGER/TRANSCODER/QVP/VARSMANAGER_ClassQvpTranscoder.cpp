@@ -10,6 +10,7 @@
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
 
 #include <QBitArray>
+#include <QTextCodec>
 
 #include <cstring>
 #include <limits>
@@ -69,9 +70,27 @@ int LengthUpToNul(char const *Data, int Size)
     return Zero != nullptr ? static_cast<int>(static_cast<char const *>(Zero) - Data) : Size;
 }
 
-QString Utf8UpToNul(char const *Data, int Size)
+// A client's text: UTF-8 where it is valid UTF-8, else Latin-1, the form the
+// device writes its strings in (control software that decodes Latin-1 sends
+// those bytes back). Valid UTF-8 reads as it always has.
+QString ClientText(char const *Data, int Size)
 {
-    return QString::fromUtf8(Data, LengthUpToNul(Data, Size));
+    for (int I = 0; I < Size; ++I)
+        if (static_cast<unsigned char>(Data[I]) >= 0x80)
+        {
+            static QTextCodec const *const Utf8 = QTextCodec::codecForMib(106);
+            QTextCodec::ConverterState State(QTextCodec::IgnoreHeader);
+            Utf8->toUnicode(Data + I, Size - I, &State);
+            if (State.invalidChars != 0 || State.remainingChars != 0)
+                return QString::fromLatin1(Data, Size);
+            return QString::fromUtf8(Data, Size);
+        }
+    return QString::fromLatin1(Data, Size);
+}
+
+QString ClientTextUpToNul(char const *Data, int Size)
+{
+    return ClientText(Data, LengthUpToNul(Data, Size));
 }
 
 // The variable of the code that the UTF-8 text up to a NUL spells; ASCII
@@ -942,7 +961,7 @@ bool CLASS_QVP_TRANSCODER::DecodeStringData(QByteArray const &Buffer, int Start,
         *Error = E13;
         return false;
     }
-    return DecodeInnerString(QString::fromUtf8(Text + 1, Size - 2), Value, Error);
+    return DecodeInnerString(ClientText(Text + 1, Size - 2), Value, Error);
 }
 
 bool CLASS_QVP_TRANSCODER::DecodeStringData(QString const &Text, QVariant *Value, T_ERRORCODE *Error)
@@ -1110,7 +1129,7 @@ bool CLASS_QVP_TRANSCODER::DecodeArrayString(QByteArray const &Buffer, int Start
         return false;
     }
     *End = Start + Length;
-    QString const Text = Utf8UpToNul(Buffer.constData() + Start + 2, Length - 4);
+    QString const Text = ClientTextUpToNul(Buffer.constData() + Start + 2, Length - 4);
     QStringList const Parts = Text.split(QStringLiteral("\";\""), Qt::KeepEmptyParts);
     QList<QVariant> List;
     for (QString Part : Parts)

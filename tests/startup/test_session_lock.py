@@ -1,0 +1,149 @@
+"""One device a session folder, whatever becomes of its lock file, against
+the real draxim: while a device runs, its `draxim.lock` removed, or
+replaced by another file renamed over it, and a second device started on
+the folder. The second is refused (255, "<folder> is in use by process
+<pid>") and the first keeps every write; the lock file comes back locked
+by the first device (F_GETLK, as the launcher reads it) with its process
+id in it.
+"""
+
+import fcntl
+import os
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+SOURCE_DIR = os.environ.get("DRX_SOURCE_DIR", os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..")))
+sys.path.insert(0, os.path.join(SOURCE_DIR, "tests", "common"))
+sys.path.insert(0, os.path.join(SOURCE_DIR, "scripts"))
+
+from drxports import free_port  # noqa: E402
+import showready  # noqa: E402
+from drxsession import DRAXIM, PORT_KEYS, private_env, put_idle_web_server, temp_root, write_settings  # noqa: E402
+
+# Bounds for a loaded machine; every wait ends as soon as what it waits for comes.
+TIMEOUT = 120
+
+
+def lock_holder(path):
+    """The process holding a write-excluding lock on the file, as the
+    launcher asks (F_GETLK for a write lock over the whole file); 0 when
+    none or no file."""
+    try:
+        fd = os.open(path, os.O_RDONLY)
+    except FileNotFoundError:
+        return 0
+    try:
+        asked = struct.pack("hhqqi4x", fcntl.F_WRLCK, os.SEEK_SET, 0, 0, 0)
+        kind, _, _, _, pid = struct.unpack("hhqqi4x", fcntl.fcntl(fd, fcntl.F_GETLK, asked))
+        return 0 if kind == fcntl.F_UNLCK else pid
+    finally:
+        os.close(fd)
+
+
+class SessionLock(unittest.TestCase):
+
+    def setUp(self):
+        self.base = tempfile.mkdtemp(prefix="lock-", dir=temp_root())
+        self.addCleanup(shutil.rmtree, self.base, True)
+        self.home = os.path.join(self.base, "home")
+        os.makedirs(os.path.join(self.home, "tmp"), mode=0o700)
+        self.folder = os.path.join(self.base, "session")
+        os.mkdir(self.folder, 0o700)
+        put_idle_web_server(self.folder)
+        self.lock = os.path.join(self.folder, "draxim.lock")
+
+    def start(self):
+        """A draxim on the folder, on ports of its own (as a second
+        settings.ini would give them), and its QVP and QVJ ports."""
+        ports = {key: free_port() for key in PORT_KEYS}
+        write_settings(self.folder, ports)
+        process = subprocess.Popen([DRAXIM, self.folder + "/"], env=private_env(self.home), stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, cwd=self.home)
+        self.addCleanup(self.reap, process)
+        return process, ports
+
+    def reap(self, process):
+        if process.poll() is None:
+            process.kill()
+        process.communicate()
+
+    def device(self, process, ports):
+        device = showready.Device(ports["QVP_INT_PORT"], ports["QVJ_INT_PORT"])
+        device.wait_ready(TIMEOUT, alive=lambda: process.poll() is None)
+        return device
+
+    def refused(self, pid):
+        """A second draxim on the folder ends with 255 naming the first; one
+        that starts serving instead fails the test at once."""
+        second, ports = self.start()
+        end = time.monotonic() + TIMEOUT
+        while second.poll() is None:
+            if time.monotonic() > end:
+                self.fail("the second draxim neither ended nor served within %d s" % TIMEOUT)
+            try:
+                device = showready.Device(ports["QVP_INT_PORT"], ports["QVJ_INT_PORT"])
+                device.connect(0.2, alive=lambda: second.poll() is None)
+            except Exception:
+                continue
+            device.close()
+            if second.poll() is None:
+                self.fail("a second draxim runs on the folder of process %d" % pid)
+        _, err = second.communicate(timeout=TIMEOUT)
+        self.assertEqual((second.returncode, err.decode("utf-8", "replace")),
+                         (255, "draxim: %s is in use by process %d\n" % (self.folder, pid)))
+
+    def held_again(self, pid):
+        """Until the lock file is there again, locked by pid and naming it."""
+        end = time.monotonic() + TIMEOUT
+        while lock_holder(self.lock) != pid:
+            if time.monotonic() > end:
+                self.fail("draxim.lock not locked by %d again within %d s" % (pid, TIMEOUT))
+            time.sleep(0.02)
+        with open(self.lock) as f:
+            self.assertEqual(f.read(), "%d\n" % pid)
+
+    def test_lock_file_removed_or_replaced(self):
+        first, ports = self.start()
+        device = self.device(first, ports)
+        self.assertEqual(lock_holder(self.lock), first.pid)
+        device.qvp_ask('"kept by the first"DVlab', "DVlab")
+
+        os.unlink(self.lock)
+        self.refused(first.pid)
+        self.held_again(first.pid)
+        device.qvp_ask('3,"removed"INlab', "INlab3,")
+
+        other = os.path.join(self.folder, "draxim.lock.new")
+        with open(other, "w") as f:
+            f.write("not a device\n")
+        os.rename(other, self.lock)
+        self.refused(first.pid)
+        self.held_again(first.pid)
+        device.qvp_ask('4,"replaced"INlab', "INlab4,")
+
+        device.close()
+        first.send_signal(signal.SIGTERM)
+        _, err = first.communicate(timeout=TIMEOUT)
+        self.assertEqual((first.returncode, err), (0, b""))
+        self.assertEqual(lock_holder(self.lock), 0)
+
+        # Every write of the first is kept; the session is free again.
+        again, ports = self.start()
+        device = self.device(again, ports)
+        self.assertEqual((device.qvp_ask("DVlab", "DVlab"), device.qvp_ask("3,INlab", "INlab3,"),
+                          device.qvp_ask("4,INlab", "INlab4,")),
+                         ('DVlab"kept by the first"', 'INlab3,"removed"', 'INlab4,"replaced"'))
+        device.close()
+        again.send_signal(signal.SIGTERM)
+        _, err = again.communicate(timeout=TIMEOUT)
+        self.assertEqual((again.returncode, err), (0, b""))
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,155 @@
+"""What the device acknowledged reaches a slow disk soon, and a stop on it
+ends, against the real draxim on a fresh session on the project's FUSE
+pass-through (tests/common/slowdisk.cpp: 50 ms a sync, 5 ms a write and a
+change of a name) in a private mount namespace (`unshare -m` as root,
+`unshare -Urm` as an ordinary user). The first start has some 240 files of
+its own to store (the banks' descriptions); the syncs the disk serves are
+counted, not timed.
+
+- A label written right after SYrdy1 is on disk under its name after a few
+  syncs in the banks' folder (its own, and one file already on its way),
+  not after the start's whole backlog.
+- A stop right after a label's echo ends with 0 after a few syncs, and the
+  label is there at the next start.
+- A stop that waits for the disk (its syncs held) says so on the standard
+  error, with how many settings and where; a second signal ends it at once
+  with 4 and their count; what was stored before stays.
+"""
+
+import os
+import re
+import shutil
+import signal
+import sys
+import tempfile
+import time
+import unittest
+
+SOURCE_DIR = os.environ.get("DRX_SOURCE_DIR", os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..")))
+sys.path.insert(0, os.path.join(SOURCE_DIR, "tests", "common"))
+sys.path.insert(0, os.path.join(SOURCE_DIR, "scripts"))
+
+import drxslowdisk  # noqa: E402
+from drxports import free_port  # noqa: E402
+from drxrunning import Draxim, label_stored, missing_tool, wait_stored  # noqa: E402
+from drxsession import PORT_KEYS, put_idle_web_server, temp_root, write_settings  # noqa: E402
+
+MARKER = "DRX_SLOW_DISK_NS"
+BANKS = "/session/QV_USER_INTERNAL/"
+LABEL_FILE = r"/session/QV_USER_INTERNAL/SaveVarFileBank/xDEV_LABEL__\d+/\d+\.json$"
+# The syncs a setting may wait for: its own file's, and a description's
+# file and folder already on their way.
+FEW_SYNCS = 6
+STOPPING = re.compile(r"^draxim: stopping: waiting for the disk to store (\d+) settings? in (.+)/SaveVarFileBank "
+                      r"\(a second signal ends now without them\)$")
+CUT_SHORT = re.compile(r"^draxim: (\d+) settings could not be stored in (.+): the stop was ended by a second signal$")
+
+
+class SlowDisk(unittest.TestCase):
+
+    def setUp(self):
+        why = drxslowdisk.missing()
+        if why:
+            missing_tool(self, "slowdisk", why)
+        self.root = tempfile.mkdtemp(prefix="slow-", dir=temp_root())
+        self.addCleanup(shutil.rmtree, self.root, True)
+        self.home = os.path.join(self.root, "home")
+        os.makedirs(os.path.join(self.home, "tmp"), mode=0o700)
+        self.hold = os.path.join(self.root, "hold")
+
+    def mount(self, **held):
+        self.disk = drxslowdisk.SlowDisk(self.root, 50, 5, 5, **held)
+        self.addCleanup(self.disk.close)
+        self.folder = os.path.join(self.disk.mount, "session")
+        self.backing = os.path.join(self.disk.backing, "session")
+        os.mkdir(self.folder, 0o700)
+        put_idle_web_server(self.folder)
+
+    def start(self):
+        ports = {key: free_port() for key in PORT_KEYS}
+        write_settings(self.folder, ports)
+        device = Draxim(self.folder, self.home, ports)
+        self.addCleanup(device.kill)
+        # Before the kill: a process whose sync is held cannot end.
+        self.addCleanup(self.release)
+        return device
+
+    def release(self):
+        if os.path.exists(self.hold):
+            os.unlink(self.hold)
+
+    def wait_on_disk(self, text):
+        """Until the label's file under its name holds `text` (read beside
+        the slow disk)."""
+        wait_stored(self.backing, text)
+
+    def assert_label_at_next_start(self, text):
+        device = self.start()
+        self.assertEqual(device.device.qvp_read("DVlab"), '"%s"' % text)
+        device.signal(signal.SIGTERM)
+        code, lines = device.end()
+        self.assertEqual(code, 0, lines)
+
+    def test_acknowledged_label_goes_ahead_of_the_start(self):
+        self.mount()
+        device = self.start()
+        echoed = device.label("ahead of the backlog")
+        self.wait_on_disk("ahead of the backlog")
+        named = self.disk.first_name(LABEL_FILE, echoed)
+        self.assertIsNotNone(named)
+        syncs = self.disk.syncs(echoed, named, BANKS)
+        self.assertLessEqual(len(syncs), FEW_SYNCS, syncs[:FEW_SYNCS + 2])
+        device.signal(signal.SIGTERM)
+        code, lines = device.end()
+        self.assertEqual(code, 0, lines)
+        self.assert_label_at_next_start("ahead of the backlog")
+
+    def test_first_stop_takes_a_few_syncs(self):
+        self.mount()
+        device = self.start()
+        device.label("stopped at once")
+        stopped = time.monotonic()
+        device.signal(signal.SIGTERM)
+        code, lines = device.end()
+        self.assertEqual(code, 0, lines)
+        syncs = self.disk.syncs(stopped, under=BANKS)
+        self.assertLessEqual(len(syncs), FEW_SYNCS, syncs[:FEW_SYNCS + 2])
+        self.assertTrue(label_stored(self.backing, "stopped at once"))
+        self.assert_label_at_next_start("stopped at once")
+
+    def test_second_signal_ends_a_stop_that_waits(self):
+        self.mount(hold=self.hold, hold_under=BANKS + "SaveVarFileBank/")
+        device = self.start()
+        device.label("stored before")
+        self.wait_on_disk("stored before")
+        # The disk stops answering the settings' syncs.
+        with open(self.hold, "w"):
+            pass
+        device.label("never stored")
+        device.signal(signal.SIGTERM)
+        waiting = device.wait_line(STOPPING)
+        self.assertGreaterEqual(int(waiting.group(1)), 1)
+        self.assertEqual(waiting.group(2), os.path.join(self.folder, "QV_USER_INTERNAL"))
+        device.signal(signal.SIGINT)
+        cut = device.wait_line(CUT_SHORT)
+        self.assertGreaterEqual(int(cut.group(1)), 1)
+        self.assertEqual(cut.group(2), os.path.join(self.folder, "QV_USER_INTERNAL", "SaveVarFileBank"))
+        # The process goes once the kernel gives its sync back (a write in
+        # flight on a disk that does not answer holds any process).
+        self.release()
+        code, lines = device.end()
+        self.assertEqual(code, 4, lines)
+        self.assertEqual(len([line for line in lines if CUT_SHORT.match(line)]), 1, lines)
+        self.assert_label_at_next_start("stored before")
+
+
+def main():
+    code = drxslowdisk.in_mount_namespace(__file__, sys.argv[1:], MARKER)
+    if code is not None:
+        return code
+    unittest.main(argv=[sys.argv[0]] + sys.argv[1:])
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
