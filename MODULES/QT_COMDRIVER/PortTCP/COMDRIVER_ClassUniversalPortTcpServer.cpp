@@ -553,9 +553,11 @@ bool CLASS_UNIVERSALPORT_TCP_SERVER::HoldsItsPlace(QTcpSocket *socket, QString c
     int const Shared = int(Settings.GetMaxConnectedClient()) - int(Settings.GetReservedPlaces());
     if (Settings.GetMaxConnectedClient() == 0 || Settings.GetReservedPlaces() == 0)
         return true;
+    // One whose peer has ended its stream (its end not read yet, or its last
+    // answers still going) is on its way out: it keeps no newcomer out.
     int Taken = 0;
     for (auto it = Places.constBegin(); it != Places.constEnd(); ++it)
-        if (it.key() != socket && it->Spoke && !it->Reserved)
+        if (it.key() != socket && it->Spoke && !it->Reserved && !PeerHasGone(it.key()))
             ++Taken;
     if (Taken < Shared)
         return true;
