@@ -126,7 +126,8 @@ public:
     void ShellProcessKill();
     // Asks the child to end (SIGTERM to it, SIGCONT to its group, so that a
     // stopped one can), waits up to TimeoutMs for it, then kills whatever is
-    // left of its group, and reaps it; its end is delivered as a stop
+    // left of its group, and reaps it; it returns once no process of the
+    // group holds a descriptor (a port). Its end is delivered as a stop
     // (RecordStopped), not as a crash. True when it ended within the bound
     // or nothing ran.
     bool ShellProcessStop(int TimeoutMs);

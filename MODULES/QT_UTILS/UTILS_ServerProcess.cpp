@@ -1,6 +1,10 @@
 #include "UTILS_QvProcess.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcessEnvironment>
+#include <QThread>
 
 #include <cerrno>
 #include <csignal>
@@ -25,6 +29,38 @@ void HoldLowDescriptors(int Count)
             if (Held > Fd) // taken meanwhile by another thread
                 ::close(Held);
         }
+}
+
+// The state letter of a /proc stat file ("pid (comm) S ..."); 0 when gone.
+char StateOf(QString const &StatPath)
+{
+    QFile Stat(StatPath);
+    if (!Stat.open(QIODevice::ReadOnly))
+        return 0;
+    QByteArray const Text = Stat.read(512);
+    int const Close = Text.lastIndexOf(')');
+    return Close >= 0 && Close + 2 < Text.size() ? Text.at(Close + 2) : 0;
+}
+
+// True while a process of Group has a thread that has not ended: until then
+// it may hold descriptors. A zombie whose threads have all ended holds none.
+bool GroupHolds(pid_t Group)
+{
+    for (QString const &Entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+    {
+        bool Number = false;
+        pid_t const Pid = pid_t(Entry.toInt(&Number));
+        if (!Number || ::getpgid(Pid) != Group)
+            continue;
+        QString const Tasks = "/proc/" + Entry + "/task";
+        for (QString const &Task : QDir(Tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        {
+            char const State = StateOf(Tasks + "/" + Task + "/stat");
+            if (State != 0 && State != 'Z' && State != 'X')
+                return true;
+        }
+    }
+    return false;
 }
 }
 
@@ -131,6 +167,12 @@ bool CLASS_UTILS_SERVERPROCESS::ShellProcessStop(int TimeoutMs)
     ::kill(-Leader, SIGKILL);
     if (!Stopped)
         waitForFinished(ReapTimeoutMs);
+    // Killed is not gone yet: a process tears its memory down before its
+    // descriptors close, and the ports it holds are free only then.
+    QElapsedTimer Killed;
+    Killed.start();
+    while (GroupHolds(Leader) && !Killed.hasExpired(ReapTimeoutMs))
+        QThread::msleep(2);
     blockSignals(Blocked);
     if (state() != QProcess::NotRunning)
         return false; // its end comes through the event loop, as a crash

@@ -351,6 +351,38 @@ private slots:
             QCOMPARE(client->state(), QAbstractSocket::ConnectedState);
     }
 
+    // A client that has spoken and then closed, its end not handled yet (the
+    // binding still works off its batch, say), keeps no newcomer out of the
+    // shared places; it is served as before and leaves once its end is read.
+    void goneClientsLeaveTheirPlaces()
+    {
+        quint16 const port = OpenPort(true, 4, 2, "PASS!");
+        QObject owner;
+        QTcpSocket *plain1 = Connect(port, &owner);
+        QTcpSocket *plain2 = Connect(port, &owner);
+        QTRY_COMPARE(Port->GetConnectionCount(), DWord(2));
+        plain1->write("p1!");
+        plain2->write("p2!");
+        QTRY_COMPARE(Recorder->Data.size(), 2);
+        QString const Gone = KeyOf(*plain1);
+        Port->PauseReading(Gone);
+        plain1->disconnectFromHost();
+        QTRY_COMPARE(plain1->state(), QAbstractSocket::UnconnectedState);
+        QTcpSocket *plain3 = Connect(port, &owner);
+        QTRY_COMPARE(Port->GetConnectionCount(), DWord(3));
+        plain3->write("p3!");
+        QTRY_COMPARE(Recorder->AllData(), QByteArray("p1!p2!p3!"));
+        QCOMPARE(plain3->state(), QAbstractSocket::ConnectedState);
+        Port->ResumeReading(Gone);
+        QTRY_COMPARE(Port->GetConnectionCount(), DWord(2));
+        // The shared places are both live now: the next one is let go.
+        QTcpSocket *plain4 = Connect(port, &owner);
+        QTRY_COMPARE(Port->GetConnectionCount(), DWord(3));
+        plain4->write("p4!");
+        QTRY_COMPARE(plain4->state(), QAbstractSocket::UnconnectedState);
+        QCOMPARE(Recorder->AllData(), QByteArray("p1!p2!p3!"));
+    }
+
     void sendToOneOrAll()
     {
         const quint16 port = OpenPort(true);

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <thread>
 
+#include <poll.h>
 #include <sys/socket.h>
 
 namespace
@@ -275,6 +276,33 @@ private slots:
         QCOMPARE(ReceiveToTheEnd(other, &ended), QByteArray("ok:still here\n"));
         QVERIFY(ended);
         QTRY_COMPARE(gone.count(), 2);
+    }
+
+    // A client sends a request and closes at once with bytes of the port's
+    // unread (the system then resets the connection): the request is handed
+    // on even when the port writes to the client before it reads it (a
+    // change sent to every client), and the client is let go once.
+    void requestBeforeAResetIsHandedOn()
+    {
+        quint16 const port = OpenPort();
+        QSignalSpy gone(Port.data(), &CLASS_UNIVERSALPORT_TCP_SERVER::SIGNAL_DisconnectClient);
+        int const fd = Connect(port);
+        QTRY_COMPARE(Port->GetConnectionCount(), DWord(1));
+        QString const key = KeyOf(fd);
+        QVERIFY(Port->SendData("unread\n", key));
+        pollfd answered{fd, POLLIN, 0};
+        QCOMPARE(::poll(&answered, 1, 10000), 1);
+        QVERIFY(SendAll(fd, "1SHsre\n"));
+        ::close(fd);
+        Clients.removeAll(fd);
+        // No event handled yet: the port writes before it reads.
+        Port->SendData("a change\n", key);
+        QTRY_COMPARE(Recorder->Keys, QStringList{key});
+        QCOMPARE(Recorder->AllData(), QByteArray("1SHsre\n"));
+        QTRY_COMPARE(gone.count(), 1);
+        QCOMPARE(Port->GetConnectionCount(), DWord(0));
+        SpinEvents(20);
+        QCOMPARE(gone.count(), 1);
     }
 
     // A client sends 4 MiB at once: the port hands them on in order in

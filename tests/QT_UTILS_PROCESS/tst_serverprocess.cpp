@@ -8,9 +8,12 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <arpa/inet.h>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <type_traits>
 #include <unistd.h>
@@ -463,6 +466,46 @@ private slots:
         QCOMPARE(Runner.state(), QProcess::NotRunning);
         QVERIFY(Reaped(Pid));
         QTRY_VERIFY_WITH_TIMEOUT(Gone(Started), Long);
+        ErrorMessages();
+        InfoMessages();
+    }
+
+    // Once a stop returns, what the child started holds nothing: a process
+    // killed tears its memory down before its descriptors close, and the
+    // port it listens on is free only then (here 256 MiB to tear down).
+    void stopReturnsOnceThePortsAreFree()
+    {
+        QString const Mark = Tmp.filePath("port");
+        QFile::remove(Mark);
+        QString const Holder = "import os, socket, sys, time\n"
+                               "s = socket.socket()\n"
+                               "s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)\n"
+                               "s.bind(('127.0.0.1', 0))\n"
+                               "s.listen()\n"
+                               "memory = b'x' * (256 << 20)\n"
+                               "open(sys.argv[1] + '.tmp', 'w').write(str(s.getsockname()[1]))\n"
+                               "os.rename(sys.argv[1] + '.tmp', sys.argv[1])\n"
+                               "time.sleep(600)\n";
+        CLASS_UTILS_SERVERPROCESS Runner(false, false);
+        Runner.ShellProcessStartDetached("sh", {"-c", "python3 -c \"$2\" \"$1\" & wait", "sh", Mark, Holder});
+        QVERIFY(Runner.waitForStarted(Long));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(Mark), Long);
+        QFile File(Mark);
+        QVERIFY(File.open(QIODevice::ReadOnly));
+        quint16 const Port = quint16(File.readAll().toUInt());
+        QVERIFY(Port > 0);
+        QVERIFY(Runner.ShellProcessStop(Long));
+        int const Probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        int const On = 1;
+        ::setsockopt(Probe, SOL_SOCKET, SO_REUSEADDR, &On, sizeof(On));
+        sockaddr_in Address = {};
+        Address.sin_family = AF_INET;
+        Address.sin_port = htons(Port);
+        Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bool const Free =
+            ::bind(Probe, reinterpret_cast<sockaddr *>(&Address), sizeof(Address)) == 0 && ::listen(Probe, 1) == 0;
+        ::close(Probe);
+        QVERIFY2(Free, qPrintable(QString("port %1 still listened on").arg(Port)));
         ErrorMessages();
         InfoMessages();
     }

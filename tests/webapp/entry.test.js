@@ -184,10 +184,16 @@ test('a port freed while the start tries again is taken: the server starts', asy
     before: (child) => {
       // Freed while the server tries again, as the server of a device that has just ended frees its ports.
       setTimeout(() => holder.close(), 300);
-      child.stdout.on('data', (c) => { if (String(c).startsWith('web server: http://')) child.stdin.end(); });
+      // The server's lines come in no promised order (the worker's "device
+      // connected" may come first), nor one to a chunk.
+      let seen = '';
+      child.stdout.on('data', (c) => {
+        seen += c;
+        if (/^web server: http:\/\//m.test(seen)) child.stdin.end();
+      });
     } });
   assert.strictEqual(err, '');
-  assert.match(out, new RegExp(`^web server: http://127\\.0\\.0\\.1:${port}/ `));
+  assert.match(out, new RegExp(`^web server: http://127\\.0\\.0\\.1:${port}/ `, 'm'));
   assert.strictEqual(status, 0);
 });
 

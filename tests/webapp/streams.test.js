@@ -5,6 +5,7 @@
 
 import test from 'node:test';
 import assert from 'node:assert';
+import { Absence } from '../../webapp/src/app/connection.js';
 import { Streams } from '../../webapp/src/app/streams.js';
 
 /** @typedef {(event: { data: string }) => void} Listener */
@@ -161,4 +162,29 @@ test('a stream dropped or refused is opened again, the state down then up', asyn
   /** @type {() => void} */ (timers.shift())();
   made[2].opened('three');
   assert.deepStrictEqual(states, ['up/up', 'down/down', 'up/up', 'down/down', 'up/up']);
+});
+
+test('a read anew is no absence: a restart the device said before it is told when its server goes', async () => {
+  FakeSource.made = [];
+  /** @type {import('../../webapp/src/app/connection.js').Said[]} */
+  const said = [];
+  const absence = new Absence((s) => said.push(s), { setTimer: () => null, clearTimer: () => {} });
+  const streams = new Streams(() => {}, (state) => absence.update(state),
+    { Source: FakeSource, setTimer: () => {}, clearTimer: () => {} });
+  const made = FakeSource.made;
+  streams.setPrefixes(['DeviceObject/a']);
+  made[0].opened('one');
+  // A page subscribes more as the device says it restarts; the server stops
+  // before the old stream has handed over, and ends both.
+  streams.setPrefixes(['DeviceObject/a', 'DeviceObject/b']);
+  made[1].opened('two');
+  absence.said('REBOOT', 'request');
+  made[0].fail();
+  made[1].fail();
+  assert.match(said[said.length - 1]?.text || '', /^The device is restarting\./);
+  // Back for real: what it said is past.
+  made[1].opened('three');
+  assert.strictEqual(said[said.length - 1], null);
+  made[1].fail();
+  assert.match(said[said.length - 1]?.text || '', /^The web server is not reachable\./);
 });

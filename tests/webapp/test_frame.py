@@ -150,6 +150,11 @@ class TestFrame(WebTestCase):
             self.driver.close()
             self.driver.switch_to.window(first)
 
+    def started_again(self):
+        if self.device.process.poll() is not None:
+            self.device.sock.close()
+            self.device.start()
+
     def test_y_read_only_while_the_device_restarts(self):
         from selenium.webdriver.common.action_chains import ActionChains
         from selenium.webdriver.common.by import By
@@ -165,6 +170,9 @@ class TestFrame(WebTestCase):
                 "e.dispatchEvent(new Event('input', { bubbles: true }));", label, "Keynote")
         self.device.send("1SHsre")
         self.device.process.wait(timeout=START_TIMEOUT)
+        # Should a check fail before it is started again below, the tests
+        # after this one still find a device.
+        self.addCleanup(self.started_again)
         self.wait_js("return document.body.dataset.readOnly === 'true'")
         banner = self.js("const b = document.getElementById('frame-down'); return !b.hidden && b.textContent")
         # The restart the device took is said as such, not as a web server gone.

@@ -9,6 +9,7 @@
 #include "QT_TRACES/TRACES_Interface.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <limits>
 #include <malloc.h>
 #include <poll.h>
@@ -194,6 +195,9 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::Close()
         socket->close();
         socket->deleteLater();
     }
+    for (int Descriptor : std::as_const(Kept))
+        ::close(Descriptor);
+    Kept.clear();
     ClientTable.clear();
     SocketOfKey.clear();
     ForgetKeyLookup();
@@ -204,6 +208,7 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::Close()
     Guards.clear();
     Places.clear();
     Unread.clear();
+    Left.clear();
     BacklogTimer.stop();
     PumpTimer.stop();
     qDeleteAll(QueueTable);
@@ -282,6 +287,14 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::AddClient(QTcpSocket *socket)
     SetConnectionCount(GetConnectionCount() + 1);
     connect(socket, &QTcpSocket::readyRead, this, &CLASS_UNIVERSALPORT_TCP_SERVER::ReceiveDataFromPort);
     connect(socket, &QTcpSocket::disconnected, this, &CLASS_UNIVERSALPORT_TCP_SERVER::DisconnectClient);
+    // Qt closes the descriptor of a socket whose write fails (the peer has
+    // reset it): a second one keeps what the peer sent before readable.
+    if (IsPlainSocket())
+    {
+        int const Descriptor = ::fcntl(int(socket->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
+        if (Descriptor > 0)
+            Kept.insert(socket, Descriptor);
+    }
     // A source held back by its client's backlog goes on as soon as it drains.
     connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] {
         // It takes its answers: held, its time runs from now.
@@ -374,6 +387,18 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::GoOnReading(QTcpSocket *socket, T_UNREAD_WH
     if (it->Paused || it->Backlogged.isValid())
         return;
     Unread.erase(it);
+    if (Left.contains(socket) && socket->state() != QAbstractSocket::ConnectedState)
+    {
+        QPointer<QTcpSocket> const Alive(socket);
+        QMetaObject::invokeMethod(
+            this,
+            [this, Alive] {
+                if (!Alive.isNull())
+                    HandOnLeft(Alive.data());
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     if (!IsPlainSocket())
         socket->setReadBufferSize(0);
     else if (QSocketNotifier *notifier = T_SYSTEM_READER::Notifier(socket))
@@ -553,9 +578,11 @@ bool CLASS_UNIVERSALPORT_TCP_SERVER::HoldsItsPlace(QTcpSocket *socket, QString c
     int const Shared = int(Settings.GetMaxConnectedClient()) - int(Settings.GetReservedPlaces());
     if (Settings.GetMaxConnectedClient() == 0 || Settings.GetReservedPlaces() == 0)
         return true;
+    // One whose peer has ended its stream (its end not read yet, or its last
+    // answers still going) is on its way out: it keeps no newcomer out.
     int Taken = 0;
     for (auto it = Places.constBegin(); it != Places.constEnd(); ++it)
-        if (it.key() != socket && it->Spoke && !it->Reserved)
+        if (it.key() != socket && it->Spoke && !it->Reserved && !PeerHasGone(it.key()))
             ++Taken;
     if (Taken < Shared)
         return true;
@@ -662,7 +689,64 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::DisconnectClient()
         QvTracesLevelError(TRACE_LOCATION(SOURCE_PATH) + "Unknown Client", TRACES_MESSAGE_TYPE_MESSAGE);
         return;
     }
+    // What it sent before its reset is handed on first, out of the write
+    // that met the reset.
+    KeepWhatIsLeft(socket);
+    if (Left.contains(socket))
+    {
+        QPointer<QTcpSocket> const Alive(socket);
+        QMetaObject::invokeMethod(
+            this,
+            [this, Alive] {
+                if (!Alive.isNull())
+                    HandOnLeft(Alive.data());
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     RemoveClient(socket);
+}
+
+void CLASS_UNIVERSALPORT_TCP_SERVER::KeepWhatIsLeft(QTcpSocket *socket)
+{
+    int const Descriptor = Kept.value(socket, -1);
+    if (Descriptor < 0 || Left.contains(socket))
+        return;
+    // One reading's worth at most, as from a live client.
+    QByteArray Bytes(READING_BOUND, Qt::Uninitialized);
+    int Got = 0;
+    while (Got < Bytes.size())
+    {
+        ssize_t const Read = ::recv(Descriptor, Bytes.data() + Got, size_t(Bytes.size() - Got), MSG_DONTWAIT);
+        if (Read < 0 && errno == EINTR)
+            continue;
+        if (Read <= 0)
+            break;
+        Got += int(Read);
+    }
+    if (Got > 0)
+        Left.insert(socket, Bytes.left(Got));
+}
+
+void CLASS_UNIVERSALPORT_TCP_SERVER::HandOnLeft(QTcpSocket *socket)
+{
+    auto it = ClientTable.constFind(socket);
+    // Not read while the binding works off its batch: handed on once it is read again.
+    if (it == ClientTable.constEnd() || IsUnread(socket))
+        return;
+    Incoming = Left.take(socket);
+    const QString key = it.value();
+    if (!Incoming.isEmpty())
+        HandleReading(socket, key);
+    // The client goes once the calls queued for what it sent have run.
+    QPointer<QTcpSocket> const Alive(socket);
+    QMetaObject::invokeMethod(
+        this,
+        [this, Alive] {
+            if (!Alive.isNull() && ClientTable.contains(Alive.data()))
+                RemoveClient(Alive.data());
+        },
+        Qt::QueuedConnection);
 }
 
 void CLASS_UNIVERSALPORT_TCP_SERVER::RemoveClient(QTcpSocket *socket)
@@ -685,12 +769,16 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::RemoveClient(QTcpSocket *socket)
     Guards.remove(socket);
     Places.remove(socket);
     Unread.remove(socket);
+    Left.remove(socket);
     socket->disconnect(this);
+    int const Descriptor = Kept.take(socket);
     // Whatever still waits for the client is dropped with the connection;
     // a large drop is given back to the system once the socket is deleted.
     if (dropped >= TRIM_AFTER_BYTES)
         connect(socket, &QObject::destroyed, [] { ::malloc_trim(0); });
     socket->abort();
+    if (Descriptor > 0)
+        ::close(Descriptor);
     socket->deleteLater();
     if (GetConnectionCount() > 0)
     {
@@ -755,6 +843,9 @@ bool CLASS_UNIVERSALPORT_TCP_SERVER::WriteNow(QTcpSocket *socket, const QByteArr
 {
     if (data.isEmpty())
         return true;
+    // Closed by a reset, what it sent before still being handed on.
+    if (socket->state() != QAbstractSocket::ConnectedState)
+        return false;
     const qint64 written = socket->write(data);
     // A plain socket's bytes go to the system now, not at the next pass of
     // the event loop.

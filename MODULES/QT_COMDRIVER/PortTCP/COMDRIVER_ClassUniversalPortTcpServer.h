@@ -205,6 +205,11 @@ private:
     void ReadFromSystem(QTcpSocket *socket);
     // Hands on the bytes of the last reading from a client.
     void HandleReading(QTcpSocket *socket, QString const &key);
+    // Reads what the system still holds from a client whose socket Qt
+    // closed (a write met the peer's reset), through the kept descriptor.
+    void KeepWhatIsLeft(QTcpSocket *socket);
+    // Hands on what a reset client left, then lets it go.
+    void HandOnLeft(QTcpSocket *socket);
     // Reads what a client's socket holds and hands it on.
     void ReadSocket(QTcpSocket *socket);
     // The queue of a client key, the oldest client's for an empty key; null when none.
@@ -284,6 +289,10 @@ private:
     QHash<QTcpSocket *, CLASS_HTTP_REQUEST_GUARD> Guards;
     QHash<QTcpSocket *, T_CLIENT_PLACE> Places;
     QHash<QTcpSocket *, T_UNREAD> Unread;
+    // What reset clients sent before their reset, still to be handed on.
+    QHash<QTcpSocket *, QByteArray> Left;
+    // A second descriptor of each plain client's socket.
+    QHash<QTcpSocket *, int> Kept;
     QTimer BacklogTimer;
     T_RARE_TRACE HttpRefusals;
     T_RARE_TRACE SilentLetGo;

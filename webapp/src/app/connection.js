@@ -52,6 +52,8 @@ export class Absence {
 
   /** @param {StreamState} state */
   update(state) {
+    // A read anew: nothing went, and what the device said still holds.
+    if (state.again) return;
     const wasAway = this.away();
     this.state = state;
     if (!this.away()) {

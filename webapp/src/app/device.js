@@ -396,9 +396,10 @@ let updateQueued = false;
 
 /** @param {StreamState} next */
 function publishState(next) {
-  state = next;
+  // Kept without the mark of a read anew, which is for this call's listeners.
+  state = { server: next.server, device: next.device };
   const summary = isUp() ? 'up' : 'down';
-  for (const listener of stateListeners) listener(summary, { ...state });
+  for (const listener of stateListeners) listener(summary, { ...next });
 }
 
 /** @param {Frame} frame */

@@ -99,21 +99,24 @@ export class Streams {
     this.state = { server: 'down', device: 'down' };
   }
 
-  /** @param {Partial<StreamState>} change */
-  setState(change) {
-    const next = { ...this.state, ...change };
+  /**
+   * @param {Partial<StreamState>} change
+   * @param {boolean} [again] part of a read anew
+   */
+  setState(change, again = false) {
+    const next = { server: change.server || this.state.server, device: change.device || this.state.device };
     if (next.server === 'down') next.device = 'down';
     if (next.server === this.state.server && next.device === this.state.device) return;
     this.state = next;
-    this.onState(next);
+    this.onState(again ? { ...next, again } : next);
   }
 
   // Changes may have been missed: down and up again, so that pages read anew.
   resync() {
     if (this.state.server !== 'up' || this.state.device !== 'up') return;
     const up = this.state;
-    this.setState({ server: 'down' });
-    this.setState(up);
+    this.setState({ server: 'down' }, true);
+    this.setState(up, true);
   }
 
   /** @param {string[]} prefixes */

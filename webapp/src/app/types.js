@@ -56,6 +56,8 @@
  * @typedef {object} StreamState
  * @property {DeviceState} server
  * @property {DeviceState} device
+ * @property {boolean} [again] down and up at once so that the pages read
+ *   anew (changes may have been missed): neither the server nor the device went
  */
 
 /**
