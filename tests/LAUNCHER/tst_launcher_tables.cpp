@@ -293,6 +293,13 @@ private slots:
         for (int Slot = 0; Slot < 11; ++Slot)
             if (Config.SlotCombo(Slot)->count() > 0)
                 QCOMPARE(ItemEnabled(Config.SlotCombo(Slot), 4), row.at(14) == "0");
+        // A slot without a choice shows no (empty) combo box.
+        QList<int> const Choices = CLASS_DEVICE_CONFIGURATION::SlotChoices(type);
+        for (int Slot = 0; Slot < CLASS_DEVICE_CONFIGURATION::SLOT_COUNT; ++Slot)
+        {
+            QCOMPARE(Config.SlotCombo(Slot)->count(), Choices.at(Slot));
+            QCOMPARE(Config.SlotCombo(Slot)->isHidden(), Choices.at(Slot) == 0);
+        }
         // Validity: a cleared bit disables the item, the selection stays.
         Config.SlotCombo(0)->setCurrentIndex(5);
         QBitArray Input(9, true);
