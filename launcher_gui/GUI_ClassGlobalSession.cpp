@@ -6,6 +6,7 @@
 #include "LAUNCHER/DEVICE/DEVICE_TablesData.h"
 
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace
@@ -73,6 +74,30 @@ void CLASS_GLOBAL_SESSION::CreateNewSession()
     }
     ++TileCount;
     Origins.append(0);
+    KeepCurrentInView();
+}
+
+void CLASS_GLOBAL_SESSION::KeepCurrentInView()
+{
+    // Once the tiles are laid out: one scroll for a burst of changes (the
+    // sessions loaded at start).
+    if (InViewPending)
+        return;
+    InViewPending = true;
+    QTimer::singleShot(0, this, [this]() {
+        InViewPending = false;
+        if (Current == nullptr)
+            return;
+        if (QLayout *Tiles = Scroll->widget()->layout())
+            Tiles->activate();
+        Scroll->ensureWidgetVisible(Current, 0, 0);
+    });
+}
+
+void CLASS_GLOBAL_SESSION::showEvent(QShowEvent *Event)
+{
+    QFrame::showEvent(Event);
+    KeepCurrentInView();
 }
 
 void CLASS_GLOBAL_SESSION::DuplicateSession()
@@ -113,6 +138,7 @@ void CLASS_GLOBAL_SESSION::DeleteSession()
     Origins.removeAt(Index);
     --TileCount;
     delete Deleted;
+    KeepCurrentInView();
 }
 
 int CLASS_GLOBAL_SESSION::GetCurrentSessionIndex() const
@@ -151,6 +177,7 @@ void CLASS_GLOBAL_SESSION::SLOT_SessionChanged(CLASS_SESSION_WIDGET *Tile)
     int const New = GetCurrentSessionIndex();
     if (New >= 0)
         emit SIGNAL_SessionToHide(New, false);
+    KeepCurrentInView();
 }
 
 void CLASS_GLOBAL_SESSION::SLOT_HoverEnter(CLASS_SESSION_WIDGET *Tile)

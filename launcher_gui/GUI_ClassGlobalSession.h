@@ -37,13 +37,20 @@ public:
 signals:
     void SIGNAL_SessionToHide(SDWord sessionIndex, bool toHide);
 
+protected:
+    void showEvent(QShowEvent *Event) override;
+
 private:
+    // Scrolls the list to the current tile once it is laid out.
+    void KeepCurrentInView();
+
     QScrollArea *Scroll = nullptr;
     QVBoxLayout *TilesLayout = nullptr;
     QList<CLASS_SESSION_WIDGET *> Tiles;
     int TileCount = 0;
     QList<int> Origins;
     CLASS_SESSION_WIDGET *Current = nullptr;
+    bool InViewPending = false;
 };
 
 #endif

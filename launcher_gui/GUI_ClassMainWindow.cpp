@@ -189,6 +189,8 @@ CLASS_GLOBAL_SETUP *CLASS_MAIN_WINDOW::CreateSetupForm(CLASS_TRV_VERSION_INFO *V
 {
     auto *Form = new CLASS_GLOBAL_SETUP(Versions, nullptr);
     Form->Init();
+    // Shown (and built) when the back end shows it.
+    Form->setVisible(false);
     CreateNewSetupWidget(Form);
     return Form;
 }

@@ -36,7 +36,6 @@
 namespace
 {
 int const MaxSessions = 10;
-int const ChangeTrackingDelayMs = 1800;
 int const SaveAfterDuplicateMs = 100;
 int const ButtonsAfterDiscardMs = 800;
 int const StartTimeoutMs = 30000;
@@ -149,6 +148,8 @@ void SignalChildren(QList<qint64> const &Pids, qint64 Parent, int Signal)
     }
 }
 
+// The web ports a session may have (below: the system's own).
+int const WebPortMin = 1024;
 int const QvjIntPort = 10506;
 int const QvjExtPort = 10606;
 int const QvpIntPort = 10500;
@@ -308,9 +309,14 @@ void CLASS_MAIN_BACKEND::TrackChanges(T_SESSION *Session)
     Session->Tracking = true;
 }
 
-void CLASS_MAIN_BACKEND::SLOT_TypeRequested(int Row)
+void CLASS_MAIN_BACKEND::SLOT_TypeRequested(int Row, CLASS_SESSION_FORM_IF *Form)
 {
-    if (CLASS_SESSION_TILE_IF *Tile = Window->GetCurrentSessionWidget())
+    // A queued request may arrive after another session was selected.
+    int Index = CurrentSessionIndex();
+    for (int i = 0; Form != nullptr && i < SessionList.size(); ++i)
+        if (SessionList.at(i)->Form == Form)
+            Index = i;
+    if (CLASS_SESSION_TILE_IF *Tile = Window->GetSessionWidget(Index))
         Tile->SetMachineType(DEVICE_ModelNameTable.value(Row));
 }
 
@@ -346,14 +352,10 @@ void CLASS_MAIN_BACKEND::RecallExistingSession()
     }
     if (SessionList.isEmpty())
         return;
-    int const Current = Window->GetCurrentSessionIndex();
-    if (Current >= 0 && Current < SessionList.size())
-        SessionList.at(Current)->Loading = true;
+    // Only the current session's form is built and shown.
+    if (int const Current = CurrentSessionIndex(); Current >= 0)
+        ShowOnlyForm(SessionList.at(Current));
     SetCurrentLink();
-    QTimer::singleShot(ChangeTrackingDelayMs, this, [this]() {
-        for (T_SESSION *Session : SessionList)
-            TrackChanges(Session);
-    });
     for (int i = 0; i < SessionList.size(); ++i)
         if (CLASS_SESSION_TILE_IF *Tile = Window->GetSessionWidget(i))
             Tile->SetMachineType(DEVICE_ModelNameTable.value(SessionList.at(i)->Config.value(1)));
@@ -518,10 +520,14 @@ void CLASS_MAIN_BACKEND::ParseSession(QString const &FolderName)
 
     Form->SetConfig(Config);
     Session->Config = Config;
+    // The stored state as the form shows it: what differs from it later is
+    // the user's change.
+    Session->ShownConfig = Form->GetConfig();
     Session->Name = Form->GetSessionName();
     Session->Description = Form->GetDescription();
     Session->Port = Form->GetPortValue();
     SessionList.append(Session);
+    TrackChanges(Session);
     // A device left by a launcher that ended without stopping it.
     if (qint64 const Holder = DEVICE_Helprs_SessionLockHolder(Folder))
         AdoptRunningDevice(SessionList.size() - 1, Holder);
@@ -553,6 +559,7 @@ void CLASS_MAIN_BACKEND::CreateSession()
     Session->Port = Form->GetPortValue();
     Session->Modified = true;
     SessionList.append(Session);
+    ShowOnlyForm(Session);
     Window->EnableOrDisableSaveButton(true);
 }
 
@@ -647,6 +654,7 @@ void CLASS_MAIN_BACKEND::DuplicateSession()
     Form->SetConfig(SourceConfig);
     Copy->Modified = true;
     SessionList.append(Copy);
+    ShowOnlyForm(Copy);
     QTimer::singleShot(SaveAfterDuplicateMs, this, &CLASS_MAIN_BACKEND::SLOT_SaveRequest);
 }
 
@@ -724,7 +732,9 @@ void CLASS_MAIN_BACKEND::SLOT_SaveRequest()
 QString CLASS_MAIN_BACKEND::CheckWebPort(int Port) const
 {
     if (Port < 1 || Port > 65535)
-        return QString("The web port %1 is not a port: choose one from 1 to 65535.").arg(Port);
+        return QString("The web port %1 is not a port: choose one from %2 to 65535.").arg(Port).arg(WebPortMin);
+    if (Port < WebPortMin)
+        return QString("The web port %1 is a system port: choose one from %2 to 65535.").arg(Port).arg(WebPortMin);
     struct
     {
         int Port;
@@ -788,6 +798,7 @@ bool CLASS_MAIN_BACKEND::SaveSession(int Index)
         return false;
     }
     Session->Config = Config;
+    Session->ShownConfig = Config;
     Session->Name = Form->GetSessionName();
     Session->Description = Form->GetDescription();
     Session->Port = Form->GetPortValue();
@@ -806,7 +817,7 @@ QStringList CLASS_MAIN_BACKEND::UnsavedSessions() const
 {
     QStringList Names;
     for (T_SESSION const *Session : SessionList)
-        if (Session->Modified || Session->Folder.isEmpty())
+        if (Unsaved(Session))
             Names << Session->Form->GetSessionName();
     return Names;
 }
@@ -819,7 +830,7 @@ void CLASS_MAIN_BACKEND::TraceUnsavedAtQuit() const
 bool CLASS_MAIN_BACKEND::SaveAll()
 {
     for (int i = 0; i < SessionList.size(); ++i)
-        if ((SessionList.at(i)->Modified || SessionList.at(i)->Folder.isEmpty()) && !SaveSession(i))
+        if (Unsaved(SessionList.at(i)) && !SaveSession(i))
             return false;
     return true;
 }
@@ -841,6 +852,7 @@ void CLASS_MAIN_BACKEND::SLOT_DiscardRequest()
     Session->Form->SetPortValue(Session->Port);
     Session->Form->SetDescriptionText(Session->Description);
     Session->Form->SetConfig(Session->Config);
+    Session->ShownConfig = Session->Form->GetConfig();
     Session->Modified = false;
     QTimer::singleShot(ButtonsAfterDiscardMs, this, [this, Session]() {
         if (SessionList.contains(Session))
@@ -863,15 +875,34 @@ void CLASS_MAIN_BACKEND::SLOT_ConfigModified(CLASS_SESSION_FORM_IF *Form)
                                         [Form](T_SESSION const *S) { return S->Form == Form; });
         Session = Owner != SessionList.cend() ? *Owner : nullptr;
     }
-    if (Session == nullptr || Session->Loading)
+    if (Session == nullptr)
         return;
-    Session->Modified = true;
+    // A change signal is a hint: what counts is whether the form now
+    // differs from what is stored. A restore under way (Loading) waits for
+    // its own end to set the buttons.
+    Session->Modified = Unsaved(Session);
     Session->Form->SetOrderingNumber(GenerateOrderingNumber());
-    if (Current < 0 || SessionList.at(Current) != Session)
+    if (Session->Loading || Current < 0 || SessionList.at(Current) != Session)
         return;
-    Window->EnableOrDisableStartButton(false);
-    Window->EnableOrDisableDiscardButton(true);
-    Window->EnableOrDisableSaveButton(true);
+    Window->EnableOrDisableStartButton(!Session->Modified);
+    Window->EnableOrDisableDiscardButton(Session->Modified);
+    Window->EnableOrDisableSaveButton(Session->Modified);
+}
+
+bool CLASS_MAIN_BACKEND::Unsaved(T_SESSION const *Session) const
+{
+    CLASS_SESSION_FORM_IF const *Form = Session->Form;
+    return Session->Folder.isEmpty() || Form->GetConfig() != Session->ShownConfig ||
+           Form->GetSessionName() != Session->Name || Form->GetDescription() != Session->Description ||
+           Form->GetPortValue() != Session->Port;
+}
+
+void CLASS_MAIN_BACKEND::ShowOnlyForm(T_SESSION const *Shown)
+{
+    for (T_SESSION const *Session : SessionList)
+        if (Session != Shown)
+            Session->Form->ShowForm(false);
+    Shown->Form->ShowForm(true);
 }
 
 // ---------------------------------------------------------------------------
@@ -1401,14 +1432,7 @@ void CLASS_MAIN_BACKEND::ImportRequest()
     ParseSession(Top);
     if (SessionList.size() == Before + 1)
     {
-        T_SESSION *Session = SessionList.last();
-        // The form's filling still reaches the change tracking for a moment.
-        Session->Loading = true;
-        TrackChanges(Session);
-        QTimer::singleShot(ChangeTrackingDelayMs, this, [this, Session]() {
-            if (SessionList.contains(Session))
-                Session->Loading = false;
-        });
+        ShowOnlyForm(SessionList.last());
         Window->EnableOrDisableStartButton(true);
         Window->EnableOrDisableSaveButton(false);
         Window->EnableOrDisableDiscardButton(false);

@@ -43,7 +43,12 @@ public:
         int Tk880Port1 = 0;
         int Tk880Port2 = 0;
         int Tk880Port3 = 0;
+        // The stored configuration as the form shows it (a slot without a
+        // choice is -1 there): what the form's is compared with.
+        QList<int> ShownConfig;
+        // The form differs from what is stored (as last told by its change signals).
         bool Modified = false;
+        // A discard's restore is under way: its buttons are set at its end.
         bool Loading = false;
         // Its form's edits reach the change tracking.
         bool Tracking = false;
@@ -96,8 +101,9 @@ public:
     void SLOT_ShutOrRebootSession(int ExitCode, QProcess::ExitStatus Status);
     // An edit of Form (of the current session's form without one).
     void SLOT_ConfigModified(CLASS_SESSION_FORM_IF *Form = nullptr);
-    // The form asks to show the model of device type Row on the current tile.
-    void SLOT_TypeRequested(int Row);
+    // Form asks to show the model of device type Row on its session's tile
+    // (on the current tile without a form).
+    void SLOT_TypeRequested(int Row, CLASS_SESSION_FORM_IF *Form = nullptr);
     bool CreateSessionSettingsFile(int Index);
     void GeneratePortsForSession(int Index);
     QString GenerateOrderingNumber() const;
@@ -122,6 +128,12 @@ public:
 private:
     CLASS_SESSION_FORM_IF *CreateForm();
     void TrackChanges(T_SESSION *Session);
+    // The form of Session differs from what is stored (a session never saved
+    // always does).
+    bool Unsaved(T_SESSION const *Session) const;
+    // Shows the form of Shown, hides the others: a form never shown costs
+    // nothing to the window's first show.
+    void ShowOnlyForm(T_SESSION const *Shown);
     void SetCurrentLink();
     QString VersionName(int VersionEnum) const;
     QString NewSessionFolder() const;

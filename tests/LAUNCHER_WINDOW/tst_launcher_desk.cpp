@@ -29,21 +29,6 @@ namespace
 QByteArray const SavedSettings =
     "[General]\nVERSION=3_1_78\nDEVICE_TYPE=6\nDEVICE_CHASSIS_TYPE=1\nPORT=3000\nNAME=S1\n";
 
-QString ShotFolder()
-{
-    QString const Folder = QCoreApplication::applicationDirPath() + "/screenshots";
-    QDir().mkpath(Folder);
-    return Folder;
-}
-
-bool SaveShot(QWidget *Widget, QString const &Name)
-{
-    QByteArray Png;
-    QBuffer Buffer(&Png);
-    return Buffer.open(QIODevice::WriteOnly) && Widget->grab().save(&Buffer, "PNG") &&
-           WriteFileAtomically(ShotFolder() + "/" + Name, Png);
-}
-
 // A process that holds a session folder's device lock as the device does
 // (a write record lock over draxim.lock, its pid written in it) until it is
 // signalled; it ignores SIGTERM when asked.
@@ -637,12 +622,15 @@ private slots:
     {
         Environment Env;
         Launcher L;
-        QCOMPARE(L.BackEnd->CheckWebPort(0), QString("The web port 0 is not a port: choose one from 1 to 65535."));
+        QCOMPARE(L.BackEnd->CheckWebPort(0), QString("The web port 0 is not a port: choose one from 1024 to 65535."));
         QCOMPARE(L.BackEnd->CheckWebPort(65536),
-                 QString("The web port 65536 is not a port: choose one from 1 to 65535."));
+                 QString("The web port 65536 is not a port: choose one from 1024 to 65535."));
+        QCOMPARE(L.BackEnd->CheckWebPort(1023),
+                 QString("The web port 1023 is a system port: choose one from 1024 to 65535."));
         QCOMPARE(L.BackEnd->CheckWebPort(10506),
                  QString("The web port 10506 is the device's internal QVJ port: choose another one."));
-        QCOMPARE(L.BackEnd->CheckWebPort(1), QString());
+        QCOMPARE(L.BackEnd->CheckWebPort(1024), QString());
+        QCOMPARE(L.BackEnd->CheckWebPort(65535), QString());
     }
 
     // Duplicate and Delete need a session.

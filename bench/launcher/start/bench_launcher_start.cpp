@@ -6,6 +6,7 @@
 //   bench_launcher_start [session counts...]     RUNS=5 bench_launcher_start 32 52
 #include "benchstats.h"
 #include "drxenv.h"
+#include "launcher_sessions.h"
 
 #include "LAUNCHER/DEVICE/DEVICE_ClassMainBackEnd.h"
 #include "LAUNCHER/DEVICE/DEVICE_Helpers.h"
@@ -29,7 +30,6 @@
 
 namespace
 {
-int const DeviceTypes = 7;
 // The change tracking of loaded sessions starts within this time.
 int const TrackingMs = 2500;
 
@@ -92,25 +92,6 @@ int RunOnce()
     return 0;
 }
 
-// One saved session of each device type, as lanvik saves them: their settings.ini texts.
-QList<QByteArray> SavedSettings(QString const &Root)
-{
-    QList<QByteArray> Files;
-    auto Window = std::make_unique<CLASS_MAIN_WINDOW>(nullptr);
-    auto *BackEnd = new CLASS_MAIN_BACKEND(Window.get(), Window.get());
-    for (int Row = 0; Row < DeviceTypes; ++Row)
-    {
-        BackEnd->CreateSession();
-        auto *Form = dynamic_cast<CLASS_GLOBAL_SETUP *>(BackEnd->Sessions().last()->Form);
-        Form->Platform()->SetDeviceType(Row);
-        BackEnd->SaveSession(BackEnd->Sessions().size() - 1);
-        QFile File(BackEnd->Sessions().last()->Folder + "/settings.ini");
-        Files << (File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray());
-    }
-    Window.reset();
-    QDir(Root).removeRecursively();
-    return Files;
-}
 }
 
 int main(int argc, char *argv[])
@@ -142,7 +123,7 @@ int main(int argc, char *argv[])
         QTemporaryDir Scratch;
         QDir::setCurrent(Scratch.path());
         LAUNCHER_SetBoxHook([](LAUNCHER_T_BOX const &) {});
-        Files = SavedSettings(Root);
+        Files = LauncherSessions::SettingsOfEachType();
         QDir::setCurrent(QDir::homePath());
     }
     QTemporaryDir Work;
@@ -152,16 +133,7 @@ int main(int argc, char *argv[])
     for (int Count : Counts)
     {
         QDir(Root).removeRecursively();
-        for (int i = 0; i < Count; ++i)
-        {
-            QString const Folder = Root + QString("Meridane2026_01_01_10_%1_00").arg(i, 2, 10, QChar('0'));
-            QDir().mkpath(Folder);
-            QFile File(Folder + "/settings.ini");
-            if (File.open(QIODevice::WriteOnly))
-                File.write(Files.value(i % DeviceTypes));
-            File.close();
-            QSettings(Folder + "/settings.ini", QSettings::IniFormat).setValue("NAME", QString("Show %1").arg(i));
-        }
+        LauncherSessions::MakeSessions(Count, Files);
         QList<qint64> Built, Painted, Idle;
         QList<int> Unsaved;
         for (int Run = 0; Run < Runs; ++Run)
