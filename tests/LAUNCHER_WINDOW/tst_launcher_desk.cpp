@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QScrollArea>
+#include <QSpinBox>
 #include <QTimer>
 
 #include <cmath>
@@ -616,6 +617,52 @@ private slots:
         QCOMPARE(Env.BoxTexts(), QStringList({refusal}));
         QVERIFY(L.Current()->Modified && L.Current()->Folder.isEmpty());
         QVERIFY(Env.SessionFolders().isEmpty());
+    }
+
+    // A port typed out of range stays as typed, and Save refuses it with a
+    // box, naming it: the stored port is kept. One in range saves.
+    void webPortTypedAtSave_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("0") << "0"
+                           << "The web port 0 is not a port: choose one from 1024 to 65535.";
+        QTest::newRow("70000") << "70000"
+                               << "The web port 70000 is not a port: choose one from 1024 to 65535.";
+        QTest::newRow("80") << "80"
+                            << "The web port 80 is a system port: choose one from 1024 to 65535.";
+        QTest::newRow("7001") << "7001" << QString();
+    }
+
+    void webPortTypedAtSave()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
+        Environment Env;
+        QString const Folder = MakeSession("S1", QByteArray(SavedSettings).replace("PORT=3000", "PORT=7000"));
+        Launcher L;
+        QCOMPARE(L.Form()->GetPortValue(), 7000);
+        QSpinBox *Port = L.Form()->PortBox();
+        Port->setFocus();
+        Port->selectAll();
+        QTest::keyClicks(Port, typed);
+        QVERIFY(WaitFor([&] { return L.SaveEnabled(); }));
+        L.Click(L.Start()->SaveButton());
+        if (refusal.isEmpty())
+        {
+            QVERIFY(WaitFor([&] { return !L.Current()->Modified; }));
+            QCOMPARE(ReadSettings(Folder + "/settings.ini").value("PORT"), typed);
+            QVERIFY(Env.Boxes.isEmpty());
+            return;
+        }
+        QVERIFY(WaitFor([&] { return !Env.Boxes.isEmpty(); }));
+        QCOMPARE(Env.BoxTexts(), QStringList({refusal}));
+        QCOMPARE(Env.Boxes.first().Icon, QMessageBox::Warning);
+        QCOMPARE(Port->text(), typed);
+        QVERIFY(L.Current()->Modified);
+        QVERIFY(L.SaveEnabled());
+        QCOMPARE(ReadSettings(Folder + "/settings.ini").value("PORT"), QString("7000"));
+        QCOMPARE(L.Tile(0)->GetSessionPort(), QString("7000"));
     }
 
     void webPortRule()
