@@ -33,6 +33,8 @@ public:
     void SLOT_SessionChanged(CLASS_SESSION_WIDGET *Tile);
     void SLOT_HoverEnter(CLASS_SESSION_WIDGET *Tile);
     void SLOT_HoverLeave(CLASS_SESSION_WIDGET *Tile);
+    // Selects the tile Step places from Tile (clamped) and gives it the focus.
+    void SLOT_StepRequested(CLASS_SESSION_WIDGET *Tile, int Step);
 
 signals:
     void SIGNAL_SessionToHide(SDWord sessionIndex, bool toHide);
@@ -48,7 +50,6 @@ private:
     QVBoxLayout *TilesLayout = nullptr;
     QList<CLASS_SESSION_WIDGET *> Tiles;
     int TileCount = 0;
-    QList<int> Origins;
     CLASS_SESSION_WIDGET *Current = nullptr;
     bool InViewPending = false;
 };

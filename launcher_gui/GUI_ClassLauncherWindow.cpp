@@ -234,12 +234,34 @@ bool CLASS_LAUNCHER_WINDOW::focusNextPrevChild(bool Next)
     if (Chain.isEmpty())
         return QMainWindow::focusNextPrevChild(Next);
     // The focus may be on a part of a control (a spin box's editor).
-    int At = -1;
-    for (QWidget *Focus = QApplication::focusWidget(); Focus != nullptr && At < 0; Focus = Focus->parentWidget())
-        At = Chain.indexOf(Focus);
+    auto const PlaceIn = [](QList<QWidget *> const &List) {
+        int At = -1;
+        for (QWidget *Focus = QApplication::focusWidget(); Focus != nullptr && At < 0; Focus = Focus->parentWidget())
+            At = List.indexOf(Focus);
+        return At;
+    };
+    Qt::FocusReason const Reason = Next ? Qt::TabFocusReason : Qt::BacktabFocusReason;
     int const Count = Chain.size();
-    int const To = At < 0 ? (Next ? 0 : Count - 1) : (At + (Next ? 1 : Count - 1)) % Count;
-    Chain.at(To)->setFocus(Next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    int const At = PlaceIn(Chain);
+    if (At >= 0)
+    {
+        Chain.at((At + (Next ? 1 : Count - 1)) % Count)->setFocus(Reason);
+        return true;
+    }
+    // A control Tab skips has it (a button just disabled, Save once it has
+    // saved): the focus goes on from its place, not back to the top.
+    QList<QWidget *> const All = mainWindow->TabChain(true);
+    int const Place = PlaceIn(All);
+    for (int Step = 1; Place >= 0 && Step < All.size(); ++Step)
+    {
+        QWidget *Candidate = All.at((Place + (Next ? Step : All.size() - Step)) % All.size());
+        if (Chain.contains(Candidate))
+        {
+            Candidate->setFocus(Reason);
+            return true;
+        }
+    }
+    Chain.at(Next ? 0 : Count - 1)->setFocus(Reason);
     return true;
 }
 

@@ -65,10 +65,10 @@ void CLASS_MAIN_WINDOW::EnableSessionButtons()
     Delete->setEnabled(Any);
 }
 
-QList<QWidget *> CLASS_MAIN_WINDOW::TabChain() const
+QList<QWidget *> CLASS_MAIN_WINDOW::TabChain(bool All) const
 {
-    auto const Reachable = [](QWidget const *Widget) {
-        return Widget->isVisible() && Widget->isEnabled() && (Widget->focusPolicy() & Qt::TabFocus);
+    auto const Reachable = [All](QWidget const *Widget) {
+        return Widget->isVisible() && (All || Widget->isEnabled()) && (Widget->focusPolicy() & Qt::TabFocus);
     };
     QList<QWidget *> Chain;
     auto const Add = [&](QList<QWidget *> const &Widgets) {
@@ -76,11 +76,12 @@ QList<QWidget *> CLASS_MAIN_WINDOW::TabChain() const
             if (Reachable(Widget))
                 Chain << Widget;
     };
-    Add({Create, Duplicate, Delete});
     QList<QWidget *> Tiles;
     for (int i = 0; i < Sessions->GetSessionCount(); ++i)
-        Tiles << Sessions->GetSessionWidget(i);
+        if (All || Sessions->GetSessionWidget(i) == Sessions->GetCurrentSessionWidget())
+            Tiles << Sessions->GetSessionWidget(i);
     Add(Tiles);
+    Add({Create, Duplicate, Delete});
     for (CLASS_GLOBAL_SETUP *Form : findChildren<CLASS_GLOBAL_SETUP *>())
     {
         if (!Form->isVisible())

@@ -49,9 +49,11 @@ public:
     QPushButton *CreateButton() const { return Create; }
     QPushButton *DuplicateButton() const { return Duplicate; }
     QPushButton *DeleteButton() const { return Delete; }
-    // The controls Tab visits now, in order: the session buttons, the
-    // tiles, the shown setup form in reading order, the start buttons.
-    QList<QWidget *> TabChain() const;
+    // The controls Tab visits now, in order: the current tile (the arrows
+    // move in the list), the session buttons below the list, the shown setup
+    // form in reading order, the start buttons. With All, the same places
+    // with what Tab skips now (every tile, disabled controls).
+    QList<QWidget *> TabChain(bool All = false) const;
 
 signals:
     void SIGNAL_CreateNewSession();

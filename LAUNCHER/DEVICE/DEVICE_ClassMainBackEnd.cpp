@@ -569,12 +569,12 @@ void CLASS_MAIN_BACKEND::DeleteSession()
     if (Index < 0)
         return;
     T_SESSION *Session = SessionList.at(Index);
+    QString const Name = Session->Form->GetSessionName();
     if (!Session->Stopped)
     {
-        LAUNCHER_Information("Already running!");
+        LAUNCHER_Information(QString("The session \"%1\" is running: stop it first, then delete it.").arg(Name));
         return;
     }
-    QString const Name = Session->Form->GetSessionName();
     QString const Question =
         Session->Folder.isEmpty()
             ? QString("Delete the session \"%1\"? It has never been saved.").arg(Name)

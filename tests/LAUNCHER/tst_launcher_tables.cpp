@@ -396,10 +396,10 @@ private slots:
         List.CreateNewSession();
         List.CreateNewSession();
         QCOMPARE(Names(), QStringList({"Session 1", "Session 2"}));
-        // Duplicating the first tile also counts the new tiles (origin 0).
+        // A copy takes the first number free among the tiles' names.
         List.SLOT_SessionChanged(List.GetSessionWidget(0));
         List.DuplicateSession();
-        QCOMPARE(Names().last(), QString("Session 1 (2)"));
+        QCOMPARE(Names().last(), QString("Session 1 (1)"));
         List.SLOT_SessionChanged(List.GetSessionWidget(1));
         List.DuplicateSession();
         QCOMPARE(Names().last(), QString("Session 2 (1)"));

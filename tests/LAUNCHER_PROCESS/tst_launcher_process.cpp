@@ -125,7 +125,8 @@ private slots:
         L.BackEnd->SLOT_StartOrStop(1);
         L.Select(0);
         L.Click(L.Window->DeleteButton());
-        QCOMPARE(Env.BoxTexts(), QStringList({"One session is already running!", "Already running!"}));
+        QCOMPARE(Env.BoxTexts(), QStringList({"One session is already running!",
+                                              "The session \"Session 1\" is running: stop it first, then delete it."}));
         QCOMPARE(Env.Boxes.first().Icon, QMessageBox::Warning);
         QCOMPARE(L.Count(), 2);
         QCOMPARE(Starts().size(), 1);

@@ -332,10 +332,10 @@ private slots:
         CLASS_MAIN_BACKEND *Back = Window->BackEnd();
         QStringList const Combos6 = QString("QComboBox,").repeated(6).split(",", Qt::SkipEmptyParts);
         QStringList const Combos3 = QString("QComboBox,").repeated(3).split(",", Qt::SkipEmptyParts);
-        QStringList const Expected = QStringList{"&Create New Session",
+        QStringList const Expected = QStringList{"tile S1",
+                                                 "&Create New Session",
                                                  "&Duplicate Session",
                                                  "De&lete Session",
-                                                 "tile S1",
                                                  "QLineEdit",
                                                  "QTextEdit",
                                                  "QSpinBox",
@@ -363,7 +363,7 @@ private slots:
                 return Focus->parentWidget();
             return Focus;
         };
-        Window->MainWindow()->CreateButton()->setFocus(Qt::OtherFocusReason);
+        Window->MainWindow()->GetSessionWidget(0)->setFocus(Qt::OtherFocusReason);
         QStringList Visited;
         QList<QWidget *> Stops;
         for (int i = 0; i <= Expected.size(); ++i)
@@ -397,6 +397,113 @@ private slots:
         Window->MainWindow()->DeleteButton()->setFocus(Qt::TabFocusReason);
         Settle();
         QVERIFY(SaveShot(Window, "launcher-focus-delete.png"));
+    }
+
+    // The tile list is one stop of Tab, before the buttons below it; the
+    // arrows, Home and End move the selection (the form follows, the list
+    // scrolls to it).
+    void tileListByKeyboard()
+    {
+        Environment Env;
+        for (char const *Name : {"A1", "B2", "C3", "D4"})
+            MakeSession(Name, QByteArray(SavedSettings).replace("NAME=S1", QByteArray("NAME=") + Name));
+        auto BackEnd = OpenLauncher();
+        CLASS_LAUNCHER_WINDOW *Window = WindowOf(BackEnd);
+        QVERIFY(ActiveAndTracking(Window));
+        CLASS_MAIN_WINDOW *Main = Window->MainWindow();
+        auto const Shown = [&](int Index) {
+            return Main->GetCurrentSessionIndex() == Index && Main->GetSessionWidget(Index)->hasFocus() &&
+                   Launcher::FormOf(Back(Window)->Sessions().at(Index))->isVisible();
+        };
+        Main->GetSessionWidget(3)->setFocus(Qt::TabFocusReason);
+        QVERIFY(WaitFor([&] { return Shown(3); }));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), Main->CreateButton());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), Main->GetSessionWidget(3));
+        struct
+        {
+            Qt::Key Key;
+            int Selected;
+        } const Presses[] = {{Qt::Key_Up, 2}, {Qt::Key_Up, 1},  {Qt::Key_Down, 2}, {Qt::Key_Home, 0},
+                             {Qt::Key_Up, 0}, {Qt::Key_End, 3}, {Qt::Key_Down, 3}};
+        for (auto const &Press : Presses)
+        {
+            QTest::keyClick(QApplication::focusWidget(), Press.Key);
+            QVERIFY2(WaitFor([&] { return Shown(Press.Selected); }), qPrintable(QString::number(Press.Selected)));
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+        QVERIFY(WaitFor([&] { return Shown(0); }));
+        // Tab from the list goes to the buttons below it, whichever tile is selected.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), Main->CreateButton());
+        QVERIFY(Env.Questions.isEmpty() && Env.Boxes.isEmpty());
+        QCOMPARE(Back(Window)->UnsavedSessions(), QStringList());
+    }
+
+    // Save or Discard pressed by keyboard: the focus goes on from there (to
+    // Start Session), not back to Create New Session.
+    void focusStaysAfterSaveOrDiscard_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("Save") << true;
+        QTest::newRow("Discard") << false;
+    }
+
+    void focusStaysAfterSaveOrDiscard()
+    {
+        QFETCH(bool, save);
+        Environment Env;
+        QString const Folder = MakeSession("S1", SavedSettings);
+        auto BackEnd = OpenLauncher();
+        CLASS_LAUNCHER_WINDOW *Window = WindowOf(BackEnd);
+        QVERIFY(ActiveAndTracking(Window));
+        CLASS_START_WINDOW *Start = Window->MainWindow()->StartWindow();
+        auto *Form = Launcher::FormOf(Back(Window)->Sessions().first());
+        Form->NameField()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(Form->NameField(), Qt::Key_End);
+        QTest::keyClick(Form->NameField(), Qt::Key_2);
+        QPushButton *Pressed = save ? Start->SaveButton() : Start->DiscardButton();
+        QVERIFY(WaitFor([&] { return Pressed->isEnabled(); }));
+        Pressed->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(Pressed, Qt::Key_Space);
+        QVERIFY(WaitFor([&] { return !Pressed->isEnabled(); }, 5000));
+        QVERIFY(WaitFor([&] { return Start->StartButton()->isEnabled(); }));
+        QCOMPARE(QApplication::focusWidget(), Start->StartButton());
+        QCOMPARE(ReadSettings(Folder + "/settings.ini").value("NAME"), QString(save ? "S12" : "S1"));
+        QCOMPARE(Back(Window)->Sessions().size(), 1);
+        Settle();
+        QVERIFY(SaveShot(Window, save ? "launcher-focus-after-save.png" : "launcher-focus-after-discard.png"));
+    }
+
+    // A copy takes the next free number among the sessions' names.
+    void copyTakesTheNextFreeNumber()
+    {
+        Environment Env;
+        MakeSession("A", QByteArray(SavedSettings).replace("NAME=S1", "NAME=Running one"));
+        MakeSession("B", QByteArray(SavedSettings).replace("NAME=S1", "NAME=Running one (1)"));
+        Launcher L;
+        QCOMPARE(L.Count(), 2);
+        L.Select(0);
+        QCOMPARE(L.Tile(0)->GetSessionName(), QString("Running one"));
+        for (QString const Expected : {"Running one (2)", "Running one (3)"})
+        {
+            int const Before = L.Count();
+            L.Select(0);
+            L.Click(L.Window->DuplicateButton());
+            QVERIFY(WaitFor([&] { return L.Count() == Before + 1 && !L.Session(Before)->Modified; }));
+            QCOMPARE(L.Tile(Before)->GetSessionName(), Expected);
+        }
+        // A number set free is taken again.
+        L.Select(2);
+        Env.Answers = {QMessageBox::Yes};
+        L.Click(L.Window->DeleteButton());
+        QVERIFY(WaitFor([&] { return L.Count() == 3; }));
+        L.Select(0);
+        L.Click(L.Window->DuplicateButton());
+        QVERIFY(WaitFor([&] { return L.Count() == 4 && !L.Session(3)->Modified; }));
+        QCOMPARE(L.Tile(3)->GetSessionName(), QString("Running one (2)"));
+        QCOMPARE(ReadSettings(L.Session(3)->Folder + "/settings.ini").value("NAME"), QString("Running one (2)"));
     }
 
     // One mnemonic per letter among the window's buttons and menus, and in
