@@ -2,6 +2,7 @@
 // that the user did not change, the session shown is the one selected, and
 // an edit made at once counts.
 #include "drxtest.h"
+#include "fake_window_manager.h"
 #include "launcher_fixture.h"
 #include "launcher_sessions.h"
 
@@ -10,8 +11,10 @@
 #include "launcher_gui/GUI_ClassLauncherWindow.h"
 #include "launcher_gui/GUI_ClassSelectPlatform.h"
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScreen>
 #include <QScrollArea>
 
 using namespace LauncherTest;
@@ -105,6 +108,65 @@ private slots:
             QCOMPARE(Form->OrderingRow()->isVisible(), Type == 5 || Type == 6);
             QVERIFY(SaveShot(L.Window.get(), QString("launcher-form-type-%1.png").arg(Type)));
         }
+    }
+
+    // On a screen smaller than the window, with a window manager that frames
+    // it (a title bar of 20 px, 1 px borders), the whole frame lies on the
+    // screen once framed: Delete Session's lower edge and the focus ring at
+    // the end of the scroll are in sight.
+    void frameFitsTheScreen_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("1366x768") << QSize(1366, 768);
+        QTest::newRow("1024x600") << QSize(1024, 600);
+    }
+
+    void frameFitsTheScreen()
+    {
+        QFETCH(QSize, screen);
+        FakeWindowManager Manager;
+        QVERIFY2(Manager.Start(1, 20), "another window manager runs on the test's display");
+        Environment Env;
+        LauncherSessions::MakeSessions(3, LauncherSessions::SettingsOfEachType());
+        QRect const Area(QPoint(0, 0), screen);
+        CLASS_LAUNCHER_BACKEND::SetAvailableArea(Area);
+        auto BackEnd = OpenLauncher();
+        CLASS_LAUNCHER_BACKEND::SetAvailableArea(QRect());
+        CLASS_LAUNCHER_WINDOW *Window = WindowOf(BackEnd);
+        QVERIFY(QTest::qWaitForWindowExposed(Window));
+        auto const Framed = [&] { return Window->frameGeometry().size() - Window->geometry().size() == QSize(2, 21); };
+        QVERIFY2(
+            WaitFor(Framed),
+            qPrintable(
+                QString("frame %1x%2").arg(Window->frameGeometry().width()).arg(Window->frameGeometry().height())));
+        auto const Describe = [&] {
+            QRect const Frame = Window->frameGeometry();
+            return QString("frame %1,%2 %3x%4").arg(Frame.x()).arg(Frame.y()).arg(Frame.width()).arg(Frame.height());
+        };
+        // At the area's top left, as high as the area, no wider than the window's own size.
+        QRect const Expected(Area.topLeft(), screen.boundedTo(CLASS_LAUNCHER_BACKEND::WindowSize() + QSize(2, 21)));
+        DRX_VERIFY2(WaitFor([&] { return Window->frameGeometry() == Expected; }), Describe());
+        // The last control is in sight at the end of the scroll.
+        Window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Window));
+        QPushButton *Delete = Window->MainWindow()->DeleteButton();
+        Delete->setFocus(Qt::TabFocusReason);
+        // In the scroll area's view, and the view on the screen.
+        auto *Scroll = qobject_cast<QScrollArea *>(Window->centralWidget());
+        QWidget *View = Scroll->viewport();
+        auto const Seen = [&] { return QRect(Delete->mapTo(View, QPoint(0, 0)), Delete->size()); };
+        DRX_VERIFY2(WaitFor([&] { return View->rect().contains(Seen()); }),
+                    Describe() + QString(", Delete at %1,%2 in the view").arg(Seen().x()).arg(Seen().y()));
+        QVERIFY(Area.contains(QRect(View->mapToGlobal(QPoint(0, 0)), View->size())));
+        Settle();
+        QVERIFY(SaveShot(Window, QString("launcher-framed-%1x%2.png").arg(screen.width()).arg(screen.height())));
+        // What the screen shows, the frame included.
+        QPixmap const Screen = QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, screen.width(), screen.height());
+        QByteArray Png;
+        QBuffer Buffer(&Png);
+        QVERIFY(Buffer.open(QIODevice::WriteOnly) && Screen.save(&Buffer, "PNG"));
+        QVERIFY(WriteFileAtomically(
+            ShotFolder() + QString("/launcher-framed-screen-%1x%2.png").arg(screen.width()).arg(screen.height()), Png));
     }
 
     // An edit made as soon as the window is up counts, and undoing it by
