@@ -1,5 +1,7 @@
 #include "LAUNCHER_ClassLauncherBackEnd.h"
 
+#include "LAUNCHER_MessageBox.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -96,11 +98,14 @@ void CLASS_LAUNCHER_BACKEND::FitToScreen(QWidget *Window, QRect const &Available
 
 void CLASS_LAUNCHER_BACKEND::Close()
 {
-    if (LauncherWindow != nullptr)
+    if (LauncherWindow == nullptr)
     {
-        LauncherWindow->setProperty(LAUNCHER_QUIT_SIGNAL_PROPERTY, true);
-        LauncherWindow->close();
-    }
-    else
         QCoreApplication::quit();
+        return;
+    }
+    LauncherWindow->setProperty(LAUNCHER_QUIT_SIGNAL_PROPERTY, true);
+    // No one answers what is up: each dialog closes, and a close already
+    // under way (its question was up) goes on as this one.
+    LAUNCHER_CloseDialogs();
+    LauncherWindow->close();
 }

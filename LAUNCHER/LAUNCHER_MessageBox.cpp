@@ -2,6 +2,7 @@
 
 #include "LAUNCHER_Types.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -135,6 +136,14 @@ void LAUNCHER_ShowBox(QWidget *Parent, QMessageBox::Icon Icon, QString const &Ti
     Box.setTextFormat(Format);
     Box.setDefaultButton(QMessageBox::NoButton);
     Box.exec();
+}
+
+void LAUNCHER_CloseDialogs()
+{
+    // Each returns from its own loop as the calls that opened them unwind.
+    for (QWidget *Window : QApplication::topLevelWidgets())
+        if (auto *Dialog = qobject_cast<QDialog *>(Window); Dialog != nullptr && Dialog->isVisible())
+            Dialog->reject();
 }
 
 void LAUNCHER_Information(QString const &Text)

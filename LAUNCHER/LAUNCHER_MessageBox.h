@@ -32,6 +32,9 @@ typedef std::function<QMessageBox::StandardButton(LAUNCHER_T_BOX const &)> LAUNC
 void LAUNCHER_SetAskHook(LAUNCHER_AskHook Hook);
 QMessageBox::StandardButton LAUNCHER_Ask(QWidget *Parent, QString const &Text, QMessageBox::StandardButtons Buttons,
                                          QMessageBox::StandardButton Default);
+// Closes every dialog that is up (boxes, questions, file choosers) as Escape
+// would: a quit signal answers none of them.
+void LAUNCHER_CloseDialogs();
 // "Meridane Simulator" boxes of the session requests.
 void LAUNCHER_Information(QString const &Text);
 void LAUNCHER_Warning(QString const &Text);

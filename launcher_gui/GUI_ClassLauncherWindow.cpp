@@ -207,23 +207,25 @@ QString CLASS_LAUNCHER_WINDOW::CloseQuestion(QStringList const &Unsaved)
 
 void CLASS_LAUNCHER_WINDOW::closeEvent(QCloseEvent *Event)
 {
+    // A quit signal may come while the question is up: it closes the
+    // question (as Cancel) and this close goes on without asking.
+    auto const BySignal = [this]() { return property(LAUNCHER_QUIT_SIGNAL_PROPERTY).toBool(); };
     QStringList const Unsaved = backEnd->UnsavedSessions();
-    if (!Unsaved.isEmpty() && property(LAUNCHER_QUIT_SIGNAL_PROPERTY).toBool())
-    {
-        // A logout or kill has no one to answer: the changes stay unsaved.
-        backEnd->TraceUnsavedAtQuit();
-    }
-    else if (!Unsaved.isEmpty())
+    if (!Unsaved.isEmpty() && !BySignal())
     {
         QMessageBox::StandardButton const Answer =
             LAUNCHER_Ask(this, CloseQuestion(Unsaved), QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
                          QMessageBox::Save);
-        if (Answer == QMessageBox::Cancel || (Answer == QMessageBox::Save && !backEnd->SaveAll()))
+        bool const Kept = Answer == QMessageBox::Cancel || (Answer == QMessageBox::Save && !backEnd->SaveAll());
+        if (Kept && !BySignal())
         {
             Event->ignore();
             return;
         }
     }
+    // A logout or kill has no one to answer: the changes stay unsaved.
+    if (BySignal() && !backEnd->UnsavedSessions().isEmpty())
+        backEnd->TraceUnsavedAtQuit();
     QCoreApplication::quit();
     Event->accept();
 }

@@ -117,8 +117,8 @@ void FakeWindowManager::Run()
             int const X = Geometry.Data->x - (Static ? Border : 0), Y = Geometry.Data->y - (Static ? Title : 0);
             int const Width = Geometry.Data->width, Height = Geometry.Data->height;
             xcb_window_t const Frame = xcb_generate_id(Connection);
-            uint32_t const Values[] = {0x404850, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT |
-                                                     XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
+            uint32_t const Values[] = {0x404850,
+                                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
             xcb_create_window(Connection, XCB_COPY_FROM_PARENT, Frame, Root, int16_t(X), int16_t(Y),
                               uint16_t(Width + 2 * Border), uint16_t(Height + Title + Border), 0,
                               XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,

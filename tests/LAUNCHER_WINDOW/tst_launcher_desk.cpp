@@ -4,6 +4,7 @@
 #include "launcher_fixture.h"
 
 #include "LAUNCHER/LAUNCHER_ClassLauncherBackEnd.h"
+#include "LAUNCHER/LAUNCHER_QuitSignals.h"
 #include "launcher_gui/GUI_ClassLauncherWindow.h"
 #include "launcher_gui/GUI_ClassSelectPlatform.h"
 
@@ -613,6 +614,80 @@ private slots:
         QCOMPARE(Asked[1], QMessageBox::No);
         QCOMPARE(Chosen, int(QDialog::Rejected));
         QCOMPARE(Escapes, 4);
+    }
+
+    // A quit signal closes without asking, whatever box is up: the close
+    // question (the close goes on as the signal's), another question, a box,
+    // a file chooser, the About box. The running session is stopped, the
+    // unsaved one traced, and the loop ends with 0.
+    void quitSignalClosesAnyBox_data()
+    {
+        QTest::addColumn<QString>("box");
+        for (char const *Box : {"close question", "delete question", "information box", "file chooser", "about box"})
+            QTest::newRow(Box) << QString(Box);
+    }
+
+    void quitSignalClosesAnyBox()
+    {
+        QFETCH(QString, box);
+        QString const Unsaved = "Quit by a signal; not saved : Session 2";
+        int const Traced = Traces("ERROR").count(Unsaved);
+        Environment Env;
+        QFile::remove(QString::fromLocal8Bit(qgetenv("FAKE_DRAXIM_LOG")));
+        MakeSession("S1", SavedSettings);
+        CLASS_QUIT_SIGNALS Quit;
+        QVERIFY(Quit.IsValid());
+        auto BackEnd = OpenLauncher();
+        CLASS_LAUNCHER_WINDOW *Window = WindowOf(BackEnd);
+        QVERIFY(ActiveAndTracking(Window));
+        connect(&Quit, &CLASS_QUIT_SIGNALS::SIGNAL_Quit, BackEnd.get(), &CLASS_LAUNCHER_BACKEND::Close);
+        CLASS_MAIN_BACKEND *Sessions = Back(Window);
+        Sessions->SLOT_StartOrStop(0);
+        QVERIFY(
+            WaitFor([&] { return ReadFile(QString::fromLocal8Bit(qgetenv("FAKE_DRAXIM_LOG"))).contains("start"); }));
+        QTest::mouseClick(Window->MainWindow()->CreateButton(), Qt::LeftButton);
+        QVERIFY(WaitFor([&] { return Sessions->Sessions().size() == 2; }));
+        // The real boxes and choosers: no one answers them.
+        LAUNCHER_SetBoxHook(nullptr);
+        LAUNCHER_SetAskHook(nullptr);
+        LAUNCHER_SetChooserHook(nullptr);
+        QTimer::singleShot(0, Window, [&]() {
+            if (box == "close question")
+                Window->close();
+            else if (box == "delete question")
+                Sessions->DeleteSession();
+            else if (box == "information box")
+                LAUNCHER_ShowBox(Window, QMessageBox::Information, "Meridane Simulator", "a box");
+            else if (box == "file chooser")
+                LAUNCHER_ChooseDirectory("Export session");
+            else
+                Window->AboutAction()->trigger();
+        });
+        // Once the box is up, the signal.
+        QTimer Raiser;
+        bool Raised = false;
+        connect(&Raiser, &QTimer::timeout, this, [&]() {
+            bool const Up =
+                box == "about box" ? Window->AboutBox()->isVisible() : QApplication::activeModalWidget() != nullptr;
+            if (Up && !Raised)
+            {
+                Raised = true;
+                ::raise(SIGTERM);
+            }
+        });
+        Raiser.start(20);
+        // (a bound for a loaded machine: the loop ends as soon as it quits)
+        QTimer::singleShot(60000, qApp, []() { qApp->exit(1); });
+        int const Code = qApp->exec();
+        Raiser.stop();
+        QVERIFY(Raised);
+        QCOMPARE(Code, 0);
+        QVERIFY(!Window->isVisible());
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        BackEnd.reset();
+        // The running session was stopped; the unsaved one is said in the trace.
+        QVERIFY(ReadFile(QString::fromLocal8Bit(qgetenv("FAKE_DRAXIM_LOG"))).contains("term "));
+        QVERIFY(WaitFor([&] { return Traces("ERROR").count(Unsaved) == Traced + 1; }));
     }
 
     // The file chooser's names are light on a dark base, in the launcher's
