@@ -39,9 +39,10 @@ void LAUNCHER_CloseDialogs();
 void LAUNCHER_Information(QString const &Text);
 void LAUNCHER_Warning(QString const &Text);
 
-// Opens Url in the desktop's program for it; when none could, a warning box
-// says so with Failure (what to open by hand). A test installs a hook that
-// opens in place of the desktop (its answer: opened or not).
+// Opens Url in the desktop's program for it (xdg-open); when none could, or
+// the opener ends with a status other than 0, a warning box says so with
+// Failure (what to open by hand) and the opener's status. A test installs a
+// hook that opens in place of the desktop (its answer: opened or not).
 typedef std::function<bool(QUrl const &)> LAUNCHER_OpenHook;
 void LAUNCHER_SetOpenHook(LAUNCHER_OpenHook Hook);
 bool LAUNCHER_OpenOrSay(QWidget *Parent, QUrl const &Url, QString const &Failure);

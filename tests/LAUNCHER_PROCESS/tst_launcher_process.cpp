@@ -3,7 +3,6 @@
 #include "drxtest.h"
 #include "launcher_fixture.h"
 
-#include <QDesktopServices>
 #include <QTcpServer>
 #include <QUrl>
 
@@ -28,15 +27,6 @@ bool Alive(qint64 Pid)
     return Pid > 0 && ::kill(pid_t(Pid), 0) == 0;
 }
 }
-
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> Urls;
-public slots:
-    void Open(QUrl const &Url) { Urls.append(Url); }
-};
 
 class TestLauncherProcess : public QObject
 {
@@ -113,11 +103,14 @@ private slots:
         QVERIFY(L.Start()->LinkButton()->isEnabled());
 
         // Open Web Tavi opens the session's address.
-        UrlCatcher Catcher;
-        QDesktopServices::setUrlHandler("http", &Catcher, "Open");
+        QList<QUrl> Opened;
+        LAUNCHER_SetOpenHook([&Opened](QUrl const &Url) {
+            Opened << Url;
+            return true;
+        });
         L.Click(L.Start()->LinkButton());
-        QDesktopServices::unsetUrlHandler("http");
-        QCOMPARE(Catcher.Urls, QList<QUrl>({QUrl("http://127.0.0.1:3000")}));
+        LAUNCHER_SetOpenHook(nullptr);
+        QCOMPARE(Opened, QList<QUrl>({QUrl("http://127.0.0.1:3000")}));
 
         // A second session cannot start, the running one cannot be deleted.
         L.New();

@@ -1,6 +1,7 @@
 // The launcher at the desk: the close question, a device found running on a
 // session, the window on small screens, the keyboard, the file dialogs.
 #include "drxtest.h"
+#include "drxtool.h"
 #include "launcher_fixture.h"
 
 #include "LAUNCHER/LAUNCHER_ClassLauncherBackEnd.h"
@@ -15,6 +16,7 @@
 #include <QMenu>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <cmath>
@@ -909,6 +911,76 @@ private slots:
         QCOMPARE(Asked.at(1), QUrl::fromLocalFile(Licence));
         QCOMPARE(Env.Boxes.size(), 2);
         LAUNCHER_SetOpenHook(nullptr);
+    }
+
+    // Open Web Tavi through the desktop's opener: one that ends with a status
+    // other than 0 (xdg-open with a web handler that fails, or a stand-in
+    // ending with 4) is said in a box with the address to open by hand; one
+    // that opens says nothing. The opener gets the address as its argument.
+    void failedOpenerIsSaid_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<int>("status");
+        QTest::newRow("xdg-open, web handler /bin/false") << "xdg-open" << 4;
+        QTest::newRow("an opener ending with 4") << "stand-in" << 4;
+        QTest::newRow("an opener ending with 3") << "stand-in" << 3;
+        QTest::newRow("an opener that opens") << "stand-in" << 0;
+    }
+
+    void failedOpenerIsSaid()
+    {
+        QFETCH(QString, opener);
+        QFETCH(int, status);
+        Environment Env;
+        QByteArray const Path = qgetenv("PATH");
+        struct T_RESTORE
+        {
+            QByteArray Path;
+            ~T_RESTORE() { qputenv("PATH", Path); }
+        } const Restore{Path};
+        QString const Log = Env.Path("opener.log");
+        if (opener == "xdg-open")
+        {
+            if (QStandardPaths::findExecutable("xdg-open").isEmpty())
+                DRX_MISSING_TOOL("xdg-open", "the desktop's opener (xdg-utils)");
+            // The user's web handler is /bin/false; nothing else is tried.
+            WriteFile(Env.Path("data/applications/lanvik-test-false.desktop"),
+                      "[Desktop Entry]\nType=Application\nName=False\nExec=/bin/false %u\n"
+                      "MimeType=x-scheme-handler/http;\n");
+            WriteFile(Env.Path("config/mimeapps.list"),
+                      "[Default Applications]\nx-scheme-handler/http=lanvik-test-false.desktop\n");
+            qputenv("BROWSER", "/bin/false");
+        }
+        else
+        {
+            QString const Bin = Env.Path("bin");
+            WriteFile(Bin + "/xdg-open",
+                      QString("#!/bin/sh\necho \"$@\" >> '%1'\nexit %2\n").arg(Log).arg(status).toUtf8());
+            QFile::setPermissions(Bin + "/xdg-open", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+            qputenv("PATH", QFile::encodeName(Bin) + ":" + Path);
+        }
+        auto BackEnd = OpenLauncher();
+        CLASS_LAUNCHER_WINDOW *Window = WindowOf(BackEnd);
+        Window->MainWindow()->SetNewLink("http://127.0.0.1:3000");
+        emit Window->MainWindow()->StartWindow()->SIGNAL_OpenWebTavi();
+        if (status == 0)
+        {
+            QVERIFY(WaitFor([&] { return ReadFile(Log) == "http://127.0.0.1:3000\n"; }));
+            Settle(300);
+            QVERIFY(Env.Boxes.isEmpty());
+            qunsetenv("BROWSER");
+            return;
+        }
+        QVERIFY(WaitFor([&] { return !Env.Boxes.isEmpty(); }));
+        qunsetenv("BROWSER");
+        QCOMPARE(Env.Boxes.size(), 1);
+        QCOMPARE(Env.Boxes.first().Icon, QMessageBox::Warning);
+        QCOMPARE(Env.Boxes.first().Text,
+                 QString("No web browser could be opened. Open this address in a browser by hand: "
+                         "http://127.0.0.1:3000\n\nxdg-open ended with status %1.")
+                     .arg(status));
+        if (opener != "xdg-open")
+            QCOMPARE(ReadFile(Log), QByteArray("http://127.0.0.1:3000\n"));
     }
 
     // The tiles come back in one order at every start: their folders' names.
