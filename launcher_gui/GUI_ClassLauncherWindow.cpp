@@ -226,6 +226,9 @@ void CLASS_LAUNCHER_WINDOW::closeEvent(QCloseEvent *Event)
     // A logout or kill has no one to answer: the changes stay unsaved.
     if (BySignal() && !backEnd->UnsavedSessions().isEmpty())
         backEnd->TraceUnsavedAtQuit();
+    // The running session stops while the window can still say what its
+    // stop lost (after a quit signal on the standard error).
+    backEnd->StopRunningSessions(BySignal());
     QCoreApplication::quit();
     Event->accept();
 }

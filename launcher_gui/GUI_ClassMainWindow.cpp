@@ -37,7 +37,14 @@ CLASS_MAIN_WINDOW::CLASS_MAIN_WINDOW(QWidget *Parent)
     Sessions->setFixedWidth(240);
     Start = new CLASS_START_WINDOW(nullptr);
     auto *StartRow = new QHBoxLayout;
-    StartRow->addWidget(new QWidget(this));
+    // Beside the buttons, what the simulator does that the user must know.
+    Status = new QLabel(this);
+    Status->setWordWrap(true);
+    Status->setObjectName("StatusLine");
+    Status->setStyleSheet("QLabel {color: #FFB74D; font-weight: bold;}");
+    Status->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    Status->setMinimumHeight(48);
+    StartRow->addWidget(Status, 1);
     StartRow->addWidget(Start);
     Grid->addLayout(StartRow, 2, 2);
 
@@ -156,6 +163,18 @@ void CLASS_MAIN_WINDOW::ChangeSaveButtonText(QString const &Text)
 void CLASS_MAIN_WINDOW::SetNewLink(QString const &NewLink)
 {
     Link = NewLink;
+}
+
+void CLASS_MAIN_WINDOW::ShowStatus(QString const &Text)
+{
+    if (Status->text() == Text)
+        return;
+    Status->setText(Text);
+    Status->setToolTip(Text);
+    // Painted now: the launcher may wait (a stop) before its loop runs again.
+    if (Status->isVisible())
+        Status->repaint();
+    emit SIGNAL_StatusShown(Text);
 }
 
 void CLASS_MAIN_WINDOW::SetMachineTypeInSessionWidget(QString const &Model)

@@ -262,7 +262,10 @@ private slots:
         QVERIFY(WaitFor([&] { return L.Start()->StartButton()->text() == "Start Session"; }));
         QCOMPARE(L.Tile(Index)->GetLedIcon(), 2);
         QVERIFY(L.Form()->isEnabled());
-        QVERIFY(Env.Boxes.isEmpty());
+        // One that had to be killed may have lost what it had not stored: said.
+        QCOMPARE(Env.BoxTexts(), ignoresTerm ? QStringList({"The simulator did not stop within 10 s of being asked and "
+                                                            "was ended: the settings it had not stored are lost."})
+                                             : QStringList());
     }
 
     // On a screen smaller than the window's own size the window fits the
