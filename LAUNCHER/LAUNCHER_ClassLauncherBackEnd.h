@@ -6,9 +6,9 @@
 // library above this one).
 
 #include <QObject>
+#include <QRect>
+#include <QSize>
 
-class QRect;
-class QSize;
 class QWidget;
 
 // Set on the window when a quit signal closes it: no question is asked.
@@ -26,8 +26,13 @@ public:
     // What Init calls to make the window (with no parent).
     static void SetWindowMaker(T_WINDOW_MAKER Maker);
 
-    // Makes the window, fits it to the primary screen and shows it.
+    // Makes the window, fits it to the primary screen's available area and
+    // shows it; fits it again once the window manager has framed it (its
+    // frame, title bar included, lies in the area).
     void Init();
+    // The area Init fits the window in, in place of the primary screen's (a
+    // null rectangle: the screen's again).
+    static void SetAvailableArea(QRect const &Area);
     // The window's size rule: on a screen that holds the window's own size
     // (WindowSize) that is its minimum; on a smaller one it fills the
     // available area given and its content scrolls.
@@ -38,8 +43,14 @@ public:
     void Close();
     QWidget *Window() const { return LauncherWindow; }
 
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
 private:
     QWidget *LauncherWindow = nullptr;
+    // The area the window is fitted in, and the frame size it was fitted with.
+    QRect Area;
+    QSize FittedFrame;
 };
 
 #endif

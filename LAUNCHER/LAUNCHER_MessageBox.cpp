@@ -2,13 +2,21 @@
 
 #include "LAUNCHER_Types.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
 
 namespace
 {
+// An opener that fails does so at once; an end later is the browser's.
+qint64 const OpenerReportMs = 15000;
+
 LAUNCHER_BoxHook &Hook()
 {
     static LAUNCHER_BoxHook Instance;
@@ -60,10 +68,50 @@ void LAUNCHER_SetOpenHook(LAUNCHER_OpenHook NewHook)
 
 bool LAUNCHER_OpenOrSay(QWidget *Parent, QUrl const &Url, QString const &Failure)
 {
-    bool const Opened = Opener() ? Opener()(Url) : QDesktopServices::openUrl(Url);
-    if (!Opened)
-        LAUNCHER_ShowBox(Parent, QMessageBox::Warning, LAUNCHER_PRODUCT_NAME, Failure, Qt::PlainText);
-    return Opened;
+    QPointer<QWidget> const Owner(Parent);
+    auto const Say = [Owner, Failure](QString const &Why) {
+        LAUNCHER_ShowBox(Owner, QMessageBox::Warning, LAUNCHER_PRODUCT_NAME,
+                         Why.isEmpty() ? Failure : Failure + "\n\n" + Why, Qt::PlainText);
+    };
+    QString const Program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (Opener() || Program.isEmpty())
+    {
+        bool const Opened = Opener() ? Opener()(Url) : QDesktopServices::openUrl(Url);
+        if (!Opened)
+            Say(QString());
+        return Opened;
+    }
+    // The desktop's opener run here rather than by Qt (which starts it
+    // detached and never learns its status): one that fails is said. Its
+    // end is awaited without a parent, so that quitting the launcher leaves
+    // a browser it runs in the foreground alone.
+    auto *Process = new QProcess;
+    Process->setProgram(Program);
+    Process->setArguments({Url.toString(QUrl::FullyEncoded)});
+    Process->setStandardInputFile(QProcess::nullDevice());
+    Process->setStandardOutputFile(QProcess::nullDevice());
+    Process->setStandardErrorFile(QProcess::nullDevice());
+    auto *Started = new QElapsedTimer;
+    Started->start();
+    QObject::connect(Process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), Process,
+                     [Process, Started, Say](int Code, QProcess::ExitStatus Status) {
+                         // Past the opener's own time it is the browser that ended.
+                         if ((Status != QProcess::NormalExit || Code != 0) && Started->elapsed() < OpenerReportMs)
+                             Say(Status == QProcess::NormalExit
+                                     ? QString("xdg-open ended with status %1.").arg(Code)
+                                     : QString("xdg-open was ended by signal %1.").arg(Code));
+                         delete Started;
+                         Process->deleteLater();
+                     });
+    QObject::connect(Process, &QProcess::errorOccurred, Process, [Process, Started, Say](QProcess::ProcessError Error) {
+        if (Error != QProcess::FailedToStart)
+            return;
+        Say("xdg-open could not be started: " + Process->errorString());
+        delete Started;
+        Process->deleteLater();
+    });
+    Process->start();
+    return true;
 }
 
 void LAUNCHER_SetAskHook(LAUNCHER_AskHook NewHook)
@@ -135,6 +183,14 @@ void LAUNCHER_ShowBox(QWidget *Parent, QMessageBox::Icon Icon, QString const &Ti
     Box.setTextFormat(Format);
     Box.setDefaultButton(QMessageBox::NoButton);
     Box.exec();
+}
+
+void LAUNCHER_CloseDialogs()
+{
+    // Each returns from its own loop as the calls that opened them unwind.
+    for (QWidget *Window : QApplication::topLevelWidgets())
+        if (auto *Dialog = qobject_cast<QDialog *>(Window); Dialog != nullptr && Dialog->isVisible())
+            Dialog->reject();
 }
 
 void LAUNCHER_Information(QString const &Text)

@@ -32,13 +32,17 @@ typedef std::function<QMessageBox::StandardButton(LAUNCHER_T_BOX const &)> LAUNC
 void LAUNCHER_SetAskHook(LAUNCHER_AskHook Hook);
 QMessageBox::StandardButton LAUNCHER_Ask(QWidget *Parent, QString const &Text, QMessageBox::StandardButtons Buttons,
                                          QMessageBox::StandardButton Default);
+// Closes every dialog that is up (boxes, questions, file choosers) as Escape
+// would: a quit signal answers none of them.
+void LAUNCHER_CloseDialogs();
 // "Meridane Simulator" boxes of the session requests.
 void LAUNCHER_Information(QString const &Text);
 void LAUNCHER_Warning(QString const &Text);
 
-// Opens Url in the desktop's program for it; when none could, a warning box
-// says so with Failure (what to open by hand). A test installs a hook that
-// opens in place of the desktop (its answer: opened or not).
+// Opens Url in the desktop's program for it (xdg-open); when none could, or
+// the opener ends with a status other than 0, a warning box says so with
+// Failure (what to open by hand) and the opener's status. A test installs a
+// hook that opens in place of the desktop (its answer: opened or not).
 typedef std::function<bool(QUrl const &)> LAUNCHER_OpenHook;
 void LAUNCHER_SetOpenHook(LAUNCHER_OpenHook Hook);
 bool LAUNCHER_OpenOrSay(QWidget *Parent, QUrl const &Url, QString const &Failure);

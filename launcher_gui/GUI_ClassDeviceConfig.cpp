@@ -78,6 +78,51 @@ void CLASS_DEVICE_CONFIGURATION::Init()
     Layout->addLayout(Units, 5);
 }
 
+QList<int> CLASS_DEVICE_CONFIGURATION::SlotChoices(int DeviceType)
+{
+    DEVICE_T_DEVICE_CONFIG const &Config = DEVICE_DeviceConfig(DeviceType);
+    bool const Six = Config.SixInputGrid != 0;
+    QList<int> Counts;
+    for (int i = 0; i < INPUT_SLOTS; ++i)
+        Counts << ((i < (Six ? INPUT_SLOTS : 4) && (Config.InputSlots & (1 << i))) ? DEVICE_InputCardChoices.size()
+                                                                                   : 0);
+    for (int j = 0; j < OUTPUT_SLOTS; ++j)
+        Counts << ((j < (Six ? OUTPUT_SLOTS : 4) && (Config.OutputSlots & (1 << j))) ? DEVICE_OutputCardChoices.size()
+                                                                                     : 0);
+    Counts << DEVICE_MocCardChoices.size();
+    return Counts;
+}
+
+QList<int> CLASS_DEVICE_CONFIGURATION::Defaults(int DeviceType)
+{
+    DEVICE_T_DEVICE_CONFIG const &Config = DEVICE_DeviceConfig(DeviceType);
+    QList<int> Initial;
+    for (int i = 0; i < INPUT_SLOTS; ++i)
+        Initial << Config.InitialInputs[i];
+    for (int j = 0; j < OUTPUT_SLOTS; ++j)
+        Initial << Config.InitialOutputs[j];
+    Initial << Config.InitialMultiviewer << Config.VpuInitial << Config.IpuInitial;
+    QList<int> Empty;
+    for (int i = 0; i < SLOT_COUNT + 2; ++i)
+        Empty << -1;
+    return Applied(DeviceType, Empty, Initial);
+}
+
+QList<int> CLASS_DEVICE_CONFIGURATION::Applied(int DeviceType, QList<int> State, QList<int> const &Values)
+{
+    DEVICE_T_DEVICE_CONFIG const &Config = DEVICE_DeviceConfig(DeviceType);
+    QList<int> const Counts = SlotChoices(DeviceType);
+    // A combo box takes an index of one of its items, else none (-1).
+    for (int i = 0; i < SLOT_COUNT && i < Values.size(); ++i)
+        State[i] = Values.at(i) >= 0 && Values.at(i) < Counts.at(i) ? Values.at(i) : -1;
+    // A spin box keeps its value within its range.
+    if (Values.size() > SLOT_COUNT)
+        State[SLOT_COUNT] = qBound(Config.VpuMin, Values.at(SLOT_COUNT), Config.VpuMax);
+    if (Values.size() > SLOT_COUNT + 1)
+        State[SLOT_COUNT + 1] = qBound(Config.IpuMin, Values.at(SLOT_COUNT + 1), Config.IpuMax);
+    return State;
+}
+
 void CLASS_DEVICE_CONFIGURATION::ChooseConfig(int DeviceType)
 {
     DEVICE_T_DEVICE_CONFIG const &Config = DEVICE_DeviceConfig(DeviceType);
@@ -87,25 +132,22 @@ void CLASS_DEVICE_CONFIGURATION::ChooseConfig(int DeviceType)
     Ipu->setRange(Config.IpuMin, Config.IpuMax);
     Ipu->setValue(Config.IpuInitial);
 
-    bool const Six = Config.SixInputGrid != 0;
-    int const Inputs = Six ? INPUT_SLOTS : 4;
-    for (int i = 0; i < Inputs; ++i)
+    QList<int> const Counts = SlotChoices(DeviceType);
+    for (int Slot = 0; Slot < MOC_SLOT; ++Slot)
     {
-        if (Config.InputSlots & (1 << i))
-            CreateConnector(QString("Input Connector Card %1").arg(i + 1), i, LayoutOfSlot[i], false);
-        else
-            CreateEmptyConnector(LayoutOfSlot[i]);
-    }
-    int const Outputs = Six ? OUTPUT_SLOTS : 4;
-    for (int j = 0; j < Outputs; ++j)
-    {
-        int const Slot = INPUT_SLOTS + j;
-        if (Config.OutputSlots & (1 << j))
-            CreateConnector(QString("Output Connector Card %1").arg(j + 1), Slot, LayoutOfSlot[Slot], false);
+        int const Number = Slot < INPUT_SLOTS ? Slot + 1 : Slot - INPUT_SLOTS + 1;
+        if (Counts.at(Slot) > 0)
+            CreateConnector(
+                QString(Slot < INPUT_SLOTS ? "Input Connector Card %1" : "Output Connector Card %1").arg(Number), Slot,
+                LayoutOfSlot[Slot], false);
         else
             CreateEmptyConnector(LayoutOfSlot[Slot]);
     }
     CreateConnector("Framelock + LAN + MVW 1 & 2", MOC_SLOT, LayoutOfSlot[MOC_SLOT], true);
+    // A slot without a choice shows no combo box (its index stays -1).
+    for (int Slot = 0; Slot < SLOT_COUNT; ++Slot)
+        if (Counts.at(Slot) == 0)
+            Combos.at(Slot)->hide();
 
     for (int Slot = 0; Slot < MOC_SLOT; ++Slot)
     {
@@ -156,10 +198,6 @@ void CLASS_DEVICE_CONFIGURATION::InitConnectors(int DeviceType)
     }
     Combos.append(new QComboBox(this));
     LayoutOfSlot[MOC_SLOT] = CreateSlotFrame(Six ? 3 : 2, 1);
-    // Combos of slots without a frame stay out of sight.
-    for (int Slot = 0; Slot < SLOT_COUNT; ++Slot)
-        if (LayoutOfSlot[Slot] == nullptr)
-            Combos.at(Slot)->hide();
 }
 
 void CLASS_DEVICE_CONFIGURATION::CreateConnector(QString const &Title, int Slot, QVBoxLayout *Layout, bool Multiviewer)

@@ -31,6 +31,18 @@ public:
 
     CLASS_DEVICE_CONFIGURATION(QWidget *Parent, int DeviceType);
 
+    // The number of card choices of each of the 12 slots of a device type
+    // (0 for a slot that offers none).
+    static QList<int> SlotChoices(int DeviceType);
+    // What a freshly built configuration of DeviceType holds: the 12 slot
+    // indexes, then the VPU and IPU counts.
+    static QList<int> Defaults(int DeviceType);
+    // Values as such a configuration takes them: Applied(DeviceType, State,
+    // Values) is State after SetSelectedCards with the first 12 of Values,
+    // SetVPUValue with the 13th and SetIPUValue with the 14th, each when
+    // there.
+    static QList<int> Applied(int DeviceType, QList<int> State, QList<int> const &Values);
+
     void Init();
     void ChooseConfig(int DeviceType);
     void InitConnectors(int DeviceType);

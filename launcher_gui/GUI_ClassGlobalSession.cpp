@@ -6,6 +6,7 @@
 #include "LAUNCHER/DEVICE/DEVICE_TablesData.h"
 
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace
@@ -65,6 +66,8 @@ void CLASS_GLOBAL_SESSION::CreateNewSession()
             Qt::QueuedConnection);
     connect(Tile, &CLASS_SESSION_WIDGET::SIGNAL_HoverLeave, this, &CLASS_GLOBAL_SESSION::SLOT_HoverLeave,
             Qt::QueuedConnection);
+    connect(Tile, &CLASS_SESSION_WIDGET::SIGNAL_StepRequested, this, &CLASS_GLOBAL_SESSION::SLOT_StepRequested,
+            Qt::QueuedConnection);
 
     for (int i = 0; i < TileCount; ++i)
     {
@@ -72,24 +75,49 @@ void CLASS_GLOBAL_SESSION::CreateNewSession()
         UnhighlightSession(Tiles.at(i));
     }
     ++TileCount;
-    Origins.append(0);
+    KeepCurrentInView();
+}
+
+void CLASS_GLOBAL_SESSION::KeepCurrentInView()
+{
+    // Once the tiles are laid out: one scroll for a burst of changes (the
+    // sessions loaded at start).
+    if (InViewPending)
+        return;
+    InViewPending = true;
+    QTimer::singleShot(0, this, [this]() {
+        InViewPending = false;
+        if (Current == nullptr)
+            return;
+        if (QLayout *Tiles = Scroll->widget()->layout())
+            Tiles->activate();
+        Scroll->ensureWidgetVisible(Current, 0, 0);
+    });
+}
+
+void CLASS_GLOBAL_SESSION::showEvent(QShowEvent *Event)
+{
+    QFrame::showEvent(Event);
+    KeepCurrentInView();
 }
 
 void CLASS_GLOBAL_SESSION::DuplicateSession()
 {
     if (Tiles.isEmpty() || Current == nullptr)
         return;
-    int const Source = GetCurrentSessionIndex();
     QString const Name = Current->GetSessionName();
     CreateNewSession();
-    int const Last = Tiles.size() - 1;
-    Origins[Last] = Source;
-    int Count = 0;
-    for (int i = 1; i <= Last; ++i)
-        if (Origins.at(i) == Source)
-            ++Count;
-    QString const Suffix = QString(" (%1)").arg(Count);
-    Tiles.at(Last)->SetSessionName(Name.left(CLASS_GLOBAL_SETUP::NAME_MAX_LENGTH - Suffix.size()) + Suffix);
+    // The copy takes the first number no tile's name has yet.
+    QStringList Taken;
+    for (CLASS_SESSION_WIDGET const *Tile : Tiles)
+        Taken << Tile->GetSessionName();
+    QString Copy;
+    for (int Number = 1; Copy.isEmpty() || Taken.contains(Copy); ++Number)
+    {
+        QString const Suffix = QString(" (%1)").arg(Number);
+        Copy = Name.left(CLASS_GLOBAL_SETUP::NAME_MAX_LENGTH - Suffix.size()) + Suffix;
+    }
+    Tiles.last()->SetSessionName(Copy);
 }
 
 void CLASS_GLOBAL_SESSION::DeleteSession()
@@ -110,9 +138,9 @@ void CLASS_GLOBAL_SESSION::DeleteSession()
         emit SIGNAL_SessionToHide(Next, false);
     }
     Tiles.removeAt(Index);
-    Origins.removeAt(Index);
     --TileCount;
     delete Deleted;
+    KeepCurrentInView();
 }
 
 int CLASS_GLOBAL_SESSION::GetCurrentSessionIndex() const
@@ -151,6 +179,18 @@ void CLASS_GLOBAL_SESSION::SLOT_SessionChanged(CLASS_SESSION_WIDGET *Tile)
     int const New = GetCurrentSessionIndex();
     if (New >= 0)
         emit SIGNAL_SessionToHide(New, false);
+    KeepCurrentInView();
+}
+
+void CLASS_GLOBAL_SESSION::SLOT_StepRequested(CLASS_SESSION_WIDGET *Tile, int Step)
+{
+    int const From = Tiles.indexOf(Tile);
+    if (From < 0)
+        return;
+    CLASS_SESSION_WIDGET *Target = Tiles.at(int(qBound(qint64(0), qint64(From) + Step, qint64(Tiles.size() - 1))));
+    if (Target != Current)
+        SLOT_SessionChanged(Target);
+    Target->setFocus(Qt::OtherFocusReason);
 }
 
 void CLASS_GLOBAL_SESSION::SLOT_HoverEnter(CLASS_SESSION_WIDGET *Tile)

@@ -33,17 +33,25 @@ public:
     void SLOT_SessionChanged(CLASS_SESSION_WIDGET *Tile);
     void SLOT_HoverEnter(CLASS_SESSION_WIDGET *Tile);
     void SLOT_HoverLeave(CLASS_SESSION_WIDGET *Tile);
+    // Selects the tile Step places from Tile (clamped) and gives it the focus.
+    void SLOT_StepRequested(CLASS_SESSION_WIDGET *Tile, int Step);
 
 signals:
     void SIGNAL_SessionToHide(SDWord sessionIndex, bool toHide);
 
+protected:
+    void showEvent(QShowEvent *Event) override;
+
 private:
+    // Scrolls the list to the current tile once it is laid out.
+    void KeepCurrentInView();
+
     QScrollArea *Scroll = nullptr;
     QVBoxLayout *TilesLayout = nullptr;
     QList<CLASS_SESSION_WIDGET *> Tiles;
     int TileCount = 0;
-    QList<int> Origins;
     CLASS_SESSION_WIDGET *Current = nullptr;
+    bool InViewPending = false;
 };
 
 #endif

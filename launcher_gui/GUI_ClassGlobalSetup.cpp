@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -55,6 +56,16 @@ CLASS_GLOBAL_SETUP::CLASS_GLOBAL_SETUP(CLASS_TRV_VERSION_INFO *VersionTable, QWi
 
 void CLASS_GLOBAL_SETUP::Init()
 {
+    // A fresh form: the first version, the default device type once a
+    // version is added, the default type's cards.
+    Held.Config = QList<int>{0, 0} + CLASS_DEVICE_CONFIGURATION::Defaults(DefaultDeviceType);
+}
+
+void CLASS_GLOBAL_SETUP::Build()
+{
+    if (Built)
+        return;
+    Built = true;
     Layout = new QVBoxLayout(this);
     Layout->setContentsMargins(0, 0, 0, 0);
     Layout->setSpacing(3);
@@ -91,8 +102,8 @@ void CLASS_GLOBAL_SETUP::Init()
     auto *NetLayout = new QHBoxLayout(Network);
     NetLayout->setContentsMargins(10, 3, 10, 3);
     Port = new QSpinBox(this);
-    Port->setRange(1024, 65535);
-    Port->setValue(3000);
+    Port->setRange(PORT_FIELD_MIN, PORT_FIELD_MAX);
+    Port->setValue(DEFAULT_PORT);
     NetLayout->addWidget(Caption("Port", this));
     NetLayout->addWidget(Port, 10);
     NetLayout->addWidget(new QWidget(this), 10);
@@ -142,15 +153,43 @@ void CLASS_GLOBAL_SETUP::Init()
         this, &CLASS_GLOBAL_SETUP::SIGNAL_RequestUpdate, this,
         [this]() { QTimer::singleShot(OrderingRefreshMs, this, [this]() { OrderingValue->setText(OrderingNumber); }); },
         Queued);
+
+    // What was held goes into the widgets; their change signals say nothing
+    // changed.
+    for (auto const &Version : Held.Versions)
+        AddUpdater(Version.first, Version.second);
+    if (Held.ConfigSet)
+        SetConfig(Held.Config);
+    SetSessionName(Held.Name);
+    SetDescriptionText(Held.Description);
+    SetPortValue(Held.Port);
+    OrderingValue->setText(OrderingNumber);
+    Held = T_HELD();
+}
+
+void CLASS_GLOBAL_SETUP::ShowForm(bool Shown)
+{
+    if (Shown)
+        Build();
+    setVisible(Shown);
 }
 
 void CLASS_GLOBAL_SETUP::AddUpdater(QString VersionName, int VersionEnum)
 {
+    if (!Built)
+    {
+        Held.Versions.append({VersionName, VersionEnum});
+        // The chooser takes the default device type with its first version.
+        Held.Config[1] = DefaultDeviceType;
+        return;
+    }
     Chooser->AddUpdater(VersionName.replace("_", "."), DEVICE_ModelNameTable, DefaultDeviceType, VersionEnum);
 }
 
 QList<int> CLASS_GLOBAL_SETUP::GetConfig() const
 {
+    if (!Built)
+        return Held.Config;
     QList<int> Config;
     Config << Chooser->GetUpdaterVersion() << Chooser->GetDeviceType();
     Config << Device->GetListOfSelectedCardsTypes();
@@ -161,6 +200,22 @@ QList<int> CLASS_GLOBAL_SETUP::GetConfig() const
 void CLASS_GLOBAL_SETUP::SetConfig(QList<int> Config)
 {
     int const Count = Config.size();
+    if (!Built)
+    {
+        // As the widgets take it: a device type applied starts from its defaults.
+        Held.ConfigSet = true;
+        QList<int> &Shown = Held.Config;
+        if (Count > 0)
+            Shown[0] = Config.at(0);
+        if (Count > 1)
+        {
+            Shown[1] = Config.at(1);
+            Shown = Shown.mid(0, 2) + CLASS_DEVICE_CONFIGURATION::Defaults(Shown.at(1));
+        }
+        if (Count > 2)
+            Shown = Shown.mid(0, 2) + CLASS_DEVICE_CONFIGURATION::Applied(Shown.at(1), Shown.mid(2), Config.mid(2));
+        return;
+    }
     if (Count > 0)
         Chooser->SetUpdaterVersion(Config.at(0));
     if (Count > 1)
@@ -175,38 +230,68 @@ void CLASS_GLOBAL_SETUP::SetConfig(QList<int> Config)
 
 QString CLASS_GLOBAL_SETUP::GetSessionName() const
 {
-    return Name->text();
+    return Built ? Name->text() : Held.Name;
 }
 
 void CLASS_GLOBAL_SETUP::SetSessionName(QString const &Text)
 {
+    if (!Built)
+    {
+        Held.Name = Text.left(NAME_MAX_LENGTH);
+        return;
+    }
     Name->clear();
     Name->insert(Text);
 }
 
 QString CLASS_GLOBAL_SETUP::GetDescription() const
 {
-    return Description->toPlainText();
+    return Built ? Description->toPlainText() : Held.Description;
+}
+
+QString CLASS_GLOBAL_SETUP::DescriptionOf(QString const &Text)
+{
+    // QTextEdit::setText's reading: rich text when it looks so.
+    QTextDocument Document;
+    if (Qt::mightBeRichText(Text))
+        Document.setHtml(Text);
+    else
+        Document.setPlainText(Text);
+    return Document.toPlainText().left(DESCRIPTION_MAX_LENGTH);
 }
 
 void CLASS_GLOBAL_SETUP::SetDescriptionText(QString const &Text)
 {
+    if (!Built)
+    {
+        Held.Description = DescriptionOf(Text);
+        return;
+    }
     Description->setText(Text);
+    // A longer text set keeps its beginning (the limit of typing removes
+    // what was just typed).
+    if (Description->toPlainText().size() > DESCRIPTION_MAX_LENGTH)
+        Description->setPlainText(Description->toPlainText().left(DESCRIPTION_MAX_LENGTH));
 }
 
 int CLASS_GLOBAL_SETUP::GetPortValue() const
 {
-    return Port->value();
+    return Built ? Port->value() : Held.Port;
 }
 
 void CLASS_GLOBAL_SETUP::SetPortValue(int Value)
 {
+    if (!Built)
+    {
+        Held.Port = qBound(int(PORT_FIELD_MIN), Value, int(PORT_FIELD_MAX));
+        return;
+    }
     Port->setValue(Value);
 }
 
 int CLASS_GLOBAL_SETUP::GetVersion() const
 {
-    return Chooser->GetUpdaterVersion();
+    return Built ? Chooser->GetUpdaterVersion() : Held.Config.at(0);
 }
 
 void CLASS_GLOBAL_SETUP::SetOrderingNumber(QString const &Number)
@@ -253,8 +338,9 @@ void CLASS_GLOBAL_SETUP::LimitDescription()
 
 void CLASS_GLOBAL_SETUP::ConnectTypeRequest(CLASS_MAIN_BACKEND *BackEnd)
 {
-    connect(this, &CLASS_GLOBAL_SETUP::SIGNAL_RequestTypeUpdate, BackEnd, &CLASS_MAIN_BACKEND::SLOT_TypeRequested,
-            Qt::QueuedConnection);
+    connect(
+        this, &CLASS_GLOBAL_SETUP::SIGNAL_RequestTypeUpdate, BackEnd,
+        [this, BackEnd](int Row) { BackEnd->SLOT_TypeRequested(Row, this); }, Qt::QueuedConnection);
 }
 
 void CLASS_GLOBAL_SETUP::ConnectChangeTracking(CLASS_MAIN_BACKEND *BackEnd)

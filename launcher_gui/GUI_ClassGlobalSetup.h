@@ -5,6 +5,11 @@
 // simulator version, card slots and the ordering number. GetConfig and
 // SetConfig exchange the session configuration (16 integers: version, device
 // type, the 12 slot choices, VPU and IPU counts).
+//
+// Its widgets are built when it is first shown (or a widget of it is asked
+// for); until then it holds the values they would show. With many sessions
+// saved this is what keeps the launcher's start short: the forms not shown
+// cost nothing (bench/launcher/start, results in its results folder).
 
 #include "LAUNCHER/DEVICE/DEVICE_WindowInterfaces.h"
 
@@ -31,12 +36,20 @@ public:
     {
         CONFIG_SIZE = 16,
         NAME_MAX_LENGTH = 17,
-        DESCRIPTION_MAX_LENGTH = 280
+        DESCRIPTION_MAX_LENGTH = 280,
+        // What the port field takes: more than the ports, so that what the
+        // user typed stays in sight for Save to refuse.
+        PORT_FIELD_MIN = 0,
+        PORT_FIELD_MAX = 99999,
+        DEFAULT_PORT = 3000
     };
 
     CLASS_GLOBAL_SETUP(CLASS_TRV_VERSION_INFO *Versions, QWidget *Parent);
 
     void Init();
+    // Builds the widgets (once) with the values held so far.
+    void Build();
+    bool IsBuilt() const { return Built; }
     void AddUpdater(QString Name, int VersionEnum) override;
     QList<int> GetConfig() const override;
     void SetConfig(QList<int> Config) override;
@@ -49,7 +62,7 @@ public:
     int GetVersion() const override;
     void SetOrderingNumber(QString const &Number) override;
     QString GetOrderingNumber() const { return OrderingNumber; }
-    void ShowForm(bool Shown) override { setVisible(Shown); }
+    void ShowForm(bool Shown) override;
     void EnableForm(bool Enabled) override { setEnabled(Enabled); }
     void DeleteForm() override { deleteLater(); }
     void ConnectTypeRequest(CLASS_MAIN_BACKEND *BackEnd) override;
@@ -57,15 +70,16 @@ public:
     void SLOT_DeviceTypeChanged(int Type);
     void SLOT_UpdateVersionChanged();
 
-    CLASS_DEVICE_CONFIGURATION *DeviceConfiguration() const { return Device; }
-    CLASS_SELECT_PLATFORM *Platform() const { return Chooser; }
-    QLineEdit *NameField() const { return Name; }
-    QLabel *NameLimitLabel() const { return NameLimit; }
-    QTextEdit *DescriptionBox() const { return Description; }
-    QSpinBox *PortBox() const { return Port; }
-    QLabel *OrderingLabel() const { return OrderingValue; }
-    QFrame *OrderingRow() const { return Ordering; }
-    QPushButton *CopyButton() const { return Copy; }
+    // The widgets (built when asked for).
+    CLASS_DEVICE_CONFIGURATION *DeviceConfiguration() { return Built_(Device); }
+    CLASS_SELECT_PLATFORM *Platform() { return Built_(Chooser); }
+    QLineEdit *NameField() { return Built_(Name); }
+    QLabel *NameLimitLabel() { return Built_(NameLimit); }
+    QTextEdit *DescriptionBox() { return Built_(Description); }
+    QSpinBox *PortBox() { return Built_(Port); }
+    QLabel *OrderingLabel() { return Built_(OrderingValue); }
+    QFrame *OrderingRow() { return Built_(Ordering); }
+    QPushButton *CopyButton() { return Built_(Copy); }
 
 signals:
     void SIGNAL_TextChangedDevicetype(QString const &newText);
@@ -75,6 +89,26 @@ signals:
 
 private:
     void LimitDescription();
+    template <typename T> T *Built_(T *&Widget)
+    {
+        Build();
+        return Widget;
+    }
+    // The plain text and length the description box makes of Text.
+    static QString DescriptionOf(QString const &Text);
+
+    // Before the widgets are built: what they would show.
+    struct T_HELD
+    {
+        QList<QPair<QString, int>> Versions;
+        QList<int> Config;
+        bool ConfigSet = false;
+        QString Name;
+        QString Description;
+        int Port = DEFAULT_PORT;
+    };
+    T_HELD Held;
+    bool Built = false;
 
     QVBoxLayout *Layout = nullptr;
     QLineEdit *Name = nullptr;

@@ -207,23 +207,28 @@ QString CLASS_LAUNCHER_WINDOW::CloseQuestion(QStringList const &Unsaved)
 
 void CLASS_LAUNCHER_WINDOW::closeEvent(QCloseEvent *Event)
 {
+    // A quit signal may come while the question is up: it closes the
+    // question (as Cancel) and this close goes on without asking.
+    auto const BySignal = [this]() { return property(LAUNCHER_QUIT_SIGNAL_PROPERTY).toBool(); };
     QStringList const Unsaved = backEnd->UnsavedSessions();
-    if (!Unsaved.isEmpty() && property(LAUNCHER_QUIT_SIGNAL_PROPERTY).toBool())
-    {
-        // A logout or kill has no one to answer: the changes stay unsaved.
-        backEnd->TraceUnsavedAtQuit();
-    }
-    else if (!Unsaved.isEmpty())
+    if (!Unsaved.isEmpty() && !BySignal())
     {
         QMessageBox::StandardButton const Answer =
             LAUNCHER_Ask(this, CloseQuestion(Unsaved), QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
                          QMessageBox::Save);
-        if (Answer == QMessageBox::Cancel || (Answer == QMessageBox::Save && !backEnd->SaveAll()))
+        bool const Kept = Answer == QMessageBox::Cancel || (Answer == QMessageBox::Save && !backEnd->SaveAll());
+        if (Kept && !BySignal())
         {
             Event->ignore();
             return;
         }
     }
+    // A logout or kill has no one to answer: the changes stay unsaved.
+    if (BySignal() && !backEnd->UnsavedSessions().isEmpty())
+        backEnd->TraceUnsavedAtQuit();
+    // The running session stops while the window can still say what its
+    // stop lost (after a quit signal on the standard error).
+    backEnd->StopRunningSessions(BySignal());
     QCoreApplication::quit();
     Event->accept();
 }
@@ -234,12 +239,34 @@ bool CLASS_LAUNCHER_WINDOW::focusNextPrevChild(bool Next)
     if (Chain.isEmpty())
         return QMainWindow::focusNextPrevChild(Next);
     // The focus may be on a part of a control (a spin box's editor).
-    int At = -1;
-    for (QWidget *Focus = QApplication::focusWidget(); Focus != nullptr && At < 0; Focus = Focus->parentWidget())
-        At = Chain.indexOf(Focus);
+    auto const PlaceIn = [](QList<QWidget *> const &List) {
+        int At = -1;
+        for (QWidget *Focus = QApplication::focusWidget(); Focus != nullptr && At < 0; Focus = Focus->parentWidget())
+            At = List.indexOf(Focus);
+        return At;
+    };
+    Qt::FocusReason const Reason = Next ? Qt::TabFocusReason : Qt::BacktabFocusReason;
     int const Count = Chain.size();
-    int const To = At < 0 ? (Next ? 0 : Count - 1) : (At + (Next ? 1 : Count - 1)) % Count;
-    Chain.at(To)->setFocus(Next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    int const At = PlaceIn(Chain);
+    if (At >= 0)
+    {
+        Chain.at((At + (Next ? 1 : Count - 1)) % Count)->setFocus(Reason);
+        return true;
+    }
+    // A control Tab skips has it (a button just disabled, Save once it has
+    // saved): the focus goes on from its place, not back to the top.
+    QList<QWidget *> const All = mainWindow->TabChain(true);
+    int const Place = PlaceIn(All);
+    for (int Step = 1; Place >= 0 && Step < All.size(); ++Step)
+    {
+        QWidget *Candidate = All.at((Place + (Next ? Step : All.size() - Step)) % All.size());
+        if (Chain.contains(Candidate))
+        {
+            Candidate->setFocus(Reason);
+            return true;
+        }
+    }
+    Chain.at(Next ? 0 : Count - 1)->setFocus(Reason);
     return true;
 }
 

@@ -37,7 +37,14 @@ CLASS_MAIN_WINDOW::CLASS_MAIN_WINDOW(QWidget *Parent)
     Sessions->setFixedWidth(240);
     Start = new CLASS_START_WINDOW(nullptr);
     auto *StartRow = new QHBoxLayout;
-    StartRow->addWidget(new QWidget(this));
+    // Beside the buttons, what the simulator does that the user must know.
+    Status = new QLabel(this);
+    Status->setWordWrap(true);
+    Status->setObjectName("StatusLine");
+    Status->setStyleSheet("QLabel {color: #FFB74D; font-weight: bold;}");
+    Status->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    Status->setMinimumHeight(48);
+    StartRow->addWidget(Status, 1);
     StartRow->addWidget(Start);
     Grid->addLayout(StartRow, 2, 2);
 
@@ -65,10 +72,10 @@ void CLASS_MAIN_WINDOW::EnableSessionButtons()
     Delete->setEnabled(Any);
 }
 
-QList<QWidget *> CLASS_MAIN_WINDOW::TabChain() const
+QList<QWidget *> CLASS_MAIN_WINDOW::TabChain(bool All) const
 {
-    auto const Reachable = [](QWidget const *Widget) {
-        return Widget->isVisible() && Widget->isEnabled() && (Widget->focusPolicy() & Qt::TabFocus);
+    auto const Reachable = [All](QWidget const *Widget) {
+        return Widget->isVisible() && (All || Widget->isEnabled()) && (Widget->focusPolicy() & Qt::TabFocus);
     };
     QList<QWidget *> Chain;
     auto const Add = [&](QList<QWidget *> const &Widgets) {
@@ -76,11 +83,12 @@ QList<QWidget *> CLASS_MAIN_WINDOW::TabChain() const
             if (Reachable(Widget))
                 Chain << Widget;
     };
-    Add({Create, Duplicate, Delete});
     QList<QWidget *> Tiles;
     for (int i = 0; i < Sessions->GetSessionCount(); ++i)
-        Tiles << Sessions->GetSessionWidget(i);
+        if (All || Sessions->GetSessionWidget(i) == Sessions->GetCurrentSessionWidget())
+            Tiles << Sessions->GetSessionWidget(i);
     Add(Tiles);
+    Add({Create, Duplicate, Delete});
     for (CLASS_GLOBAL_SETUP *Form : findChildren<CLASS_GLOBAL_SETUP *>())
     {
         if (!Form->isVisible())
@@ -157,6 +165,18 @@ void CLASS_MAIN_WINDOW::SetNewLink(QString const &NewLink)
     Link = NewLink;
 }
 
+void CLASS_MAIN_WINDOW::ShowStatus(QString const &Text)
+{
+    if (Status->text() == Text)
+        return;
+    Status->setText(Text);
+    Status->setToolTip(Text);
+    // Painted now: the launcher may wait (a stop) before its loop runs again.
+    if (Status->isVisible())
+        Status->repaint();
+    emit SIGNAL_StatusShown(Text);
+}
+
 void CLASS_MAIN_WINDOW::SetMachineTypeInSessionWidget(QString const &Model)
 {
     if (CLASS_SESSION_WIDGET *Tile = GetCurrentSessionWidget())
@@ -189,6 +209,8 @@ CLASS_GLOBAL_SETUP *CLASS_MAIN_WINDOW::CreateSetupForm(CLASS_TRV_VERSION_INFO *V
 {
     auto *Form = new CLASS_GLOBAL_SETUP(Versions, nullptr);
     Form->Init();
+    // Shown (and built) when the back end shows it.
+    Form->setVisible(false);
     CreateNewSetupWidget(Form);
     return Form;
 }

@@ -17,6 +17,7 @@
 class CLASS_GLOBAL_SESSION;
 class CLASS_START_WINDOW;
 class QGridLayout;
+class QLabel;
 class QPushButton;
 
 class CLASS_MAIN_WINDOW : public QFrame, public CLASS_MAIN_WINDOW_IF
@@ -35,6 +36,8 @@ public:
     void ChangeStartButtonText(QString const &Text) override;
     void ChangeSaveButtonText(QString const &Text);
     void SetNewLink(QString const &Link) override;
+    void ShowStatus(QString const &Text) override;
+    QLabel *StatusLine() const { return Status; }
     QString GetLink() const { return Link; }
     void SetMachineTypeInSessionWidget(QString const &Model);
     void CreateNewSessionWidget() override;
@@ -49,9 +52,11 @@ public:
     QPushButton *CreateButton() const { return Create; }
     QPushButton *DuplicateButton() const { return Duplicate; }
     QPushButton *DeleteButton() const { return Delete; }
-    // The controls Tab visits now, in order: the session buttons, the
-    // tiles, the shown setup form in reading order, the start buttons.
-    QList<QWidget *> TabChain() const;
+    // The controls Tab visits now, in order: the current tile (the arrows
+    // move in the list), the session buttons below the list, the shown setup
+    // form in reading order, the start buttons. With All, the same places
+    // with what Tab skips now (every tile, disabled controls).
+    QList<QWidget *> TabChain(bool All = false) const;
 
 signals:
     void SIGNAL_CreateNewSession();
@@ -61,6 +66,8 @@ signals:
     void SIGNAL_RequestToSaveSession();
     void SIGNAL_RequestToDiscardSession();
     void SIGNAL_RequestStartOrStopSession(SDWord sessionIndex);
+    // The status line shows Text (painted already).
+    void SIGNAL_StatusShown(QString const &text);
 
 private:
     void OpenLink();
@@ -73,6 +80,7 @@ private:
     QPushButton *Delete;
     CLASS_GLOBAL_SESSION *Sessions;
     CLASS_START_WINDOW *Start = nullptr;
+    QLabel *Status = nullptr;
     QString Link;
 };
 

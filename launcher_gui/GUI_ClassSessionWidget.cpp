@@ -117,5 +117,17 @@ void CLASS_SESSION_WIDGET::keyPressEvent(QKeyEvent *Event)
         emit SIGNAL_ClickedWithMouse(this);
         return;
     }
+    // The arrows move the selection (the list's view follows), not the view alone.
+    int const Far = 1 << 20;
+    int const Step = Key == Qt::Key_Up     ? -1
+                     : Key == Qt::Key_Down ? 1
+                     : Key == Qt::Key_Home ? -Far
+                     : Key == Qt::Key_End  ? Far
+                                           : 0;
+    if (Step != 0 && Event->modifiers() == Qt::NoModifier)
+    {
+        emit SIGNAL_StepRequested(this, Step);
+        return;
+    }
     QWidget::keyPressEvent(Event);
 }

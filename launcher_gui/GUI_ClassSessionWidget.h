@@ -31,6 +31,9 @@ signals:
     void SIGNAL_ClickedWithMouse(CLASS_SESSION_WIDGET *session);
     void SIGNAL_HoverEnter(CLASS_SESSION_WIDGET *session);
     void SIGNAL_HoverLeave(CLASS_SESSION_WIDGET *session);
+    // Up, Down, Home or End on the tile: the tile Step places away is to be
+    // selected (clamped to the list).
+    void SIGNAL_StepRequested(CLASS_SESSION_WIDGET *session, int step);
 
 protected:
     bool event(QEvent *Event) override;

@@ -29,6 +29,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 
 #define BACKEND_FILE "LAUNCHER/DEVICE/DEVICE_ClassMainBackEnd"
@@ -36,12 +37,44 @@
 namespace
 {
 int const MaxSessions = 10;
-int const ChangeTrackingDelayMs = 1800;
 int const SaveAfterDuplicateMs = 100;
 int const ButtonsAfterDiscardMs = 800;
 int const StartTimeoutMs = 30000;
-int const StopTimeoutMs = 10000;
 int const StopPollMs = 10;
+// The orange light: the device runs but cannot store its settings.
+int const LedOrange = 1;
+QByteArray const StoreFailed = "draxim: cannot store settings in ";
+QByteArray const StoredAgain = "draxim: settings stored again in ";
+
+int &StopTimeoutMs()
+{
+    static int Ms = 10000;
+    return Ms;
+}
+
+// The wait cursor while the launcher waits for a simulator to stop.
+class T_BUSY
+{
+public:
+    T_BUSY()
+    {
+        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr)
+        {
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            Set = true;
+        }
+    }
+    ~T_BUSY()
+    {
+        if (Set)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    T_BUSY(T_BUSY const &) = delete;
+    T_BUSY &operator=(T_BUSY const &) = delete;
+
+private:
+    bool Set = false;
+};
 // The simulator's status for a stop with settings it could not store.
 int const SettingsLostCode = 4;
 // The lines of the simulator's standard error a message shows.
@@ -149,6 +182,8 @@ void SignalChildren(QList<qint64> const &Pids, qint64 Parent, int Signal)
     }
 }
 
+// The web ports a session may have (below: the system's own).
+int const WebPortMin = 1024;
 int const QvjIntPort = 10506;
 int const QvjExtPort = 10606;
 int const QvpIntPort = 10500;
@@ -198,6 +233,25 @@ bool Supported(QBitArray const &Bits, int Bit)
 {
     return Bit >= Bits.size() || Bits.testBit(Bit);
 }
+
+QString StoppingText(QString const &Name)
+{
+    return QString("Stopping the simulator of session \"%1\": it stores what it still holds first...").arg(Name);
+}
+
+QString EndingText(QString const &Name)
+{
+    return QString("The simulator of session \"%1\" did not stop within %2 s: ending it...")
+        .arg(Name)
+        .arg(StopTimeoutMs() / 1000.0);
+}
+
+QString KilledText()
+{
+    return QString("The simulator did not stop within %1 s of being asked and was ended: the settings it had not "
+                   "stored are lost.")
+        .arg(StopTimeoutMs() / 1000.0);
+}
 }
 
 CLASS_MAIN_BACKEND::CLASS_MAIN_BACKEND(CLASS_MAIN_WINDOW_IF *MainWindow, QObject *Parent)
@@ -216,6 +270,10 @@ CLASS_MAIN_BACKEND::CLASS_MAIN_BACKEND(CLASS_MAIN_WINDOW_IF *MainWindow, QObject
 
 CLASS_MAIN_BACKEND::~CLASS_MAIN_BACKEND()
 {
+    // No box while the windows go (they may be half gone): what a stop
+    // leaves unsaid goes to the standard error and the trace.
+    Quiet = true;
+    Ending = true;
     for (int i = 0; i < SessionList.size(); ++i)
         if (!SessionList.at(i)->Stopped)
             SLOT_StopSession(i);
@@ -308,9 +366,14 @@ void CLASS_MAIN_BACKEND::TrackChanges(T_SESSION *Session)
     Session->Tracking = true;
 }
 
-void CLASS_MAIN_BACKEND::SLOT_TypeRequested(int Row)
+void CLASS_MAIN_BACKEND::SLOT_TypeRequested(int Row, CLASS_SESSION_FORM_IF *Form)
 {
-    if (CLASS_SESSION_TILE_IF *Tile = Window->GetCurrentSessionWidget())
+    // A queued request may arrive after another session was selected.
+    int Index = CurrentSessionIndex();
+    for (int i = 0; Form != nullptr && i < SessionList.size(); ++i)
+        if (SessionList.at(i)->Form == Form)
+            Index = i;
+    if (CLASS_SESSION_TILE_IF *Tile = Window->GetSessionWidget(Index))
         Tile->SetMachineType(DEVICE_ModelNameTable.value(Row));
 }
 
@@ -346,14 +409,10 @@ void CLASS_MAIN_BACKEND::RecallExistingSession()
     }
     if (SessionList.isEmpty())
         return;
-    int const Current = Window->GetCurrentSessionIndex();
-    if (Current >= 0 && Current < SessionList.size())
-        SessionList.at(Current)->Loading = true;
+    // Only the current session's form is built and shown.
+    if (int const Current = CurrentSessionIndex(); Current >= 0)
+        ShowOnlyForm(SessionList.at(Current));
     SetCurrentLink();
-    QTimer::singleShot(ChangeTrackingDelayMs, this, [this]() {
-        for (T_SESSION *Session : SessionList)
-            TrackChanges(Session);
-    });
     for (int i = 0; i < SessionList.size(); ++i)
         if (CLASS_SESSION_TILE_IF *Tile = Window->GetSessionWidget(i))
             Tile->SetMachineType(DEVICE_ModelNameTable.value(SessionList.at(i)->Config.value(1)));
@@ -518,10 +577,14 @@ void CLASS_MAIN_BACKEND::ParseSession(QString const &FolderName)
 
     Form->SetConfig(Config);
     Session->Config = Config;
+    // The stored state as the form shows it: what differs from it later is
+    // the user's change.
+    Session->ShownConfig = Form->GetConfig();
     Session->Name = Form->GetSessionName();
     Session->Description = Form->GetDescription();
     Session->Port = Form->GetPortValue();
     SessionList.append(Session);
+    TrackChanges(Session);
     // A device left by a launcher that ended without stopping it.
     if (qint64 const Holder = DEVICE_Helprs_SessionLockHolder(Folder))
         AdoptRunningDevice(SessionList.size() - 1, Holder);
@@ -553,6 +616,7 @@ void CLASS_MAIN_BACKEND::CreateSession()
     Session->Port = Form->GetPortValue();
     Session->Modified = true;
     SessionList.append(Session);
+    ShowOnlyForm(Session);
     Window->EnableOrDisableSaveButton(true);
 }
 
@@ -562,12 +626,12 @@ void CLASS_MAIN_BACKEND::DeleteSession()
     if (Index < 0)
         return;
     T_SESSION *Session = SessionList.at(Index);
+    QString const Name = Session->Form->GetSessionName();
     if (!Session->Stopped)
     {
-        LAUNCHER_Information("Already running!");
+        LAUNCHER_Information(QString("The session \"%1\" is running: stop it first, then delete it.").arg(Name));
         return;
     }
-    QString const Name = Session->Form->GetSessionName();
     QString const Question =
         Session->Folder.isEmpty()
             ? QString("Delete the session \"%1\"? It has never been saved.").arg(Name)
@@ -647,6 +711,7 @@ void CLASS_MAIN_BACKEND::DuplicateSession()
     Form->SetConfig(SourceConfig);
     Copy->Modified = true;
     SessionList.append(Copy);
+    ShowOnlyForm(Copy);
     QTimer::singleShot(SaveAfterDuplicateMs, this, &CLASS_MAIN_BACKEND::SLOT_SaveRequest);
 }
 
@@ -724,7 +789,9 @@ void CLASS_MAIN_BACKEND::SLOT_SaveRequest()
 QString CLASS_MAIN_BACKEND::CheckWebPort(int Port) const
 {
     if (Port < 1 || Port > 65535)
-        return QString("The web port %1 is not a port: choose one from 1 to 65535.").arg(Port);
+        return QString("The web port %1 is not a port: choose one from %2 to 65535.").arg(Port).arg(WebPortMin);
+    if (Port < WebPortMin)
+        return QString("The web port %1 is a system port: choose one from %2 to 65535.").arg(Port).arg(WebPortMin);
     struct
     {
         int Port;
@@ -788,6 +855,7 @@ bool CLASS_MAIN_BACKEND::SaveSession(int Index)
         return false;
     }
     Session->Config = Config;
+    Session->ShownConfig = Config;
     Session->Name = Form->GetSessionName();
     Session->Description = Form->GetDescription();
     Session->Port = Form->GetPortValue();
@@ -806,7 +874,7 @@ QStringList CLASS_MAIN_BACKEND::UnsavedSessions() const
 {
     QStringList Names;
     for (T_SESSION const *Session : SessionList)
-        if (Session->Modified || Session->Folder.isEmpty())
+        if (Unsaved(Session))
             Names << Session->Form->GetSessionName();
     return Names;
 }
@@ -819,7 +887,7 @@ void CLASS_MAIN_BACKEND::TraceUnsavedAtQuit() const
 bool CLASS_MAIN_BACKEND::SaveAll()
 {
     for (int i = 0; i < SessionList.size(); ++i)
-        if ((SessionList.at(i)->Modified || SessionList.at(i)->Folder.isEmpty()) && !SaveSession(i))
+        if (Unsaved(SessionList.at(i)) && !SaveSession(i))
             return false;
     return true;
 }
@@ -841,6 +909,7 @@ void CLASS_MAIN_BACKEND::SLOT_DiscardRequest()
     Session->Form->SetPortValue(Session->Port);
     Session->Form->SetDescriptionText(Session->Description);
     Session->Form->SetConfig(Session->Config);
+    Session->ShownConfig = Session->Form->GetConfig();
     Session->Modified = false;
     QTimer::singleShot(ButtonsAfterDiscardMs, this, [this, Session]() {
         if (SessionList.contains(Session))
@@ -863,15 +932,34 @@ void CLASS_MAIN_BACKEND::SLOT_ConfigModified(CLASS_SESSION_FORM_IF *Form)
                                         [Form](T_SESSION const *S) { return S->Form == Form; });
         Session = Owner != SessionList.cend() ? *Owner : nullptr;
     }
-    if (Session == nullptr || Session->Loading)
+    if (Session == nullptr)
         return;
-    Session->Modified = true;
+    // A change signal is a hint: what counts is whether the form now
+    // differs from what is stored. A restore under way (Loading) waits for
+    // its own end to set the buttons.
+    Session->Modified = Unsaved(Session);
     Session->Form->SetOrderingNumber(GenerateOrderingNumber());
-    if (Current < 0 || SessionList.at(Current) != Session)
+    if (Session->Loading || Current < 0 || SessionList.at(Current) != Session)
         return;
-    Window->EnableOrDisableStartButton(false);
-    Window->EnableOrDisableDiscardButton(true);
-    Window->EnableOrDisableSaveButton(true);
+    Window->EnableOrDisableStartButton(!Session->Modified);
+    Window->EnableOrDisableDiscardButton(Session->Modified);
+    Window->EnableOrDisableSaveButton(Session->Modified);
+}
+
+bool CLASS_MAIN_BACKEND::Unsaved(T_SESSION const *Session) const
+{
+    CLASS_SESSION_FORM_IF const *Form = Session->Form;
+    return Session->Folder.isEmpty() || Form->GetConfig() != Session->ShownConfig ||
+           Form->GetSessionName() != Session->Name || Form->GetDescription() != Session->Description ||
+           Form->GetPortValue() != Session->Port;
+}
+
+void CLASS_MAIN_BACKEND::ShowOnlyForm(T_SESSION const *Shown)
+{
+    for (T_SESSION const *Session : SessionList)
+        if (Session != Shown)
+            Session->Form->ShowForm(false);
+    Shown->Form->ShowForm(true);
 }
 
 // ---------------------------------------------------------------------------
@@ -1074,8 +1162,22 @@ bool CLASS_MAIN_BACKEND::SLOT_StartSession(int Index)
     // Its standard error is read as it comes, its end kept for the message
     // of an end it did not ask for; nothing else of it is kept over a long run.
     Session->ErrorTail.clear();
-    connect(Process, &QProcess::readyReadStandardError, this,
-            [Session, Process]() { KeepTail(Session->ErrorTail, Process->readAllStandardError()); });
+    Session->ErrorLine.clear();
+    Session->StoreFailure.clear();
+    Session->EndHandled = false;
+    connect(Process, &QProcess::readyReadStandardError, this, [this, Session, Process]() {
+        QByteArray const More = Process->readAllStandardError();
+        KeepTail(Session->ErrorTail, More);
+        // Its lines as they come: a store failing or working again is shown.
+        Session->ErrorLine += More;
+        for (int Break = Session->ErrorLine.indexOf('\n'); Break >= 0; Break = Session->ErrorLine.indexOf('\n'))
+        {
+            WatchStore(Session, Session->ErrorLine.left(Break));
+            Session->ErrorLine.remove(0, Break + 1);
+        }
+        if (Session->ErrorLine.size() > ErrorTailBytes)
+            Session->ErrorLine = Session->ErrorLine.right(ErrorTailBytes);
+    });
     Process->setStandardInputFile(QProcess::nullDevice());
     Process->setStandardOutputFile(QProcess::nullDevice());
     Process->start(Program, {Session->Folder + "/"}, QIODevice::ReadWrite);
@@ -1141,19 +1243,26 @@ void CLASS_MAIN_BACKEND::StopFoundDevice(T_SESSION *Session)
     // While it holds the lock the pid is the device's: no other process is signalled.
     if (Released(0))
         return;
+    ShowStatus(StoppingText(Session->Name));
+    T_BUSY const Busy;
     QList<qint64> const Children = ChildrenOf(Pid);
     ::kill(pid_t(Pid), SIGTERM);
-    if (!Released(StopTimeoutMs))
+    if (!Released(StopTimeoutMs()))
     {
+        ShowStatus(EndingText(Session->Name));
         QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) +
                            QString("The device of process %1 did not stop: killed").arg(Pid));
         SignalChildren(Children, Pid, SIGKILL);
         if (DEVICE_Helprs_SessionLockHolder(Folder) == Pid)
             ::kill(pid_t(Pid), SIGKILL);
-        if (!Released(StopTimeoutMs))
+        if (!Released(StopTimeoutMs()))
             QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) +
                                QString("The device of process %1 is still there").arg(Pid));
+        ShowStoreStatus();
+        Say(Session, KilledText());
+        return;
     }
+    ShowStoreStatus();
 }
 
 void CLASS_MAIN_BACKEND::SLOT_StopSession(int Index)
@@ -1164,31 +1273,146 @@ void CLASS_MAIN_BACKEND::SLOT_StopSession(int Index)
     if (Session == nullptr || Session->Process == nullptr)
         return;
     QProcess *Process = Session->Process;
+    // Its end is dealt with here, not reported.
     disconnect(Process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
                &CLASS_MAIN_BACKEND::SLOT_ShutOrRebootSession);
+    QString Why;
     if (Process->state() != QProcess::NotRunning)
     {
+        // Said while the launcher waits (a device that ignores SIGTERM takes
+        // the whole time-out).
+        ShowStatus(StoppingText(Session->Name));
+        T_BUSY const Busy;
         // The simulator's own children (its web server) first, by parent id,
         // and only once they have ended the simulator itself: SIGTERM lets it
         // save what it still holds. Each step waits, then kills.
         qint64 const Pid = Process->processId();
         QList<qint64> const Children = ChildrenOf(Pid);
         SignalChildren(Children, Pid, SIGTERM);
-        QList<qint64> const Stubborn = WaitEnded(Children, StopTimeoutMs, false);
+        QList<qint64> const Stubborn = WaitEnded(Children, StopTimeoutMs(), false);
         SignalChildren(Stubborn, Pid, SIGKILL);
-        WaitEnded(Stubborn, StopTimeoutMs, false);
+        WaitEnded(Stubborn, StopTimeoutMs(), false);
         Process->terminate();
-        if (!Process->waitForFinished(StopTimeoutMs))
+        if (!Process->waitForFinished(StopTimeoutMs()))
         {
+            ShowStatus(EndingText(Session->Name));
+            QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) +
+                               QString("The simulator of process %1 did not stop: killed").arg(Pid));
             Process->kill();
-            Process->waitForFinished(StopTimeoutMs);
+            Process->waitForFinished(StopTimeoutMs());
+            Why = KilledText();
         }
         // Their parent gone, the children are reaped by the system.
-        if (!WaitEnded(Children, StopTimeoutMs, true).isEmpty())
+        if (!WaitEnded(Children, StopTimeoutMs(), true).isEmpty())
             QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "A child of the simulator is still there");
+        KeepTail(Session->ErrorTail, Process->readAllStandardError());
+        // Status 4: it stopped as asked but some settings did not reach the disk.
+        if (Why.isEmpty())
+            Why = EndText(Process->exitCode(), Process->exitStatus());
     }
+    else if (!Session->EndHandled)
+    {
+        // It ended by itself before its end was reported.
+        KeepTail(Session->ErrorTail, Process->readAllStandardError());
+        Why = EndText(Process->exitCode(), Process->exitStatus());
+    }
+    Session->EndHandled = true;
     Session->Process = nullptr;
+    Session->StoreFailure.clear();
     delete Process;
+    ShowStoreStatus();
+    if (!Why.isEmpty())
+        Say(Session, Why);
+}
+
+void CLASS_MAIN_BACKEND::StopRunningSessions(bool Quietly)
+{
+    Quiet = Quietly;
+    for (int i = 0; i < SessionList.size(); ++i)
+        if (!SessionList.at(i)->Stopped)
+            SLOT_StartOrStop(i);
+    Quiet = false;
+}
+
+QString CLASS_MAIN_BACKEND::EndText(int ExitCode, QProcess::ExitStatus Status)
+{
+    // A crashed process's exit code is the signal that ended it.
+    if (Status == QProcess::CrashExit)
+        return QString("The simulator stopped: it was ended by signal %1 (%2).")
+            .arg(ExitCode)
+            .arg(QString::fromLocal8Bit(::strsignal(ExitCode)));
+    if (ExitCode == 0 || ExitCode == 1)
+        return QString();
+    if (ExitCode == SettingsLostCode)
+        return "The simulator stopped, but some of its settings could not be stored: they are lost.";
+    // The simulator could not serve: its reason is on its standard error.
+    return QString("The simulator stopped with exit status %1.").arg(ExitCode);
+}
+
+void CLASS_MAIN_BACKEND::Say(T_SESSION const *Session, QString const &Why)
+{
+    QString const Said = LastLines(Session->ErrorTail);
+    QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + Why + (Said.isEmpty() ? QString() : " " + Said.simplified()));
+    if (Quiet)
+    {
+        QByteArray const Line = "lanvik: session \"" + Session->Name.toLocal8Bit() + "\": " + Why.toLocal8Bit() +
+                                (Said.isEmpty() ? QByteArray() : " (" + Said.simplified().toLocal8Bit() + ")") + "\n";
+        std::fputs(Line.constData(), stderr);
+        std::fflush(stderr);
+        return;
+    }
+    // Plain text: what the simulator wrote is shown as written.
+    LAUNCHER_ShowBox(nullptr, QMessageBox::Warning, LAUNCHER_PRODUCT_NAME, Said.isEmpty() ? Why : Why + "\n\n" + Said,
+                     Qt::PlainText);
+}
+
+void CLASS_MAIN_BACKEND::WatchStore(T_SESSION *Session, QByteArray const &Line)
+{
+    int const Index = SessionList.indexOf(Session);
+    QString const &Name = Session->Name;
+    QString const Said = QString::fromLocal8Bit(Line.mid(int(sizeof("draxim: ")) - 1)).trimmed();
+    if (Line.startsWith(StoreFailed))
+    {
+        Session->StoreFailure = Said;
+        QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Session " + Name + ": " + Said);
+        if (CLASS_SESSION_TILE_IF *Tile = Window->GetSessionWidget(Index))
+            Tile->SetLedIcon(LedOrange);
+    }
+    else if (Line.startsWith(StoredAgain) && !Session->StoreFailure.isEmpty())
+    {
+        Session->StoreFailure.clear();
+        QvTracesLevelInfo(TRACE_LOCATION(BACKEND_FILE) + "Session " + Name + ": " + Said);
+        if (CLASS_SESSION_TILE_IF *Tile = Window->GetSessionWidget(Index))
+            Tile->SetLedIcon(LedGreen);
+    }
+    else
+    {
+        return;
+    }
+    ShowStoreStatus();
+}
+
+void CLASS_MAIN_BACKEND::ShowStoreStatus()
+{
+    for (T_SESSION const *Session : SessionList)
+        if (Session->Process != nullptr && !Session->StoreFailure.isEmpty())
+        {
+            ShowStatus(QString("Session \"%1\": %2. What it has not stored is lost if it stops now.")
+                           .arg(Session->Name, Session->StoreFailure));
+            return;
+        }
+    ShowStatus(QString());
+}
+
+void CLASS_MAIN_BACKEND::ShowStatus(QString const &Text)
+{
+    if (!Ending)
+        Window->ShowStatus(Text);
+}
+
+void CLASS_MAIN_BACKEND::SetStopTimeout(int Ms)
+{
+    StopTimeoutMs() = Ms;
 }
 
 void CLASS_MAIN_BACKEND::SLOT_ShutOrRebootSession(int ExitCode, QProcess::ExitStatus Status)
@@ -1206,13 +1430,11 @@ void CLASS_MAIN_BACKEND::SLOT_ShutOrRebootSession(int ExitCode, QProcess::ExitSt
         return;
     }
     T_SESSION *Session = SessionList.at(Index);
+    Session->EndHandled = true;
     KeepTail(Session->ErrorTail, Session->Process->readAllStandardError());
     if (Status == QProcess::CrashExit)
     {
-        // A crashed process's exit code is the signal that ended it.
-        SimulatorEnded(Index, QString("The simulator stopped: it was ended by signal %1 (%2).")
-                                  .arg(ExitCode)
-                                  .arg(QString::fromLocal8Bit(::strsignal(ExitCode))));
+        SimulatorEnded(Index, EndText(ExitCode, Status));
     }
     else if (ExitCode == 0)
     {
@@ -1238,32 +1460,24 @@ void CLASS_MAIN_BACKEND::SLOT_ShutOrRebootSession(int ExitCode, QProcess::ExitSt
         SLOT_StartOrStop(Index);
         SLOT_StartOrStop(Index);
     }
-    else if (ExitCode == SettingsLostCode)
-    {
-        // It stopped as asked, but some of its settings did not reach the disk.
-        SimulatorEnded(Index, "The simulator stopped, but some of its settings could not be stored: they are lost.");
-    }
     else
     {
-        // The simulator could not serve: its reason is on its standard error.
-        SimulatorEnded(Index, QString("The simulator stopped with exit status %1.").arg(ExitCode));
+        // Status 4: it stopped as asked, but some of its settings did not
+        // reach the disk; another: it could not serve (its reason is on its
+        // standard error).
+        SimulatorEnded(Index, EndText(ExitCode, Status));
     }
 }
 
 void CLASS_MAIN_BACKEND::SimulatorEnded(int Index, QString const &Why)
 {
     T_SESSION *Session = SessionList.at(Index);
-    QString const Said = LastLines(Session->ErrorTail);
     if (!Session->Stopped)
         SLOT_StartOrStop(Index);
     else
         SLOT_StopSession(Index);
-    if (Why.isEmpty())
-        return;
-    QString const Text = Said.isEmpty() ? Why : Why + "\n\n" + Said;
-    QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + Why + (Said.isEmpty() ? QString() : " " + Said.simplified()));
-    // Plain text: what the simulator wrote is shown as written.
-    LAUNCHER_ShowBox(nullptr, QMessageBox::Warning, LAUNCHER_PRODUCT_NAME, Text, Qt::PlainText);
+    if (!Why.isEmpty())
+        Say(Session, Why);
 }
 
 void CLASS_MAIN_BACKEND::SetClock(T_CLOCK NewClock)
@@ -1401,14 +1615,7 @@ void CLASS_MAIN_BACKEND::ImportRequest()
     ParseSession(Top);
     if (SessionList.size() == Before + 1)
     {
-        T_SESSION *Session = SessionList.last();
-        // The form's filling still reaches the change tracking for a moment.
-        Session->Loading = true;
-        TrackChanges(Session);
-        QTimer::singleShot(ChangeTrackingDelayMs, this, [this, Session]() {
-            if (SessionList.contains(Session))
-                Session->Loading = false;
-        });
+        ShowOnlyForm(SessionList.last());
         Window->EnableOrDisableStartButton(true);
         Window->EnableOrDisableSaveButton(false);
         Window->EnableOrDisableDiscardButton(false);

@@ -43,12 +43,24 @@ public:
         int Tk880Port1 = 0;
         int Tk880Port2 = 0;
         int Tk880Port3 = 0;
+        // The stored configuration as the form shows it (a slot without a
+        // choice is -1 there): what the form's is compared with.
+        QList<int> ShownConfig;
+        // The form differs from what is stored (as last told by its change signals).
         bool Modified = false;
+        // A discard's restore is under way: its buttons are set at its end.
         bool Loading = false;
         // Its form's edits reach the change tracking.
         bool Tracking = false;
-        // The end of the running simulator's standard error (bounded).
+        // The end of the running simulator's standard error (bounded), and
+        // the line it is writing (bounded too).
         QByteArray ErrorTail;
+        QByteArray ErrorLine;
+        // What the simulator said when it could not store its settings, until
+        // it says they are stored again.
+        QString StoreFailure;
+        // The end of its process was dealt with (said, or a restart).
+        bool EndHandled = false;
         // When the simulator's last reboot requests were served (the clock's ms).
         QList<qint64> Restarts;
         // A device found running on the session (another launcher started
@@ -67,6 +79,9 @@ public:
     // The milliseconds the reboot guard counts in (a steady clock unless a test sets one).
     typedef std::function<qint64()> T_CLOCK;
     static void SetClock(T_CLOCK Clock);
+    // How long a stop waits for the simulator (and its children) after
+    // SIGTERM before it kills it (10 s unless a test sets it).
+    static void SetStopTimeout(int Ms);
 
     CLASS_MAIN_BACKEND(CLASS_MAIN_WINDOW_IF *MainWindow, QObject *Parent);
     ~CLASS_MAIN_BACKEND() override;
@@ -93,11 +108,16 @@ public:
     void SLOT_StartOrStop(int Index);
     bool SLOT_StartSession(int Index);
     void SLOT_StopSession(int Index);
+    // Stops every running session as the launcher closes; what a stop
+    // leaves unsaid is said on the standard error and in the trace when
+    // Quietly (a quit signal: no one answers a box), else in a box.
+    void StopRunningSessions(bool Quietly);
     void SLOT_ShutOrRebootSession(int ExitCode, QProcess::ExitStatus Status);
     // An edit of Form (of the current session's form without one).
     void SLOT_ConfigModified(CLASS_SESSION_FORM_IF *Form = nullptr);
-    // The form asks to show the model of device type Row on the current tile.
-    void SLOT_TypeRequested(int Row);
+    // Form asks to show the model of device type Row on its session's tile
+    // (on the current tile without a form).
+    void SLOT_TypeRequested(int Row, CLASS_SESSION_FORM_IF *Form = nullptr);
     bool CreateSessionSettingsFile(int Index);
     void GeneratePortsForSession(int Index);
     QString GenerateOrderingNumber() const;
@@ -122,6 +142,12 @@ public:
 private:
     CLASS_SESSION_FORM_IF *CreateForm();
     void TrackChanges(T_SESSION *Session);
+    // The form of Session differs from what is stored (a session never saved
+    // always does).
+    bool Unsaved(T_SESSION const *Session) const;
+    // Shows the form of Shown, hides the others: a form never shown costs
+    // nothing to the window's first show.
+    void ShowOnlyForm(T_SESSION const *Shown);
     void SetCurrentLink();
     QString VersionName(int VersionEnum) const;
     QString NewSessionFolder() const;
@@ -135,12 +161,28 @@ private:
     // The simulator of session Index has ended by itself: its session is
     // shown stopped and, unless it ended with 0, the user is told why.
     void SimulatorEnded(int Index, QString const &Why);
+    // Why an end the user must know of: a status other than 0 and 1 (a
+    // shutdown and a reboot request), a signal; empty for those two.
+    static QString EndText(int ExitCode, QProcess::ExitStatus Status);
+    // Tells the user Why (with the simulator's last words): a box, or the
+    // standard error when quiet; the error trace either way.
+    void Say(T_SESSION const *Session, QString const &Why);
+    // A line of the simulator's standard error: its store failing or working again.
+    void WatchStore(T_SESSION *Session, QByteArray const &Line);
+    // The status line: the running session's store failure, or nothing.
+    void ShowStoreStatus();
+    // The window's status line, while the window is there.
+    void ShowStatus(QString const &Text);
 
     CLASS_MAIN_WINDOW_IF *Window;
     QString ApplicationFolder;
     QSettings *VersionSettings = nullptr;
     QList<T_SESSION *> SessionList;
     CLASS_TRV_VERSION_INFO *Versions = nullptr;
+    // What stops leave unsaid goes to the standard error, not a box.
+    bool Quiet = false;
+    // The back end goes with its window: the window is not asked anything.
+    bool Ending = false;
 };
 
 #endif

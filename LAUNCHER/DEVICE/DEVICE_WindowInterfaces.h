@@ -70,6 +70,10 @@ public:
     virtual void EnableOrDisableLink(bool Enable) = 0;
     virtual void ChangeStartButtonText(QString const &Text) = 0;
     virtual void SetNewLink(QString const &Link) = 0;
+    // A line of what the simulator is doing that the user must know (it
+    // stops, it cannot store its settings); empty: none. Shown at once, also
+    // while the back end waits.
+    virtual void ShowStatus(QString const &Text) = 0;
     virtual void CreateNewSessionWidget() = 0;
     virtual void DeleteCurrentSession() = 0;
     virtual void DuplicateCurrentSession() = 0;

@@ -149,9 +149,25 @@ inline void MakeVersionResources()
 // Logs its path, arguments and pid, keeps a child, logs TERM (and whether its
 // child is still there) and exits with the code the test leaves in a file
 // ("always <code>": every start ends with it), after writing the file named
-// by FAKE_DRAXIM_STDERR, when there is one, on its standard error.
+// by FAKE_DRAXIM_STDERR, when there is one, on its standard error. On TERM it
+// exits with 0, or as the file FAKE_DRAXIM_TERM says: "exit <code>" (after
+// writing that standard error), "ignore" (it runs on). While it runs it
+// writes the file FAKE_DRAXIM_SAY, once there, on its standard error.
+// (moc's tokenizer reads the script's quotes as C++'s: it skips it)
+#ifndef Q_MOC_RUN
 QByteArray const FakeDraxim = R"(#!/bin/sh
-trap 'st=$(cut -d" " -f3 /proc/$child/stat 2>/dev/null); case "$st" in ""|Z) s=gone;; *) s=alive;; esac; echo "term $$ $s" >> "$FAKE_DRAXIM_LOG"; exit 0' TERM
+say() { if [ -n "$FAKE_DRAXIM_STDERR" ] && [ -f "$FAKE_DRAXIM_STDERR" ]; then cat "$FAKE_DRAXIM_STDERR" >&2; fi; }
+on_term() {
+  st=$(cut -d" " -f3 /proc/$child/stat 2>/dev/null); case "$st" in ""|Z) s=gone;; *) s=alive;; esac
+  echo "term $$ $s" >> "$FAKE_DRAXIM_LOG"
+  how=$(cat "$FAKE_DRAXIM_TERM" 2>/dev/null)
+  case "$how" in
+    ignore) return ;;
+    "exit "*) say; exit "${how#exit }" ;;
+  esac
+  exit 0
+}
+trap on_term TERM
 sleep 600 &
 child=$!
 echo "start $$ $child $0 $# $*" >> "$FAKE_DRAXIM_LOG"
@@ -160,12 +176,19 @@ if [ -f "$FAKE_DRAXIM_CODE" ]; then
   case "$code" in "always "*) code=${code#always } ;; *) rm -f "$FAKE_DRAXIM_CODE" ;; esac
   sleep 0.3
   kill $child
-  if [ -n "$FAKE_DRAXIM_STDERR" ] && [ -f "$FAKE_DRAXIM_STDERR" ]; then cat "$FAKE_DRAXIM_STDERR" >&2; fi
+  say
   if [ "$code" = crash ]; then kill -SEGV $$; fi
   exit "$code"
 fi
+if [ -n "$FAKE_DRAXIM_SAY" ]; then
+  (while :; do
+    if [ -f "$FAKE_DRAXIM_SAY" ]; then cat "$FAKE_DRAXIM_SAY" >&2; rm -f "$FAKE_DRAXIM_SAY"; fi
+    sleep 0.1
+  done) &
+fi
 while :; do wait; sleep 0.2; done
 )";
+#endif
 
 // Fake simulators of the given versions beside the test binary (replaced at
 // once: another run may be starting one).

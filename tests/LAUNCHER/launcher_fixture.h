@@ -14,10 +14,28 @@
 #include "launcher_gui/GUI_ClassSessionWidget.h"
 #include "launcher_gui/GUI_ClassStartWindow.h"
 
+#include <QBuffer>
 #include <QPushButton>
 
 namespace LauncherTest
 {
+// Screenshots kept in the build folder, beside the test binary.
+inline QString ShotFolder()
+{
+    QString const Folder = QCoreApplication::applicationDirPath() + "/screenshots";
+    QDir().mkpath(Folder);
+    return Folder;
+}
+
+// Widget's picture saved as Name there, replaced whole (another run may be reading it).
+inline bool SaveShot(QWidget *Widget, QString const &Name)
+{
+    QByteArray Png;
+    QBuffer Buffer(&Png);
+    return Buffer.open(QIODevice::WriteOnly) && Widget->grab().save(&Buffer, "PNG") &&
+           WriteFileAtomically(ShotFolder() + "/" + Name, Png);
+}
+
 // The launcher's main window with its back end, shown.
 class Launcher
 {

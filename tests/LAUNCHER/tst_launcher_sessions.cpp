@@ -231,19 +231,19 @@ private slots:
         QVERIFY(!L.SaveEnabled() && L.StartEnabled());
     }
 
-    void changesAreTrackedFrom1800ms()
+    // A loaded session's edits count from the start (none is lost to a
+    // delay), and its loading marks nothing.
+    void changesCountFromTheStart()
     {
         Environment Env;
         MakeSession("S1", SavedSession);
         Launcher L;
         QCOMPARE(L.Count(), 1);
         QVERIFY(L.StartEnabled() && !L.SaveEnabled());
-        QTest::qWait(1000);
+        QVERIFY(!L.Current()->Modified);
         TypeName(L.Form(), "A");
-        QVERIFY(!L.SaveEnabled());
-        QTest::qWait(900);
-        TypeName(L.Form(), "B");
         QVERIFY(L.SaveEnabled() && L.DiscardEnabled() && !L.StartEnabled());
+        QCOMPARE(L.BackEnd->UnsavedSessions(), QStringList({"SavedA"}));
     }
 
     void switchingShowsEachSessionsButtons()
@@ -273,7 +273,7 @@ private slots:
         L.Save();
         L.Select(0);
         QVERIFY(!L.Session(0)->Modified && !L.Session(1)->Modified);
-        emit L.FormOf(L.Session(1))->SIGNAL_RequestUpdate();
+        L.FormOf(L.Session(1))->SetDescriptionText("changed out of sight");
         QVERIFY(WaitFor([&] { return L.Session(1)->Modified; }));
         QVERIFY(!L.Session(0)->Modified);
         QVERIFY(!L.SaveEnabled() && !L.DiscardEnabled() && L.StartEnabled());

@@ -118,9 +118,10 @@ private slots:
                                 << QList<int>{0, 6, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 2, 1} << 3001
                                 << "3001";
         // Missing keys: DEVICE_TYPE gives the last row, the chassis follows it;
-        // the port below the spin box range is kept on the tile only.
+        // a port the form does not offer is shown as the file has it (Save
+        // refuses it, naming the range).
         QTest::newRow("missing keys") << QByteArray("[General]\nVERSION=3_0_255\nPORT=80\n[MOC]\nCARD_FEBE_TYPE_0=0\n")
-                                      << QList<int>{1, 6, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 1, 0, 0} << 1024
+                                      << QList<int>{1, 6, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 1, 0, 0} << 80
                                       << "80";
         QTest::newRow("MOC 16, MV3 on four inputs")
             << QByteArray("[General]\nVERSION=2_5_14\nDEVICE_TYPE=3\nDEVICE_CHASSIS_TYPE=0\n"

@@ -185,6 +185,7 @@ private slots:
     {
         CLASS_GLOBAL_SETUP Form(nullptr, nullptr);
         Form.Init();
+        Form.Build();
         Settle(400);
         Form.SetOrderingNumber("TEST-NUMBER");
         QApplication::clipboard()->clear();
@@ -228,15 +229,79 @@ private slots:
         Settle();
         QCOMPARE(First->GetConfig().value(1), 5);
         QVERIFY(!First->OrderingRow()->isHidden());
-        // The model label follows on the tile that is current: the second
-        // (two queued steps away: waited for, not timed).
-        QVERIFY2(WaitFor([&] { return L.Tile(1)->GetMachineType() == QString("Castrel Vento"); }, 10000),
-                 qPrintable(L.Tile(1)->GetMachineType()));
+        // The model label follows on the form's own tile, the first, though
+        // the second is current (two queued steps away: waited for, not timed).
+        QVERIFY2(WaitFor([&] { return L.Tile(0)->GetMachineType() == QString("Castrel Vento"); }, 10000),
+                 qPrintable(L.Tile(0)->GetMachineType()));
+        QCOMPARE(L.Tile(1)->GetMachineType(), QString("Castrel MV3"));
         // Name and port limits.
         First->SetSessionName("ABCDEFGHIJKLMNOPQRST");
         QCOMPARE(First->GetSessionName(), QString("ABCDEFGHIJKLMNOPQ"));
+        // The port field keeps what it is given, up to 99999 (Save refuses
+        // what is not a web port).
         First->SetPortValue(80);
-        QCOMPARE(First->GetPortValue(), 1024);
+        QCOMPARE(First->GetPortValue(), 80);
+        First->SetPortValue(123456);
+        QCOMPARE(First->GetPortValue(), 99999);
+    }
+
+    // A form not built yet holds what its widgets would show: the same
+    // configuration, name, description and port, before and after it is
+    // built, whatever it was given.
+    void heldValuesAreTheWidgets_data()
+    {
+        QTest::addColumn<QList<int>>("config");
+        auto const Repeated = [](int Count, int Value) { return QVector<int>(Count, Value).toList(); };
+        QList<int> const Zeros = Repeated(16, 0);
+        QList<int> Big = QList<int>{3, 0} + Repeated(12, 20) + QList<int>{9, 9};
+        for (int Type = -1; Type <= 7; ++Type)
+        {
+            QList<int> Typed = Zeros;
+            Typed[1] = Type;
+            QTest::newRow(qPrintable(QString("type %1, zeros").arg(Type))) << Typed;
+            Big[1] = Type;
+            QTest::newRow(qPrintable(QString("type %1, past the items").arg(Type))) << Big;
+            QList<int> Negative = QList<int>{1, Type} + Repeated(14, -1);
+            QTest::newRow(qPrintable(QString("type %1, none").arg(Type))) << Negative;
+        }
+        QTest::newRow("version only") << QList<int>{2};
+        QTest::newRow("type only") << QList<int>{1, 3};
+        QTest::newRow("some slots") << QList<int>{0, 5, 1, 2, 3};
+        QTest::newRow("empty") << QList<int>{};
+    }
+
+    void heldValuesAreTheWidgets()
+    {
+        QFETCH(QList<int>, config);
+        CLASS_GLOBAL_SETUP Held(nullptr, nullptr);
+        CLASS_GLOBAL_SETUP Shown(nullptr, nullptr);
+        Held.Init();
+        Shown.Init();
+        Shown.Build();
+        for (CLASS_GLOBAL_SETUP *Form : {&Held, &Shown})
+        {
+            QCOMPARE(Form->GetConfig().size(), 16);
+            QStringList const Versions = {"3_1_78", "3_0_255", "2_5_14", "2_4_27"};
+            for (int Enum = 0; Enum < Versions.size(); ++Enum)
+                Form->AddUpdater(Versions.at(Enum), Enum);
+            Form->SetConfig(config);
+            Form->SetSessionName("A name of twenty ch");
+            Form->SetDescriptionText(QString("<b>bold</b> then ") + QString(300, 'x'));
+            Form->SetPortValue(123456);
+        }
+        QVERIFY(!Held.IsBuilt());
+        QCOMPARE(Held.GetConfig(), Shown.GetConfig());
+        QCOMPARE(Held.GetVersion(), Shown.GetVersion());
+        QCOMPARE(Held.GetSessionName(), Shown.GetSessionName());
+        QCOMPARE(Held.GetDescription(), Shown.GetDescription());
+        QCOMPARE(Held.GetPortValue(), Shown.GetPortValue());
+        Held.Build();
+        QCOMPARE(Held.GetConfig(), Shown.GetConfig());
+        QCOMPARE(Held.GetSessionName(), Shown.GetSessionName());
+        QCOMPARE(Held.GetDescription(), Shown.GetDescription());
+        QCOMPARE(Held.GetPortValue(), Shown.GetPortValue());
+        Settle(50);
+        QCOMPARE(Held.GetConfig(), Shown.GetConfig());
     }
 
     void descriptionLimit()
@@ -293,6 +358,13 @@ private slots:
         for (int Slot = 0; Slot < 11; ++Slot)
             if (Config.SlotCombo(Slot)->count() > 0)
                 QCOMPARE(ItemEnabled(Config.SlotCombo(Slot), 4), row.at(14) == "0");
+        // A slot without a choice shows no (empty) combo box.
+        QList<int> const Choices = CLASS_DEVICE_CONFIGURATION::SlotChoices(type);
+        for (int Slot = 0; Slot < CLASS_DEVICE_CONFIGURATION::SLOT_COUNT; ++Slot)
+        {
+            QCOMPARE(Config.SlotCombo(Slot)->count(), Choices.at(Slot));
+            QCOMPARE(Config.SlotCombo(Slot)->isHidden(), Choices.at(Slot) == 0);
+        }
         // Validity: a cleared bit disables the item, the selection stays.
         Config.SlotCombo(0)->setCurrentIndex(5);
         QBitArray Input(9, true);
@@ -324,10 +396,10 @@ private slots:
         List.CreateNewSession();
         List.CreateNewSession();
         QCOMPARE(Names(), QStringList({"Session 1", "Session 2"}));
-        // Duplicating the first tile also counts the new tiles (origin 0).
+        // A copy takes the first number free among the tiles' names.
         List.SLOT_SessionChanged(List.GetSessionWidget(0));
         List.DuplicateSession();
-        QCOMPARE(Names().last(), QString("Session 1 (2)"));
+        QCOMPARE(Names().last(), QString("Session 1 (1)"));
         List.SLOT_SessionChanged(List.GetSessionWidget(1));
         List.DuplicateSession();
         QCOMPARE(Names().last(), QString("Session 2 (1)"));

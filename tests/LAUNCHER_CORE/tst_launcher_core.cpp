@@ -86,6 +86,7 @@ public:
     bool LinkEnabled = false;
     QString StartText;
     QString Link;
+    QStringList Statuses;
     CLASS_MAIN_BACKEND *BackEnd = nullptr;
 
     int GetCurrentSessionIndex() const override { return Current; }
@@ -100,6 +101,7 @@ public:
     void EnableOrDisableLink(bool Enable) override { LinkEnabled = Enable; }
     void ChangeStartButtonText(QString const &Text) override { StartText = Text; }
     void SetNewLink(QString const &Text) override { Link = Text; }
+    void ShowStatus(QString const &Text) override { Statuses << Text; }
     void CreateNewSessionWidget() override
     {
         Tiles.emplace_back(new FAKE_TILE);

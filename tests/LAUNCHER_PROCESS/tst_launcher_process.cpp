@@ -3,12 +3,21 @@
 #include "drxtest.h"
 #include "launcher_fixture.h"
 
-#include <QDesktopServices>
+#include "LAUNCHER/LAUNCHER_ClassLauncherBackEnd.h"
+#include "LAUNCHER/LAUNCHER_QuitSignals.h"
+#include "launcher_gui/GUI_ClassLauncherWindow.h"
+
+#include <QLabel>
+#include <QScreen>
 #include <QTcpServer>
+#include <QTimer>
 #include <QUrl>
 
 #include <csignal>
+#include <cstdio>
+#include <fcntl.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 using namespace LauncherTest;
 
@@ -27,16 +36,59 @@ bool Alive(qint64 Pid)
 {
     return Pid > 0 && ::kill(pid_t(Pid), 0) == 0;
 }
-}
 
-class UrlCatcher : public QObject
+// How the fake simulator ends on SIGTERM ("exit <code>", "ignore") and what
+// it writes then on its standard error, for the object's life.
+class FakeEnds
 {
-    Q_OBJECT
 public:
-    QList<QUrl> Urls;
-public slots:
-    void Open(QUrl const &Url) { Urls.append(Url); }
+    FakeEnds(QByteArray const &How, QByteArray const &Said)
+    {
+        WriteFile(DrxTest::TempDir() + "/fake-draxim.term", How);
+        WriteFile(DrxTest::TempDir() + "/fake-draxim.stderr", Said);
+        qputenv("FAKE_DRAXIM_TERM", QFile::encodeName(DrxTest::TempDir() + "/fake-draxim.term"));
+        qputenv("FAKE_DRAXIM_STDERR", QFile::encodeName(DrxTest::TempDir() + "/fake-draxim.stderr"));
+    }
+    ~FakeEnds()
+    {
+        qunsetenv("FAKE_DRAXIM_TERM");
+        qunsetenv("FAKE_DRAXIM_STDERR");
+    }
 };
+
+// This process's standard error, written to a file for the object's life.
+class StandardError
+{
+public:
+    StandardError() : Path(DrxTest::TempDir() + "/stderr.txt")
+    {
+        std::fflush(stderr);
+        Saved = ::dup(STDERR_FILENO);
+        int const Fd = ::open(QFile::encodeName(Path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ::dup2(Fd, STDERR_FILENO);
+        ::close(Fd);
+    }
+    ~StandardError() { Restore(); }
+    QString Text()
+    {
+        Restore();
+        return QString::fromLocal8Bit(ReadFile(Path));
+    }
+
+private:
+    void Restore()
+    {
+        if (Saved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(Saved, STDERR_FILENO);
+        ::close(Saved);
+        Saved = -1;
+    }
+    QString Path;
+    int Saved = -1;
+};
+}
 
 class TestLauncherProcess : public QObject
 {
@@ -113,11 +165,14 @@ private slots:
         QVERIFY(L.Start()->LinkButton()->isEnabled());
 
         // Open Web Tavi opens the session's address.
-        UrlCatcher Catcher;
-        QDesktopServices::setUrlHandler("http", &Catcher, "Open");
+        QList<QUrl> Opened;
+        LAUNCHER_SetOpenHook([&Opened](QUrl const &Url) {
+            Opened << Url;
+            return true;
+        });
         L.Click(L.Start()->LinkButton());
-        QDesktopServices::unsetUrlHandler("http");
-        QCOMPARE(Catcher.Urls, QList<QUrl>({QUrl("http://127.0.0.1:3000")}));
+        LAUNCHER_SetOpenHook(nullptr);
+        QCOMPARE(Opened, QList<QUrl>({QUrl("http://127.0.0.1:3000")}));
 
         // A second session cannot start, the running one cannot be deleted.
         L.New();
@@ -125,7 +180,8 @@ private slots:
         L.BackEnd->SLOT_StartOrStop(1);
         L.Select(0);
         L.Click(L.Window->DeleteButton());
-        QCOMPARE(Env.BoxTexts(), QStringList({"One session is already running!", "Already running!"}));
+        QCOMPARE(Env.BoxTexts(), QStringList({"One session is already running!",
+                                              "The session \"Session 1\" is running: stop it first, then delete it."}));
         QCOMPARE(Env.Boxes.first().Icon, QMessageBox::Warning);
         QCOMPARE(L.Count(), 2);
         QCOMPARE(Starts().size(), 1);
@@ -229,6 +285,164 @@ private slots:
         }
         QVERIFY(!Alive(Pid));
         QVERIFY(!Alive(Starts().first().Child));
+    }
+
+    // A stop that leaves settings unstored (the simulator ends with 4 after
+    // SIGTERM, as draxim does on a full disk) is said: after Stop and after
+    // closing the launcher in a box, after a quit signal on the standard
+    // error; in the error trace each time.
+    void stopSaysWhatWasLost_data()
+    {
+        QTest::addColumn<QString>("how");
+        for (char const *How : {"Stop", "close", "quit signal"})
+            QTest::newRow(How) << QString(How);
+    }
+
+    void stopSaysWhatWasLost()
+    {
+        QFETCH(QString, how);
+        Environment Env;
+        FakeEnds Ends("exit 4", "draxim: cannot store settings in /s: No space left on device\n"
+                                "draxim: 2 settings could not be stored in /s: No space left on device\n");
+        QString const Lost = "The simulator stopped, but some of its settings could not be stored: they are lost.";
+        QString const Said = "draxim: cannot store settings in /s: No space left on device\n"
+                             "draxim: 2 settings could not be stored in /s: No space left on device";
+        int const Traced = Traces("ERROR").count(Lost);
+        auto BackEnd = OpenLauncher();
+        CLASS_LAUNCHER_WINDOW *Window = WindowOf(BackEnd);
+        CLASS_MAIN_BACKEND *Sessions = Window->BackEnd();
+        QTest::mouseClick(Window->MainWindow()->CreateButton(), Qt::LeftButton);
+        QVERIFY(WaitFor([&] { return Sessions->Sessions().size() == 1; }));
+        QVERIFY(Sessions->SaveSession(0));
+        Sessions->SLOT_StartOrStop(0);
+        QVERIFY(WaitFor([&] { return Starts().size() == 1; }));
+        if (how == "Stop")
+        {
+            QTest::mouseClick(Window->MainWindow()->StartWindow()->StartButton(), Qt::LeftButton);
+            QVERIFY(WaitFor([&] { return !Env.Boxes.isEmpty(); }));
+            QVERIFY(Sessions->Sessions().first()->Stopped);
+        }
+        else if (how == "close")
+        {
+            QVERIFY(Window->close());
+        }
+        else
+        {
+            CLASS_QUIT_SIGNALS Quit;
+            QVERIFY(Quit.IsValid());
+            connect(&Quit, &CLASS_QUIT_SIGNALS::SIGNAL_Quit, BackEnd.get(), &CLASS_LAUNCHER_BACKEND::Close);
+            StandardError Error;
+            QTimer::singleShot(0, []() { ::raise(SIGTERM); });
+            // (a bound for a loaded machine: the loop ends as soon as it quits)
+            QTimer::singleShot(60000, qApp, []() { qApp->exit(1); });
+            QCOMPARE(qApp->exec(), 0);
+            QCOMPARE(Error.Text(), "lanvik: session \"Session 1\": " + Lost + " (" + Said.simplified() + ")\n");
+        }
+        QCOMPARE(Terms().size(), 1);
+        QCOMPARE(Env.BoxTexts(), how == "quit signal" ? QStringList() : QStringList({Lost + "\n\n" + Said}));
+        if (!Env.Boxes.isEmpty())
+            QCOMPARE(Env.Boxes.first().Icon, QMessageBox::Warning);
+        QVERIFY(WaitFor([&] { return Traces("ERROR").count(Lost) == Traced + 1; }));
+    }
+
+    // While the simulator says it cannot store its settings the launcher
+    // shows it: the tile's light orange, the status line naming the session
+    // and draxim's reason; once it says they are stored again, green and no
+    // status.
+    void storeFailureIsShown()
+    {
+        Environment Env;
+        FakeEnds Ends("exit 0", QByteArray());
+        QString const SayFile = Env.Path("say.txt");
+        qputenv("FAKE_DRAXIM_SAY", QFile::encodeName(SayFile));
+        auto BackEnd = OpenLauncher();
+        CLASS_LAUNCHER_WINDOW *Window = WindowOf(BackEnd);
+        CLASS_MAIN_WINDOW *Main = Window->MainWindow();
+        CLASS_MAIN_BACKEND *Sessions = Window->BackEnd();
+        QTest::mouseClick(Main->CreateButton(), Qt::LeftButton);
+        QVERIFY(WaitFor([&] { return Sessions->Sessions().size() == 1; }));
+        QVERIFY(Sessions->SaveSession(0));
+        QString const Folder = Sessions->Sessions().first()->Folder;
+        Sessions->SLOT_StartOrStop(0);
+        QVERIFY(WaitFor([&] { return Starts().size() == 1; }));
+        QCOMPARE(Main->GetSessionWidget(0)->GetLedIcon(), 0);
+        // A line cut in two reaches the launcher as one.
+        QVERIFY(WriteFileAtomically(SayFile, "draxim: cannot store settings in " + QFile::encodeName(Folder) +
+                                                 ": No space left on device\n"));
+        QString const Failing = "Session \"Session 1\": cannot store settings in " + Folder +
+                                ": No space left on device. What it has not stored is lost if it stops now.";
+        QVERIFY(WaitFor([&] { return Main->StatusLine()->text() == Failing; }));
+        QCOMPARE(Main->GetSessionWidget(0)->GetLedIcon(), 1);
+        QVERIFY(Main->StatusLine()->isVisible());
+        Settle();
+        QVERIFY(SaveShot(Window, "launcher-cannot-store.png"));
+        QVERIFY(WaitTrace("ERROR", "Session Session 1: cannot store settings in " + Folder));
+        QVERIFY(WriteFileAtomically(SayFile, "draxim: settings stored again in " + QFile::encodeName(Folder) + "\n"));
+        QVERIFY(WaitFor([&] { return Main->StatusLine()->text().isEmpty(); }));
+        QCOMPARE(Main->GetSessionWidget(0)->GetLedIcon(), 0);
+        // Failing again, then stopped: the status goes with the device.
+        QVERIFY(WriteFileAtomically(SayFile, "draxim: cannot store settings in " + QFile::encodeName(Folder) +
+                                                 ": No space left on device\n"));
+        QVERIFY(WaitFor([&] { return Main->StatusLine()->text() == Failing; }));
+        QTest::mouseClick(Main->StartWindow()->StartButton(), Qt::LeftButton);
+        QVERIFY(WaitFor([&] { return Sessions->Sessions().first()->Stopped; }));
+        QVERIFY(Main->StatusLine()->text().isEmpty());
+        QCOMPARE(Main->GetSessionWidget(0)->GetLedIcon(), 2);
+        QVERIFY(Env.Boxes.isEmpty());
+        qunsetenv("FAKE_DRAXIM_SAY");
+    }
+
+    // A simulator that ignores SIGTERM: while the launcher waits, the status
+    // line says it is stopping, then that it ends it; once killed a box says
+    // what may be lost, and the status line is empty again.
+    void stubbornSimulatorStop()
+    {
+        Environment Env;
+        FakeEnds Ends("ignore", QByteArray());
+        CLASS_MAIN_BACKEND::SetStopTimeout(1500);
+        auto BackEnd = OpenLauncher();
+        CLASS_LAUNCHER_WINDOW *Window = WindowOf(BackEnd);
+        CLASS_MAIN_WINDOW *Main = Window->MainWindow();
+        CLASS_MAIN_BACKEND *Sessions = Window->BackEnd();
+        QTest::mouseClick(Main->CreateButton(), Qt::LeftButton);
+        QVERIFY(WaitFor([&] { return Sessions->Sessions().size() == 1; }));
+        QVERIFY(Sessions->SaveSession(0));
+        Sessions->SLOT_StartOrStop(0);
+        QVERIFY(WaitFor([&] { return Starts().size() == 1; }));
+        qint64 const Pid = Starts().first().Pid;
+        // What the status line shows while the launcher waits: on the screen
+        // (the display's own pixels), though the launcher's loop does not run.
+        QStringList Shown;
+        int Lit = 0;
+        connect(Main, &CLASS_MAIN_WINDOW::SIGNAL_StatusShown, this, [&](QString const &Text) {
+            Shown << Text;
+            if (!Text.startsWith("Stopping"))
+                return;
+            QLabel *Line = Main->StatusLine();
+            QPoint const At = Line->mapToGlobal(QPoint(0, 0));
+            QImage const Seen = QGuiApplication::primaryScreen()
+                                    ->grabWindow(0, At.x(), At.y(), Line->width(), Line->height())
+                                    .toImage();
+            for (int y = 0; y < Seen.height(); ++y)
+                for (int x = 0; x < Seen.width(); ++x)
+                {
+                    QColor const C(Seen.pixel(x, y));
+                    Lit += C.red() > 200 && C.green() > 140 && C.green() < 210 && C.blue() < 130;
+                }
+            SaveShot(Window, "launcher-stopping.png");
+        });
+        QTest::mouseClick(Main->StartWindow()->StartButton(), Qt::LeftButton);
+        QVERIFY(WaitFor([&] { return Sessions->Sessions().first()->Stopped; }, 30000));
+        CLASS_MAIN_BACKEND::SetStopTimeout(10000);
+        QCOMPARE(Shown, QStringList({"Stopping the simulator of session \"Session 1\": it stores what it still holds "
+                                     "first...",
+                                     "The simulator of session \"Session 1\" did not stop within 1.5 s: ending it...",
+                                     QString()}));
+        QVERIFY2(Lit > 100, qPrintable(QString("%1 pixels of the status line's colour").arg(Lit)));
+        QVERIFY(!Alive(Pid));
+        QCOMPARE(Env.BoxTexts(), QStringList({"The simulator did not stop within 1.5 s of being asked and was ended: "
+                                              "the settings it had not stored are lost."}));
+        QVERIFY(WaitTrace("ERROR", QString("The simulator of process %1 did not stop: killed").arg(Pid)));
     }
 
     void fixedPorts()

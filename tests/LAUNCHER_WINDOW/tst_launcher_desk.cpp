@@ -1,9 +1,11 @@
 // The launcher at the desk: the close question, a device found running on a
 // session, the window on small screens, the keyboard, the file dialogs.
 #include "drxtest.h"
+#include "drxtool.h"
 #include "launcher_fixture.h"
 
 #include "LAUNCHER/LAUNCHER_ClassLauncherBackEnd.h"
+#include "LAUNCHER/LAUNCHER_QuitSignals.h"
 #include "launcher_gui/GUI_ClassLauncherWindow.h"
 #include "launcher_gui/GUI_ClassSelectPlatform.h"
 
@@ -13,6 +15,8 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QScrollArea>
+#include <QSpinBox>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <cmath>
@@ -28,21 +32,6 @@ namespace
 {
 QByteArray const SavedSettings =
     "[General]\nVERSION=3_1_78\nDEVICE_TYPE=6\nDEVICE_CHASSIS_TYPE=1\nPORT=3000\nNAME=S1\n";
-
-QString ShotFolder()
-{
-    QString const Folder = QCoreApplication::applicationDirPath() + "/screenshots";
-    QDir().mkpath(Folder);
-    return Folder;
-}
-
-bool SaveShot(QWidget *Widget, QString const &Name)
-{
-    QByteArray Png;
-    QBuffer Buffer(&Png);
-    return Buffer.open(QIODevice::WriteOnly) && Widget->grab().save(&Buffer, "PNG") &&
-           WriteFileAtomically(ShotFolder() + "/" + Name, Png);
-}
 
 // A process that holds a session folder's device lock as the device does
 // (a write record lock over draxim.lock, its pid written in it) until it is
@@ -273,7 +262,10 @@ private slots:
         QVERIFY(WaitFor([&] { return L.Start()->StartButton()->text() == "Start Session"; }));
         QCOMPARE(L.Tile(Index)->GetLedIcon(), 2);
         QVERIFY(L.Form()->isEnabled());
-        QVERIFY(Env.Boxes.isEmpty());
+        // One that had to be killed may have lost what it had not stored: said.
+        QCOMPARE(Env.BoxTexts(), ignoresTerm ? QStringList({"The simulator did not stop within 10 s of being asked and "
+                                                            "was ended: the settings it had not stored are lost."})
+                                             : QStringList());
     }
 
     // On a screen smaller than the window's own size the window fits the
@@ -346,10 +338,10 @@ private slots:
         CLASS_MAIN_BACKEND *Back = Window->BackEnd();
         QStringList const Combos6 = QString("QComboBox,").repeated(6).split(",", Qt::SkipEmptyParts);
         QStringList const Combos3 = QString("QComboBox,").repeated(3).split(",", Qt::SkipEmptyParts);
-        QStringList const Expected = QStringList{"&Create New Session",
+        QStringList const Expected = QStringList{"tile S1",
+                                                 "&Create New Session",
                                                  "&Duplicate Session",
                                                  "De&lete Session",
-                                                 "tile S1",
                                                  "QLineEdit",
                                                  "QTextEdit",
                                                  "QSpinBox",
@@ -377,7 +369,7 @@ private slots:
                 return Focus->parentWidget();
             return Focus;
         };
-        Window->MainWindow()->CreateButton()->setFocus(Qt::OtherFocusReason);
+        Window->MainWindow()->GetSessionWidget(0)->setFocus(Qt::OtherFocusReason);
         QStringList Visited;
         QList<QWidget *> Stops;
         for (int i = 0; i <= Expected.size(); ++i)
@@ -411,6 +403,113 @@ private slots:
         Window->MainWindow()->DeleteButton()->setFocus(Qt::TabFocusReason);
         Settle();
         QVERIFY(SaveShot(Window, "launcher-focus-delete.png"));
+    }
+
+    // The tile list is one stop of Tab, before the buttons below it; the
+    // arrows, Home and End move the selection (the form follows, the list
+    // scrolls to it).
+    void tileListByKeyboard()
+    {
+        Environment Env;
+        for (char const *Name : {"A1", "B2", "C3", "D4"})
+            MakeSession(Name, QByteArray(SavedSettings).replace("NAME=S1", QByteArray("NAME=") + Name));
+        auto BackEnd = OpenLauncher();
+        CLASS_LAUNCHER_WINDOW *Window = WindowOf(BackEnd);
+        QVERIFY(ActiveAndTracking(Window));
+        CLASS_MAIN_WINDOW *Main = Window->MainWindow();
+        auto const Shown = [&](int Index) {
+            return Main->GetCurrentSessionIndex() == Index && Main->GetSessionWidget(Index)->hasFocus() &&
+                   Launcher::FormOf(Back(Window)->Sessions().at(Index))->isVisible();
+        };
+        Main->GetSessionWidget(3)->setFocus(Qt::TabFocusReason);
+        QVERIFY(WaitFor([&] { return Shown(3); }));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), Main->CreateButton());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), Main->GetSessionWidget(3));
+        struct
+        {
+            Qt::Key Key;
+            int Selected;
+        } const Presses[] = {{Qt::Key_Up, 2}, {Qt::Key_Up, 1},  {Qt::Key_Down, 2}, {Qt::Key_Home, 0},
+                             {Qt::Key_Up, 0}, {Qt::Key_End, 3}, {Qt::Key_Down, 3}};
+        for (auto const &Press : Presses)
+        {
+            QTest::keyClick(QApplication::focusWidget(), Press.Key);
+            QVERIFY2(WaitFor([&] { return Shown(Press.Selected); }), qPrintable(QString::number(Press.Selected)));
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+        QVERIFY(WaitFor([&] { return Shown(0); }));
+        // Tab from the list goes to the buttons below it, whichever tile is selected.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), Main->CreateButton());
+        QVERIFY(Env.Questions.isEmpty() && Env.Boxes.isEmpty());
+        QCOMPARE(Back(Window)->UnsavedSessions(), QStringList());
+    }
+
+    // Save or Discard pressed by keyboard: the focus goes on from there (to
+    // Start Session), not back to Create New Session.
+    void focusStaysAfterSaveOrDiscard_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("Save") << true;
+        QTest::newRow("Discard") << false;
+    }
+
+    void focusStaysAfterSaveOrDiscard()
+    {
+        QFETCH(bool, save);
+        Environment Env;
+        QString const Folder = MakeSession("S1", SavedSettings);
+        auto BackEnd = OpenLauncher();
+        CLASS_LAUNCHER_WINDOW *Window = WindowOf(BackEnd);
+        QVERIFY(ActiveAndTracking(Window));
+        CLASS_START_WINDOW *Start = Window->MainWindow()->StartWindow();
+        auto *Form = Launcher::FormOf(Back(Window)->Sessions().first());
+        Form->NameField()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(Form->NameField(), Qt::Key_End);
+        QTest::keyClick(Form->NameField(), Qt::Key_2);
+        QPushButton *Pressed = save ? Start->SaveButton() : Start->DiscardButton();
+        QVERIFY(WaitFor([&] { return Pressed->isEnabled(); }));
+        Pressed->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(Pressed, Qt::Key_Space);
+        QVERIFY(WaitFor([&] { return !Pressed->isEnabled(); }, 5000));
+        QVERIFY(WaitFor([&] { return Start->StartButton()->isEnabled(); }));
+        QCOMPARE(QApplication::focusWidget(), Start->StartButton());
+        QCOMPARE(ReadSettings(Folder + "/settings.ini").value("NAME"), QString(save ? "S12" : "S1"));
+        QCOMPARE(Back(Window)->Sessions().size(), 1);
+        Settle();
+        QVERIFY(SaveShot(Window, save ? "launcher-focus-after-save.png" : "launcher-focus-after-discard.png"));
+    }
+
+    // A copy takes the next free number among the sessions' names.
+    void copyTakesTheNextFreeNumber()
+    {
+        Environment Env;
+        MakeSession("A", QByteArray(SavedSettings).replace("NAME=S1", "NAME=Running one"));
+        MakeSession("B", QByteArray(SavedSettings).replace("NAME=S1", "NAME=Running one (1)"));
+        Launcher L;
+        QCOMPARE(L.Count(), 2);
+        L.Select(0);
+        QCOMPARE(L.Tile(0)->GetSessionName(), QString("Running one"));
+        for (QString const Expected : {"Running one (2)", "Running one (3)"})
+        {
+            int const Before = L.Count();
+            L.Select(0);
+            L.Click(L.Window->DuplicateButton());
+            QVERIFY(WaitFor([&] { return L.Count() == Before + 1 && !L.Session(Before)->Modified; }));
+            QCOMPARE(L.Tile(Before)->GetSessionName(), Expected);
+        }
+        // A number set free is taken again.
+        L.Select(2);
+        Env.Answers = {QMessageBox::Yes};
+        L.Click(L.Window->DeleteButton());
+        QVERIFY(WaitFor([&] { return L.Count() == 3; }));
+        L.Select(0);
+        L.Click(L.Window->DuplicateButton());
+        QVERIFY(WaitFor([&] { return L.Count() == 4 && !L.Session(3)->Modified; }));
+        QCOMPARE(L.Tile(3)->GetSessionName(), QString("Running one (2)"));
+        QCOMPARE(ReadSettings(L.Session(3)->Folder + "/settings.ini").value("NAME"), QString("Running one (2)"));
     }
 
     // One mnemonic per letter among the window's buttons and menus, and in
@@ -520,6 +619,80 @@ private slots:
         QCOMPARE(Asked[1], QMessageBox::No);
         QCOMPARE(Chosen, int(QDialog::Rejected));
         QCOMPARE(Escapes, 4);
+    }
+
+    // A quit signal closes without asking, whatever box is up: the close
+    // question (the close goes on as the signal's), another question, a box,
+    // a file chooser, the About box. The running session is stopped, the
+    // unsaved one traced, and the loop ends with 0.
+    void quitSignalClosesAnyBox_data()
+    {
+        QTest::addColumn<QString>("box");
+        for (char const *Box : {"close question", "delete question", "information box", "file chooser", "about box"})
+            QTest::newRow(Box) << QString(Box);
+    }
+
+    void quitSignalClosesAnyBox()
+    {
+        QFETCH(QString, box);
+        QString const Unsaved = "Quit by a signal; not saved : Session 2";
+        int const Traced = Traces("ERROR").count(Unsaved);
+        Environment Env;
+        QFile::remove(QString::fromLocal8Bit(qgetenv("FAKE_DRAXIM_LOG")));
+        MakeSession("S1", SavedSettings);
+        CLASS_QUIT_SIGNALS Quit;
+        QVERIFY(Quit.IsValid());
+        auto BackEnd = OpenLauncher();
+        CLASS_LAUNCHER_WINDOW *Window = WindowOf(BackEnd);
+        QVERIFY(ActiveAndTracking(Window));
+        connect(&Quit, &CLASS_QUIT_SIGNALS::SIGNAL_Quit, BackEnd.get(), &CLASS_LAUNCHER_BACKEND::Close);
+        CLASS_MAIN_BACKEND *Sessions = Back(Window);
+        Sessions->SLOT_StartOrStop(0);
+        QVERIFY(
+            WaitFor([&] { return ReadFile(QString::fromLocal8Bit(qgetenv("FAKE_DRAXIM_LOG"))).contains("start"); }));
+        QTest::mouseClick(Window->MainWindow()->CreateButton(), Qt::LeftButton);
+        QVERIFY(WaitFor([&] { return Sessions->Sessions().size() == 2; }));
+        // The real boxes and choosers: no one answers them.
+        LAUNCHER_SetBoxHook(nullptr);
+        LAUNCHER_SetAskHook(nullptr);
+        LAUNCHER_SetChooserHook(nullptr);
+        QTimer::singleShot(0, Window, [&]() {
+            if (box == "close question")
+                Window->close();
+            else if (box == "delete question")
+                Sessions->DeleteSession();
+            else if (box == "information box")
+                LAUNCHER_ShowBox(Window, QMessageBox::Information, "Meridane Simulator", "a box");
+            else if (box == "file chooser")
+                LAUNCHER_ChooseDirectory("Export session");
+            else
+                Window->AboutAction()->trigger();
+        });
+        // Once the box is up, the signal.
+        QTimer Raiser;
+        bool Raised = false;
+        connect(&Raiser, &QTimer::timeout, this, [&]() {
+            bool const Up =
+                box == "about box" ? Window->AboutBox()->isVisible() : QApplication::activeModalWidget() != nullptr;
+            if (Up && !Raised)
+            {
+                Raised = true;
+                ::raise(SIGTERM);
+            }
+        });
+        Raiser.start(20);
+        // (a bound for a loaded machine: the loop ends as soon as it quits)
+        QTimer::singleShot(60000, qApp, []() { qApp->exit(1); });
+        int const Code = qApp->exec();
+        Raiser.stop();
+        QVERIFY(Raised);
+        QCOMPARE(Code, 0);
+        QVERIFY(!Window->isVisible());
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        BackEnd.reset();
+        // The running session was stopped; the unsaved one is said in the trace.
+        QVERIFY(ReadFile(QString::fromLocal8Bit(qgetenv("FAKE_DRAXIM_LOG"))).contains("term "));
+        QVERIFY(WaitFor([&] { return Traces("ERROR").count(Unsaved) == Traced + 1; }));
     }
 
     // The file chooser's names are light on a dark base, in the launcher's
@@ -633,16 +806,65 @@ private slots:
         QVERIFY(Env.SessionFolders().isEmpty());
     }
 
+    // A port typed out of range stays as typed, and Save refuses it with a
+    // box, naming it: the stored port is kept. One in range saves.
+    void webPortTypedAtSave_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("0") << "0"
+                           << "The web port 0 is not a port: choose one from 1024 to 65535.";
+        QTest::newRow("70000") << "70000"
+                               << "The web port 70000 is not a port: choose one from 1024 to 65535.";
+        QTest::newRow("80") << "80"
+                            << "The web port 80 is a system port: choose one from 1024 to 65535.";
+        QTest::newRow("7001") << "7001" << QString();
+    }
+
+    void webPortTypedAtSave()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
+        Environment Env;
+        QString const Folder = MakeSession("S1", QByteArray(SavedSettings).replace("PORT=3000", "PORT=7000"));
+        Launcher L;
+        QCOMPARE(L.Form()->GetPortValue(), 7000);
+        QSpinBox *Port = L.Form()->PortBox();
+        Port->setFocus();
+        Port->selectAll();
+        QTest::keyClicks(Port, typed);
+        QVERIFY(WaitFor([&] { return L.SaveEnabled(); }));
+        L.Click(L.Start()->SaveButton());
+        if (refusal.isEmpty())
+        {
+            QVERIFY(WaitFor([&] { return !L.Current()->Modified; }));
+            QCOMPARE(ReadSettings(Folder + "/settings.ini").value("PORT"), typed);
+            QVERIFY(Env.Boxes.isEmpty());
+            return;
+        }
+        QVERIFY(WaitFor([&] { return !Env.Boxes.isEmpty(); }));
+        QCOMPARE(Env.BoxTexts(), QStringList({refusal}));
+        QCOMPARE(Env.Boxes.first().Icon, QMessageBox::Warning);
+        QCOMPARE(Port->text(), typed);
+        QVERIFY(L.Current()->Modified);
+        QVERIFY(L.SaveEnabled());
+        QCOMPARE(ReadSettings(Folder + "/settings.ini").value("PORT"), QString("7000"));
+        QCOMPARE(L.Tile(0)->GetSessionPort(), QString("7000"));
+    }
+
     void webPortRule()
     {
         Environment Env;
         Launcher L;
-        QCOMPARE(L.BackEnd->CheckWebPort(0), QString("The web port 0 is not a port: choose one from 1 to 65535."));
+        QCOMPARE(L.BackEnd->CheckWebPort(0), QString("The web port 0 is not a port: choose one from 1024 to 65535."));
         QCOMPARE(L.BackEnd->CheckWebPort(65536),
-                 QString("The web port 65536 is not a port: choose one from 1 to 65535."));
+                 QString("The web port 65536 is not a port: choose one from 1024 to 65535."));
+        QCOMPARE(L.BackEnd->CheckWebPort(1023),
+                 QString("The web port 1023 is a system port: choose one from 1024 to 65535."));
         QCOMPARE(L.BackEnd->CheckWebPort(10506),
                  QString("The web port 10506 is the device's internal QVJ port: choose another one."));
-        QCOMPARE(L.BackEnd->CheckWebPort(1), QString());
+        QCOMPARE(L.BackEnd->CheckWebPort(1024), QString());
+        QCOMPARE(L.BackEnd->CheckWebPort(65535), QString());
     }
 
     // Duplicate and Delete need a session.
@@ -692,6 +914,76 @@ private slots:
         QCOMPARE(Asked.at(1), QUrl::fromLocalFile(Licence));
         QCOMPARE(Env.Boxes.size(), 2);
         LAUNCHER_SetOpenHook(nullptr);
+    }
+
+    // Open Web Tavi through the desktop's opener: one that ends with a status
+    // other than 0 (xdg-open with a web handler that fails, or a stand-in
+    // ending with 4) is said in a box with the address to open by hand; one
+    // that opens says nothing. The opener gets the address as its argument.
+    void failedOpenerIsSaid_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<int>("status");
+        QTest::newRow("xdg-open, web handler /bin/false") << "xdg-open" << 4;
+        QTest::newRow("an opener ending with 4") << "stand-in" << 4;
+        QTest::newRow("an opener ending with 3") << "stand-in" << 3;
+        QTest::newRow("an opener that opens") << "stand-in" << 0;
+    }
+
+    void failedOpenerIsSaid()
+    {
+        QFETCH(QString, opener);
+        QFETCH(int, status);
+        Environment Env;
+        QByteArray const Path = qgetenv("PATH");
+        struct T_RESTORE
+        {
+            QByteArray Path;
+            ~T_RESTORE() { qputenv("PATH", Path); }
+        } const Restore{Path};
+        QString const Log = Env.Path("opener.log");
+        if (opener == "xdg-open")
+        {
+            if (QStandardPaths::findExecutable("xdg-open").isEmpty())
+                DRX_MISSING_TOOL("xdg-open", "the desktop's opener (xdg-utils)");
+            // The user's web handler is /bin/false; nothing else is tried.
+            WriteFile(Env.Path("data/applications/lanvik-test-false.desktop"),
+                      "[Desktop Entry]\nType=Application\nName=False\nExec=/bin/false %u\n"
+                      "MimeType=x-scheme-handler/http;\n");
+            WriteFile(Env.Path("config/mimeapps.list"),
+                      "[Default Applications]\nx-scheme-handler/http=lanvik-test-false.desktop\n");
+            qputenv("BROWSER", "/bin/false");
+        }
+        else
+        {
+            QString const Bin = Env.Path("bin");
+            WriteFile(Bin + "/xdg-open",
+                      QString("#!/bin/sh\necho \"$@\" >> '%1'\nexit %2\n").arg(Log).arg(status).toUtf8());
+            QFile::setPermissions(Bin + "/xdg-open", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+            qputenv("PATH", QFile::encodeName(Bin) + ":" + Path);
+        }
+        auto BackEnd = OpenLauncher();
+        CLASS_LAUNCHER_WINDOW *Window = WindowOf(BackEnd);
+        Window->MainWindow()->SetNewLink("http://127.0.0.1:3000");
+        emit Window->MainWindow()->StartWindow()->SIGNAL_OpenWebTavi();
+        if (status == 0)
+        {
+            QVERIFY(WaitFor([&] { return ReadFile(Log) == "http://127.0.0.1:3000\n"; }));
+            Settle(300);
+            QVERIFY(Env.Boxes.isEmpty());
+            qunsetenv("BROWSER");
+            return;
+        }
+        QVERIFY(WaitFor([&] { return !Env.Boxes.isEmpty(); }));
+        qunsetenv("BROWSER");
+        QCOMPARE(Env.Boxes.size(), 1);
+        QCOMPARE(Env.Boxes.first().Icon, QMessageBox::Warning);
+        QCOMPARE(Env.Boxes.first().Text,
+                 QString("No web browser could be opened. Open this address in a browser by hand: "
+                         "http://127.0.0.1:3000\n\nxdg-open ended with status %1.")
+                     .arg(status));
+        if (opener != "xdg-open")
+            QCOMPARE(ReadFile(Log), QByteArray("http://127.0.0.1:3000\n"));
     }
 
     // The tiles come back in one order at every start: their folders' names.
