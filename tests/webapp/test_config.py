@@ -2,7 +2,10 @@
 downloaded, decrypted and unzipped with openssl and unzip, a value changed on
 QVP comes back after the file is imported through the page and the device has
 restarted; a bank slot filled from the page reads back on QVP; a refused
-upload leaves the device as it was; a DEFAULT factory reset runs to its end."""
+upload leaves the device as it was; a DEFAULT factory reset runs to its end.
+The restart question says when the start-up master preset is empty and
+closes on Escape; at 1280 x 720 the start-up fields sit under their names
+and the bank's header row never stands over its rows."""
 
 import json
 import os
@@ -11,9 +14,10 @@ import tempfile
 import time
 
 from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
 
 from filepages import fetch, restarted
-from operator_setup import put
+from operator_setup import put, wait_get
 from webui import WebTestCase, main, wait_until, START_TIMEOUT
 
 # The test's own archive key (key then IV), given to the device in its settings.
@@ -245,6 +249,61 @@ class TestConfig(WebTestCase):
         self.wait_js("return document.querySelector('[data-device-state]').dataset.state === 'up'")
         self.wait_js("return document.querySelector(arguments[0]).value === 'STATE_BEFORE_SHUTDOWN'", mode)
         put(self.session, "masterPresetBank/control/startup/@props/mode", "BLANK")
+
+    def test_reboot_question_names_an_empty_master_preset_and_escape_closes_it(self):
+        put(self.session, "masterPresetBank/control/startup/@props/mode", "DEFAULT_MASTERMEM")
+        put(self.session, "masterPresetBank/control/startup/@props/bankSlot", 3)
+        self.addCleanup(put, self.session, "masterPresetBank/control/startup/@props/bankSlot", 1)
+        self.addCleanup(put, self.session, "masterPresetBank/control/startup/@props/mode", "BLANK")
+        self.open_page()
+        question = "button[data-action='reboot'] + .confirm .question"
+        asked = ('Restart the device now? Its start-up mode is "The default master preset": the screens start with '
+                 'master preset %s. Change it under "Start-up" on this page.')
+        for saved, effect in ((False, "3, which is empty (the program goes black)"),
+                              (True, "3 (what the program shows now is replaced)")):
+            with self.subTest(saved=saved):
+                if saved:
+                    put(self.session, "masterPresetBank/control/save/$slot/@items/3/@props/xRequest", True)
+                    wait_get(self.session, "masterPresetBank/$bank/@items/3/status/@props/isValid", True)
+                self.click_css("button[data-action='reboot']")
+                self.wait_text(question, asked % effect)
+                # The focus on Cancel; Escape closes the question, the focus back on Reboot.
+                self.assertEqual(self.js("return document.activeElement.dataset.cancel"), "reboot")
+                if not saved:
+                    self.screenshot("config-reboot-empty-master-preset", show="button[data-confirm='reboot']")
+                self.driver.switch_to.active_element.send_keys(Keys.ESCAPE)
+                self.wait_js("return document.querySelector(\"button[data-action='reboot'] + .confirm\").hidden")
+                self.assertEqual(self.js("return document.activeElement.dataset.action"), "reboot")
+        self.assertEqual(self.device.qvp_read("SYrdy"), "1")
+        self.assertIsNone(self.device.process.poll())
+        put(self.session, "masterPresetBank/$bank/@items/3/control/@props/xDelete", True)
+
+    def test_layout_at_1280x720(self):
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                    {"width": 1280, "height": 720, "deviceScaleFactor": 1, "mobile": False})
+        self.addCleanup(self.driver.execute_cdp_cmd, "Emulation.setDeviceMetricsOverride",
+                        {"width": 1280, "height": 800, "deviceScaleFactor": 1, "mobile": False})
+        # The operator's pages' style sheet too, as after a visit of Screens.
+        self.driver.get("about:blank")
+        self.open("#/screens")
+        self.wait_js("return document.getElementById('page-screens').dataset.ready === 'true'")
+        self.click_css("#frame-nav a[data-page='config']")
+        self.wait_js("return document.getElementById('page-config').dataset.ready === 'true'")
+        # Each start-up field right under its name (the words, not their box).
+        gaps = self.js("""return [...document.querySelectorAll('#page-config .startup .op-field')].map((f) => {
+            const words = document.createRange();
+            words.selectNodeContents(f.querySelector('.op-field-name'));
+            return f.querySelector('select, input').getBoundingClientRect().top - words.getBoundingClientRect().bottom; })""")
+        self.assertEqual(len(gaps), 2)
+        self.assertTrue(all(0 <= g <= 8 for g in gaps), gaps)
+        self.screenshot("config-startup-1280x720", show="#page-config .startup")
+        # The page scrolled past the bank's header: it goes up with its rows.
+        rows = self.js("""const page = document.getElementById('page-config'), table = page.querySelector('table.bank');
+            page.scrollTop += table.getBoundingClientRect().top - page.getBoundingClientRect().top + 12;
+            const head = table.querySelector('th').getBoundingClientRect(), first = table.querySelector('tbody tr').getBoundingClientRect();
+            return [head.bottom, first.top];""")
+        self.assertLessEqual(rows[0], rows[1] + 0.5, rows)
+        self.screenshot("config-bank-scrolled")
 
     def test_zz_factory_reset_default(self):
         self.open_page()

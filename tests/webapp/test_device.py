@@ -1,12 +1,15 @@
 """The Device page against the real draxim: the cards drawn on the back
 panel match the session's settings.ini, and a QVP change of the label and of
-the LAN settings shows in the page."""
+the LAN settings shows in the page. The clock and the usage counters are the
+device's as they are when the page opens, at each visit and on Refresh (the
+device publishes them only when asked), and the page says when it asked."""
 
 import configparser
+import datetime
 import os
 
 from operator_setup import get
-from webui import SOURCE_DIR, WebTestCase, main
+from webui import SOURCE_DIR, WebTestCase, main, wait_until
 
 PAGE = "#page-device"
 
@@ -72,6 +75,52 @@ class TestDevice(WebTestCase):
         box = PAGE + " .op-field[data-path='DeviceObject/system/network/ipv4/control/@props/enableDhcp'] input"
         self.click_css(box)
         self.assertIs(self.wait_until_api("system/network/ipv4/control/@props/enableDhcp", True), True)
+
+    def clock_back_to_2001(self):
+        """The device's clock set to 1 January 2001 (its programmed time), as its status says."""
+        for code, value in (("RTsec", 0), ("RTmin", 0), ("RThou", 0), ("RTday", 1), ("RTmon", 0), ("RTyea", 2001)):
+            self.device.qvp_write("%d%s" % (value, code), code)
+        self.device.qvp_write("2RTreq", "RTreq")
+        self.device.wait_value("RTsye", "2001")
+
+    def clock_shown(self):
+        return self.js("return document.querySelector(arguments[0] + \" [data-role='clock']\").textContent", PAGE)
+
+    def wait_clock_now(self):
+        """The page's clock within a few seconds of this computer's (the device's own)."""
+        def now():
+            try:
+                shown = datetime.datetime.strptime(self.clock_shown(), "%d %B %Y, %H:%M:%S")
+            except ValueError:
+                return False
+            return abs((shown - datetime.datetime.now()).total_seconds()) <= 5
+        wait_until(now, 30, "the clock shown is now (%s)" % self.clock_shown())
+
+    def test_c_the_clock_and_counters_as_they_are_now(self):
+        # Started twice since delivery; its clock's status left at an old time.
+        self.device.reboot()
+        self.clock_back_to_2001()
+        self.driver.get("about:blank")
+        self.open("#/device")
+        self.wait_css(PAGE + "[data-ready='true']")
+        self.wait_clock_now()
+        self.wait_js("return document.querySelector(arguments[0] + \" [data-counter='FROM_FACTORY']\").textContent.endsWith(', 2 starts')", PAGE)
+        self.assertTrue(self.js("return document.querySelector(arguments[0] + \" [data-role='readAt']\").textContent", PAGE)
+                        .startswith("Clock, usage and temperatures as the device gave them at "))
+        self.screenshot("device-clock-now")
+        # Another visit asks again.
+        self.clock_back_to_2001()
+        self.wait_js("return document.querySelector(arguments[0] + \" [data-role='clock']\").textContent.startsWith('1 January 2001')", PAGE)
+        self.click_css("#frame-nav a[data-page='inputs']")
+        self.wait_css("#page-inputs[data-ready='true']")
+        self.click_css("#frame-nav a[data-page='device']")
+        self.wait_clock_now()
+        # And Refresh.
+        self.clock_back_to_2001()
+        self.wait_js("return document.querySelector(arguments[0] + \" [data-role='clock']\").textContent.startsWith('1 January 2001')", PAGE)
+        self.click_css(PAGE + " button[data-cmd='refresh']")
+        self.wait_clock_now()
+        self.wait_js("return document.querySelector(arguments[0] + ' .op-message').textContent === 'Refreshed.'", PAGE)
 
     def wait_until_api(self, path, expected):
         from webui import wait_until

@@ -1,6 +1,7 @@
 """The Multiviewer page against the real draxim: widget 3's source changed
 in the page and read on QVP (the widget then shows the input's test card), a
-widget dragged on the drawing, and QVP changes shown in the page."""
+widget dragged on the drawing, and QVP changes shown in the page. The
+widgets' names stay on their widgets, none over a widget beside it."""
 
 from operator_setup import drag, qvp_at, type_over, wait_qvp_at
 from webui import WebTestCase, main
@@ -18,6 +19,24 @@ class TestMultiviewer(WebTestCase):
         self.js("const s = document.querySelector(arguments[0] + \" select[data-role='widget']\"); s.value = arguments[1];"
                 "s.dispatchEvent(new Event('change'));", PAGE, widget)
         self.wait_css(PAGE + " select[data-role='source'][data-widget='%s']" % widget)
+
+    def test_a_names_stay_on_their_widgets(self):
+        # The default layout: 24 widgets side by side, their names longer than they are wide.
+        self.open_page()
+        self.wait_js("return document.querySelectorAll(arguments[0] + ' .op-label').length === 24", PAGE)
+        over = self.js("""const box = (e) => { const b = e.getBoundingClientRect(); return { l: b.left, t: b.top, r: b.right, b: b.bottom }; };
+            const out = [];
+            for (const label of document.querySelectorAll(arguments[0] + ' .op-label')) {
+              const name = box(label.querySelector('rect'));
+              for (const rect of document.querySelectorAll(arguments[0] + ` .op-rect:not([data-id="${label.dataset.id}"]) rect.op-rect-outline`)) {
+                const o = box(rect);
+                if (Math.min(name.r, o.r) - Math.max(name.l, o.l) > 0.5 && Math.min(name.b, o.b) - Math.max(name.t, o.t) > 0.5)
+                  out.push([label.textContent, rect.parentElement.dataset.id]);
+              }
+            }
+            return out;""", PAGE)
+        self.assertEqual(over, [])
+        self.screenshot("multiviewer-names-on-their-widgets")
 
     def test_a_widget_source(self):
         self.open_page()

@@ -8,6 +8,8 @@ import json
 import os
 import urllib.request
 
+from selenium.webdriver.common.keys import Keys
+
 from operator_setup import configure_screen, get, put, qvp_at, wait_qvp_at
 from webui import WebTestCase, main, wait_until
 
@@ -218,6 +220,41 @@ class TestPresets(WebTestCase):
         put(self.session, "presetBank/control/save/$screen/@items/S1/$preset/@items/PROGRAM/$slot/@items/%d/@props/xRequest" % n, True)
         wait_qvp_at(self.device, str(n), "PMval", "1")
 
+    def exported(self, slots):
+        """The preset file of Slots, exported from the page."""
+        for slot in slots:
+            self.click_css(PAGE + " tr[data-slot='%s'] input[type=checkbox]" % slot)
+        self.click("export")
+
+        # An earlier export's link may show first: read until the file is this one.
+        def done():
+            href = self.wait_js("const a = document.querySelector(arguments[0] + \" a[data-role='download']\");"
+                                "const s = document.querySelector(arguments[0] + \" [data-role='exportStatus']\");"
+                                "return s.dataset.status === 'DONE' && a && a.href", PAGE)
+            with urllib.request.urlopen(href, timeout=30) as res:
+                data = res.read()
+            try:
+                return [p["BankSlot"] for p in json.loads(data)] == list(slots) and data
+            except ValueError:  # being written
+                return False
+        return wait_until(done, 30, "slots %s exported" % (slots,))
+
+    def read_back(self, data, targets):
+        """Reads the preset file Data in the page, its rows aimed at Targets ({row: slot})."""
+        file = os.path.join(self.session.home, "tmp", "Preset-read-back.json")
+        with open(file, "wb") as f:
+            f.write(data)
+        self.wait_css(PAGE + " input[data-role='importFile']").send_keys(file)
+        self.click("import")
+        self.wait_css(PAGE + " .op-import-rows tr[data-row='%d'] input" % len(targets))
+        for row, target in targets.items():
+            self.js("const f = document.querySelector(arguments[0] + \" .op-import-rows tr[data-row='\" + arguments[1] + \"'] input\");"
+                    "f.value = arguments[2]; f.dispatchEvent(new Event('change'));", PAGE, row, str(target))
+            wait_until(lambda: get(self.session, "presetBank/import/load/$bank/@items/%s/@props/dstIndex" % row) == target, 30, "target %d" % target)
+
+    def answer(self):
+        return self.js("return document.querySelector(arguments[0] + \" [data-role='importAnswer']\").textContent", PAGE)
+
     def test_f_import_over_saved_slots_asks(self):
         # Slot 30 holds "Lectern full"; the file holds slots 31 and 32.
         for n, label in ((30, "Lectern full"), (31, "Guest and host"), (32, "Wide shot")):
@@ -227,46 +264,19 @@ class TestPresets(WebTestCase):
         self.js("window.__asked = []; window.__yes = false; window.confirm = (q) => { window.__asked.push(q); return window.__yes; };"
                 "window.__sent = []; const f = window.fetch;"
                 "window.fetch = (u, o) => { window.__sent.push(String(o && o.body || '')); return f(u, o); };")
-        for slot in (31, 32):
-            self.click_css(PAGE + " tr[data-slot='%s'] input[type=checkbox]" % slot)
         # The file is downloaded by the export itself, without a second click.
         self.js("window.__downloads = []; HTMLAnchorElement.prototype.click = function () { window.__downloads.push(this.href); };")
-        self.click("export")
-        downloads = self.wait_js("return window.__downloads.length > 0 && window.__downloads")
+        self.read_back(self.exported((31, 32)), {"1": 30, "2": 40})
+        downloads = self.js("return window.__downloads")
         self.assertEqual(len(downloads), 1)
         self.assertIn("tmp_ram/Preset", downloads[0])
-
-        # An earlier export's link may show first: read until the file is this one.
-        def exported():
-            href = self.wait_js("const a = document.querySelector(arguments[0] + \" a[data-role='download']\");"
-                                "const s = document.querySelector(arguments[0] + \" [data-role='exportStatus']\");"
-                                "return s.dataset.status === 'DONE' && a && a.href", PAGE)
-            with urllib.request.urlopen(href, timeout=30) as res:
-                data = res.read()
-            try:
-                return [p["BankSlot"] for p in json.loads(data)] == [31, 32] and data
-            except ValueError:  # being written
-                return False
-        data = wait_until(exported, 30, "slots 31 and 32 exported")
-        file = os.path.join(self.session.home, "tmp", "Preset-over.json")
-        with open(file, "wb") as f:
-            f.write(data)
-        self.wait_css(PAGE + " input[data-role='importFile']").send_keys(file)
-        self.click("import")
-        self.wait_css(PAGE + " .op-import-rows tr[data-row='2'] input")
-        # Row 1 over the saved slot 30, row 2 into the empty slot 40.
-        for row, target in (("1", 30), ("2", 40)):
-            self.js("const f = document.querySelector(arguments[0] + \" .op-import-rows tr[data-row='\" + arguments[1] + \"'] input\");"
-                    "f.value = arguments[2]; f.dispatchEvent(new Event('change'));", PAGE, row, str(target))
-            wait_until(lambda: get(self.session, "presetBank/import/load/$bank/@items/%s/@props/dstIndex" % row) == target, 30, "target %d" % target)
-        # No: nothing is sent, and the page says so.
+        # No: nothing is sent, and the page says so, under the button.
         self.js("window.__sent = [];")
         self.click("apply")
-        self.wait_js("return document.querySelector(arguments[0] + ' .op-message').textContent.startsWith('Nothing imported')", PAGE)
+        self.wait_js("return document.querySelector(arguments[0] + \" [data-role='importAnswer']\").textContent.startsWith('Nothing imported')", PAGE)
         self.assertEqual(self.js("return window.__asked"), ['Import over preset slot 30 ("Lectern full")? What it holds is replaced.'])
         self.assertEqual([b for b in self.js("return window.__sent") if "xRequest" in b], [])
-        self.assertEqual(self.js("return document.querySelector(arguments[0] + ' .op-message').textContent", PAGE),
-                         'Nothing imported: preset slot 30 ("Lectern full") keeps what it holds.')
+        self.assertEqual(self.answer(), 'Nothing imported: preset slot 30 ("Lectern full") keeps what it holds.')
         self.assertEqual(qvp_at(self.device, "30", "PMlab"), '"Lectern full"')
         self.assertEqual(qvp_at(self.device, "40", "PMval"), "0")
         self.screenshot("presets-import-over-declined")
@@ -274,7 +284,7 @@ class TestPresets(WebTestCase):
         self.js("window.__yes = true;")
         self.click("apply")
         wait_qvp_at(self.device, "40", "PMval", "1")
-        self.wait_js("return document.querySelector(arguments[0] + ' .op-message').textContent === 'Import applied to slots 30, 40.'", PAGE)
+        self.wait_js("return document.querySelector(arguments[0] + \" [data-role='importAnswer']\").textContent === 'Import applied to slots 30, 40.'", PAGE)
         wait_until(lambda: qvp_at(self.device, "30", "PMlab") == '"Guest and host"', 30, "slot 30 replaced")
         self.assertEqual(qvp_at(self.device, "40", "PMlab"), '"Wide shot"')
 
@@ -331,6 +341,117 @@ class TestPresets(WebTestCase):
         self.wait_js("return document.querySelector(arguments[0] + ' .op-message').textContent === arguments[1]", PAGE,
                      "Nothing erased: every slot keeps what it holds.")
         self.assertEqual(qvp_at(self.device, "45", "PMval"), "1")
+
+    def window_size(self, width, height):
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                    {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+
+    def test_i_the_import_answers_where_it_was_applied(self):
+        """At 1280 x 720, scrolled down to Apply import: its answer shows
+        there, and the file's line no longer asks for an apply once made."""
+        for n, label in ((70, "Walk-in"), (71, "Keynote")):
+            self.saved_slot(n, label)
+        self.window_size(1280, 720)
+        self.addCleanup(self.window_size, 1280, 800)
+        self.driver.get("about:blank")
+        self.open_page()
+        self.js("window.confirm = () => true;")
+        # Slots 70 and 71 on the second page of rows.
+        self.click_css(PAGE + " button[data-cmd='nextPage']")
+        self.wait_css(PAGE + " tr[data-slot='71']")
+        self.read_back(self.exported((70, 71)), {"1": 72, "2": 73})
+        apply = PAGE + " button[data-cmd='apply']"
+        self.js("document.querySelector(arguments[0]).scrollIntoView({ block: 'end' })", apply)
+        self.click("apply")
+        self.wait_js("return document.querySelector(arguments[0] + \" [data-role='importAnswer']\").textContent === 'Import applied to slots 72, 73.'", PAGE)
+        wait_qvp_at(self.device, "73", "PMval", "1")
+        seen = self.js("""const a = document.querySelector(arguments[0] + " [data-role='importAnswer']").getBoundingClientRect();
+            const b = document.querySelector(arguments[1]).getBoundingClientRect();
+            return [a.top >= 0 && a.bottom <= innerHeight, a.top - b.bottom];""", PAGE, apply)
+        self.assertTrue(seen[0], seen)
+        self.assertLess(abs(seen[1]), 40, seen)
+        text = self.js("return document.querySelector(arguments[0]).innerText", PAGE)
+        self.assertNotIn("choose the target slots and apply", text)
+        self.assertEqual(text.count("Import applied"), 1)
+        self.screenshot("presets-import-applied-1280x720")
+        # Another visit: the file the device holds is shown with its rows, the line asking for them true again.
+        self.driver.get("about:blank")
+        self.open_page()
+        self.wait_js("return document.querySelector(arguments[0] + \" .op-import-rows tr[data-row='2'] input\").value === '73'", PAGE)
+        self.assertEqual(self.js("return document.querySelector(arguments[0] + \" [data-role='importStatus']\").textContent", PAGE),
+                         "File read: choose the target slots and apply.")
+
+    def test_j_the_keyboard_alone(self):
+        self.driver.get("about:blank")
+        self.open_page()
+        tab = lambda: self.driver.switch_to.active_element.send_keys(Keys.TAB)  # noqa: E731
+        focused = lambda: self.js("const e = document.activeElement; return [e.tagName, e.dataset.slot || e.dataset.cmd || e.textContent.slice(0, 20)]")  # noqa: E731
+        self.click_css(PAGE + " input[data-role='filter']")
+        # The list is one stop: from the filter, past "saved only", its first row, then out of it.
+        tab()
+        tab()
+        self.assertEqual(focused(), ["TR", "1"])
+        tab()
+        self.assertNotEqual(focused()[0], "TR")
+        self.driver.switch_to.active_element.send_keys(Keys.SHIFT, Keys.TAB)
+        self.assertEqual(focused(), ["TR", "1"])
+        # Arrows within it; Space ticks a slot for the file, Enter chooses it.
+        for _ in range(2):
+            self.driver.switch_to.active_element.send_keys(Keys.ARROW_DOWN)
+        self.assertEqual(focused(), ["TR", "3"])
+        self.driver.switch_to.active_element.send_keys(Keys.SPACE)
+        self.wait_js("return document.querySelector(arguments[0] + \" [data-role='selectedSlots']\").textContent === 'Selected slots: 3'", PAGE)
+        self.driver.switch_to.active_element.send_keys(Keys.ENTER)
+        self.wait_js("return document.activeElement.textContent === 'Slot 3'")
+        # The panel's controls are next: Recall within a few Tabs.
+        for count in range(1, 40):
+            tab()
+            if focused() == ["BUTTON", "recall"]:
+                break
+        self.assertLess(count, 25)
+        self.screenshot("presets-keyboard-recall")
+        # Back in the list, the chosen slot is its stop.
+        for _ in range(count + 1):
+            self.driver.switch_to.active_element.send_keys(Keys.SHIFT, Keys.TAB)
+            if focused()[0] == "TR":
+                break
+        self.assertEqual(focused(), ["TR", "3"])
+        self.driver.switch_to.active_element.send_keys(Keys.SPACE)
+        self.wait_js("return document.querySelector(arguments[0] + \" [data-role='selectedSlots']\").textContent.startsWith('Selected slots: none')", PAGE)
+
+    def test_k_a_long_label_and_escape(self):
+        self.saved_slot(47, "Walk-in")
+        self.driver.get("about:blank")
+        self.open_page()
+        self.pick_slot(47)
+        box = self.wait_css(PAGE + " input[data-role='slotLabel']")
+        self.wait_js("return arguments[0].value === 'Walk-in'", box)
+        note = PAGE + " .op-field[data-path$='presetBank/$bank/@items/47/control/@props/label'] .op-field-note"
+        self.assertEqual(self.js("return document.querySelector(arguments[0]).textContent", note),
+                         "Up to 32 characters, sent with Save or Rename.")
+        # 200 characters pasted: cut to the device's 32, and said.
+        self.js("arguments[0].select()", box)
+        self.js("""const box = arguments[0], text = arguments[1], data = new DataTransfer();
+            data.setData('text/plain', text);
+            box.dispatchEvent(new InputEvent('beforeinput', { inputType: 'insertFromPaste', dataTransfer: data, bubbles: true, cancelable: true }));
+            box.value = text.slice(0, Number(box.getAttribute('maxlength')));
+            box.dispatchEvent(new InputEvent('input', { inputType: 'insertFromPaste', bubbles: true }));""", box, "x" * 200)
+        self.assertEqual(len(box.get_attribute("value")), 32)
+        self.assertEqual(self.js("return document.querySelector(arguments[0]).textContent", note), "Cut to 32 characters: the device keeps no more.")
+        # Escape takes the slot's label back; nothing was sent.
+        box.send_keys(Keys.ESCAPE)
+        self.wait_js("return arguments[0].value === 'Walk-in'", box)
+        self.assertEqual(qvp_at(self.device, "47", "PMlab"), '"Walk-in"')
+        self.assertEqual(self.js("return document.querySelector(arguments[0]).textContent", note),
+                         "Up to 32 characters, sent with Save or Rename.")
+        # Typed to the limit, it says so.
+        self.js("arguments[0].select()", box)
+        box.send_keys("y" * 40)
+        self.assertEqual(box.get_attribute("value"), "y" * 32)
+        self.assertEqual(self.js("return document.querySelector(arguments[0]).textContent", note), "32 characters at most: the device keeps no more.")
+        self.screenshot("presets-label-limit")
+        box.send_keys(Keys.ESCAPE)
+        self.wait_js("return arguments[0].value === 'Walk-in'", box)
 
 
 if __name__ == "__main__":

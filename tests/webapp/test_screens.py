@@ -8,10 +8,15 @@ and names that never print over each other. A layer is placed on whole
 pixels; crops read and write the device's fraction of the source; a value
 out of the device's range is refused in the operator's words; two windows on
 one layer never undo each other unseen; TAKE is busy while a take runs; the
-transition line says what the device says of a lever half-way."""
+transition line says what the device says of a lever half-way. Copy from
+program asks first and says what it did; each transition control says on
+hover what it does; a layer's name never covers another picture's text. A
+program a restart left black is explained in every window: one open
+through the restart, the one that asked for it, one opened afterwards."""
 
 import re
 
+from filepages import restarted  # noqa: I100 (before webui: a short temporary folder)
 from operator_setup import drag, configure_screen, get, place_layer, put, qvp_at, qvp_float, qvp_now, type_over, wait_qvp_at
 from webui import START_TIMEOUT, WebTestCase, main, wait_until
 
@@ -637,6 +642,85 @@ class TestScreens(WebTestCase):
         self.assertGreaterEqual(fonts[1280], 12)
         self.assertLessEqual(fonts[1280], 14)
 
+    def test_r_copy_from_program_asks_first_and_says_it(self):
+        self.open_screen()
+        program, preview = self.side()
+        # Each transition control says on hover what it does.
+        helps = self.js("return ['take', 'xCut', 'xStepBack', 'xCopyProgramToPreview'].map((c) =>"
+                        " document.querySelector(arguments[0] + \" button[data-cmd='\" + c + \"']\").title)", PAGE)
+        self.assertEqual(len(set(helps)), 4, helps)
+        self.assertTrue(all(len(h) > 20 for h in helps), helps)
+        base = "$screen/@items/S1/$preset/@items/%s/$layer/@items/1/source/@props/inputNum"
+        put(self.session, base % program, "LIVE_1")
+        put(self.session, base % preview, "LIVE_7")
+        self.wait_js("return document.querySelector(arguments[0] + \" select.op-source[data-layer='1']\").value === 'LIVE_7'", PAGE)
+        self.js("window.__asked = []; window.__yes = false; window.confirm = (q) => { window.__asked.push(q); return window.__yes; };"
+                "window.__sent = []; const f = window.fetch;"
+                "window.fetch = (u, o) => { window.__sent.push(String(o && o.body || '')); return f(u, o); };")
+        self.click_css(PAGE + " button[data-cmd='xCopyProgramToPreview']")
+        self.wait_text(PAGE + " .op-message", "Nothing copied: the preview (buffer %s) keeps what it holds." % preview)
+        self.assertEqual(self.js("return window.__asked"),
+                         ["Copy the program (buffer %s) to the preview (buffer %s)? What the preview holds is replaced." % (program, preview)])
+        self.assertEqual([b for b in self.js("return window.__sent") if "xCopyProgramToPreview" in b], [])
+        self.assertEqual(qvp_now(self.session, "0,%d,1" % "ABC".index(preview), "PRinp"), "7")
+        self.js("window.__yes = true;")
+        self.click_css(PAGE + " button[data-cmd='xCopyProgramToPreview']")
+        wait_qvp_at(self.device, "0,%d,1" % "ABC".index(preview), "PRinp", "1")
+        self.wait_text(PAGE + " .op-message", "The program (buffer %s) copied to the preview (buffer %s)." % (program, preview))
+        self.screenshot("screens-copied-from-program", show=PAGE + " .op-message")
+
+    def test_s_a_layer_name_never_covers_a_pictures_text(self):
+        # Input 1 over the whole screen, a small layer of input 2 on its name.
+        for n, label in ((1, "Camera 1"), (2, "Lectern")):
+            put(self.session, "$input/@items/IN_%d/control/@props/label" % n, label)
+            self.addCleanup(put, self.session, "$input/@items/IN_%d/control/@props/label" % n, "")
+        for buffer in ("A", "B"):
+            place_layer(self.session, 1, buffer, 1, 960, 540, 1920, 1080, "LIVE_1")
+            place_layer(self.session, 1, buffer, 2, 1500, 250, 640, 360, "LIVE_2")
+            place_layer(self.session, 1, buffer, 3, 240, 950, 320, 180, "LIVE_2")
+        self.window_size(1280, 720)
+        self.addCleanup(self.window_size, 1280, 800)
+        self.driver.get("about:blank")
+        self.open_screen()
+        self.wait_js("return document.querySelectorAll(arguments[0] + ' .op-program .op-label').length === 3", PAGE)
+        # Where a name covers another layer's text, it covers it within its own layer (whose picture hides that text).
+        over = self.js("""const box = (e) => { const b = e.getBoundingClientRect(); return { l: b.left, t: b.top, r: b.right, b: b.bottom }; };
+            const meet = (a, b) => ({ l: Math.max(a.l, b.l), t: Math.max(a.t, b.t), r: Math.min(a.r, b.r), b: Math.min(a.b, b.b) });
+            const out = [];
+            for (const side of ['program', 'preview']) {
+              const root = document.querySelector(arguments[0] + ' .op-' + side);
+              for (const label of root.querySelectorAll('.op-label')) {
+                const id = label.dataset.id, name = box(label.querySelector('rect'));
+                const own = box(root.querySelector(`.op-rect[data-id="${id}"] rect`));
+                for (const text of root.querySelectorAll(`.op-content:not([data-id="${id}"]) text`)) {
+                  const m = meet(name, box(text));
+                  if (m.r - m.l < 0.5 || m.b - m.t < 0.5) continue;
+                  if (m.l < own.l - 0.5 || m.r > own.r + 0.5 || m.t < own.t - 0.5 || m.b > own.b + 0.5) out.push([side, label.textContent, text.textContent]);
+                }
+              }
+            }
+            return out;""", PAGE)
+        self.assertEqual(over, [])
+        # The whole name on hover.
+        self.assertEqual(self.js("return document.querySelector(arguments[0] + \" .op-program .op-rect[data-id='3'] title\").textContent", PAGE),
+                         "Layer 3 · Input 2 · Lectern")
+        self.screenshot("screens-names-off-the-pictures-text")
+
+    NOTE = "The start-up mode is set on the Configuration page."
+
+    def note_says(self, text):
+        note = PAGE + " [data-role='startupNote']"
+        self.wait_js("return !document.querySelector(arguments[0]).hidden", note, timeout=START_TIMEOUT)
+        self.assertEqual(self.js("return document.querySelector(arguments[0]).textContent", note), text + " " + self.NOTE)
+        self.assertEqual(self.js("return document.querySelector(arguments[0] + ' a').getAttribute('href')", note), "#/config")
+
+    def on_air_again(self):
+        """A source taken to program: no note."""
+        self.wait_css(PAGE + " select.op-source[data-layer='1']")
+        self.choose_source(1, "LIVE_1")
+        self.click_css(PAGE + " button[data-cmd='take']")
+        self.wait_js("return document.querySelector(arguments[0]).hidden", PAGE + " [data-role='startupNote']")
+
     def test_zz_a_restart_that_empties_the_program_is_said(self):
         note = PAGE + " [data-role='startupNote']"
         self.driver.get("about:blank")
@@ -646,17 +730,47 @@ class TestScreens(WebTestCase):
         program = self.buffers()[0]
         self.assertEqual(qvp_at(self.device, "0,%d,2" % "ABC".index(program), "PRinp"), "2")
         self.device.reboot()
-        self.wait_js("return !document.querySelector(arguments[0]).hidden", note, timeout=START_TIMEOUT)
-        self.assertEqual(self.js("return document.querySelector(arguments[0]).textContent", note),
-                         'The device restarted with the start-up mode "Blank": the screens started empty and the program went black. '
-                         'The start-up mode is set on the Configuration page.')
-        self.assertEqual(self.js("return document.querySelector(arguments[0] + ' a').getAttribute('href')", note), "#/config")
+        self.note_says('The device restarted with the start-up mode "Blank": the screens started empty and the program went black.')
         self.screenshot("screens-emptied-by-restart")
-        # A source taken to program: the note has gone.
-        self.wait_css(PAGE + " select.op-source[data-layer='1']")
-        self.choose_source(1, "LIVE_1")
-        self.click_css(PAGE + " button[data-cmd='take']")
-        self.wait_js("return document.querySelector(arguments[0]).hidden", note)
+        # A window opened afterwards says why too.
+        first = self.driver.current_window_handle
+        self.driver.switch_to.new_window("window")
+        try:
+            self.open_screen()
+            self.note_says('The program is black: the device starts the screens empty (its start-up mode is "Blank").')
+            self.screenshot("screens-black-in-a-later-window")
+        finally:
+            self.driver.close()
+            self.driver.switch_to.window(first)
+        self.on_air_again()
+
+    def test_zz_b_the_window_that_restarted_the_device_says_it_on_screens(self):
+        self.driver.get("about:blank")
+        self.open("#/config")
+        self.wait_js("return document.getElementById('page-config').dataset.ready === 'true'")
+        self.click_css("button[data-action='reboot']")
+        self.click_css("button[data-confirm='reboot']")
+        self.assertEqual(restarted(self.device), 1)
+        self.wait_text("[data-status='power']", "The device is back.", timeout=START_TIMEOUT)
+        self.click_css("#frame-nav a[data-page='screens']")
+        self.wait_css(PAGE + "[data-ready='true']")
+        self.note_says('The program is black: the device starts the screens empty (its start-up mode is "Blank").')
+        self.on_air_again()
+
+    def test_zz_c_an_empty_start_up_master_preset_is_said(self):
+        put(self.session, "masterPresetBank/control/startup/@props/mode", "DEFAULT_MASTERMEM")
+        put(self.session, "masterPresetBank/control/startup/@props/bankSlot", 5)
+        self.addCleanup(put, self.session, "masterPresetBank/control/startup/@props/bankSlot", 1)
+        self.addCleanup(put, self.session, "masterPresetBank/control/startup/@props/mode", "BLANK")
+        self.assertIs(get(self.session, "masterPresetBank/$bank/@items/5/status/@props/isValid"), False)
+        self.driver.get("about:blank")
+        self.open_screen()
+        self.assertTrue(self.js("return document.querySelector(arguments[0]).hidden", PAGE + " [data-role='startupNote']"))
+        self.device.reboot()
+        self.note_says('The device restarted with the start-up mode "The default master preset": master preset 5 is empty, '
+                       'so the screens started empty and the program went black.')
+        self.screenshot("screens-emptied-by-an-empty-master-preset")
+        self.on_air_again()
 
 
 if __name__ == "__main__":

@@ -3,7 +3,7 @@
 // resized with the pointer; the change is reported once, on release.
 
 import { svgElement, clear } from './dom.js';
-import { drawPicture, croppedBox, picturesRun } from './show.js';
+import { drawPicture, croppedBox, picturesRun, pictureTexts, textBox } from './show.js';
 
 /**
  * @typedef {import('./show.js').Box} Box
@@ -32,6 +32,13 @@ import { drawPicture, croppedBox, picturesRun } from './show.js';
  * @param {number} hi
  */
 const clamp = (x, lo, hi) => Math.max(lo, Math.min(hi, x));
+
+/**
+ * Whether two boxes overlap.
+ * @param {Box} a
+ * @param {Box} b
+ */
+const overlap = (a, b) => a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 
 /**
  * Text cut to Room characters, with an ellipsis.
@@ -199,31 +206,61 @@ export class CanvasView {
   }
 
   // The rectangles' names, each inside the screen and none over another.
+  // A name starts at its rectangle's corner and may run past it where that
+  // covers nothing drawn above the rectangle and no text of a picture below
+  // it; elsewhere it is cut to its rectangle.
   drawLabels() {
     const g = svgElement('g', { class: 'op-labels' });
     const fs = this.unit * (this.options.labelSize || 8), lh = fs * 1.45, gap = this.unit;
     /** @type {Box[]} */
     const placed = [];
-    /** @param {Box} b */
-    const hits = (b) => placed.some((p) => b.x < p.x + p.w && p.x < b.x + b.w && b.y < p.y + p.h && p.y < b.y + b.h);
+    /** @type {(b: Box, boxes: Box[]) => boolean} */
+    const hitsAny = (b, boxes) => boxes.some((p) => overlap(b, p));
     const charW = fs * 0.56;
-    for (const r of this.rects) {
-      const vis = croppedBox({ x: r.x, y: r.y, w: r.w, h: r.h }, r.look && r.look.crop);
-      // The whole name where the drawing has room for it beside the
-      // rectangle: it starts at the rectangle's corner and may go past it.
+    const visible = this.rects.map((r) => croppedBox({ x: r.x, y: r.y, w: r.w, h: r.h }, r.look && r.look.crop));
+    this.rects.forEach((r, i) => {
+      const vis = visible[i];
       const left = clamp(vis.x + gap, 0, this.width);
-      const room = Math.max(3, Math.floor((Math.max(Math.min(vis.w, this.width), this.width - left) - fs - 2 * gap) / charW));
-      const text = fitText([r.label, r.sub].filter(Boolean).join(' · '), room);
-      if (!text) continue;
-      const w = Math.min(this.width, text.length * charW + fs);
-      const b = { x: clamp(vis.x + gap, 0, this.width - w), y: clamp(vis.y + gap, 0, this.height - lh), w, h: lh };
-      for (let tries = 0; hits(b) && tries < 40; tries++) b.y = b.y + lh + gap > this.height - lh ? 0 : b.y + lh + gap;
+      /** @type {(width: number) => { text: string, b: Box } | null} a name in Width drawing pixels at most */
+      const fitted = (width) => {
+        const text = fitText([r.label, r.sub].filter(Boolean).join(' · '), Math.max(3, Math.floor((width - fs - 2 * gap) / charW)));
+        if (!text) return null;
+        const w = Math.min(this.width, text.length * charW + fs);
+        return { text, b: { x: clamp(vis.x + gap, 0, this.width - w), y: clamp(vis.y + gap, 0, this.height - lh), w, h: lh } };
+      };
+      let name = fitted(Math.max(Math.min(vis.w, this.width), this.width - left));
+      if (!name) return;
+      // What the part past the rectangle may not cover.
+      const past = { x: vis.x + vis.w, y: name.b.y, w: Math.max(0, name.b.x + name.b.w - vis.x - vis.w), h: lh };
+      if (past.w > 0 && hitsAny(past, this.coveredBy(i, visible))) name = fitted(Math.min(vis.w, this.width)) || name;
+      const { text, b } = name;
+      for (let tries = 0; hitsAny(b, placed) && tries < 40; tries++) b.y = b.y + lh + gap > this.height - lh ? 0 : b.y + lh + gap;
       placed.push(b);
       g.append(svgElement('g', { class: 'op-label' + (r.id === this.selected ? ' op-selected' : ''), dataset: { id: String(r.id) } },
         svgElement('rect', { x: b.x, y: b.y, width: b.w, height: b.h, rx: fs * 0.25 }),
         svgElement('text', { x: b.x + fs * 0.5, y: b.y + fs * 1.1, 'font-size': fs }, text)));
-    }
+    });
     return g;
+  }
+
+  /**
+   * What a name of rectangle I may not cover past it: the rectangles drawn
+   * above it, and the texts of the pictures below it.
+   * @param {number} i
+   * @param {Box[]} visible the rectangles' visible boxes
+   * @returns {Box[]}
+   */
+  coveredBy(i, visible) {
+    /** @type {Box[]} */
+    const boxes = [];
+    this.rects.forEach((r, k) => {
+      if (k > i) boxes.push(visible[k]);
+      else if (k < i && r.picture) {
+        const box = { x: r.x, y: r.y, w: Math.max(r.w, 0), h: Math.max(r.h, 0) };
+        boxes.push(...pictureTexts(r.picture, box, this.unit).map(textBox).filter((t) => overlap(t, visible[k])));
+      }
+    });
+    return boxes;
   }
 
   // The rectangle's outline, where it is grabbed and selected.
@@ -239,6 +276,8 @@ export class CanvasView {
       class: 'op-rect-outline', 'stroke-width': u * (r.id === this.selected ? 2.5 : 1),
     });
     g.append(body);
+    // The whole name on hover (the one drawn may be cut to the rectangle).
+    g.append(svgElement('title', {}, [r.label, r.sub].filter(Boolean).join(' · ')));
     // The name is kept for a reader of the drawing (tests, screen readers).
     g.append(svgElement('text', { class: 'op-rect-label', x: r.x, y: r.y, 'font-size': u }, r.label || ''));
     if (r.sub) g.append(svgElement('text', { class: 'op-rect-sub', x: r.x, y: r.y, 'font-size': u }, r.sub));

@@ -6,6 +6,8 @@ import { useStyle } from './style.js';
  * @typedef {import('./types.js').Page} Page
  * @typedef {import('./types.js').PageView} PageView
  * @typedef {import('./types.js').PageContext} PageContext
+ * @typedef {PageView & { visit?: () => (void | Promise<void>) }} OperatorView what an operator's page's mount
+ *   resolves to: show(rest) for a deep link, visit() at every visit, hide() when another page is shown
  */
 
 /**
@@ -32,11 +34,16 @@ export function operatorPage(title, order, mount) {
         container.style.visibility = '';
       }
       container.dataset.ready = 'true';
-      const shown = /** @type {PageView} */ (view || {});
-      // A visit without a deep link keeps what the page shows.
+      const shown = /** @type {OperatorView} */ (view || {});
+      // A visit without a deep link keeps what the page shows; visit() is
+      // told of every visit (a page whose values go stale asks again).
       return {
         async show(rest) {
+          if (shown.visit) await shown.visit();
           if (shown.show && rest) await shown.show(rest);
+        },
+        hide() {
+          if (shown.hide) shown.hide();
         },
       };
     },

@@ -43,6 +43,57 @@ function keyboardRow(row) {
   });
 }
 
+// A table whose rows take one stop of the keyboard (a list of a thousand
+// slots is not a thousand stops): Tab reaches one row, the chosen one (the
+// first when it is not drawn); the arrows, Home, End and the page keys go
+// from row to row, Enter chooses the row and Space ticks it; the rows' own
+// controls are left to the pointer. Rows are named by Key; stops(current)
+// after each drawing of the rows (a row that had the focus keeps the stop).
+/**
+ * @param {HTMLTableElement} table
+ * @param {{ key: (row: HTMLTableRowElement) => string, choose: (row: HTMLTableRowElement) => void,
+ *   tick?: (row: HTMLTableRowElement) => void }} actions
+ * @returns {{ stops: (current: string | null) => void }}
+ */
+export function rowList(table, { key, choose, tick }) {
+  const rows = () => (table.tBodies[0] ? [...table.tBodies[0].rows] : []);
+  /** @param {HTMLTableRowElement | undefined} stop */
+  const mark = (stop) => {
+    for (const row of rows()) {
+      row.tabIndex = row === stop ? 0 : -1;
+      for (const c of row.querySelectorAll('input, button, select, a')) /** @type {HTMLElement} */ (c).tabIndex = -1;
+    }
+  };
+  table.addEventListener('keydown', (e) => {
+    const row = e.target;
+    const all = rows();
+    if (!(row instanceof HTMLTableRowElement) || !all.includes(row)) return;
+    const at = all.indexOf(row);
+    const steps = /** @type {{ [key: string]: number }} */ ({ ArrowDown: 1, ArrowUp: -1, PageDown: 10, PageUp: -10 })[e.key];
+    const to = e.key === 'Home' ? 0 : e.key === 'End' ? all.length - 1 : steps ? Math.max(0, Math.min(all.length - 1, at + steps)) : -1;
+    if (to >= 0) {
+      e.preventDefault();
+      mark(all[to]);
+      all[to].focus();
+    } else if (e.key === 'Enter') {
+      e.preventDefault();
+      choose(row);
+    } else if (e.key === ' ' && tick) {
+      e.preventDefault();
+      tick(row);
+    }
+  });
+  return {
+    stops(current) {
+      const all = rows();
+      // The row focused before this drawing (now gone, or still there).
+      const was = document.activeElement;
+      const held = was instanceof HTMLTableRowElement && (!was.isConnected || table.contains(was)) ? key(was) : null;
+      mark(all.find((r) => key(r) === held) || all.find((r) => key(r) === current) || all[0]);
+    },
+  };
+}
+
 // The table is often drawn again after a choice, at once or when the device
 // answers, and more than once: until the focus goes elsewhere, a drawing that
 // leaves it nowhere gives it to the new row of the same data.

@@ -467,15 +467,35 @@ function clockControl(f) {
 function textControl(f) {
   const max = f.entry.maxLength;
   const input = element('input', { type: 'text', maxlength: max });
-  if (max) {
-    const hint = `Up to ${max} characters.`, full = `${max} characters at most: the device keeps no more.`;
-    const say = () => { f.note.dataset.rest = hint; setNote(f.note, input.value.length >= max ? full : hint); };
-    // The hint stays once said: a note line going as the field is left
-    // would move the controls below it under the operator's pointer.
-    input.addEventListener('focus', () => { if (!f.note.textContent) say(); });
-    input.addEventListener('input', say);
-  }
+  if (max) lengthLimit(input, f.note, max);
   return typedControl(f, input, { show: (v) => (v === undefined || v === null ? '' : String(v)), parse: (text) => ({ value: text }) });
+}
+
+/**
+ * The device's limit of a text's length, said in Note: a plain hint
+ * until it is reached, then that the device keeps no more (and that a
+ * longer text typed or pasted was cut).
+ * @param {HTMLInputElement} input its maxlength the limit
+ * @param {HTMLElement} note
+ * @param {number} max
+ * @param {string} [hint] the note at rest
+ */
+export function lengthLimit(input, note, max, hint = `Up to ${max} characters.`) {
+  let cut = false;
+  const say = () => {
+    note.dataset.rest = hint;
+    const full = cut ? `Cut to ${max} characters: the device keeps no more.` : `${max} characters at most: the device keeps no more.`;
+    setNote(note, input.value.length >= max ? full : hint);
+  };
+  input.addEventListener('beforeinput', (e) => {
+    const adding = e.data ?? (e.dataTransfer ? e.dataTransfer.getData('text/plain') : '');
+    const kept = input.value.length - Math.abs((input.selectionEnd ?? 0) - (input.selectionStart ?? 0));
+    cut = kept + adding.length > max;
+  });
+  // The hint stays once said: a note line going as the field is left
+  // would move the controls below it under the operator's pointer.
+  input.addEventListener('focus', () => { if (!note.textContent) say(); });
+  input.addEventListener('input', say);
 }
 
 /**

@@ -49,6 +49,9 @@ export const picturesRun = (p) => !!p && p.kind === 'timer';
 
 // Colour bars at 75 %; each input starts them at its own bar.
 const BARS = ['#bfbfbf', '#bfbf00', '#00bfbf', '#00bf00', '#bf00bf', '#bf0000', '#0000bf'];
+// The bars of an input's test card over this part of it, a dark band under
+// them for its name and format.
+const BAR_PART = 0.68;
 
 /** @param {string} n @param {import('./device-paths.js').Under['$input/@items/#']} rest */
 const input = (n, rest) => under('$input/@items/#', ['IN_' + n])(rest);
@@ -148,55 +151,82 @@ function formatText(name, rate) {
 export function drawPicture(p, b, unit, fileUrl) {
   const g = svgElement('g', { class: 'op-picture op-picture-' + p.kind });
   if (b.w <= 0 || b.h <= 0) return g;
-  if (p.kind === 'input') drawTestCard(g, p, b, unit);
+  if (p.kind === 'input') drawBars(g, p, b);
   else if (p.kind === 'still') {
     g.append(svgElement('rect', { x: b.x, y: b.y, width: b.w, height: b.h, fill: '#000' }),
       svgElement('image', { href: `${fileUrl(p.href)}?v=${p.version}`, x: b.x, y: b.y, width: b.w, height: b.h, preserveAspectRatio: 'none' }));
   } else if (p.kind === 'colour') g.append(svgElement('rect', { x: b.x, y: b.y, width: b.w, height: b.h, fill: p.color }));
-  else if (p.kind === 'card') drawCard(g, p, b, unit);
+  else if (p.kind === 'card') g.append(svgElement('rect', { x: b.x, y: b.y, width: b.w, height: b.h, fill: '#26313a' }));
   else if (p.kind === 'timer') {
     // The device's picture of the time, its name below (the picture is
     // plain until the device paints it).
-    const size = Math.max(unit * 3, Math.min(b.h / 10, b.w / 20));
     g.append(svgElement('rect', { x: b.x, y: b.y, width: b.w, height: b.h, fill: '#26313a' }),
-      svgElement('image', { href: `${fileUrl(p.href)}?v=${p.version}`, x: b.x, y: b.y, width: b.w, height: b.h, preserveAspectRatio: 'none' }),
-      svgElement('text', { x: b.x + b.w / 2, y: b.y + b.h - size * 0.6, 'font-size': size, 'text-anchor': 'middle', class: 'op-card-sub' }, p.name));
+      svgElement('image', { href: `${fileUrl(p.href)}?v=${p.version}`, x: b.x, y: b.y, width: b.w, height: b.h, preserveAspectRatio: 'none' }));
+  }
+  for (const t of pictureTexts(p, b, unit)) {
+    g.append(svgElement('text', { x: t.x, y: t.y, 'font-size': t.size, 'text-anchor': 'middle', class: t.cls }, t.text));
   }
   return g;
 }
 
-// Bars over the top two thirds, a dark band with the input's name and format.
+/**
+ * @typedef {{ x: number, y: number, size: number, text: string, cls: string }} PictureText
+ *   a line a picture writes, centred on x, its baseline at y
+ */
+
+/**
+ * The lines of text picture P writes in box B: an input's name and format
+ * under its bars, a card's name and note, a timer's name.
+ * @param {Picture} p
+ * @param {Box} b
+ * @param {number} unit
+ * @returns {PictureText[]}
+ */
+export function pictureTexts(p, b, unit) {
+  if (b.w <= 0 || b.h <= 0) return [];
+  const cx = b.x + b.w / 2;
+  if (p.kind === 'input') {
+    const barH = b.h * BAR_PART;
+    const size = Math.max(unit * 3, Math.min((b.h - barH) * 0.36, b.w / 14));
+    return [{ x: cx, y: b.y + barH + size * 1.25, size, text: p.name, cls: 'op-card-title' },
+      { x: cx, y: b.y + barH + size * 2.35, size: size * 0.72, text: p.format, cls: 'op-card-sub' }];
+  }
+  if (p.kind === 'card') {
+    const size = Math.max(unit * 3, Math.min(b.h / 7, b.w / 14));
+    return [{ x: cx, y: b.y + b.h / 2, size, text: p.name, cls: 'op-card-title' },
+      ...(p.note ? [{ x: cx, y: b.y + b.h / 2 + size * 1.2, size: size * 0.7, text: p.note, cls: 'op-card-sub' }] : [])];
+  }
+  if (p.kind === 'timer') {
+    const size = Math.max(unit * 3, Math.min(b.h / 10, b.w / 20));
+    return [{ x: cx, y: b.y + b.h - size * 0.6, size, text: p.name, cls: 'op-card-sub' }];
+  }
+  return [];
+}
+
+/**
+ * The box a line of a picture's text covers, from an estimate of the
+ * font's letters (nothing is measured in a drawing not shown).
+ * @param {PictureText} t
+ * @returns {Box}
+ */
+export function textBox(t) {
+  const w = t.text.length * t.size * 0.56;
+  return { x: t.x - w / 2, y: t.y - t.size * 0.8, w, h: t.size * 1.05 };
+}
+
 /**
  * @param {SVGGElement} g
  * @param {Extract<Picture, { kind: 'input' }>} p
  * @param {Box} b
- * @param {number} unit
  */
-function drawTestCard(g, p, b, unit) {
-  const barH = b.h * 0.68;
+function drawBars(g, p, b) {
+  const barH = b.h * BAR_PART;
   const w = b.w / BARS.length;
   for (let i = 0; i < BARS.length; i++) {
     const fill = p.valid ? BARS[(i + p.number - 1) % BARS.length] : '#202428';
     g.append(svgElement('rect', { x: b.x + i * w, y: b.y, width: w + 0.5, height: barH, fill }));
   }
   g.append(svgElement('rect', { x: b.x, y: b.y + barH, width: b.w, height: b.h - barH, fill: '#101418' }));
-  const size = Math.max(unit * 3, Math.min((b.h - barH) * 0.36, b.w / 14));
-  const cx = b.x + b.w / 2;
-  g.append(svgElement('text', { x: cx, y: b.y + barH + size * 1.25, 'font-size': size, 'text-anchor': 'middle', class: 'op-card-title' }, p.name),
-    svgElement('text', { x: cx, y: b.y + barH + size * 2.35, 'font-size': size * 0.72, 'text-anchor': 'middle', class: 'op-card-sub' }, p.format));
-}
-
-/**
- * @param {SVGGElement} g
- * @param {Extract<Picture, { kind: 'card' }>} p
- * @param {Box} b
- * @param {number} unit
- */
-function drawCard(g, p, b, unit) {
-  const size = Math.max(unit * 3, Math.min(b.h / 7, b.w / 14));
-  g.append(svgElement('rect', { x: b.x, y: b.y, width: b.w, height: b.h, fill: '#26313a' }),
-    svgElement('text', { x: b.x + b.w / 2, y: b.y + b.h / 2, 'font-size': size, 'text-anchor': 'middle', class: 'op-card-title' }, p.name));
-  if (p.note) g.append(svgElement('text', { x: b.x + b.w / 2, y: b.y + b.h / 2 + size * 1.2, 'font-size': size * 0.7, 'text-anchor': 'middle', class: 'op-card-sub' }, p.note));
 }
 
 // A layer's look from its leaves: opacity 0..1, the crop as fractions of

@@ -9,7 +9,7 @@ import {
 import { element, LEAVING_ASKED } from '../../app/dom.js';
 import { Live, path, under } from '../../app/live.js';
 import { field, known } from '../../app/forms.js';
-import { STARTUP_MODE, STARTUP_SLOT, modeName, restartQuestion } from '../../app/startup.js';
+import { STARTUP_MODE, STARTUP_SLOT, modeName, restartQuestion, slotSaved } from '../../app/startup.js';
 import { dateText } from '../../app/labels.js';
 import { said } from '../../app/messages.js';
 
@@ -608,13 +608,25 @@ function powerSection(cfg) {
       status.set(describeError(e), 'error');
     }
   };
-  const reboot = confirmButton('Reboot', () => restartQuestion(cfg.live.value(STARTUP_MODE), cfg.live.value(STARTUP_SLOT)),
-    power('REBOOT', 'The device restarts…'), { name: 'reboot' });
+  const reboot = confirmButton('Reboot', () => rebootQuestion(cfg), power('REBOOT', 'The device restarts…'), { name: 'reboot' });
   const shutdown = confirmButton('Shut down', 'Shut the device down now? It stays off until it is started again.',
     power('SHUTDOWN', 'The device shuts down…'), { name: 'shutdown' });
   const deviceState = element('span', { class: 'device-state', 'data-device-state': '' });
   const box = section('Power', row(reboot.element, shutdown.element), row('Device ', deviceState), status.element, startupSection(cfg));
   return { element: box, status, deviceState };
+}
+
+// The question before a restart, with whether the start-up master preset
+// holds a save as the device says it now.
+/** @param {ConfigState} cfg */
+async function rebootQuestion(cfg) {
+  const mode = cfg.live.value(STARTUP_MODE), slot = cfg.live.value(STARTUP_SLOT);
+  /** @type {Value} */
+  let saved;
+  if (mode === 'DEFAULT_MASTERMEM') {
+    try { saved = await cfg.live.load(slotSaved(slot), { fresh: true }); } catch { /* said as not known */ }
+  }
+  return restartQuestion(mode, slot, saved);
 }
 
 // What the screens start with: the start-up mode and its master preset,

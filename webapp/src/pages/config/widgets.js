@@ -58,10 +58,11 @@ export function statusLine(name) {
 }
 
 // A button that asks once more before `action` runs: the first click shows
-// the question with confirm and cancel buttons beside it.
+// the question with confirm and cancel buttons beside it, the focus on
+// Cancel; Escape or Cancel closes it, the focus back on the button.
 /**
  * @param {string} label
- * @param {string | (() => string)} question asked at each click when a function
+ * @param {string | (() => string | Promise<string>)} question asked at each click when a function
  * @param {() => unknown} action
  * @param {{ name?: string, primary?: boolean }} [options]
  */
@@ -70,15 +71,31 @@ export function confirmButton(label, question, action, { name, primary = false }
   const yes = element('button', { type: 'button', class: 'primary', 'data-confirm': name }, 'Yes, ' + label.toLowerCase());
   const no = element('button', { type: 'button', 'data-cancel': name }, 'Cancel');
   const text = element('span', { class: 'question' }, typeof question === 'string' ? question : '');
-  const ask = element('span', { class: 'confirm', hidden: true }, text, yes, no);
-  const close = () => { ask.hidden = true; button.hidden = false; };
-  button.addEventListener('click', () => {
-    if (typeof question === 'function') text.textContent = question();
+  const ask = element('span', { class: 'confirm', role: 'group', 'aria-label': label + '?', hidden: true }, text, yes, no);
+  /** @param {boolean} refocus */
+  const close = (refocus) => {
+    const had = ask.contains(document.activeElement);
+    ask.hidden = true;
+    button.hidden = false;
+    if (refocus && had) button.focus();
+  };
+  button.addEventListener('click', async () => {
     ask.hidden = false;
     button.hidden = true;
+    no.focus();
+    if (typeof question !== 'function') return;
+    // Asked anew each time (what it says may have changed), yes waiting for it.
+    yes.disabled = true;
+    text.textContent = '…';
+    try { text.textContent = await question(); } finally { yes.disabled = false; }
   });
-  no.addEventListener('click', close);
-  yes.addEventListener('click', async () => { close(); await action(); });
+  ask.addEventListener('keydown', (e) => {
+    if (e.key !== 'Escape') return;
+    e.preventDefault();
+    close(true);
+  });
+  no.addEventListener('click', () => close(true));
+  yes.addEventListener('click', async () => { close(false); await action(); });
   return { element: element('span', { class: 'confirm-button' }, button, ask), button };
 }
 

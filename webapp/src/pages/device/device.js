@@ -29,6 +29,7 @@ import { literalLabel, ipAddress, macAddress, dateText, spelled } from '../../ap
  * @property {HTMLDivElement} health
  * @property {HTMLDivElement} lan
  * @property {HTMLDivElement} clock
+ * @property {HTMLElement} readAt when the values that go stale were asked for
  * @property {(fn: () => void) => void} later
  * @property {() => void} drawStatus draws what the device's state shows
  */
@@ -44,7 +45,17 @@ export async function mountDevice(root, device) {
   const pg = await devicePage(root, device);
   watchDevice(pg);
   await attempt(pg.status, () => loadAll(pg));
-  return { live: pg.live };
+  let away = false;
+  // The clock, counters and temperatures asked for again at each visit.
+  return {
+    live: pg.live,
+    hide: () => { away = true; },
+    visit: () => {
+      if (!away) return undefined;
+      away = false;
+      return refresh(pg);
+    },
+  };
 }
 
 /**
@@ -69,8 +80,9 @@ async function devicePage(root, device) {
     health: element('div', { class: 'op-panel' }),
     lan: element('div', { class: 'op-panel' }),
     clock: element('div', { class: 'op-panel' }),
+    readAt: element('p', { class: 'op-muted', dataset: { role: 'readAt' } }),
     later: redrawer(),
-    drawStatus: () => { drawIdentity(pg); drawPanel(pg); drawVersions(pg); drawHealth(pg); },
+    drawStatus: () => { drawIdentity(pg); drawPanel(pg); drawVersions(pg); drawHealth(pg); drawTime(pg); },
   };
   clear(root).append(element('div', { class: 'op-page op-device op-column' }, pg.status,
     element('div', { class: 'op-columns' }, pg.identity, pg.clock), pg.panel,
@@ -172,7 +184,8 @@ function drawHealth(pg) {
     }
   }
   clear(health).append(element('h3', {}, 'Usage and temperatures'), ...counters,
-    element('div', { class: 'op-row' }, element('button', { type: 'button', class: 'op-button', onclick: () => refresh(pg, ['counter', 'temperature']) }, 'Refresh')),
+    element('div', { class: 'op-row' }, element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'refresh' }, onclick: () => refresh(pg, 'Refreshed.') }, 'Refresh')),
+    pg.readAt,
     element('div', { dataset: { role: 'device-temperature' } }, 'device temperature: ' +
       (v(path('system/temperature/device/@props/externalTemperatureIsValid'))
         ? celsius(v(path('system/temperature/device/@props/externalTemperature'))) : 'not measured')),
@@ -191,27 +204,41 @@ function drawLan(pg) {
 
 /** @param {DevicePage} pg */
 function drawClock(pg) {
-  const { v, live, schema, clock } = pg;
+  const { live, schema, clock } = pg;
   release(clock);
+  clock.append(element('h3', {}, 'Clock and time zone'), element('div', { dataset: { role: 'clock' } }),
+    field(live, schema, path('system/rtc/cmd/@props/timeZone'), { label: 'Time zone' }));
+  drawTime(pg);
+}
+
+// The device's clock as it said it when last asked (see refresh()).
+/** @param {DevicePage} pg */
+function drawTime(pg) {
+  const { v, clock } = pg;
+  const shownAt = clock.querySelector('[data-role=clock]');
+  if (!shownAt) return;
   /** @param {Under['system/rtc/status/@props']} n */
   const st = (n) => v(path(`system/rtc/status/@props/${n}`));
   /** @param {Value} x */
   const two = (x) => String(x ?? 0).padStart(2, '0');
-  clock.append(element('h3', {}, 'Clock and time zone'),
-    element('div', { dataset: { role: 'clock' } }, st('isValid') ? `${dateText(st('year'), st('month'), st('day'))}, ${two(st('hours'))}:${two(st('minutes'))}:${two(st('seconds'))}` : 'clock not set'),
-    field(live, schema, path('system/rtc/cmd/@props/timeZone'), { label: 'Time zone' }));
+  shownAt.textContent = st('isValid') ? `${dateText(st('year'), st('month'), st('day'))}, ${two(st('hours'))}:${two(st('minutes'))}:${two(st('seconds'))}` : 'clock not set';
 }
 
+// The device publishes its clock, usage counters and temperatures only when
+// asked: asked for when the page opens, at each visit and on Refresh (their
+// changes come as events); the page says when.
 /**
  * @param {DevicePage} pg
- * @param {('counter' | 'temperature')[]} kinds
+ * @param {string} [said] what the status line says once asked
  */
-async function refresh(pg, kinds) {
+async function refresh(pg, said) {
   const { live, status } = pg;
   await attempt(status, async () => {
-    for (const k of kinds) await live.set(path(`system/${k}/control/@props/xRefresh`), true);
-    await live.loadAll([path('system/counter'), path('system/temperature')], { fresh: true });
-    message(status, 'Refreshed.', 'ok');
+    await live.set(path('system/rtc/cmd/@props/xRequest'), 'UPDATE_STATUS');
+    for (const k of /** @type {const} */ (['counter', 'temperature'])) await live.set(path(`system/${k}/control/@props/xRefresh`), true);
+    await live.loadAll([path('system/counter'), path('system/temperature'), path('system/rtc/status')], { fresh: true });
+    pg.readAt.textContent = `Clock, usage and temperatures as the device gave them at ${new Date().toLocaleTimeString('en-GB')} (this computer's time).`;
+    if (said) message(status, said, 'ok');
   });
 }
 
@@ -221,8 +248,8 @@ function drawAll(pg) { drawIdentity(pg); drawPanel(pg); drawVersions(pg); drawHe
 /** @param {DevicePage} pg */
 async function loadAll(pg) {
   await pg.live.loadAll([path('system/@props'), path('system/serial'), path('system/version'), path('system/hardware/device'),
-    ...pg.cards.map((c) => item('system/hardware/$card/@items', c)), path('system/counter'), path('system/temperature'),
-    path('system/network'), path('system/rtc')]);
+    ...pg.cards.map((c) => item('system/hardware/$card/@items', c)), path('system/network'), path('system/rtc/cmd')]);
+  await refresh(pg);
   drawAll(pg);
 }
 

@@ -2,8 +2,8 @@
 // preset files), master presets, layer memories and multiviewer presets.
 
 import { Live, item, path, under } from '../../app/live.js';
-import { element, clear, select, message, attempt, redrawer, agreed } from '../../app/dom.js';
-import { labels, field, release } from '../../app/forms.js';
+import { element, clear, select, message, attempt, redrawer, agreed, keepingFocus, rowList } from '../../app/dom.js';
+import { labels, field, release, lengthLimit } from '../../app/forms.js';
 import { exportMessage, importMessage, settle } from '../../app/messages.js';
 import { EXPORT_FOLDER, download } from '../../app/exports.js';
 
@@ -56,6 +56,7 @@ import { EXPORT_FOLDER, download } from '../../app/exports.js';
  * @property {HTMLDivElement} tabs
  * @property {HTMLDivElement} body
  * @property {HTMLTableElement | null} table the screen presets' tab's parts, while it is shown
+ * @property {{ stops: (current: string | null) => void } | null} tableKeys the keyboard's one stop in the table
  * @property {HTMLDivElement | null} slotPanel
  * @property {HTMLDivElement | null} filePanel
  * @property {HTMLDivElement | null} pager
@@ -80,6 +81,8 @@ import { EXPORT_FOLDER, download } from '../../app/exports.js';
  * @property {HTMLElement} importMsg
  * @property {HTMLElement} importRows the rows of a file read
  * @property {string} rowsKey what the import rows were drawn from
+ * @property {HTMLElement} importAnswer what the last Apply import did, under its button
+ * @property {boolean} applied an import was applied (or declined) since the file was read
  */
 
 // The import request reads its path from the session folder.
@@ -126,7 +129,7 @@ async function presetsPage(root, device) {
     tabs: element('div', { class: 'op-tabs' }),
     body: element('div', { class: 'op-tab-body' }),
     // The parts of the screen presets' tab, while it is shown.
-    table: null, slotPanel: null, filePanel: null, pager: null, fileParts: null, labelInput: null,
+    table: null, tableKeys: null, slotPanel: null, filePanel: null, pager: null, fileParts: null, labelInput: null,
     // Slots read so far, and whether the whole bank was (for a filter).
     read: new Set(),
     wholeBank: null,
@@ -208,14 +211,44 @@ function slotRow(pg, n) {
     type: 'checkbox', checked: state.selection.has(n), dataset: { slot: n }, 'aria-label': `Slot ${n}: select for the preset file`,
     onclick: (/** @type {Event} */ e) => { e.stopPropagation(); if (box.checked) state.selection.add(n); else state.selection.delete(n); drawFilePanel(pg); },
   });
-  const pick = () => { state.slot = n; drawTable(pg); drawSlotPanel(pg); };
-  return element('tr', { class: n === String(state.slot) ? 'op-active' : '', dataset: { slot: n }, onclick: pick },
+  const pick = () => chooseSlot(pg, n, false);
+  const row = element('tr', { class: n === String(state.slot) ? 'op-active' : '', dataset: { slot: n } },
     element('td', {}, box),
     element('td', {}, element('button', { type: 'button', class: 'op-link', 'aria-label': `Slot ${n}${label ? ', ' + label : ''}`, onclick: (/** @type {Event} */ e) => { e.stopPropagation(); pick(); } }, n)),
     element('td', { class: 'op-label' }, label),
     element('td', { class: valid ? 'op-ok-text' : '' }, valid === undefined ? '…' : valid ? 'saved' : 'empty'),
     element('td', {}, valid ? `${v(bank(n, 'status/@props/screenWidth'))} × ${v(bank(n, 'status/@props/screenHeight'))} px` : ''),
     element('td', {}, valid ? `${(v(bank(n, 'status/@props/transitionDuration')) || 0) / 10} s` : ''));
+  row.addEventListener('click', pick);
+  return row;
+}
+
+// A slot chosen: its panel shows it; chosen from the keyboard, the focus
+// goes to the panel (its heading), the next Tab to its first control.
+/**
+ * @param {PresetsPage} pg
+ * @param {string} n
+ * @param {boolean} byKey
+ */
+function chooseSlot(pg, n, byKey) {
+  pg.state.slot = n;
+  drawTable(pg);
+  drawSlotPanel(pg);
+  const head = pg.slotPanel && pg.slotPanel.querySelector('h3');
+  if (byKey && head) head.focus();
+}
+
+// A row of the table ticked for the preset file (Space), or no longer.
+/**
+ * @param {PresetsPage} pg
+ * @param {string} n
+ */
+function tick(pg, n) {
+  const { selection } = pg.state;
+  if (selection.has(n)) selection.delete(n); else selection.add(n);
+  const box = /** @type {HTMLInputElement | null} */ (pg.table && pg.table.querySelector(`input[data-slot="${n}"]`));
+  if (box) box.checked = selection.has(n);
+  drawFilePanel(pg);
 }
 
 /**
@@ -237,11 +270,15 @@ function drawPager(pg, all, pages) {
 
 /** @param {PresetsPage} pg */
 function drawTable(pg) {
-  if (!pg.table) return;
+  const { table } = pg;
+  if (!table) return;
   const { all, pages, rows } = pageRows(pg);
-  clear(pg.table).append(element('caption', { class: 'op-hidden' }, 'Screen preset slots'),
-    element('thead', {}, element('tr', {}, ['Export', 'Slot', 'Label', 'State', 'Screen size', 'Take'].map((x) => element('th', { scope: 'col' }, x)))),
-    element('tbody', {}, rows.map((n) => slotRow(pg, n))));
+  keepingFocus(table, () => {
+    clear(table).append(element('caption', { class: 'op-hidden' }, 'Screen preset slots'),
+      element('thead', {}, element('tr', {}, ['Export', 'Slot', 'Label', 'State', 'Screen size', 'Take'].map((x) => element('th', { scope: 'col' }, x)))),
+      element('tbody', {}, rows.map((n) => slotRow(pg, n))));
+    if (pg.tableKeys) pg.tableKeys.stops(String(pg.state.slot));
+  });
   drawPager(pg, all, pages);
 }
 
@@ -284,7 +321,7 @@ function drawSlotPanel(pg) {
   release(slotPanel);
   const n = String(state.slot);
   slotPanel.append(
-    element('h3', {}, `Slot ${n}`),
+    element('h3', { tabindex: -1 }, `Slot ${n}`),
     labelBox(pg, n),
     element('div', { class: 'op-row' },
       element('label', {}, 'Screen ', screenPicker(pg, () => loadSaveFilters(pg))), modePicker(pg)),
@@ -315,8 +352,16 @@ function labelBox(pg, n) {
   const typed = before && before.dataset.slot === n && before.value !== before.dataset.shown ? before.value : now;
   const input = /** @type {HTMLInputElement} */ (element('input', { type: 'text', maxlength: entry.maxLength, value: typed, dataset: { role: 'slotLabel', shown: now, slot: n } }));
   pg.labelInput = input;
-  return element('label', { class: 'op-field', dataset: { path: p } }, element('span', { class: 'op-field-name' }, 'Label'), input,
-    element('span', { class: 'op-muted' }, 'Sent with Save or Rename.'));
+  const hint = entry.maxLength ? `Up to ${entry.maxLength} characters, sent with Save or Rename.` : 'Sent with Save or Rename.';
+  const note = element('span', { class: 'op-field-note op-plain', dataset: { rest: hint } }, hint);
+  if (entry.maxLength) lengthLimit(input, note, entry.maxLength, hint);
+  // Escape takes the slot's own label back, as in the other fields.
+  input.addEventListener('keydown', (e) => {
+    if (e.key !== 'Escape' || input.value === input.dataset.shown) return;
+    input.value = input.dataset.shown || '';
+    input.dispatchEvent(new Event('input'));
+  });
+  return element('label', { class: 'op-field', dataset: { path: p } }, element('span', { class: 'op-field-name' }, 'Label'), input, note);
 }
 
 // The device's label of the chosen slot, shown while none is typed.
@@ -452,6 +497,8 @@ function makeFileParts(pg, filePanel) {
     importMsg: element('div', { class: 'op-message', dataset: { role: 'importStatus' } }),
     importRows: element('div', { class: 'op-import-rows' }),
     rowsKey: '',
+    importAnswer: element('div', { class: 'op-message', dataset: { role: 'importAnswer' }, 'aria-live': 'polite' }),
+    applied: false,
   };
   filePanel.append(
     element('h3', {}, 'Preset files'),
@@ -461,7 +508,8 @@ function makeFileParts(pg, filePanel) {
     element('div', { class: 'op-row' }, fileInput,
       element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'import' }, onclick: () => importFile(pg, /** @type {FileList} */ (fileInput.files)[0]) }, 'Read file')),
     parts.importMsg,
-    parts.importRows);
+    parts.importRows,
+    parts.importAnswer);
   return parts;
 }
 
@@ -494,8 +542,26 @@ function drawFilePanel(pg) {
     if (href) parts.download.append(element('a', { class: 'op-button', dataset: { role: 'download' }, href, download: fileName }, `Download ${fileName}`));
   }
   const imp = v(path('presetBank/import/extract/status/@props/status'));
-  showStatus(parts.importMsg, importMessage(imp), imp);
+  // Another file being read: what was said of the last one is past.
+  if (imp !== 'DONE' && parts.applied) { parts.applied = false; message(parts.importAnswer, ''); }
+  showStatus(parts.importMsg, importLine(pg, parts, imp), imp);
   drawImportRows(pg);
+}
+
+// What the file read is: its rows waiting for an apply, no longer once it
+// was applied, nothing while they are not known.
+/**
+ * @param {PresetsPage} pg
+ * @param {FileParts} parts
+ * @param {Value} status the device's status of the read
+ * @returns {[string, string]}
+ */
+function importLine(pg, parts, status) {
+  if (status !== 'DONE') return importMessage(status);
+  if (parts.applied) return ['File read.', 'ok'];
+  const rows = pg.slots.filter((r) => pg.v(importAt(r, 'isValid')));
+  if (!rows.length) return pg.v(importAt(pg.slots[0], 'isValid')) === undefined ? ['', 'info'] : ['File read: it holds no preset.', 'info'];
+  return importMessage(status);
 }
 
 // The rows of a file read, drawn again only when the rows themselves change
@@ -521,7 +587,7 @@ function drawImportRows(pg) {
   });
   importRows.append(
     element('table', { class: 'op-table' }, element('thead', {}, element('tr', {}, ['Row', 'From slot', 'Label', 'Target (0: skip)'].map((t) => element('th', {}, t)))), element('tbody', {}, targets)),
-    element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'apply' }, onclick: () => applyImport(pg) }, 'Apply import'));
+    element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'apply' }, onclick: () => applyImport(pg, fileParts) }, 'Apply import'));
 }
 
 /**
@@ -556,21 +622,25 @@ async function exportSlots(pg, selected) {
  */
 async function importFile(pg, file) {
   const { live, status } = pg;
-  if (!file) { message(status, 'Choose a preset file first.', 'error'); return; }
-  // As for an export: the file panel says how the read went.
+  // The file panel says how the read went, under its button.
+  const line = pg.fileParts ? pg.fileParts.importAnswer : status;
   message(status, '');
-  await attempt(status, async () => {
+  if (pg.fileParts) pg.fileParts.applied = false;
+  if (!file) { message(line, 'Choose a preset file first.', 'error'); return; }
+  message(line, '');
+  await attempt(line, async () => {
     const relative = await pg.device.upload('preset', file, file.name);
     await live.set(path('presetBank/import/extract/cmd/@props/path'), BUNDLE_FROM_SESSION + relative);
     const done = settle(live, path('presetBank/import/extract/status/@props/status'));
     await live.set(path('presetBank/import/extract/cmd/@props/xRequest'), true);
     await done;
     // The rows of the file are read once it was read.
-    await live.load(path('presetBank/import/load/$bank/@items'), { fresh: true });
+    await live.load(IMPORT_ROWS, { fresh: true });
     drawFilePanel(pg);
   });
 }
 
+const IMPORT_ROWS = path('presetBank/import/load/$bank/@items');
 /** @type {(r: string, leaf: Under['presetBank/import/load/$bank/@items/#/@props']) => Path} */
 const importAt = (r, leaf) => under('presetBank/import/load/$bank/@items/#/@props', [r])(leaf);
 
@@ -579,7 +649,7 @@ const importAt = (r, leaf) => under('presetBank/import/load/$bank/@items/#/@prop
 /** @param {PresetsPage} pg */
 async function importTargets(pg) {
   const { live, v } = pg;
-  await live.load(path('presetBank/import/load/$bank/@items'), { fresh: true });
+  await live.load(IMPORT_ROWS, { fresh: true });
   const targets = [...new Set(pg.slots.filter((r) => v(importAt(r, 'isValid')))
     .map((r) => String(v(importAt(r, 'dstIndex')) || 0)))].filter((t) => t !== '0' && pg.slots.includes(t));
   await live.loadAll(targets.map((t) => item('presetBank/$bank/@items', t)), { fresh: true });
@@ -587,23 +657,33 @@ async function importTargets(pg) {
 }
 
 // An import over saved slots asks first, naming each; a no sends nothing.
-/** @param {PresetsPage} pg */
-async function applyImport(pg) {
-  const { status } = pg;
-  await attempt(status, async () => {
+// The answer is said under the button, and the file's line no longer asks
+// for an apply once it was made.
+/**
+ * @param {PresetsPage} pg
+ * @param {FileParts} parts
+ */
+async function applyImport(pg, parts) {
+  const line = parts.importAnswer;
+  message(pg.status, '');
+  await attempt(line, async () => {
     const { targets, saved } = await importTargets(pg);
-    if (!targets.length) { message(status, 'Nothing imported: no row has a target slot.', 'error'); return; }
+    if (!targets.length) { message(line, 'Nothing imported: no row has a target slot.', 'error'); return; }
     const names = saved.map((t) => slotText(pg, `preset slot ${t}`, bank(t, 'control/@props/label'))).join(', ');
     if (saved.length) {
       const what = saved.length === 1 ? 'What it holds is' : 'What they hold is';
       if (!window.confirm(`Import over ${names}? ${what} replaced.`)) {
-        message(status, `Nothing imported: ${names} ${saved.length === 1 ? 'keeps what it holds' : 'keep what they hold'}.`, 'info');
+        message(line, `Nothing imported: ${names} ${saved.length === 1 ? 'keeps what it holds' : 'keep what they hold'}.`, 'info');
         return;
       }
     }
     await pg.live.set(path('presetBank/import/load/cmd/@props/xRequest'), true);
-    message(status, `Import applied to slot${targets.length === 1 ? '' : 's'} ${targets.join(', ')}.`, 'ok');
+    parts.applied = true;
+    message(line, `Import applied to slot${targets.length === 1 ? '' : 's'} ${targets.join(', ')}.`, 'ok');
+    drawFilePanel(pg);
   });
+  // Under the button, in sight.
+  line.scrollIntoView({ block: 'nearest' });
 }
 
 /** @param {PresetsPage} pg */
@@ -614,6 +694,11 @@ function drawScreenTab(pg) {
   const filterBox = element('input', { type: 'search', placeholder: 'slot or label', value: state.filter, dataset: { role: 'filter' },
     oninput: () => { clearTimeout(typing); typing = setTimeout(() => { state.filter = filterBox.value; state.page = 0; showPage(pg); }, 150); } });
   pg.table = element('table', { class: 'op-table op-bank' });
+  pg.tableKeys = rowList(pg.table, {
+    key: (row) => row.dataset.slot || '',
+    choose: (row) => chooseSlot(pg, row.dataset.slot || '', true),
+    tick: (row) => tick(pg, row.dataset.slot || ''),
+  });
   pg.pager = element('div', { class: 'op-row op-pager' });
   pg.slotPanel = element('div', { class: 'op-panel' });
   pg.filePanel = element('div', { class: 'op-panel' });
@@ -621,7 +706,10 @@ function drawScreenTab(pg) {
     element('div', { class: 'op-panel' },
       element('div', { class: 'op-row' }, element('label', {}, 'Find ', filterBox),
         element('label', { class: 'op-check' }, element('input', { type: 'checkbox', checked: state.onlyValid, onchange: (/** @type {Event} */ e) => { state.onlyValid = /** @type {HTMLInputElement} */ (e.target).checked; state.page = 0; showPage(pg); } }), 'saved only')),
-      element('div', { class: 'op-scroll op-tall', tabindex: 0, role: 'region', 'aria-label': 'Screen preset slots' }, pg.table), pg.pager),
+      // The rows take the keyboard's stop: the list scrolls as they get the focus.
+      element('div', { class: 'op-scroll op-tall', tabindex: -1, role: 'region', 'aria-label': 'Screen preset slots' }, pg.table),
+      element('p', { class: 'op-muted op-keys' }, 'In the list: arrows go from slot to slot, Enter chooses one, Space ticks it for a preset file.'),
+      pg.pager),
     element('div', {}, pg.slotPanel, pg.filePanel)));
   showPage(pg);
   drawSlotPanel(pg);
@@ -639,19 +727,30 @@ function smallBank(pg, def) {
   const { v, live, schema } = pg;
   const panel = element('div', { class: 'op-panel' });
   const list = element('table', { class: 'op-table' });
+  /** @param {string} s */
+  const choose = (s) => { def.state.slot = s; draw(); };
+  const keys = rowList(list, {
+    key: (row) => row.dataset.slot || '',
+    choose: (row) => { choose(row.dataset.slot || ''); /** @type {HTMLElement} */ (panel.querySelector('h3')).focus(); },
+  });
   const draw = () => {
     release(panel);
     const n = def.state.slot;
-    clear(list).append(element('thead', {}, element('tr', {}, ['Slot', 'Label', 'State'].map((t) => element('th', {}, t)))),
-      element('tbody', {}, def.slots.map((s) => {
-        const valid = v(def.valid(s));
-        return element('tr', { class: String(s) === String(n) ? 'op-active' : '', dataset: { slot: s }, onclick: () => { def.state.slot = s; draw(); } },
-          element('td', {}, s), element('td', {}, v(def.label(s)) || ''), element('td', { class: valid ? 'op-ok-text' : '' }, valid ? 'saved' : '—'));
-      })));
-    panel.append(element('h3', {}, `${def.title}: slot ${n}`), field(live, schema, def.label(n), { label: 'Label' }), def.controls(n, draw));
+    keepingFocus(list, () => {
+      clear(list).append(element('thead', {}, element('tr', {}, ['Slot', 'Label', 'State'].map((t) => element('th', {}, t)))),
+        element('tbody', {}, def.slots.map((s) => {
+          const valid = v(def.valid(s));
+          const row = element('tr', { class: String(s) === String(n) ? 'op-active' : '', dataset: { slot: s } },
+            element('td', {}, s), element('td', {}, v(def.label(s)) || ''), element('td', { class: valid ? 'op-ok-text' : '' }, valid ? 'saved' : '—'));
+          row.addEventListener('click', () => choose(s));
+          return row;
+        })));
+      keys.stops(String(n));
+    });
+    panel.append(element('h3', { tabindex: -1 }, `${def.title}: slot ${n}`), field(live, schema, def.label(n), { label: 'Label' }), def.controls(n, draw));
   };
   def.redraw = draw;
-  pg.body.append(element('div', { class: 'op-split' }, element('div', { class: 'op-panel op-scroll op-tall', 'aria-label': `${def.title} slots` }, list), panel));
+  pg.body.append(element('div', { class: 'op-split' }, element('div', { class: 'op-panel op-scroll op-tall', tabindex: -1, 'aria-label': `${def.title} slots` }, list), panel));
   draw();
   return /** @type {Bank} */ (def);
 }
@@ -746,7 +845,7 @@ function drawMtvwTab(pg) {
 /** @param {PresetsPage} pg */
 function drawBody(pg) {
   release(pg.body);
-  pg.table = pg.slotPanel = pg.filePanel = pg.fileParts = pg.current = pg.labelInput = null;
+  pg.table = pg.slotPanel = pg.filePanel = pg.fileParts = pg.current = pg.labelInput = pg.tableKeys = null;
   const tab = pg.state.tab;
   if (tab === 'screen') drawScreenTab(pg);
   else if (tab === 'master') drawMasterTab(pg);
@@ -777,4 +876,6 @@ async function loadAll(pg) {
     path(`presetBank/control/save/$screen/@items/${state.screen}/@props`), path(`presetBank/control/$screen/@items/${state.screen}/@props`),
     path('masterPresetBank/control/save/@props'), path(`layerBank/control/save/$screen/@items/${state.screen}/@props`),
     path('monitoringBank/control/save/@props'), path('monitoringBank/control/load/@props')]);
+  // A file read before (here or by another client): its rows, to apply.
+  if (pg.v(path('presetBank/import/extract/status/@props/status')) === 'DONE') await pg.live.load(IMPORT_ROWS, { fresh: true });
 }

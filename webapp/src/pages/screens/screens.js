@@ -2,12 +2,12 @@
 // drawn with their layers, the transition controls and the layer editor.
 
 import { Live, item, path, under } from '../../app/live.js';
-import { element, clear, message, attempt, redrawer, keepingFocus } from '../../app/dom.js';
+import { element, clear, message, attempt, redrawer, keepingFocus, agreed } from '../../app/dom.js';
 import { CanvasView, anchoredBox, anchorPoint } from '../../app/canvas.js';
 import { pictureOf, picturePaths, layerLook, rgbText } from '../../app/show.js';
 import { sourceNames } from '../../app/names.js';
 import { allowTimerPictures } from '../../app/pictures.js';
-import { STARTUP_MODE, modeName } from '../../app/startup.js';
+import { STARTUP_MODE, STARTUP_SLOT, blackStartText, modeName, slotSaved, startsBlack } from '../../app/startup.js';
 import { renewWhileRunning } from '../../app/canvas.js';
 import { literals, labels, field, group, release, format, shown, pendingEdits, carryEdits, cropRefusal, refocusHeld } from '../../app/forms.js';
 
@@ -573,15 +573,15 @@ function buildControls(pg, g) {
   const { controls, status, live, schema } = pg;
   clear(controls);
   controls.dataset.group = g;
-  /** @type {(name: GroupCommand, text: string, cls?: string, request?: () => GroupCommand) => HTMLButtonElement} */
-  const cmd = (name, text, cls = '', request = () => name) => element('button', {
-    type: 'button', class: 'op-button ' + cls, dataset: { cmd: name },
-    onclick: () => attempt(status, () => live.set(grp(g, `control/@props/${request()}`), true)),
+  /** @type {(name: GroupCommand, text: string, help: string, onclick?: () => unknown) => HTMLButtonElement} */
+  const cmd = (name, text, help, onclick = () => attempt(status, () => live.set(grp(g, `control/@props/${name}`), true))) => element('button', {
+    type: 'button', class: 'op-button', dataset: { cmd: name }, title: help, onclick,
   }, text);
   // TAKE is busy from the press until the device has taken (a press while
   // busy would take back at once).
   const take = element('button', {
     type: 'button', class: 'op-button op-take', dataset: { cmd: 'take' },
+    title: 'Take the preview to program with its transition, over the take time (Take up or Take down)',
     onclick: async () => {
       if (take.getAttribute('aria-disabled') === 'true') return;
       pg.taking = true;
@@ -610,12 +610,30 @@ function buildControls(pg, g) {
   });
   pg.tbarInput = tbarInput;
   controls.append(
-    take, cmd('xCut', 'CUT'),
+    take, cmd('xCut', 'CUT', 'Cut the preview to program at once, with no transition'),
     element('label', { class: 'op-tbar-wrap' }, 'T-bar', tbarInput),
     field(live, schema, grp(g, 'control/@props/takeUpTime'), { label: 'Take up' }),
     field(live, schema, grp(g, 'control/@props/takeDownTime'), { label: 'Take down' }),
-    cmd('xStepBack', 'Step back'), cmd('xCopyProgramToPreview', 'Copy from program'),
+    cmd('xStepBack', 'Step back', 'Bring the preview back to the look before the last take'),
+    cmd('xCopyProgramToPreview', 'Copy from program', 'Copy what the program shows to the preview (asks first)', () => copyProgram(pg, g)),
     element('div', { class: 'op-take-state' }, element('span', { class: 'op-take-text' }), element('div', { class: 'op-progress' }, element('div', { class: 'op-progress-bar' }))));
+}
+
+// The program copied to the preview, replacing what the preview holds:
+// asked first, and said.
+/**
+ * @param {ScreensPage} pg
+ * @param {string} g
+ */
+async function copyProgram(pg, g) {
+  const gs = groupState(pg, g);
+  const pgm = programBuffer(gs), pvw = previewBuffer(gs);
+  if (!agreed(pg.status, `Copy the program (buffer ${pgm}) to the preview (buffer ${pvw})? What the preview holds is replaced.`,
+    `Nothing copied: the preview (buffer ${pvw}) keeps what it holds.`)) return;
+  await attempt(pg.status, async () => {
+    await pg.live.set(grp(g, 'control/@props/xCopyProgramToPreview'), true);
+    message(pg.status, `The program (buffer ${pgm}) copied to the preview (buffer ${pvw}).`, 'ok');
+  });
 }
 
 // The progress bar runs over the take's time while a transition runs.
@@ -867,10 +885,12 @@ async function choose(pg, s) {
   state.layer = null;
   message(status, '');
   await attempt(status, () => loadScreen(pg, s));
+  pg.startNote.hidden = true;
   drawList(pg);
   drawScreen(pg);
   drawEditor(pg);
   if (pg.options.onScreen) pg.options.onScreen(s);
+  await noteEmptied(pg);
 }
 
 // The labels of the screens the list shows (of 48, the few in use but
@@ -914,19 +934,23 @@ function onAir(pg) {
   return sources.includes(undefined) ? undefined : sources.filter((x) => x !== 'NONE').length;
 }
 
-// A program emptied while the device was away (a restart) by its start-up
-// mode: the page says why until the program shows a source again.
+// A black program that the start-up mode explains (the mode "Blank", or
+// the default master preset when its slot is empty): the page says why
+// until the program shows a source again. A page that saw the program on
+// air before the device went away says it was the restart.
 /** @param {ScreensPage} pg */
 async function noteEmptied(pg) {
   const before = pg.onAirBefore;
   pg.onAirBefore = undefined;
-  if (!before || onAir(pg) !== 0) return;
-  const mode = await pg.device.get(STARTUP_MODE).catch(() => undefined);
-  if (mode !== 'BLANK') return;
-  const note = pg.startNote;
-  clear(note).append(`The device restarted with the start-up mode ${modeName(mode)}: the screens started empty and the program went black. `,
-    'The start-up mode is set on the ', element('a', { href: '#/config' }, 'Configuration page'), '.');
-  note.hidden = false;
+  if (onAir(pg) !== 0 || !usedLayers(pg, /** @type {string} */ (pg.state.screen)).length) return;
+  const got = (/** @type {Path} */ p) => pg.device.get(p).catch(() => undefined);
+  const [mode, slot] = await Promise.all([got(STARTUP_MODE), got(STARTUP_SLOT)]);
+  const saved = mode === 'DEFAULT_MASTERMEM' ? await got(slotSaved(slot)) : undefined;
+  if (!startsBlack(mode, saved) || onAir(pg) !== 0) return;
+  const why = before ? blackStartText(mode, slot)
+    : `The program is black: the device starts the screens ${mode === 'BLANK' ? 'empty' : `with master preset ${slot}, which is empty`} (its start-up mode is ${modeName(mode)}). `;
+  clear(pg.startNote).append(why, 'The start-up mode is set on the ', element('a', { href: '#/config' }, 'Configuration page'), '.');
+  pg.startNote.hidden = false;
 }
 
 // The device's changes redraw what they touch.
