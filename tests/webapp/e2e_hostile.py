@@ -10,6 +10,7 @@ test leaves them as it found them.
 import http.client
 import json
 import os
+import signal
 import socket
 import sys
 import threading
@@ -249,21 +250,28 @@ class TestHostile(webui.DeviceTestCase):
         self.assert_serving()
 
     def test_5_queue_of_large_reads(self):
-        """30 large reads at once: those past the lane's queue refused at once, small reads answered meanwhile."""
+        """30 large reads while the device answers none: those past the lane's queue refused at once;
+        once it answers, the others and small reads are answered."""
         statuses = []
 
         def read():
             statuses.append(self.get(LARGE)[0])
         threads = [threading.Thread(target=read) for _ in range(30)]
-        for thread in threads:
-            thread.start()
+        # The device held: the reads pile up in the lane's queue whatever the machine's speed, and a
+        # 503 before it answers again can only be the queue's refusal.
+        device = self.device.process.pid
+        os.kill(device, signal.SIGSTOP)
+        try:
+            for thread in threads:
+                thread.start()
+            webui.wait_until(lambda: 503 in statuses or time.sleep(0.02), WAIT, "a large read refused")
+        finally:
+            os.kill(device, signal.SIGCONT)
         small = [self.get(LABEL)[0] for _ in range(20)]
         for thread in threads:
             thread.join()
         self.assertEqual(set(small), {200})
         self.assertEqual(set(statuses), {200, 503})
-        self.assertLessEqual(statuses.count(200), 30)
-        self.assertGreaterEqual(statuses.count(503), 1)
         self.assert_serving()
 
     def test_6_foreign_writes(self):
