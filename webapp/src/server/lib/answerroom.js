@@ -49,7 +49,7 @@ const FULL = 'too many answers waiting to be sent';
 // An answer shared by many reads is handed to them a few at a time, each
 // turn of the event loop taking about this long at most: writing it to
 // hundreds of connections at once would hold every other client.
-const TURN_MS = 2;
+const TURN_MS = 1;
 
 /** @type {Timers} */
 const REAL_TIMERS = {
