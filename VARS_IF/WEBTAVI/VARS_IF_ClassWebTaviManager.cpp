@@ -23,6 +23,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -47,8 +48,9 @@ QByteArray const CannotStart = QByteArrayLiteral("web server: cannot start: ");
 // POSIX calls, not QTcpServer: its listen takes a backlog of 50, and its
 // notifier would accept connections that belong to the web server.
 int const WEBTAVI_HTTP_SEND_BUFFER = 200 * 1024;
+int const WEBTAVI_HTTP_NOT_SENT_LOW = 16 * 1024;
 
-int WEBTAVI_Listen(int Port, QString const &Name, QString &Error, int SendBuffer)
+int WEBTAVI_Listen(int Port, QString const &Name, QString &Error, int SendBuffer, int NotSentLow)
 {
     QElapsedTimer Clock;
     Clock.start();
@@ -64,6 +66,8 @@ int WEBTAVI_Listen(int Port, QString const &Name, QString &Error, int SendBuffer
             // Connections taken from the port have it as theirs.
             if (SendBuffer > 0)
                 ::setsockopt(Fd, SOL_SOCKET, SO_SNDBUF, &SendBuffer, sizeof(SendBuffer));
+            if (NotSentLow > 0)
+                ::setsockopt(Fd, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &NotSentLow, sizeof(NotSentLow));
             sockaddr_in Address = {};
             Address.sin_family = AF_INET;
             Address.sin_port = htons(quint16(Port));
@@ -273,7 +277,8 @@ QString WEBTAVI_Init(int HttpPort, int ExtQvjPort, int IntQvjPort, QList<int> co
 {
     QString Error;
     int const Http =
-        WEBTAVI_Listen(HttpPort, QStringLiteral("HTTP port %1 (PORT)").arg(HttpPort), Error, WEBTAVI_HTTP_SEND_BUFFER);
+        WEBTAVI_Listen(HttpPort, QStringLiteral("HTTP port %1 (PORT)").arg(HttpPort), Error, WEBTAVI_HTTP_SEND_BUFFER,
+                       WEBTAVI_HTTP_NOT_SENT_LOW);
     if (Http < 0)
         return Error;
     int const ExtQvj =

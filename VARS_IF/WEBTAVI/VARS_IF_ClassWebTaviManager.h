@@ -43,14 +43,22 @@ extern char const WEBTAVI_STARTED_LINE[];
 // again for a few seconds while the port is in use (the server of a device
 // that has just ended); -1, with Error set for people, when it cannot be had.
 // SendBuffer, when not 0, is the send buffer of every connection it takes
-// (SO_SNDBUF, which the system doubles).
-int WEBTAVI_Listen(int Port, QString const &Name, QString &Error, int SendBuffer = 0);
+// (SO_SNDBUF, which the system doubles); NotSentLow, when not 0, how much of
+// what they are given may wait unsent before a writer is told to write more
+// (TCP_NOTSENT_LOWAT).
+int WEBTAVI_Listen(int Port, QString const &Name, QString &Error, int SendBuffer = 0, int NotSentLow = 0);
 // The send buffer of the HTTP port's connections (within what the system
 // lets any process set, net.core.wmem_max, 208 KiB by default): the system
 // takes about 400 KiB of an answer whose client does not read, not 4 MB as
 // with its own sizing, so that the web server sees sooner whether a client
 // reads, and answers to hundreds of clients that do not cost it a tenth.
 extern int const WEBTAVI_HTTP_SEND_BUFFER;
+// What may wait unsent on an HTTP connection, beyond what its client's window
+// takes: a writer hears of room again as soon as its client has read a window's
+// update, so that a client reading 27 KiB/s is seen reading within about a
+// second (some 5 s with the send buffer alone), and a client that does not
+// read holds some 150 KiB in the system, not 450.
+extern int const WEBTAVI_HTTP_NOT_SENT_LOW;
 
 // Program and arguments of the web server for these ports; it finds the
 // HTTP and external QVJ listening sockets at descriptors 3 and 4.

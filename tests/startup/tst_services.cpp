@@ -21,6 +21,7 @@
 #include <QThread>
 
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -117,12 +118,14 @@ private slots:
         QTest::newRow("none") << 0 << -1;
         QTest::newRow("update") << 3 << -1;
     }
-    // A connection the HTTP port takes has the port's small send buffer: the
-    // system takes little of an answer whose client does not read.
+    // A connection the HTTP port takes has the port's small send buffer and
+    // low mark of what waits unsent: the system takes little of an answer
+    // whose client does not read, and shows soon that a slow client reads.
     void httpConnectionsHaveTheSmallSendBuffer()
     {
         QString Error;
-        int const Listening = WEBTAVI_Listen(0, QStringLiteral("HTTP port"), Error, WEBTAVI_HTTP_SEND_BUFFER);
+        int const Listening = WEBTAVI_Listen(0, QStringLiteral("HTTP port"), Error, WEBTAVI_HTTP_SEND_BUFFER,
+                                             WEBTAVI_HTTP_NOT_SENT_LOW);
         QVERIFY2(Listening >= 0, qPrintable(Error));
         sockaddr_in Address = {};
         socklen_t Length = sizeof(Address);
@@ -136,6 +139,9 @@ private slots:
         QCOMPARE(::getsockopt(Taken, SOL_SOCKET, SO_SNDBUF, &Buffer, &Size), 0);
         // Linux doubles what it is given, for its own bookkeeping, within net.core.wmem_max.
         QVERIFY2(Buffer > 0 && Buffer <= 2 * WEBTAVI_HTTP_SEND_BUFFER, qPrintable(QString::number(Buffer)));
+        int Low = 0;
+        QCOMPARE(::getsockopt(Taken, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &Low, &Size), 0);
+        QCOMPARE(Low, WEBTAVI_HTTP_NOT_SENT_LOW);
         ::close(Taken);
         ::close(Client);
         ::close(Listening);

@@ -378,7 +378,7 @@ test('the answers waiting to be sent are bounded in bytes: beside answers being 
   const refused = await late;
   assert.strictEqual(refused.status, 503, refused.text.slice(0, 200));
   assert.match(refused.text, /too many answers waiting to be sent/);
-  assert.strictEqual(refused.headers['retry-after'], '3');
+  assert.strictEqual(refused.headers['retry-after'], String(LIMITS_TABLE.answerWaitMs / 1000));
   assert.strictEqual(asked(), 2);
   assert.strictEqual(s.app.connections.stats().ended.crowded, 0);
   // The readers gone, their bytes are given back: answered again.

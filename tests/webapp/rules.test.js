@@ -215,7 +215,7 @@ test('answerWaitMs: a read waits for room in the order they came, reads of one i
   await settle();
   assert.strictEqual(how(second), 503);
   assert.match(second.error.message, /too many answers waiting to be sent/);
-  assert.deepStrictEqual(second.error.headers, { 'Retry-After': '3' });
+  assert.deepStrictEqual(second.error.headers, { 'Retry-After': String(LIMITS.answerWaitMs / 1000) });
   assert.strictEqual(device.reads, reads + 1);
   again.share.give();
   assert.strictEqual(r.used, 16 * MB);

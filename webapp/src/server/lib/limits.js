@@ -68,11 +68,11 @@ const TABLE = {
     protects: 'answers that move, never taken for answers nobody reads', test: 'rules.test.js: answerFill: a take after the first one\'s time is reading',
   },
   answerStall: {
-    value: 1000, rule: 'when a read finds no room, answers their clients have not begun to read, of which the system has taken nothing this long, are ended for it (reset), the longest still first, as many as make its room; an answer its client reads is never ended for another',
+    value: 2 * 1000, rule: 'when a read finds no room, answers their clients have not begun to read, of which the system has taken nothing this long, are ended for it (reset), the longest still first, as many as make its room; an answer its client reads is never ended for another',
     protects: 'a client that reads, against clients that do not', test: 'rules.test.js: answerStall: answers nobody reads make room after their stall',
   },
   answerWaitMs: {
-    value: 3 * 1000, rule: 'a read that finds no room waits for it this long at most, in the order they came, then 503 "too many answers waiting to be sent" (Retry-After), the device not asked; reads of one item that wait together are answered together (one read of the device, one answer held, written to each)',
+    value: 5 * 1000, rule: 'a read that finds no room waits for it this long at most, in the order they came, then 503 "too many answers waiting to be sent" (Retry-After), the device not asked; reads of one item that wait together are answered together (one read of the device, one answer held, written to each)',
     protects: 'a bounded wait, and the device\'s time and the worker\'s memory under many reads of one item', test: 'rules.test.js: answerWaitMs: a read waits for room in the order they came, reads of one item together, then 503',
   },
   collectFrom: {
