@@ -5,18 +5,19 @@ per change of a name, in a private mount namespace.
     python3 bench/startup/slow_disk.py [--sync-ms 50] [--write-ms 20] [--name-ms 20]
                                        [--runs 3] [--draxim PATH] [--stand-in] [--held-wait 30]
 
-Each run, on a new session: exec to SYrdy1; a label written right after
-SYrdy1, from its echo to its file under its name on disk (the backing
-folder read directly), and the syncs the disk served meanwhile in the
-banks' folder; the first stop (SIGTERM to the end of the process), right
-after a second label's echo, and its syncs; then a second start on the
-same session, that label read back, a label written once the banks exist
-and the second stop; then a third start whose stop finds the disk holding
-the settings' syncs: the time to the line that says what the stop waits
-for, a second signal (SIGINT) and the time to the line with the count, and
-the exit status once the disk answers again. Prints each run and the
-medians. --draxim runs another build (an older tree's, to compare): where
-it says nothing, "none" after --held-wait s."""
+Each run, on two new sessions of one slow disk. The first: exec to SYrdy1,
+a label written right after SYrdy1 from its echo to its file under its name
+made durable (the end of its folder's sync after the change of name; the
+backing folder read directly) and the syncs begun in the banks' folder
+meanwhile, then its stop. The second: a stop (SIGTERM to the end of the
+process) right after a label's echo and its syncs; a second start, that
+label read back, a label written once the banks exist and the second stop;
+then a third start whose stop finds the disk holding the settings' syncs:
+the time to the line that says what the stop waits for, a second signal
+(SIGINT) and the time to the line with the count, and the exit status once
+the disk answers again. Prints each run and the medians. --draxim runs
+another build (an older tree's, to compare): where it says nothing, "none"
+after --held-wait s."""
 
 import argparse
 import queue
@@ -42,19 +43,23 @@ from drxsession import DRAXIM, PORT_KEYS, copy_resources, put_idle_web_server, t
 MARKER = "DRX_SLOW_DISK_BENCH_NS"
 # An older build on a slow disk takes minutes where the tests' bound is 120 s.
 drxrunning.TIMEOUT = 1800
-LABEL_FILE = r"/session/QV_USER_INTERNAL/SaveVarFileBank/xDEV_LABEL__\d+/\d+\.json$"
-BANKS = "/session/QV_USER_INTERNAL/"
+LABEL_FOLDER = r"/%s/QV_USER_INTERNAL/SaveVarFileBank/xDEV_LABEL__\d+"
 STOPPING = re.compile(r"^draxim: stopping: waiting for the disk to store (\d+) settings? in ")
 CUT_SHORT = re.compile(r"^draxim: (\d+) settings could not be stored in .*: the stop was ended by a second signal$")
 
 
 class Run:
-    def __init__(self, draxim, disk, home, ports):
+    """A session folder `name` on the slow disk."""
+
+    def __init__(self, draxim, disk, home, ports, name):
         self.draxim = draxim
         self.disk = disk
         self.home = home
         self.ports = ports
-        self.folder = os.path.join(disk.mount, "session")
+        self.name = name
+        self.folder = os.path.join(disk.mount, name)
+        self.banks = "/%s/QV_USER_INTERNAL/" % name
+        self.label_folder = LABEL_FOLDER % name
 
     def start(self):
         began = time.monotonic()
@@ -62,18 +67,26 @@ class Run:
         return time.monotonic() - began
 
     def label(self, text):
-        """The time from the label's echo to its file under its name, and
-        the syncs in the banks' folder meanwhile."""
+        """The time from the label's echo to its file under its name made
+        durable (the end of its folder's sync after the change of name), and
+        the syncs begun in the banks' folder meanwhile."""
         echoed = self.running.label(text)
-        wait_stored(os.path.join(self.disk.backing, "session"), text)
-        named = self.disk.first_name(LABEL_FILE, echoed)
-        return named - echoed, len(self.disk.syncs(echoed, named, BANKS))
+        wait_stored(os.path.join(self.disk.backing, self.name), text)
+        named = self.disk.first_name(self.label_folder + r"/\d+\.json$", echoed)
+        end = time.monotonic() + 60
+        while True:
+            synced = [e[0] for e in self.disk.syncs(named) if re.fullmatch(self.label_folder, e[2])]
+            if synced or time.monotonic() > end:
+                break
+            time.sleep(0.01)
+        durable = synced[0] + self.disk_sync_s if synced else float("nan")
+        return durable - echoed, len(self.disk.syncs(echoed, durable, self.banks))
 
     def stop(self):
         began = time.monotonic()
         code, lines = self.running.stop()
         took = time.monotonic() - began
-        return code, took, len(self.disk.syncs(began)), lines
+        return code, took, len(self.disk.syncs(began, under=self.banks)), lines
 
     def line_within(self, pattern, seconds):
         """The match of the first stderr line `pattern` matches within
@@ -119,37 +132,46 @@ def one_run(args, number):
     root = tempfile.mkdtemp(prefix="slow-", dir=temp_root())
     hold = os.path.join(root, "hold")
     disk = drxslowdisk.SlowDisk(root, args.sync_ms, args.write_ms, args.name_ms, hold=hold,
-                                hold_under=BANKS + "SaveVarFileBank/")
+                                hold_under="/b/QV_USER_INTERNAL/SaveVarFileBank/")
     try:
         home = os.path.join(root, "home")
         os.makedirs(os.path.join(home, "tmp"), mode=0o700)
         ports = {key: free_port() for key in PORT_KEYS}
-        run = Run(args.draxim, disk, home, ports)
-        os.mkdir(run.folder, 0o700)
-        write_settings(run.folder, ports)
-        if args.stand_in:
-            put_idle_web_server(run.folder)
-        else:
-            copy_resources(run.folder)
-        ready = run.start()
-        first_label, first_syncs = run.label("slow disk %d" % number)
-        # The stop right after a second label's echo.
+        runs = []
+        for name in ("a", "b"):
+            run = Run(args.draxim, disk, home, ports, name)
+            run.disk_sync_s = args.sync_ms / 1000.0
+            os.mkdir(run.folder, 0o700)
+            write_settings(run.folder, ports)
+            if args.stand_in:
+                put_idle_web_server(run.folder)
+            else:
+                copy_resources(run.folder)
+            runs.append(run)
+        a, b = runs
+        # A fresh session: a label written right after SYrdy1, to disk.
+        ready = a.start()
+        first_label, first_syncs = a.label("slow disk %d" % number)
+        code_a, stop_a, _, err_a = a.stop()
+        # Another fresh session: a stop right after a label's echo.
+        b.start()
         text = "stopped %d" % number
-        run.running.label(text)
-        code, stop, stop_syncs, err = run.stop()
-        ready2 = run.start()
-        kept = run.running.read_label() == '"%s"' % text
-        second_label, second_syncs = run.label("again %d" % number)
-        code2, stop2, stop2_syncs, err2 = run.stop()
-        run.start()
-        held, err3 = run.held_stop("held %d" % number, hold, args.held_wait)
-        row = {"ready": ready, "label": first_label, "label syncs": first_syncs, "stop": stop,
-               "stop syncs": stop_syncs, "code": code, "kept": kept, "ready 2": ready2, "label 2": second_label,
-               "label 2 syncs": second_syncs, "stop 2": stop2, "stop 2 syncs": stop2_syncs, "code 2": code2}
+        b.running.label(text)
+        code, stop, stop_syncs, err = b.stop()
+        ready2 = b.start()
+        kept = b.running.read_label() == '"%s"' % text
+        second_label, second_syncs = b.label("again %d" % number)
+        code2, stop2, stop2_syncs, err2 = b.stop()
+        b.start()
+        held, err3 = b.held_stop("held %d" % number, hold, args.held_wait)
+        row = {"ready": ready, "label": first_label, "label syncs": first_syncs, "stop once stored": stop_a,
+               "code once stored": code_a, "first stop": stop, "first stop syncs": stop_syncs, "code": code,
+               "kept": kept, "ready 2": ready2, "label 2": second_label, "label 2 syncs": second_syncs,
+               "stop 2": stop2, "stop 2 syncs": stop2_syncs, "code 2": code2}
         row.update(held)
         print("run %d: %s" % (number, ", ".join(
             "%s %s" % (k, ("%.3f s" % v) if isinstance(v, float) else v) for k, v in row.items())), flush=True)
-        for line in err + err2 + err3:
+        for line in err_a + err + err2 + err3:
             print("  stderr: %s" % line, flush=True)
         return row
     finally:
