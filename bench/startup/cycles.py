@@ -7,7 +7,7 @@ it, over and over on one session.
 cycle starts draxim, waits for SYrdy1, checks that the 37 values the
 previous cycle wrote are there, writes 37 new ones (the device label, the
 32 input labels, 4 still slot labels) right after SYrdy1, and stops it.
-It prints, at the end: the time from exec to SYrdy1 (min, median, max),
+It prints, at the end: the time from exec to SYrdy1 (min, median, p99, max),
 the writes kept, the ERROR lines each clean cycle added to the error trace,
 the session's file count after the first and the last cycle, and the exit
 statuses seen. A cycle whose device ends otherwise than with 0, or whose
@@ -136,8 +136,9 @@ def main():
 
     print("cycles %d (stop: %s, web server: %s)" % (args.cycles, args.stop, "stand-in" if args.stand_in else "built"))
     if ready:
-        print("exec to SYrdy1: min %.3f s, median %.3f s, max %.3f s" %
-              (min(ready), statistics.median(ready), max(ready)))
+        p99 = statistics.quantiles(ready, n=100)[98] if len(ready) > 1 else ready[0]
+        print("exec to SYrdy1: min %.3f s, median %.3f s, p99 %.3f s, max %.3f s" %
+              (min(ready), statistics.median(ready), p99, max(ready)))
     print("writes kept: %d of %d" % (kept, 37 * max(0, len(ready) - 1)))
     print("ERROR lines a cycle: max %d, total %d" % (max(errors, default=0), sum(errors)))
     if files:
