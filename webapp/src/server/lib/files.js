@@ -325,8 +325,11 @@ async function sendPage(req, res, opened, cache) {
 
 // A body larger than this is written a part at a time, each once the
 // socket has taken the one before, so that its answer's progress shows in
-// the socket's counts (lib/connections.js).
-const WRITE_PART = 64 << 10;
+// the socket's counts (lib/connections.js): a part counts once the system
+// has taken all of it. draxim lets 16 KiB wait unsent on the HTTP port's
+// connections, so the system takes a part of this size even from a client
+// that reads nothing, and one more each time a slow client has read as much.
+const WRITE_PART = 16 << 10;
 
 /**
  * Ends an answer with `body`.
