@@ -5,9 +5,16 @@ master presets' rows) and goes on to other pages at once; every page loads.
 A page whose module could not be fetched at the first try loads at the
 retry, and so does one whose entry the frame could not fetch as it started
 (it stays in the navigation); one whose module never comes says so on the
-page, and the other pages still load."""
+page, and the other pages still load. On a link that is slow to answer the
+page area says what loads until the page is drawn: before the frame's code
+comes, and while the device's answers are on their way (how many came)."""
 
-from webui import DevTools, WebTestCase, main, open_files_limit, processes_below, wait_until
+import base64
+import os
+import re
+import threading
+
+from webui import SCREENSHOTS, WAIT_TIMEOUT, DevTools, WebTestCase, main, open_files_limit, processes_below, wait_until
 
 BANK = "DeviceObject/masterPresetBank"
 LAST = "500"
@@ -49,6 +56,65 @@ class TestLoading(WebTestCase):
         tools.command("Fetch.enable", {"patterns": [{"urlPattern": "*/pages/%s/%s.js*" % (page, module or page)}]})
         self.addCleanup(tools.command, "Fetch.disable")
         return seen
+
+    def holding(self, pattern):
+        """Holds the browser's requests matching Pattern until release() is
+        called (then lets them and later ones go): returns the DevTools
+        session and release."""
+        tools = DevTools(self.driver)
+        self.addCleanup(tools.close)
+        lock = threading.Lock()
+        held, state = [], {"holding": True}
+
+        def paused(params):
+            with lock:
+                if state["holding"]:
+                    held.append(params["requestId"])
+                    return
+            tools.post("Fetch.continueRequest", {"requestId": params["requestId"]})
+        tools.handlers["Fetch.requestPaused"] = paused
+        tools.command("Fetch.enable", {"patterns": [{"urlPattern": pattern}]})
+        self.addCleanup(tools.command, "Fetch.disable")
+
+        def release():
+            with lock:
+                state["holding"] = False
+                waiting = list(held)
+            for request in waiting:
+                tools.post("Fetch.continueRequest", {"requestId": request})
+        return tools, release
+
+    def line(self):
+        return self.js("const l = document.getElementById('frame-loading'); return l && !l.hidden && l.offsetHeight > 0 ? l.innerText : null")
+
+    def test_a_slow_page_says_what_loads_until_it_is_drawn(self):
+        # The frame's code on its way: the page area says the pages load. The
+        # document's load waits for it, and chromedriver's every command for
+        # the load: the page is looked at through DevTools meanwhile.
+        self.driver.get("about:blank")
+        tools, release = self.holding("*/app/frame.js*")
+        tools.command("Page.navigate", {"url": self.base + "#/screens/S1"})
+        said = ("(() => { const l = document.getElementById('frame-loading');"
+                " return l && !l.hidden && l.offsetHeight > 0 ? l.innerText : null; })()")
+        wait_until(lambda: tools.command("Runtime.evaluate", {"expression": said, "returnByValue": True})["result"].get("value")
+                   == "Loading the device's pages…", WAIT_TIMEOUT, "the line before the frame's code")
+        os.makedirs(SCREENSHOTS, exist_ok=True)
+        with open(os.path.join(SCREENSHOTS, "loading-before-the-frame.png"), "wb") as f:
+            f.write(base64.b64decode(tools.command("Page.captureScreenshot")["data"]))
+        release()
+        self.wait_js("return document.body.dataset.frame === 'ready'")
+        # The device's answers on their way: it says which page loads and how many came.
+        self.driver.get("about:blank")
+        _, release = self.holding("*/api/get?*")
+        self.js("location.href = arguments[0]", self.base + "?again#/screens/S1")
+        self.wait_js("const l = document.getElementById('frame-loading');"
+                     " return !!l && !l.hidden && /^Loading Screens: 0 answers from the device, [1-9][0-9]* on the way…$/.test(l.innerText)")
+        self.assertNotEqual(self.js("return document.getElementById('page-screens').dataset.ready"), "true")
+        self.screenshot("loading-answers-on-their-way")
+        release()
+        self.wait_css("#page-screens[data-ready='true']")
+        self.wait_js("return document.getElementById('frame-loading').hidden")
+        self.assertTrue(re.match(r"Screens\b", self.js("return document.getElementById('page-screens').innerText").strip()))
 
     def test_pages_after_a_tab_of_a_thousand_values(self):
         # The browser's page processes have the small limit.
