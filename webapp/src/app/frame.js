@@ -13,7 +13,7 @@
 import * as device from './device.js';
 import { literalLabel } from './labels.js';
 import { Absence } from './connection.js';
-import { flatten, path } from './live.js';
+import { Live, path } from './live.js';
 import { pageEntry } from './define.js';
 import { LEAVING, LEAVING_ASKED } from './dom.js';
 
@@ -41,7 +41,8 @@ const HEADER = {
   loading: path('system/configuration/backup/import/apply/status/@props/status'),
 };
 
-// The nodes the header's values are read from, each in one answer.
+// The nodes the header's values are read from, each in one answer (shared
+// with the pages that read them too: followed, they are read once).
 const HEADER_READS = [path('system/@props'), path('system/version'), path('system/shutdown'),
   path('system/configuration/backup/import/apply/status/@props')];
 const HEADER_BY_PATH = new Map(Object.entries(HEADER).map(([id, leaf]) => [leaf, id]));
@@ -73,6 +74,7 @@ class Header {
     this.queued = false;
     /** @type {ReturnType<typeof setTimeout> | undefined} */
     this.readyTimer = undefined;
+    this.live = new Live(device);
   }
 
   // While the device is away the pages are read-only (nothing there can be
@@ -142,13 +144,12 @@ class Header {
   async read() {
     await Promise.all(HEADER_READS.map(async (node) => {
       try {
-        const frame = await device.getFrame(node);
-        flatten(frame.path || node, frame.value, (p, value) => {
-          const id = HEADER_BY_PATH.get(p);
-          if (id) this.set(id, value);
-        });
+        await this.live.load(node);
       } catch {
-        /* shown again at the next connection */
+        return; /* shown again at the next connection */
+      }
+      for (const [id, leaf] of Object.entries(HEADER)) {
+        if (leaf.startsWith(`${node}/`) && this.live.values.has(leaf)) this.set(id, this.live.value(leaf));
       }
     }));
   }
@@ -157,6 +158,7 @@ class Header {
     // A page's own shutdown or restart request, as it is sent: the device
     // may be gone before its echo reaches the page.
     window.addEventListener(LEAVING_ASKED, (e) => this.set('leavingAsked', /** @type {CustomEvent} */ (e).detail));
+    this.live.listen(HEADER_READS);
     device.subscribe(Object.values(HEADER), (frame) => {
       const id = HEADER_BY_PATH.get(frame.path);
       if (id) this.set(id, frame.value);
