@@ -251,10 +251,14 @@ class TestHostile(webui.DeviceTestCase):
     def test_5_queue_of_large_reads(self):
         """30 large reads at once: those past the lane's queue refused at once, small reads answered meanwhile."""
         statuses = []
+        # Thirty different items (reads of one item that wait together are
+        # answered together, by one read of the device).
+        items = ([LARGE] + ["DeviceObject/$screen/@items/S%d" % n for n in range(1, 25)]
+                 + ["DeviceObject/$screen/@items/S%d/$preset" % n for n in range(1, 6)])
 
-        def read():
-            statuses.append(self.get(LARGE)[0])
-        threads = [threading.Thread(target=read) for _ in range(30)]
+        def read(item):
+            statuses.append(self.get(item)[0])
+        threads = [threading.Thread(target=read, args=(item,)) for item in items]
         for thread in threads:
             thread.start()
         small = [self.get(LABEL)[0] for _ in range(20)]
