@@ -7,7 +7,8 @@ retry, and so does one whose entry the frame could not fetch as it started
 (it stays in the navigation); one whose module never comes says so on the
 page, and the other pages still load. On a link that is slow to answer the
 page area says what loads until the page is drawn: before the frame's code
-comes, and while the device's answers are on their way (how many came)."""
+comes, and while the device's answers are on their way (how many came);
+Screens is drawn before the other screens of its list are read."""
 
 import base64
 import os
@@ -115,6 +116,23 @@ class TestLoading(WebTestCase):
         self.wait_css("#page-screens[data-ready='true']")
         self.wait_js("return document.getElementById('frame-loading').hidden")
         self.assertTrue(re.match(r"Screens\b", self.js("return document.getElementById('page-screens').innerText").strip()))
+
+    def test_screens_is_drawn_before_its_list_is_read(self):
+        # Screen S2's state held: S1, asked for, is drawn and in use meanwhile;
+        # the list says it is reading the others until they are read.
+        self.driver.get("about:blank")
+        _, release = self.holding("*/api/get?path=DeviceObject%2F%24screen%2F%40items%2FS2%2Fstatus")
+        self.open("#/screens/S1")
+        self.wait_css("#page-screens[data-ready='true']")
+        self.assertTrue(self.js("return document.querySelector('#page-screens .op-title').innerText").startswith("Screen S1"))
+        self.assertEqual(self.js("return document.querySelector(\"#page-screens [data-role='listing']\").innerText"),
+                         "Reading the other screens…")
+        self.screenshot("loading-screens-list")
+        release()
+        self.wait_js("return !document.querySelector(\"#page-screens [data-role='listing']\")")
+        # This session's screens are disabled: the list says so once it knows.
+        self.assertEqual(self.js("return document.querySelector('#page-screens .op-screen-list').innerText").strip(),
+                         "No screen in use: configure one on the Outputs page (screen pre-configuration).")
 
     def test_pages_after_a_tab_of_a_thousand_values(self):
         # The browser's page processes have the small limit.

@@ -636,6 +636,8 @@ async function copyProgram(pg, g) {
     `Nothing copied: the preview (buffer ${pvw}) keeps what it holds.`)) return;
   await attempt(pg.status, async () => {
     await pg.live.set(grp(g, 'control/@props/xCopyProgramToPreview'), true);
+    // This message replaces one of a layer placed: the copy's own moves do not take it away.
+    pg.placed = null;
     message(pg.status, `The program (buffer ${pgm}) copied to the preview (buffer ${pvw}).`, 'ok');
   });
 }
