@@ -117,6 +117,25 @@ class TestLoading(WebTestCase):
         self.wait_js("return document.getElementById('frame-loading').hidden")
         self.assertTrue(re.match(r"Screens\b", self.js("return document.getElementById('page-screens').innerText").strip()))
 
+    def test_a_page_drawn_has_no_line_of_another_that_loads(self):
+        self.driver.get("about:blank")
+        self.open("#/luts")
+        self.wait_css("#page-luts[data-ready='true']")
+        _, release = self.holding("*/api/get?*")
+        line = ("const l = document.getElementById('frame-loading');"
+                " return !!l && !l.hidden && l.offsetHeight > 0 && l.innerText.startsWith(arguments[0])")
+        self.click_css("#frame-nav a[data-page='screens']")
+        self.wait_js(line, "Loading Screens")
+        # Back to the page drawn while Screens still loads: that page, no line.
+        self.click_css("#frame-nav a[data-page='luts']")
+        self.wait_js("return document.getElementById('frame-loading').hidden")
+        self.assertFalse(self.js("return document.getElementById('page-luts').hidden"))
+        self.click_css("#frame-nav a[data-page='screens']")
+        self.wait_js(line, "Loading Screens")
+        release()
+        self.wait_css("#page-screens[data-ready='true']")
+        self.wait_js("return document.getElementById('frame-loading').hidden")
+
     def test_screens_is_drawn_before_its_list_is_read(self):
         # Screen S2's state held: S1, asked for, is drawn and in use meanwhile;
         # the list says it is reading the others until they are read.

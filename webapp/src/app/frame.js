@@ -234,39 +234,46 @@ async function loadEntry(id) {
 const FITTED = '.op-side, .op-tall';
 const BOTTOM_ROOM = 16;
 
-// What the page area says until the page is drawn: the page that loads,
-// and how many of the answers it asked of the device have come (on a slow
-// link a page takes a minute; it is never a blank area meanwhile).
+// What the page area says until the page shown is drawn: the page that
+// loads, and how many of the answers it asked of the device have come (on
+// a slow link a page takes a minute; it is never a blank area meanwhile).
 class LoadingLine {
   /** @param {HTMLElement} line */
   constructor(line) {
     this.line = line;
-    /** @type {{ title: string, from: { asked: number, answered: number } } | null} */
-    this.page = null;
+    /** @type {Map<string, { title: string, from: { asked: number, answered: number } }>} the pages being loaded */
+    this.pages = new Map();
+    /** @type {string | null} the page shown */
+    this.shown = null;
     this.counts = { asked: 0, answered: 0 };
     device.onCalls((counts) => {
       this.counts = counts;
-      if (this.page) this.say();
+      if (this.shown !== null && this.pages.has(this.shown)) this.say();
     });
   }
 
   /**
-   * A page begins to load; returns what ends it.
+   * Page Id begins to load; returns what ends it.
+   * @param {string} id
    * @param {string} title
    */
-  begin(title) {
-    const page = { title, from: { ...this.counts } };
-    this.page = page;
+  begin(id, title) {
+    this.pages.set(id, { title, from: { ...this.counts } });
     this.say();
     return () => {
-      if (this.page !== page) return;
-      this.page = null;
+      this.pages.delete(id);
       this.say();
     };
   }
 
+  /** @param {string} id the page now shown */
+  show(id) {
+    this.shown = id;
+    this.say();
+  }
+
   say() {
-    const { page } = this;
+    const page = this.shown === null ? undefined : this.pages.get(this.shown);
     this.line.hidden = !page;
     if (!page) return;
     const answered = this.counts.answered - page.from.answered, waiting = this.counts.asked - this.counts.answered;
@@ -381,8 +388,9 @@ class Router {
     entry.container.hidden = false;
     this.updateTitle();
     requestAnimationFrame(() => this.fitPanels());
+    this.loading.show(entry.id);
     if (!entry.mounted) {
-      const done = this.loading.begin(entry.module.title || entry.id);
+      const done = this.loading.begin(entry.id, entry.module.title || entry.id);
       entry.mounted = (async () => {
         try {
           entry.view = (await entry.module.mount(entry.container, this.context(entry.id))) || {};
