@@ -5,9 +5,17 @@ master presets' rows) and goes on to other pages at once; every page loads.
 A page whose module could not be fetched at the first try loads at the
 retry, and so does one whose entry the frame could not fetch as it started
 (it stays in the navigation); one whose module never comes says so on the
-page, and the other pages still load."""
+page, and the other pages still load. On a link that is slow to answer the
+page area says what loads until the page is drawn: before the frame's code
+comes, and while the device's answers are on their way (how many came);
+Screens is drawn before the other screens of its list are read."""
 
-from webui import DevTools, WebTestCase, main, open_files_limit, processes_below, wait_until
+import base64
+import os
+import re
+import threading
+
+from webui import SCREENSHOTS, WAIT_TIMEOUT, DevTools, WebTestCase, main, open_files_limit, processes_below, wait_until
 
 BANK = "DeviceObject/masterPresetBank"
 LAST = "500"
@@ -49,6 +57,101 @@ class TestLoading(WebTestCase):
         tools.command("Fetch.enable", {"patterns": [{"urlPattern": "*/pages/%s/%s.js*" % (page, module or page)}]})
         self.addCleanup(tools.command, "Fetch.disable")
         return seen
+
+    def holding(self, pattern):
+        """Holds the browser's requests matching Pattern until release() is
+        called (then lets them and later ones go): returns the DevTools
+        session and release."""
+        tools = DevTools(self.driver)
+        self.addCleanup(tools.close)
+        lock = threading.Lock()
+        held, state = [], {"holding": True}
+
+        def paused(params):
+            with lock:
+                if state["holding"]:
+                    held.append(params["requestId"])
+                    return
+            tools.post("Fetch.continueRequest", {"requestId": params["requestId"]})
+        tools.handlers["Fetch.requestPaused"] = paused
+        tools.command("Fetch.enable", {"patterns": [{"urlPattern": pattern}]})
+        self.addCleanup(tools.command, "Fetch.disable")
+
+        def release():
+            with lock:
+                state["holding"] = False
+                waiting = list(held)
+            for request in waiting:
+                tools.post("Fetch.continueRequest", {"requestId": request})
+        return tools, release
+
+    def line(self):
+        return self.js("const l = document.getElementById('frame-loading'); return l && !l.hidden && l.offsetHeight > 0 ? l.innerText : null")
+
+    def test_a_slow_page_says_what_loads_until_it_is_drawn(self):
+        # The frame's code on its way: the page area says the pages load. The
+        # document's load waits for it, and chromedriver's every command for
+        # the load: the page is looked at through DevTools meanwhile.
+        self.driver.get("about:blank")
+        tools, release = self.holding("*/app/frame.js*")
+        tools.command("Page.navigate", {"url": self.base + "#/screens/S1"})
+        said = ("(() => { const l = document.getElementById('frame-loading');"
+                " return l && !l.hidden && l.offsetHeight > 0 ? l.innerText : null; })()")
+        wait_until(lambda: tools.command("Runtime.evaluate", {"expression": said, "returnByValue": True})["result"].get("value")
+                   == "Loading the device's pages…", WAIT_TIMEOUT, "the line before the frame's code")
+        os.makedirs(SCREENSHOTS, exist_ok=True)
+        with open(os.path.join(SCREENSHOTS, "loading-before-the-frame.png"), "wb") as f:
+            f.write(base64.b64decode(tools.command("Page.captureScreenshot")["data"]))
+        release()
+        self.wait_js("return document.body.dataset.frame === 'ready'")
+        # The device's answers on their way: it says which page loads and how many came.
+        self.driver.get("about:blank")
+        _, release = self.holding("*/api/get?*")
+        self.js("location.href = arguments[0]", self.base + "?again#/screens/S1")
+        self.wait_js("const l = document.getElementById('frame-loading');"
+                     " return !!l && !l.hidden && /^Loading Screens: 0 answers from the device, [1-9][0-9]* on the way…$/.test(l.innerText)")
+        self.assertNotEqual(self.js("return document.getElementById('page-screens').dataset.ready"), "true")
+        self.screenshot("loading-answers-on-their-way")
+        release()
+        self.wait_css("#page-screens[data-ready='true']")
+        self.wait_js("return document.getElementById('frame-loading').hidden")
+        self.assertTrue(re.match(r"Screens\b", self.js("return document.getElementById('page-screens').innerText").strip()))
+
+    def test_a_page_drawn_has_no_line_of_another_that_loads(self):
+        self.driver.get("about:blank")
+        self.open("#/luts")
+        self.wait_css("#page-luts[data-ready='true']")
+        _, release = self.holding("*/api/get?*")
+        line = ("const l = document.getElementById('frame-loading');"
+                " return !!l && !l.hidden && l.offsetHeight > 0 && l.innerText.startsWith(arguments[0])")
+        self.click_css("#frame-nav a[data-page='screens']")
+        self.wait_js(line, "Loading Screens")
+        # Back to the page drawn while Screens still loads: that page, no line.
+        self.click_css("#frame-nav a[data-page='luts']")
+        self.wait_js("return document.getElementById('frame-loading').hidden")
+        self.assertFalse(self.js("return document.getElementById('page-luts').hidden"))
+        self.click_css("#frame-nav a[data-page='screens']")
+        self.wait_js(line, "Loading Screens")
+        release()
+        self.wait_css("#page-screens[data-ready='true']")
+        self.wait_js("return document.getElementById('frame-loading').hidden")
+
+    def test_screens_is_drawn_before_its_list_is_read(self):
+        # Screen S2's state held: S1, asked for, is drawn and in use meanwhile;
+        # the list says it is reading the others until they are read.
+        self.driver.get("about:blank")
+        _, release = self.holding("*/api/get?path=DeviceObject%2F%24screen%2F%40items%2FS2%2Fstatus")
+        self.open("#/screens/S1")
+        self.wait_css("#page-screens[data-ready='true']")
+        self.assertTrue(self.js("return document.querySelector('#page-screens .op-title').innerText").startswith("Screen S1"))
+        self.assertEqual(self.js("return document.querySelector(\"#page-screens [data-role='listing']\").innerText"),
+                         "Reading the other screens…")
+        self.screenshot("loading-screens-list")
+        release()
+        self.wait_js("return !document.querySelector(\"#page-screens [data-role='listing']\")")
+        # This session's screens are disabled: the list says so once it knows.
+        self.assertEqual(self.js("return document.querySelector('#page-screens .op-screen-list').innerText").strip(),
+                         "No screen in use: configure one on the Outputs page (screen pre-configuration).")
 
     def test_pages_after_a_tab_of_a_thousand_values(self):
         # The browser's page processes have the small limit.

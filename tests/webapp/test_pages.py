@@ -123,6 +123,9 @@ class TestPages(WebTestCase):
                      " return p.dataset.ready === 'true' || !!p.querySelector('[data-ready=\"true\"]')", page)
 
     def test_one_page_at_a_time_after_the_explorer(self):
+        # A document of its own: the one an earlier test left would only change
+        # its address, its reads (and the Device page's asks at each visit) counted.
+        self.driver.get("about:blank")
         self.open("#/explorer/DeviceObject/system/@props")
         self.wait_css("#page-explorer .detail[data-ready='true']")
         self.assertEqual(self.js(SHOWN), ["explorer"])

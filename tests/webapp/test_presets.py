@@ -2,7 +2,9 @@
 slot with a label, recall it to another screen, export two slots, download
 the preset file and import it back into other slots, each checked on QVP,
 and a QVP change of a slot shown in the page. The bank of 1,000 slots is
-read and drawn a page of rows at a time, with no error on a first load."""
+read in one answer and drawn a page of rows at a time, with no error on a
+first load. The import's answer is said under its button; the slot list
+is one stop of the keyboard; the slot label says the device's limit."""
 
 import json
 import os
@@ -154,12 +156,14 @@ class TestPresets(WebTestCase):
         unnamed = self.js("""return [...document.querySelectorAll(arguments[0] + ' input, ' + arguments[0] + ' select, ' + arguments[0] + ' button')]
             .filter(e => !(e.labels && e.labels.length) && !e.getAttribute('aria-label') && !e.textContent.trim()).map(e => e.outerHTML.slice(0, 80))""", PAGE)
         self.assertEqual(unnamed, [])
-        # Only the slots shown were read, not the whole bank.
-        reads = self.js("return performance.getEntriesByType('resource').map(e => decodeURIComponent(e.name)).filter(n => n.includes('/api/get?path=DeviceObject/presetBank/$bank'))")
-        self.assertFalse([r for r in reads if r.endswith("presetBank/$bank/@items") or r.endswith("presetBank/$bank")], reads)
-        self.assertLessEqual(len(reads), 50)
+        # The bank read in one answer (some 7 KB as the server sends it), not one a slot: on a slow
+        # link fifty answers each wait their turn for one of the browser's few connections.
+        bank_reads = ("return performance.getEntriesByType('resource').map(e => decodeURIComponent(e.name))"
+                      ".filter(n => n.includes('/api/get?path=DeviceObject/presetBank/$bank')).map(n => n.split('path=')[1])")
+        self.assertEqual(self.js(bank_reads), ["DeviceObject/presetBank/$bank/@items"])
         self.click_css(PAGE + " button[data-cmd='nextPage']")
         self.wait_css(PAGE + " table.op-bank tr[data-slot='51']")
+        self.assertEqual(len(self.js(bank_reads)), 1)
         self.assertIsNone(self.js("return document.querySelector(arguments[0] + \" table.op-bank tr[data-slot='50']\")", PAGE))
         self.wait_js("return document.querySelector(arguments[0] + \" tr[data-slot='100'] td:nth-child(4)\").textContent === 'empty'", PAGE)
         self.screenshot("presets-page-2")

@@ -589,11 +589,18 @@ class TestScreens(WebTestCase):
         put(self.session, "$timer/@items/TIMER_1/control/@props/xStop", True)
 
     def test_p_a_load_reads_in_few_requests(self):
-        # A fresh load, counted once the list, the tally and the chosen
-        # screen's layers are drawn (what a load reads before it draws them).
+        # A fresh load: the screen shown is drawn before the list's screens are
+        # read (on a slow link each request waits its turn: the count is the time).
         self.driver.get("about:blank")
         self.open_screen()
         self.wait_css(PAGE + " .op-tally-item[data-input='IN_1']")
+        names = self.js("return performance.getEntriesByType('resource').map((e) => e.name)")
+        others = [i for i, n in enumerate(names) if re.search(r"%24screen%2F%40items%2F(?!S1%2F)[^%]+%2Fstatus$", n)]
+        drawn = names[:others[0]] if others else names
+        self.assertTrue([n for n in drawn if "S1%2F%24preset%2F%40items%2FA%2F%24layer%2F%40items%2F1" in n], drawn)
+        self.assertLessEqual(len(drawn), 50, drawn)
+        # Once the list is read (it said so meanwhile), all the load read.
+        self.wait_js("return !document.querySelector(arguments[0] + \" [data-role='listing']\")", PAGE)
         names = self.js("return performance.getEntriesByType('resource').map((e) => e.name)")
         reads = [n for n in names if "/api/get?" in n]
         # One read for every output and one for every input, not one an item

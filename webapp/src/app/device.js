@@ -127,6 +127,22 @@ class CallQueue {
 
 const calls = new CallQueue(CALLS_AT_ONCE);
 
+// The calls asked and answered so far, for what a page says while it
+// loads (the frame's loading line).
+const counted = { asked: 0, answered: 0 };
+/** @type {Set<(counts: { asked: number, answered: number }) => void>} */
+const countListeners = new Set();
+const tellCounts = () => { for (const fn of countListeners) fn({ ...counted }); };
+
+/**
+ * Listener({asked, answered}) at each call asked or answered; returns its removal.
+ * @param {(counts: { asked: number, answered: number }) => void} listener
+ */
+export function onCalls(listener) {
+  countListeners.add(listener);
+  return () => { countListeners.delete(listener); };
+}
+
 // The writes and actions of the page, sent one after the other: each once
 // the one before is answered. They travel on connections of their own and
 // the server may serve them on different workers, so a later one could reach
@@ -163,6 +179,8 @@ export function showing(page) {
  */
 function call(url, options) {
   const write = !!options && !!options.method && options.method !== 'GET';
+  counted.asked += 1;
+  tellCounts();
   return calls.run(async () => {
     let res;
     try {
@@ -178,7 +196,10 @@ function call(url, options) {
     }
     if (!res.ok) throw new DeviceError(res.status, body);
     return body;
-  }, write);
+  }, write).finally(() => {
+    counted.answered += 1;
+    tellCounts();
+  });
 }
 
 // Changes received while an answer is on its way: an answer made before a

@@ -13,7 +13,7 @@
 import * as device from './device.js';
 import { literalLabel } from './labels.js';
 import { Absence } from './connection.js';
-import { path } from './live.js';
+import { Live, path } from './live.js';
 import { pageEntry } from './define.js';
 import { LEAVING, LEAVING_ASKED } from './dom.js';
 
@@ -40,6 +40,12 @@ const HEADER = {
   // A configuration loaded restarts the device to apply it.
   loading: path('system/configuration/backup/import/apply/status/@props/status'),
 };
+
+// The nodes the header's values are read from, each in one answer (shared
+// with the pages that read them too: followed, they are read once).
+const HEADER_READS = [path('system/@props'), path('system/version'), path('system/shutdown'),
+  path('system/configuration/backup/import/apply/status/@props')];
+const HEADER_BY_PATH = new Map(Object.entries(HEADER).map(([id, leaf]) => [leaf, id]));
 
 const READY_POLL_MS = 1000;
 
@@ -68,6 +74,7 @@ class Header {
     this.queued = false;
     /** @type {ReturnType<typeof setTimeout> | undefined} */
     this.readyTimer = undefined;
+    this.live = new Live(device);
   }
 
   // While the device is away the pages are read-only (nothing there can be
@@ -132,12 +139,17 @@ class Header {
     }, READY_POLL_MS);
   }
 
+  // Read in a few answers (the nodes that hold them), not one a value: on a
+  // slow link each answer waits its turn for one of a handful of connections.
   async read() {
-    await Promise.all(Object.entries(HEADER).map(async ([id, leaf]) => {
+    await Promise.all(HEADER_READS.map(async (node) => {
       try {
-        this.set(id, await device.get(leaf));
+        await this.live.load(node);
       } catch {
-        /* shown again at the next connection */
+        return; /* shown again at the next connection */
+      }
+      for (const [id, leaf] of Object.entries(HEADER)) {
+        if (leaf.startsWith(`${node}/`) && this.live.values.has(leaf)) this.set(id, this.live.value(leaf));
       }
     }));
   }
@@ -146,9 +158,9 @@ class Header {
     // A page's own shutdown or restart request, as it is sent: the device
     // may be gone before its echo reaches the page.
     window.addEventListener(LEAVING_ASKED, (e) => this.set('leavingAsked', /** @type {CustomEvent} */ (e).detail));
-    const byPath = new Map(Object.entries(HEADER).map(([id, leaf]) => [leaf, id]));
+    this.live.listen(HEADER_READS);
     device.subscribe(Object.values(HEADER), (frame) => {
-      const id = byPath.get(frame.path);
+      const id = HEADER_BY_PATH.get(frame.path);
       if (id) this.set(id, frame.value);
     });
     let wasUp = false;
@@ -193,31 +205,83 @@ export function pageHref(id, rest = '') {
 }
 
 /**
- * The pages' modules named by the build's list, those that load.
- * @returns {Promise<{ id: string, module: Page }[]>}
+ * The pages the build lists.
+ * @returns {Promise<string[]>}
  */
-async function loadModules() {
+async function pageList() {
   const res = await fetch('pages/index.json', { cache: 'no-store' });
-  /** @type {string[]} */
-  const ids = await res.json();
-  const loaded = await Promise.all(ids.map(async (id) => {
-    try {
-      /** @type {Page} */
-      const module = (await pageEntry(new URL(`../pages/${id}/page.js`, import.meta.url).href)).default;
-      return { id, module };
-    } catch (e) {
-      console.error(`page ${id} not loaded`, e);
-      return null;
-    }
-  }));
-  return loaded.filter((page) => page !== null)
-    .sort((a, b) => (a.module.order ?? 100) - (b.module.order ?? 100) || a.id.localeCompare(b.id));
+  return res.json();
+}
+
+/**
+ * A page's entry module, or null when it does not load.
+ * @param {string} id
+ * @returns {Promise<{ id: string, module: Page } | null>}
+ */
+async function loadEntry(id) {
+  try {
+    /** @type {Page} */
+    const module = (await pageEntry(new URL(`../pages/${id}/page.js`, import.meta.url).href)).default;
+    return { id, module };
+  } catch (e) {
+    console.error(`page ${id} not loaded`, e);
+    return null;
+  }
 }
 
 // The scrolled panels of the page shown (a side list, a tall table) end at
 // the bottom of the page area: one scroll bar, the panel's, not the page's too.
 const FITTED = '.op-side, .op-tall';
 const BOTTOM_ROOM = 16;
+
+// What the page area says until the page shown is drawn: the page that
+// loads, and how many of the answers it asked of the device have come (on
+// a slow link a page takes a minute; it is never a blank area meanwhile).
+class LoadingLine {
+  /** @param {HTMLElement} line */
+  constructor(line) {
+    this.line = line;
+    /** @type {Map<string, { title: string, from: { asked: number, answered: number } }>} the pages being loaded */
+    this.pages = new Map();
+    /** @type {string | null} the page shown */
+    this.shown = null;
+    this.counts = { asked: 0, answered: 0 };
+    device.onCalls((counts) => {
+      this.counts = counts;
+      if (this.shown !== null && this.pages.has(this.shown)) this.say();
+    });
+  }
+
+  /**
+   * Page Id begins to load; returns what ends it.
+   * @param {string} id
+   * @param {string} title
+   */
+  begin(id, title) {
+    this.pages.set(id, { title, from: { ...this.counts } });
+    this.say();
+    return () => {
+      this.pages.delete(id);
+      this.say();
+    };
+  }
+
+  /** @param {string} id the page now shown */
+  show(id) {
+    this.shown = id;
+    this.say();
+  }
+
+  say() {
+    const page = this.shown === null ? undefined : this.pages.get(this.shown);
+    this.line.hidden = !page;
+    if (!page) return;
+    const answered = this.counts.answered - page.from.answered, waiting = this.counts.asked - this.counts.answered;
+    this.line.textContent = answered || waiting
+      ? `Loading ${page.title}: ${answered} answer${answered === 1 ? '' : 's'} from the device, ${waiting} on the way…`
+      : `Loading ${page.title}…`;
+  }
+}
 
 // The pages, their links and containers, and the one shown.
 class Router {
@@ -229,6 +293,9 @@ class Router {
     this.deviceLabel = '';
     this.main = byId('frame-main');
     this.nav = byId('frame-nav');
+    // Every page of the list added (until then a page not known may still come).
+    this.complete = false;
+    this.loading = new LoadingLine(byId('frame-loading'));
   }
 
   /** @param {{ id: string, module: Page }[]} modules */
@@ -247,6 +314,14 @@ class Router {
       this.nav.appendChild(link);
       this.pages.set(id, { id, module, container, mounted: null, view: null });
     }
+    // The navigation in the pages' order, whenever they came.
+    const order = (/** @type {Element} */ a) => {
+      const entry = this.pages.get(/** @type {HTMLElement} */ (a).dataset.page || '');
+      return entry ? entry.module.order ?? 100 : 100;
+    };
+    const links = [...this.nav.children].sort((a, b) => order(a) - order(b)
+      || String(/** @type {HTMLElement} */ (a).dataset.page).localeCompare(String(/** @type {HTMLElement} */ (b).dataset.page)));
+    this.nav.append(...links);
   }
 
   /** @param {string} label */
@@ -279,8 +354,12 @@ class Router {
 
   async route() {
     let { id, rest } = parseHash(location.hash);
+    // A page still on its way is shown once it is there.
+    if (!this.pages.has(id) && !this.complete) return;
     if (!this.pages.has(id)) {
-      const first = [...this.pages.keys()][0];
+      // The navigation's first page (its links are in the pages' order).
+      const link = /** @type {HTMLElement | null} */ (this.nav.firstElementChild);
+      const first = link && link.dataset.page;
       if (!first) return;
       id = first;
       rest = '';
@@ -309,9 +388,15 @@ class Router {
     entry.container.hidden = false;
     this.updateTitle();
     requestAnimationFrame(() => this.fitPanels());
+    this.loading.show(entry.id);
     if (!entry.mounted) {
+      const done = this.loading.begin(entry.id, entry.module.title || entry.id);
       entry.mounted = (async () => {
-        entry.view = (await entry.module.mount(entry.container, this.context(entry.id))) || {};
+        try {
+          entry.view = (await entry.module.mount(entry.container, this.context(entry.id))) || {};
+        } finally {
+          done();
+        }
       })();
     }
   }
@@ -321,9 +406,11 @@ class Router {
    * @returns {PageContext}
    */
   context(id) {
+    const shown = parseHash(location.hash);
     return {
       device,
       id,
+      rest: shown.id === id ? shown.rest : '',
       navigate: (page, rest, options) => this.navigate(page, rest, options),
       pageHref,
       // Replaces this page's part of the URL without a new history entry.
@@ -373,17 +460,42 @@ class Router {
   }
 }
 
+// Shows the first page and marks when it is drawn.
+/** @param {Router} router */
+async function showFirst(router) {
+  try {
+    await router.route();
+  } catch {
+    /* said on the page */
+  }
+  // The first page shows the device's values: the page is interactive.
+  performance.mark('frame-ready');
+}
+
 async function start() {
   const router = new Router();
   router.watchPageHeight();
   new Header((label) => router.setLabel(label)).watch();
   byId('skip-link').addEventListener('click', (e) => { e.preventDefault(); router.focusPage(); });
-  router.add(await loadModules());
   window.addEventListener('hashchange', () => router.route());
-  await router.route();
+  // Every page reads the schema: asked for now, beside the page's own code.
+  device.schema().catch(() => { /* asked again by the page */ });
+  const ids = await pageList();
+  // The page asked for first, the navigation's other pages once it is
+  // shown: on a slow link its code and reads come before theirs.
+  const { id } = parseHash(location.hash);
+  const first = ids.includes(id) ? await loadEntry(id) : null;
+  if (first) {
+    router.add([first]);
+    await showFirst(router);
+  }
+  const others = await Promise.all(ids.filter((other) => !first || other !== id).map(loadEntry));
+  router.add(/** @type {{ id: string, module: Page }[]} */ (others.filter((page) => page !== null)));
+  router.complete = true;
+  // A page asked for meanwhile, one not known, or (without one) the first.
+  if (!first) await showFirst(router);
+  else if (parseHash(location.hash).id !== router.current) await router.route();
   document.body.dataset.frame = 'ready';
-  // The first page shows the device's values: the page is interactive.
-  performance.mark('frame-ready');
 }
 
 start();

@@ -1,7 +1,7 @@
 // Device: identity, the back panel with the cards in their slots, versions,
 // usage counters, temperatures, the simulated LAN settings, clock and time zone.
 
-import { Live, item, path, under } from '../../app/live.js';
+import { Live, path, under } from '../../app/live.js';
 import { element, svgElement, clear, message, attempt, redrawer } from '../../app/dom.js';
 import { labels, field, group, release, format, shown, known } from '../../app/forms.js';
 import { literalLabel, ipAddress, macAddress, dateText, spelled } from '../../app/labels.js';
@@ -245,11 +245,12 @@ async function refresh(pg, said) {
 /** @param {DevicePage} pg */
 function drawAll(pg) { drawIdentity(pg); drawPanel(pg); drawVersions(pg); drawHealth(pg); drawLan(pg); drawClock(pg); }
 
+// What the page shows, the hardware in one answer (20 KB, not one a card);
+// the clock, counters and temperatures asked for meanwhile.
 /** @param {DevicePage} pg */
 async function loadAll(pg) {
-  await pg.live.loadAll([path('system/@props'), path('system/serial'), path('system/version'), path('system/hardware/device'),
-    ...pg.cards.map((c) => item('system/hardware/$card/@items', c)), path('system/network'), path('system/rtc/cmd')]);
-  await refresh(pg);
+  await Promise.all([pg.live.loadAll([path('system/@props'), path('system/serial'), path('system/version'), path('system/hardware'),
+    path('system/network'), path('system/rtc/cmd')]), refresh(pg)]);
   drawAll(pg);
 }
 

@@ -4,6 +4,7 @@
 import { element } from '../../app/dom.js';
 import { editorFor } from './editors.js';
 import { kindOf } from './tree.js';
+import { Live } from '../../app/live.js';
 
 /**
  * @typedef {import('../../app/types.js').Path} Path
@@ -45,6 +46,8 @@ export class DetailView {
   constructor(ctx, schema, box) {
     this.ctx = ctx;
     this.device = ctx.device;
+    // A "@props" node another part of the page follows is read once for both.
+    this.live = new Live(ctx.device);
     this.schema = schema;
     this.box = box;
     /** @type {Map<Path, Row>} */
@@ -154,13 +157,14 @@ export class DetailView {
     }
     await Promise.all([...groups].map(async ([key, members]) => {
       try {
-        const value = await this.device.get(key);
-        if (token !== this.loadToken) return;
         if (members.length === 1 && members[0] === key) {
-          this.showValue(key, value);
-        } else {
-          for (const path of members) this.showValue(path, value ? value[path.slice(key.length + 1)] : undefined);
+          const value = await this.device.get(key);
+          if (token === this.loadToken) this.showValue(key, value);
+          return;
         }
+        await this.live.load(key);
+        if (token !== this.loadToken) return;
+        for (const path of members) this.showValue(path, this.live.value(path));
       } catch (error) {
         if (token !== this.loadToken) return;
         for (const path of members) this.showAnswer(path, /** @type {Error} */ (error).message);

@@ -62,8 +62,7 @@ import { EXPORT_FOLDER, download } from '../../app/exports.js';
  * @property {HTMLDivElement | null} pager
  * @property {FileParts | null} fileParts the file panel's parts, while it is shown
  * @property {HTMLInputElement | null} labelInput the label the chosen slot is saved with
- * @property {Set<string>} read the slots read so far
- * @property {Promise<void> | null} wholeBank the reading of the whole bank, once a filter asked for it
+ * @property {Promise<void> | null} wholeBank the reading of the whole bank
  * @property {Bank | null} current the small bank shown by another tab
  * @property {(fn: () => void) => void} later
  * @property {() => void} drawTable
@@ -130,8 +129,7 @@ async function presetsPage(root, device) {
     body: element('div', { class: 'op-tab-body' }),
     // The parts of the screen presets' tab, while it is shown.
     table: null, tableKeys: null, slotPanel: null, filePanel: null, pager: null, fileParts: null, labelInput: null,
-    // Slots read so far, and whether the whole bank was (for a filter).
-    read: new Set(),
+    // The bank's reading, once asked for.
     wholeBank: null,
     // The small bank shown by the other tabs.
     current: null,
@@ -172,22 +170,14 @@ const filtering = (pg) => pg.state.onlyValid || pg.state.filter.trim() !== '';
 /** @type {(pg: PresetsPage) => string[]} */
 const listed = (pg) => (filtering(pg) ? pg.slots.filter((n) => slotMatches(pg, n)) : pg.slots);
 
-// Reads the slots of the rows in view; a filter reads the whole bank once
-// (about 1 MB), the rows of a page one slot each.
-/**
- * @param {PresetsPage} pg
- * @param {string[]} rows
- */
-async function readRows(pg, rows) {
-  const { live, read } = pg;
-  if (filtering(pg)) {
-    if (!pg.wholeBank) pg.wholeBank = live.load(path('presetBank/$bank/@items')).then(() => pg.slots.forEach((n) => read.add(n)));
-    await pg.wholeBank;
-    return;
-  }
-  const missing = rows.filter((n) => !read.has(n));
-  missing.forEach((n) => read.add(n));
-  await live.loadAll(missing.map((n) => item('presetBank/$bank/@items', n)));
+// Reads the bank, whole and once (1 MB, some 7 KB as the server sends it):
+// a page of rows read a slot each was fifty answers, each waiting its turn
+// for one of the browser's few connections (20 s on a slow link); a filter
+// needs it whole anyway.
+/** @param {PresetsPage} pg */
+async function readRows(pg) {
+  if (!pg.wholeBank) pg.wholeBank = pg.live.load(path('presetBank/$bank/@items')).then(() => undefined);
+  await pg.wholeBank;
 }
 
 /** @param {PresetsPage} pg */
@@ -286,7 +276,7 @@ function drawTable(pg) {
 /** @param {PresetsPage} pg */
 async function showPage(pg) {
   drawTable(pg);
-  await attempt(pg.status, () => readRows(pg, pageRows(pg).rows));
+  await attempt(pg.status, () => readRows(pg));
   drawTable(pg);
 }
 
@@ -784,8 +774,8 @@ function drawMasterTab(pg) {
         button('erase', 'Erase', () => agreed(pg.status, `Erase ${slotText(pg, `master preset ${n}`, label(n))}?`, `Nothing erased: master preset ${n} keeps what it holds.`) && ask(path(`masterPresetBank/$bank/@items/${n}/control/@props/xDelete`), `Master preset ${n} erased.`), 'op-danger'),
         button('eraseAll', 'Erase all', () => agreed(pg.status, 'Erase every master preset?', 'Nothing erased: every master preset keeps what it holds.') && ask(path('masterPresetBank/control/@props/xDelete'), 'Every master preset erased.'), 'op-danger'))),
   });
-  const ns = pg.current.slots;
-  attempt(pg.status, () => live.loadAll(ns.flatMap((s) => [path(`masterPresetBank/$bank/@items/${s}/status/@props`), path(`masterPresetBank/$bank/@items/${s}/control/@props`)]))).then(pg.redrawCurrent);
+  // The bank in one answer (2.9 MB, 46 KB as the server sends it), not two a slot.
+  attempt(pg.status, () => live.load(path('masterPresetBank/$bank/@items'))).then(pg.redrawCurrent);
 }
 
 /** @param {PresetsPage} pg */
@@ -838,8 +828,7 @@ function drawMtvwTab(pg) {
         button('erase', 'Erase', () => agreed(pg.status, `Erase ${slotText(pg, `multiviewer preset ${n}`, label(n))}?`, `Nothing erased: multiviewer preset ${n} keeps what it holds.`) && ask(path(`monitoringBank/$bank/@items/${n}/control/@props/xDelete`), `Multiviewer preset ${n} erased.`), 'op-danger'),
         button('eraseAll', 'Erase all', () => agreed(pg.status, 'Erase every multiviewer preset?', 'Nothing erased: every multiviewer preset keeps what it holds.') && ask(path('monitoringBank/control/@props/xDelete'), 'Every multiviewer preset erased.'), 'op-danger'))),
   });
-  const ns = pg.current.slots;
-  attempt(pg.status, () => live.loadAll(ns.flatMap((s) => [path(`monitoringBank/$bank/@items/${s}/status/@props`), path(`monitoringBank/$bank/@items/${s}/control/@props`)]))).then(pg.redrawCurrent);
+  attempt(pg.status, () => live.load(path('monitoringBank/$bank/@items'))).then(pg.redrawCurrent);
 }
 
 /** @param {PresetsPage} pg */
@@ -870,7 +859,6 @@ function watchPresets(pg) {
 /** @param {PresetsPage} pg */
 async function loadAll(pg) {
   const { state } = pg;
-  pg.read.clear();
   pg.wholeBank = null;
   await pg.live.loadAll([path('presetBank/export'), path('presetBank/import/extract'),
     path(`presetBank/control/save/$screen/@items/${state.screen}/@props`), path(`presetBank/control/$screen/@items/${state.screen}/@props`),

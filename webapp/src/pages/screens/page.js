@@ -4,6 +4,6 @@ import { operatorPage, pageModule } from '../../app/define.js';
 export default operatorPage('Screens', 10, async (container, ctx) => {
   /** @type {typeof import('./screens.js')} */
   const { mountScreens } = await pageModule(import.meta.url, './screens.js');
-  const view = await mountScreens(container, ctx.device, { onScreen: (s) => ctx.setRest(s) });
+  const view = await mountScreens(container, ctx.device, { screen: ctx.rest || undefined, onScreen: (s) => ctx.setRest(s) });
   return { show: (/** @type {string} */ rest) => (rest !== view.state.screen ? view.choose(rest) : undefined) };
 });

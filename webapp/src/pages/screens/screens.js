@@ -61,6 +61,7 @@ import { literals, labels, field, group, release, format, shown, pendingEdits, c
  * @property {HTMLParagraphElement} startNote why the screens are empty after a restart
  * @property {number | undefined} onAirBefore the program's layers with a source when the device went away
  * @property {HTMLDivElement} list
+ * @property {boolean} listing the screens' states being read for the list
  * @property {HTMLHeadingElement} title
  * @property {CanvasView} programView
  * @property {CanvasView} previewView
@@ -189,11 +190,13 @@ async function screensPage(root, device, options) {
     inputs: labels(schema, 'DIM_INPUT'),
     outputs: labels(schema, 'DIM_OUTPUT'),
     layerLabels: labels(schema, 'DIM_LAYER'),
-    state: { screen: options.screen || null, layer: null, showAll: false },
+    // A screen asked for by the page's address is drawn first (one the schema lists).
+    state: { screen: options.screen && labels(schema, 'DIM_SCREENAUX').includes(options.screen) ? options.screen : null, layer: null, showAll: false },
     status: element('div', { class: 'op-message' }),
     startNote: element('p', { class: 'op-startup-note', dataset: { role: 'startupNote' }, hidden: true }),
     onAirBefore: undefined,
     list: element('div', { class: 'op-list op-screen-list' }),
+    listing: false,
     title: element('h2', { class: 'op-title' }),
     programView: new CanvasView({ onSelect: (id) => selectLayer(pg, /** @type {string} */ (id)), fileUrl }),
     previewView: new CanvasView({
@@ -396,7 +399,8 @@ function drawList(pg) {
       onclick: () => choose(pg, s),
     }, element('b', {}, s), ' ', label || '', element('small', {}, ` ${w} × ${hgt} px · ${shown(schema, scr(s, 'status/@props/mode'), mode)} · ${format(v(scr(s, 'status/@props/layerCount')))} layers`)));
   }
-  if (!list.firstChild) list.append(element('p', { class: 'op-empty' }, 'No screen in use: configure one on the Outputs page (screen pre-configuration).'));
+  if (pg.listing) list.append(element('p', { class: 'op-muted', dataset: { role: 'listing' } }, 'Reading the other screens…'));
+  else if (!list.firstChild) list.append(element('p', { class: 'op-empty' }, 'No screen in use: configure one on the Outputs page (screen pre-configuration).'));
 }
 
 /** @param {ScreensPage} pg */
@@ -632,6 +636,8 @@ async function copyProgram(pg, g) {
     `Nothing copied: the preview (buffer ${pvw}) keeps what it holds.`)) return;
   await attempt(pg.status, async () => {
     await pg.live.set(grp(g, 'control/@props/xCopyProgramToPreview'), true);
+    // This message replaces one of a layer placed: the copy's own moves do not take it away.
+    pg.placed = null;
     message(pg.status, `The program (buffer ${pgm}) copied to the preview (buffer ${pvw}).`, 'ok');
   });
 }
@@ -842,19 +848,20 @@ async function moveLayer(pg, l, box, buffer) {
   drawScreen(pg);
 }
 
+// The screen's layers, every group's buffers and T-bar (one answer for all
+// groups), then the layers of its two buffers and what their pictures need.
 /**
  * @param {ScreensPage} pg
  * @param {string} s
  */
 async function loadScreen(pg, s) {
   const { live } = pg;
-  const g = groupOf(pg, s);
-  await live.loadAll([scr(s, 'control'), scr(s, '$layer/@items'), item('$screenGroup/@items', g), scr(s, '$preset/@items/A/presetId'),
-    scr(s, '$preset/@items/B/presetId'), scr(s, '$preset/@items/C/presetId')]);
+  await live.loadAll([scr(s, 'status'), scr(s, 'control/@props'), scr(s, '$layer/@items'), path('$screenGroup/@items')]);
   const ls = usedLayers(pg, s);
-  const gs = groupState(pg, g);
+  const gs = groupState(pg, groupOf(pg, s));
   const buffers = [...new Set([gs.presetUp, gs.presetDown])];
-  await live.loadAll(buffers.flatMap((b) => ls.map((l) => item(`$screen/@items/${s}/$preset/@items/${b}/$layer/@items`, l))));
+  await live.loadAll([...buffers.map((b) => scr(s, `$preset/@items/${b}/presetId`)),
+    ...buffers.flatMap((b) => ls.map((l) => item(`$screen/@items/${s}/$preset/@items/${b}/$layer/@items`, l)))]);
   await loadPictures(pg, s, buffers, ls);
 }
 
@@ -902,25 +909,50 @@ async function loadListed(pg) {
   await live.loadAll(listed.map((s) => scr(s, 'control/@props')));
 }
 
+/** @type {(pg: ScreensPage, s: string) => boolean} */
+const inUse = (pg, s) => !['DISABLED', undefined].includes(pg.v(scr(s, 'status/@props/mode')));
+
+// The screen shown when none was asked for: the first in use that an
+// output shows (their states read first), else the first in use.
+/** @param {ScreensPage} pg */
+async function firstInUse(pg) {
+  const shownBy = new Set(pg.outputs.map((o) => pg.v(path(`$output/@items/${o}/canvas/status/@props/usedInScreen`))));
+  const candidates = pg.screens.filter((s) => shownBy.has(s));
+  await pg.live.loadAll(candidates.map((s) => scr(s, 'status')));
+  const found = candidates.find((s) => inUse(pg, s));
+  if (found) return found;
+  await pg.live.loadAll(pg.screens.map((s) => scr(s, 'status')));
+  return pg.screens.find((s) => inUse(pg, s)) || null;
+}
+
+// The page's reads: the outputs, inputs and the screen shown first, which
+// is drawn; then every screen's state for the list (48 answers: on a slow
+// link the page is in use meanwhile, the list saying it is being read).
 /** @param {ScreensPage} pg */
 async function loadAll(pg) {
   const { live, state, screens } = pg;
-  await live.loadAll(screens.map((s) => scr(s, 'status')));
-  await loadListed(pg);
-  // Every output and every input in one answer each (17 KB and 57 KB as the
-  // server sends them, where a request an item made 88): the labels' store
-  // then takes the inputs' labels from the same read.
-  await live.loadAll([path('$output/@items'), path('$input/@items')]);
-  await pg.names.ready();
-  if (!state.screen) {
-    state.screen = screens.find((s) => pg.v(scr(s, 'status/@props/mode')) !== 'DISABLED') || null;
+  pg.listing = true;
+  const sources = live.loadAll([path('$output/@items'), path('$input/@items')]);
+  const named = pg.names.ready();
+  if (state.screen) await Promise.all([sources, loadScreen(pg, state.screen)]);
+  else {
+    await sources;
+    state.screen = await firstInUse(pg);
+    if (state.screen) await loadScreen(pg, state.screen);
   }
-  if (state.screen) await loadScreen(pg, state.screen);
+  await named;
   await noteEmptied(pg);
   drawList(pg);
   drawTally(pg);
   drawScreen(pg);
   drawEditor(pg);
+  attempt(pg.status, async () => {
+    await live.loadAll(screens.map((s) => scr(s, 'status')));
+    await loadListed(pg);
+  }).then(() => {
+    pg.listing = false;
+    drawList(pg);
+  });
 }
 
 // The layers of the chosen screen's program that show a source (undefined

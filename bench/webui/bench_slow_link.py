@@ -1,0 +1,119 @@
+#!/usr/bin/env python3
+"""The pages on a slow link: the real draxim on a show-ready session
+(scripts/showready.py, as bench_pages.py has it), headless chromium with
+Chromium's network conditions (DevTools Network.emulateNetworkConditions):
+Slow 3G (400 kbit/s each way, 2 s of latency a request) and Fast 3G (as
+DevTools has it: 1.44 Mbit/s down, 675 kbit/s up, 562.5 ms), the
+browser's cache off (a first visit). DRX_WEBAPP_DIST names the pages
+measured (default build/webapp/dist).
+
+    /usr/bin/python3 bench/webui/bench_slow_link.py [loads] [slow3g|fast3g] [page ...]
+
+For each page (default: screens/S1 and presets; "all" for every page of
+bench_lighthouse.py), `loads` fresh loads (default 2): the time from the
+navigation's start to the first word in the page area (a line saying what
+loads, or the page itself), to the page ready (it shows the device's
+values), the requests made until then, and the requests once the page has
+made none for 10 s (what the page reads after it is drawn included).
+"""
+
+import os
+import statistics
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "webapp"))
+import webui  # noqa: E402
+from operator_setup import show_ready  # noqa: E402
+from bench_lighthouse import PAGES  # noqa: E402
+
+# Bytes a second each way, latency in ms.
+LINKS = {
+    "slow3g": {"offline": False, "latency": 2000, "downloadThroughput": 400 * 1000 / 8, "uploadThroughput": 400 * 1000 / 8},
+    "fast3g": {"offline": False, "latency": 562.5, "downloadThroughput": 1440 * 1000 / 8, "uploadThroughput": 675 * 1000 / 8},
+}
+# Marked in the page as it loads: the first word in the page area, and the page ready.
+RECORDER = """
+performance.setResourceTimingBufferSize(5000);
+const seen = setInterval(() => {
+  const main = document.getElementById('frame-main');
+  if (main && !performance.getEntriesByName('first-word').length && main.innerText.trim()) performance.mark('first-word');
+  const page = document.querySelector('#frame-main > section.page:not([hidden])');
+  if (page && page.dataset.ready === 'true') { performance.mark('page-ready'); clearInterval(seen); }
+}, 20);
+"""
+QUIET_S = 10
+TIMEOUT_S = 240
+
+
+def mark(driver, name):
+    return driver.execute_script("const m = performance.getEntriesByName(arguments[0]); return m.length ? m[0].startTime : null", name)
+
+
+def requests(driver):
+    return driver.execute_script("return performance.getEntriesByType('resource').length")
+
+
+def load(driver, url):
+    """One fresh load: (first word ms, ready ms, requests at ready, requests once quiet)."""
+    driver.get("about:blank")
+    driver.get(url)
+    end = time.monotonic() + TIMEOUT_S
+    while mark(driver, "page-ready") is None:
+        if time.monotonic() > end:
+            raise TimeoutError("not ready: " + url)
+        time.sleep(0.1)
+    word, ready = mark(driver, "first-word"), mark(driver, "page-ready")
+    at_ready = driver.execute_script(
+        "return performance.getEntriesByType('resource').filter((e) => e.startTime <= arguments[0]).length", ready)
+    count, still = requests(driver), time.monotonic()
+    while time.monotonic() - still < QUIET_S:
+        time.sleep(0.5)
+        now = requests(driver)
+        if now != count:
+            count, still = now, time.monotonic()
+    return word, ready, at_ready, count
+
+
+def main(argv):
+    loads = int(argv[1]) if len(argv) > 1 and argv[1].isdigit() else 2
+    links = [a for a in argv[1:] if a in LINKS] or list(LINKS)
+    pages = [a for a in argv[1:] if not a.isdigit() and a not in LINKS] or ["screens/S1", "presets"]
+    if pages == ["all"]:
+        pages = PAGES
+    session = webui.Session()
+    device = webui.Device(session)
+    device.start()
+    driver = None
+    try:
+        show_ready(session)
+        driver = webui.browser(session)
+        driver.set_page_load_timeout(TIMEOUT_S)
+        driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": RECORDER})
+        driver.execute_cdp_cmd("Network.enable", {})
+        driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
+        base = "http://127.0.0.1:%d/" % session.http_port
+        rows = []
+        for link in links:
+            driver.execute_cdp_cmd("Network.emulateNetworkConditions", LINKS[link])
+            for page in pages:
+                runs = [load(driver, "%s?load=%d#/%s" % (base, n, page)) for n in range(loads)]
+                for word, ready, at_ready, total in runs:
+                    print("%s %s: first word %.1f s, ready %.1f s, %d requests at ready, %d once quiet"
+                          % (link, page, word / 1000, ready / 1000, at_ready, total), flush=True)
+                rows.append((link, page, [statistics.median(r[i] for r in runs) for i in range(4)]))
+        print("\n| link | page | first word s | ready s | requests at ready | requests once quiet |\n|---|---|---|---|---|---|")
+        for link, page, (word, ready, at_ready, total) in rows:
+            print("| %s | %s | %.1f | %.1f | %d | %d |" % (link, page, word / 1000, ready / 1000, at_ready, total))
+        print("\nCache off; median of %d loads a page" % loads)
+    finally:
+        if driver is not None:
+            driver.quit()
+        device.stop()
+        session.cleanup()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
