@@ -31,6 +31,10 @@
 #include <functional>
 #include <memory>
 
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace LauncherTest
 {
 inline bool WaitFor(std::function<bool()> const &Done, int TimeoutMs = 10000)
@@ -332,6 +336,39 @@ inline QString PortHolder(quint16 Port)
     }
     return Holder;
 }
+
+// This process's standard error, written to a file for the object's life.
+class StandardError
+{
+public:
+    StandardError() : Path(DrxTest::TempDir() + "/stderr.txt")
+    {
+        std::fflush(stderr);
+        Saved = ::dup(STDERR_FILENO);
+        int const Fd = ::open(QFile::encodeName(Path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ::dup2(Fd, STDERR_FILENO);
+        ::close(Fd);
+    }
+    ~StandardError() { Restore(); }
+    QString Text()
+    {
+        Restore();
+        return QString::fromLocal8Bit(ReadFile(Path));
+    }
+
+private:
+    void Restore()
+    {
+        if (Saved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(Saved, STDERR_FILENO);
+        ::close(Saved);
+        Saved = -1;
+    }
+    QString Path;
+    int Saved = -1;
+};
 
 // The rows of a catalogue table, split at tabs, header left out.
 inline QList<QStringList> Table(QString const &Name)
