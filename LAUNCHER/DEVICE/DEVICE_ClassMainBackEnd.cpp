@@ -589,9 +589,7 @@ void CLASS_MAIN_BACKEND::ParseSession(QString const &FolderName)
     if (qint64 const Holder = DEVICE_Helprs_SessionLockHolder(Folder))
         AdoptRunningDevice(SessionList.size() - 1, Holder);
 
-    int const Current = Window->GetCurrentSessionIndex();
-    if (Current >= 0 && Current < SessionList.size())
-        SessionList.at(Current)->Form->SetOrderingNumber(GenerateOrderingNumber());
+    SetOrderingNumber(Session);
 }
 
 void CLASS_MAIN_BACKEND::CreateSession()
@@ -616,6 +614,8 @@ void CLASS_MAIN_BACKEND::CreateSession()
     Session->Port = Form->GetPortValue();
     Session->Modified = true;
     SessionList.append(Session);
+    // Before the form is first shown, which builds its label with it.
+    SetOrderingNumber(Session);
     ShowOnlyForm(Session);
     Window->EnableOrDisableSaveButton(true);
 }
@@ -711,6 +711,7 @@ void CLASS_MAIN_BACKEND::DuplicateSession()
     Form->SetConfig(SourceConfig);
     Copy->Modified = true;
     SessionList.append(Copy);
+    SetOrderingNumber(Copy);
     ShowOnlyForm(Copy);
     QTimer::singleShot(SaveAfterDuplicateMs, this, &CLASS_MAIN_BACKEND::SLOT_SaveRequest);
 }
@@ -938,7 +939,7 @@ void CLASS_MAIN_BACKEND::SLOT_ConfigModified(CLASS_SESSION_FORM_IF *Form)
     // differs from what is stored. A restore under way (Loading) waits for
     // its own end to set the buttons.
     Session->Modified = Unsaved(Session);
-    Session->Form->SetOrderingNumber(GenerateOrderingNumber());
+    SetOrderingNumber(Session);
     if (Session->Loading || Current < 0 || SessionList.at(Current) != Session)
         return;
     Window->EnableOrDisableStartButton(!Session->Modified);
@@ -1063,9 +1064,16 @@ bool CLASS_MAIN_BACKEND::CreateSessionSettingsFile(int Index)
 QString CLASS_MAIN_BACKEND::GenerateOrderingNumber() const
 {
     int const Index = CurrentSessionIndex();
-    if (Index < 0)
-        return QString();
-    QList<int> const Config = SessionList.at(Index)->Form->GetConfig();
+    return Index < 0 ? QString() : OrderingNumber(SessionList.at(Index)->Form->GetConfig());
+}
+
+void CLASS_MAIN_BACKEND::SetOrderingNumber(T_SESSION const *Session)
+{
+    Session->Form->SetOrderingNumber(OrderingNumber(Session->Form->GetConfig()));
+}
+
+QString CLASS_MAIN_BACKEND::OrderingNumber(QList<int> const &Config)
+{
     DEVICE_T_ORDERING_MODEL const *Model = nullptr;
     for (int i = 0; i < DEVICE_DATA_OrderingModels_Count; ++i)
         if (DEVICE_DATA_OrderingModels[i].Row == Config.value(1))

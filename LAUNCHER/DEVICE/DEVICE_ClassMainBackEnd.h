@@ -121,6 +121,8 @@ public:
     bool CreateSessionSettingsFile(int Index);
     void GeneratePortsForSession(int Index);
     QString GenerateOrderingNumber() const;
+    // The ordering number of a configuration: empty for a model without one.
+    static QString OrderingNumber(QList<int> const &Config);
     void ExportRequest();
     void ImportRequest();
     QString GetLastVersionChecked() const;
@@ -148,6 +150,8 @@ private:
     // Shows the form of Shown, hides the others: a form never shown costs
     // nothing to the window's first show.
     void ShowOnlyForm(T_SESSION const *Shown);
+    // Gives the session's form the ordering number of its own configuration.
+    void SetOrderingNumber(T_SESSION const *Session);
     void SetCurrentLink();
     QString VersionName(int VersionEnum) const;
     QString NewSessionFolder() const;
