@@ -1140,7 +1140,7 @@ void CLASS_MAIN_BACKEND::SLOT_StartOrStop(int Index)
     }
     else
     {
-        SLOT_StopSession(Index);
+        QString const Why = StopProcess(Index);
         Session->Stopped = true;
         if (Tile != nullptr)
             Tile->SetLedIcon(LedRed);
@@ -1150,6 +1150,9 @@ void CLASS_MAIN_BACKEND::SLOT_StartOrStop(int Index)
             Window->EnableOrDisableLink(false);
             Window->ChangeStartButtonText("Start Session");
         }
+        // Said once the window shows it stopped.
+        if (!Why.isEmpty())
+            Say(Session, Why);
     }
 }
 
@@ -1231,7 +1234,7 @@ void CLASS_MAIN_BACKEND::AdoptRunningDevice(int Index, qint64 Pid)
     Session->FoundWatch->start(FoundWatchMs);
 }
 
-void CLASS_MAIN_BACKEND::StopFoundDevice(T_SESSION *Session)
+QString CLASS_MAIN_BACKEND::StopFoundDevice(T_SESSION *Session)
 {
     qint64 const Pid = Session->FoundPid;
     Session->FoundPid = 0;
@@ -1250,7 +1253,7 @@ void CLASS_MAIN_BACKEND::StopFoundDevice(T_SESSION *Session)
     };
     // While it holds the lock the pid is the device's: no other process is signalled.
     if (Released(0))
-        return;
+        return QString();
     ShowStatus(StoppingText(Session->Name));
     T_BUSY const Busy;
     QList<qint64> const Children = ChildrenOf(Pid);
@@ -1267,19 +1270,27 @@ void CLASS_MAIN_BACKEND::StopFoundDevice(T_SESSION *Session)
             QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) +
                                QString("The device of process %1 is still there").arg(Pid));
         ShowStoreStatus();
-        Say(Session, KilledText());
-        return;
+        return KilledText();
     }
     ShowStoreStatus();
+    return QString();
 }
 
 void CLASS_MAIN_BACKEND::SLOT_StopSession(int Index)
 {
+    QString const Why = StopProcess(Index);
+    if (!Why.isEmpty())
+        Say(SessionList.at(Index), Why);
+}
+
+QString CLASS_MAIN_BACKEND::StopProcess(int Index)
+{
     T_SESSION *Session = SessionList.value(Index);
-    if (Session != nullptr && Session->FoundPid != 0)
-        StopFoundDevice(Session);
-    if (Session == nullptr || Session->Process == nullptr)
-        return;
+    if (Session == nullptr)
+        return QString();
+    QString const Found = Session->FoundPid != 0 ? StopFoundDevice(Session) : QString();
+    if (Session->Process == nullptr)
+        return Found;
     QProcess *Process = Session->Process;
     // Its end is dealt with here, not reported.
     disconnect(Process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
@@ -1329,8 +1340,7 @@ void CLASS_MAIN_BACKEND::SLOT_StopSession(int Index)
     Session->StoreFailure.clear();
     delete Process;
     ShowStoreStatus();
-    if (!Why.isEmpty())
-        Say(Session, Why);
+    return Why.isEmpty() ? Found : Why;
 }
 
 void CLASS_MAIN_BACKEND::StopRunningSessions(bool Quietly)

@@ -160,8 +160,12 @@ private:
     int CurrentSessionIndex() const;
     // Shows session Index running on the device Pid found holding its lock.
     void AdoptRunningDevice(int Index, qint64 Pid);
-    // Stops a found device: SIGTERM, a wait for its lock to be released, then SIGKILL.
-    void StopFoundDevice(T_SESSION *Session);
+    // Stops a found device: SIGTERM, a wait for its lock to be released, then
+    // SIGKILL. Returns what the stop lost, to be said (empty: nothing).
+    QString StopFoundDevice(T_SESSION *Session);
+    // Stops session Index's device, as SLOT_StopSession, and returns what it
+    // would say instead of saying it.
+    QString StopProcess(int Index);
     // The simulator of session Index has ended by itself: its session is
     // shown stopped and, unless it ended with 0, the user is told why.
     void SimulatorEnded(int Index, QString const &Why);

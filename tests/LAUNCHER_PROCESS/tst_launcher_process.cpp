@@ -286,9 +286,19 @@ private slots:
         QVERIFY(WaitFor([&] { return Starts().size() == 1; }));
         if (how == "Stop")
         {
+            // The window shows the session stopped before the box says what
+            // the stop lost.
+            QStringList Shown;
+            LAUNCHER_SetBoxHook([&](LAUNCHER_T_BOX const &Box) {
+                Env.Boxes.append(Box);
+                Shown << Window->MainWindow()->StartWindow()->StartButton()->text()
+                      << QString::number(Window->MainWindow()->GetSessionWidget(0)->GetLedIcon());
+            });
             QTest::mouseClick(Window->MainWindow()->StartWindow()->StartButton(), Qt::LeftButton);
             QVERIFY(WaitFor([&] { return !Env.Boxes.isEmpty(); }));
+            Env.RecordBoxes();
             QVERIFY(Sessions->Sessions().first()->Stopped);
+            QCOMPARE(Shown, QStringList({"Start Session", "2"}));
         }
         else if (how == "close")
         {
