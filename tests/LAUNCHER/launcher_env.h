@@ -94,7 +94,7 @@ public:
     {
         QDir().mkpath(Dir.Path("work"));
         QDir::setCurrent(Dir.Path("work"));
-        LAUNCHER_SetBoxHook([this](LAUNCHER_T_BOX const &Box) { Boxes.append(Box); });
+        RecordBoxes();
         // A question is recorded as a box and answered with the next of
         // Answers (none left: the Escape answer).
         LAUNCHER_SetAskHook([this](LAUNCHER_T_BOX const &Box) {
@@ -113,6 +113,11 @@ public:
         LAUNCHER_SetChooserHook(nullptr);
     }
 
+    // Boxes recorded, not shown.
+    void RecordBoxes()
+    {
+        LAUNCHER_SetBoxHook([this](LAUNCHER_T_BOX const &Box) { Boxes.append(Box); });
+    }
     QString Root() const { return DEVICE_Helprs_SessionsRoot(); }
     QString Path(QString const &Relative) const { return Dir.Path(Relative); }
     QString Folder() const { return Dir.Root(); }

@@ -624,9 +624,14 @@ private slots:
         int const Traced = Traces("ERROR").count(Lost);
         if (how == "Stop")
         {
+            // The real box, over the launcher's window.
+            Window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(Window));
+            RealBoxes const Shown(Env, "launcher-full-disk-stop.png");
             QTest::mouseClick(Main->StartWindow()->StartButton(), Qt::LeftButton);
             QVERIFY(WaitFor([&] { return !Env.Boxes.isEmpty(); }, 60000));
             QVERIFY(Sessions->Sessions().first()->Stopped);
+            QCOMPARE(Shown.Owners, QList<QWidget *>({Window}));
         }
         else if (how == "close")
         {

@@ -834,6 +834,7 @@ private slots:
         Port->selectAll();
         QTest::keyClicks(Port, typed);
         QVERIFY(WaitFor([&] { return L.SaveEnabled(); }));
+        RealBoxes const Shown(Env, QString("launcher-web-port-%1.png").arg(typed));
         L.Click(L.Start()->SaveButton());
         if (refusal.isEmpty())
         {
@@ -965,6 +966,7 @@ private slots:
         auto BackEnd = OpenLauncher();
         CLASS_LAUNCHER_WINDOW *Window = WindowOf(BackEnd);
         Window->MainWindow()->SetNewLink("http://127.0.0.1:3000");
+        RealBoxes const Shown(Env, QString("launcher-opener-%1-%2.png").arg(opener).arg(status));
         emit Window->MainWindow()->StartWindow()->SIGNAL_OpenWebTavi();
         if (status == 0)
         {
