@@ -191,6 +191,8 @@ void LAUNCHER_ShowBox(QWidget *Parent, QMessageBox::Icon Icon, QString const &Ti
     }
     QPointer<QMessageBox> const Box = new QMessageBox(Icon, Title, Text, QMessageBox::Ok, Owner(Parent));
     Box->setTextFormat(Format);
+    // What it names (an address, a folder) can be copied.
+    Box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     Box->setDefaultButton(QMessageBox::NoButton);
     Box->exec();
     delete Box;

@@ -59,6 +59,7 @@ public:
             QTest::qWaitForWindowExposed(Box);
             this->Env.Boxes.append({Box->icon(), Box->windowTitle(), Box->text(), Box->textFormat()});
             Owners << Box->parentWidget();
+            Selectable << Box->textInteractionFlags().testFlag(Qt::TextSelectableByMouse);
             QString const Shot = this->Env.Boxes.size() == 1 ? this->Name
                                                              : QString(this->Name).replace(
                                                                    ".png", QString("-%1.png").arg(this->Env.Boxes.size()));
@@ -75,6 +76,8 @@ public:
     ~RealBoxes() override { Env.RecordBoxes(); }
     // The window each box went over.
     QList<QWidget *> Owners;
+    // Whether each box's text can be selected to be copied.
+    QList<bool> Selectable;
 
 private:
     Environment &Env;

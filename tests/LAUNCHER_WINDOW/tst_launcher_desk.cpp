@@ -984,6 +984,8 @@ private slots:
                  QString("No web browser could be opened. Open this address in a browser by hand: "
                          "http://127.0.0.1:3000\n\nxdg-open ended with status %1.")
                      .arg(status));
+        // The address can be copied from the box.
+        QCOMPARE(Shown.Selectable, QList<bool>({true}));
         if (opener != "xdg-open")
             QCOMPARE(ReadFile(Log), QByteArray("http://127.0.0.1:3000\n"));
     }
