@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -48,6 +49,18 @@ inline bool WaitFor(std::function<bool()> const &Done, int TimeoutMs = 10000)
         QTest::qWait(10);
     }
     return true;
+}
+
+// Runs the application's loop until something quits it; after TimeoutMs
+// (a bound for a loaded machine) it is quit with 1. The bound goes with the
+// call: a timer left on the application would quit a later test's loop.
+inline int RunApplication(int TimeoutMs)
+{
+    QTimer Bound;
+    Bound.setSingleShot(true);
+    QObject::connect(&Bound, &QTimer::timeout, qApp, []() { qApp->exit(1); });
+    Bound.start(TimeoutMs);
+    return qApp->exec();
 }
 
 // Lets the queued chains of the windows and the back end run out.

@@ -311,9 +311,7 @@ private slots:
             connect(&Quit, &CLASS_QUIT_SIGNALS::SIGNAL_Quit, BackEnd.get(), &CLASS_LAUNCHER_BACKEND::Close);
             StandardError Error;
             QTimer::singleShot(0, []() { ::raise(SIGTERM); });
-            // (a bound for a loaded machine: the loop ends as soon as it quits)
-            QTimer::singleShot(60000, qApp, []() { qApp->exit(1); });
-            QCOMPARE(qApp->exec(), 0);
+            QCOMPARE(RunApplication(60000), 0);
             QCOMPARE(Error.Text(), "lanvik: session \"Session 1\": " + Lost + " (" + Said.simplified() + ")\n");
         }
         QCOMPARE(Terms().size(), 1);

@@ -532,7 +532,7 @@ private slots:
 
         connect(&Quit, &CLASS_QUIT_SIGNALS::SIGNAL_Quit, BackEnd.get(), &CLASS_LAUNCHER_BACKEND::Close);
         QTimer::singleShot(0, [signal]() { ::raise(signal); });
-        QCOMPARE(qApp->exec(), 0);
+        QCOMPARE(RunApplication(60000), 0);
         BackEnd.reset();
         QVERIFY(!Alive(Pid));
         for (qint64 Child : WebServer)
@@ -541,8 +541,8 @@ private slots:
 };
 
 // The real draxim of a session whose disk fills while it runs (a small tmpfs
-// over the sessions root, in a mount and network namespace of the test's
-// own): the launcher shows that it cannot store, and its stop says what was
+// over the folder of its stores, in a mount and network namespace of the
+// test's own): the launcher shows that it cannot store, and its stop says what was
 // lost: after Stop Session and after closing the launcher in a box, after a
 // quit signal on the standard error. The label stored before the fill is
 // the one the device has at its next start.
@@ -568,14 +568,6 @@ private slots:
             return;
         }
         Environment Env;
-        QString const Root = Env.Root();
-        QVERIFY(QDir().mkpath(Root));
-        QCOMPARE(QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=160m,mode=0700", "tmpfs", Root}), 0);
-        struct T_UNMOUNT
-        {
-            QString Root;
-            ~T_UNMOUNT() { QProcess::execute("umount", {"-l", Root}); }
-        } const Unmount{Root};
         REQUIRE_FIXED_PORTS_FREE();
 
         auto BackEnd = OpenLauncher();
@@ -587,6 +579,19 @@ private slots:
         Sessions->Sessions().first()->Form->SetPortValue(DrxTest::FreePort());
         QVERIFY(Sessions->SaveSession(0));
         QString const Folder = Sessions->Sessions().first()->Folder;
+        // The disk of the device's own stores alone: what else of the session
+        // may write or free (its web server's files) lies elsewhere.
+        QString const Store = Folder + "/QV_USER_INTERNAL";
+        QVERIFY(!QFileInfo::exists(Store) || QDir().rename(Store, Store + ".saved"));
+        QVERIFY(QDir().mkpath(Store));
+        QCOMPARE(QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=32m,mode=0700", "tmpfs", Store}), 0);
+        struct T_UNMOUNT
+        {
+            QString Path;
+            ~T_UNMOUNT() { QProcess::execute("umount", {"-l", Path}); }
+        } const Unmount{Store};
+        if (QFileInfo::exists(Store + ".saved"))
+            QCOMPARE(QProcess::execute("cp", {"-a", Store + ".saved/.", Store + "/"}), 0);
         Sessions->SLOT_StartOrStop(0);
         DRX_VERIFY2(WaitReady(), Diagnostics(Sessions->Sessions().first()));
         QCOMPARE(Ask("\"BEFORE FILL\"DVlab", "DVlab"), QByteArray("DVlab\"BEFORE FILL\""));
@@ -594,9 +599,8 @@ private slots:
         QVERIFY(WaitFor([&] { return BankHolds(Folder, "xDEV_LABEL__", "BEFORE FILL"); }, 120000));
 
         // The disk filled, labels written until draxim says it cannot store
-        // them (a write may still find room another file of the session left
-        // free meanwhile); the launcher shows it.
-        QString const Filler = Root + "filler";
+        // them; the launcher shows it.
+        QString const Filler = Store + "/.filler";
         QString const Failing = QString("Session \"Session 1\": cannot store settings in ");
         QByteArray Last;
         int Written = 0;
@@ -629,7 +633,9 @@ private slots:
             QVERIFY(QTest::qWaitForWindowActive(Window));
             RealBoxes const Shown(Env, "launcher-full-disk-stop.png");
             QTest::mouseClick(Main->StartWindow()->StartButton(), Qt::LeftButton);
-            QVERIFY(WaitFor([&] { return !Env.Boxes.isEmpty(); }, 60000));
+            DRX_VERIFY2(WaitFor([&] { return !Env.Boxes.isEmpty(); }, 60000),
+                        "standard error: " + QString::fromLocal8Bit(Sessions->Sessions().first()->ErrorTail) +
+                            "\nfree: " + Free(Store) + "\n" + Diagnostics(Sessions->Sessions().first()));
             QVERIFY(Sessions->Sessions().first()->Stopped);
             QCOMPARE(Shown.Owners, QList<QWidget *>({Window}));
         }
@@ -644,10 +650,9 @@ private slots:
             connect(&Quit, &CLASS_QUIT_SIGNALS::SIGNAL_Quit, BackEnd.get(), &CLASS_LAUNCHER_BACKEND::Close);
             StandardError Error;
             QTimer::singleShot(0, []() { ::raise(SIGTERM); });
-            // (a bound for a loaded machine: the loop ends as soon as it quits)
-            QTimer::singleShot(120000, qApp, []() { qApp->exit(1); });
-            QCOMPARE(qApp->exec(), 0);
-            QString const Said = Error.Text();
+            QCOMPARE(RunApplication(120000), 0);
+            QString const Said = Error.Text() + "\nfree: " + Free(Store) + "\n" +
+                                 QString::fromLocal8Bit(Sessions->Sessions().first()->ErrorTail);
             QVERIFY2(Said.startsWith("lanvik: session \"Session 1\": " + Lost + " (draxim: "), qPrintable(Said));
             QVERIFY2(Said.contains("settings could not be stored in " + Folder), qPrintable(Said));
         }
@@ -657,7 +662,9 @@ private slots:
         }
         else
         {
-            QCOMPARE(Env.Boxes.size(), 1);
+            DRX_VERIFY2(Env.Boxes.size() == 1,
+                        "standard error: " + QString::fromLocal8Bit(Sessions->Sessions().first()->ErrorTail) +
+                            "\nfree: " + Free(Store) + "\n" + Diagnostics(Sessions->Sessions().first()));
             QCOMPARE(Env.Boxes.first().Icon, QMessageBox::Warning);
             QString const Text = Env.Boxes.first().Text;
             QVERIFY2(Text.startsWith(Lost + "\n\n"), qPrintable(Text));
@@ -716,6 +723,15 @@ private:
         QVERIFY(Run.waitForFinished(900000));
         QCOMPARE(Run.exitStatus(), QProcess::NormalExit);
         QCOMPARE(Run.exitCode(), 0);
+    }
+
+    // What df says of Path's file system, and what lies in it.
+    static QString Free(QString const &Path)
+    {
+        QProcess Df;
+        Df.start("sh", {"-c", "df -k \"$0\"; du -ak \"$0\" | sort -n | tail -15", Path});
+        Df.waitForFinished(10000);
+        return QString::fromLocal8Bit(Df.readAllStandardOutput());
     }
 
     // Fills the file system of Path (Path grows); false when the fill did not

@@ -681,9 +681,7 @@ private slots:
             }
         });
         Raiser.start(20);
-        // (a bound for a loaded machine: the loop ends as soon as it quits)
-        QTimer::singleShot(60000, qApp, []() { qApp->exit(1); });
-        int const Code = qApp->exec();
+        int const Code = RunApplication(60000);
         Raiser.stop();
         QVERIFY(Raised);
         QCOMPARE(Code, 0);
