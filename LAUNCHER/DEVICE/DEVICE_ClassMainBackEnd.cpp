@@ -1325,8 +1325,11 @@ QString CLASS_MAIN_BACKEND::StopProcess(int Index)
         if (!WaitEnded(Children, StopTimeoutMs(), true).isEmpty())
             QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "A child of the simulator is still there");
         KeepTail(Session->ErrorTail, Process->readAllStandardError());
-        // Status 4: it stopped as asked but some settings did not reach the disk.
-        if (Why.isEmpty())
+        // Status 4: it stopped as asked but some settings did not reach the
+        // disk. Ended by the SIGTERM itself (one that came before its handler,
+        // just after a start): it was stopped as asked, with nothing to store.
+        bool const ByTheStop = Process->exitStatus() == QProcess::CrashExit && Process->exitCode() == SIGTERM;
+        if (Why.isEmpty() && !ByTheStop)
             Why = EndText(Process->exitCode(), Process->exitStatus());
     }
     else if (!Session->EndHandled)

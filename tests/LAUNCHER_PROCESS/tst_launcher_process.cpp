@@ -255,6 +255,23 @@ private slots:
         QVERIFY(!Alive(Starts().first().Child));
     }
 
+    // A simulator ended by the stop's SIGTERM itself (one that came before
+    // its handler was there): stopped as asked, nothing said.
+    void stopEndedByItsSignal()
+    {
+        Environment Env;
+        FakeEnds Ends("die", QByteArray());
+        Launcher L;
+        NewSavedSession(L);
+        L.Click(L.Start()->StartButton());
+        QVERIFY(WaitFor([&] { return Starts().size() == 1; }));
+        L.Click(L.Start()->StartButton());
+        QVERIFY(WaitFor([&] { return L.Current()->Stopped; }));
+        QCOMPARE(Terms().size(), 1);
+        QVERIFY(!Alive(Starts().first().Pid));
+        QCOMPARE(Env.BoxTexts(), QStringList());
+    }
+
     // A stop that leaves settings unstored (the simulator ends with 4 after
     // SIGTERM, as draxim does on a full disk) is said: after Stop and after
     // closing the launcher in a box, after a quit signal on the standard
