@@ -47,6 +47,14 @@ QString &LastFolder()
     return Instance;
 }
 
+// A box without a parent goes over the launcher's active window (centred
+// on it, kept above it by the window manager), not the screen's middle. It
+// may go with that window while it is up: held by a guard, not on the stack.
+QWidget *Owner(QWidget *Parent)
+{
+    return Parent != nullptr ? Parent : QApplication::activeWindow();
+}
+
 QMessageBox::StandardButton EscapeAnswer(QMessageBox::StandardButtons Buttons)
 {
     return Buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel : QMessageBox::No;
@@ -129,11 +137,13 @@ QMessageBox::StandardButton LAUNCHER_Ask(QWidget *Parent, QString const &Text, Q
     }
     else
     {
-        QMessageBox Box(QMessageBox::Question, LAUNCHER_PRODUCT_NAME, Text, Buttons, Parent);
-        Box.setTextFormat(Qt::PlainText);
-        Box.setDefaultButton(Default);
-        Box.setEscapeButton(EscapeAnswer(Buttons));
-        Answer = QMessageBox::StandardButton(Box.exec());
+        QPointer<QMessageBox> const Box =
+            new QMessageBox(QMessageBox::Question, LAUNCHER_PRODUCT_NAME, Text, Buttons, Owner(Parent));
+        Box->setTextFormat(Qt::PlainText);
+        Box->setDefaultButton(Default);
+        Box->setEscapeButton(EscapeAnswer(Buttons));
+        Answer = QMessageBox::StandardButton(Box->exec());
+        delete Box;
     }
     return (Answer == QMessageBox::NoButton || !Buttons.testFlag(Answer)) ? EscapeAnswer(Buttons) : Answer;
 }
@@ -179,10 +189,13 @@ void LAUNCHER_ShowBox(QWidget *Parent, QMessageBox::Icon Icon, QString const &Ti
         Hook()({Icon, Title, Text, Format});
         return;
     }
-    QMessageBox Box(Icon, Title, Text, QMessageBox::Ok, Parent);
-    Box.setTextFormat(Format);
-    Box.setDefaultButton(QMessageBox::NoButton);
-    Box.exec();
+    QPointer<QMessageBox> const Box = new QMessageBox(Icon, Title, Text, QMessageBox::Ok, Owner(Parent));
+    Box->setTextFormat(Format);
+    // What it names (an address, a folder) can be copied.
+    Box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    Box->setDefaultButton(QMessageBox::NoButton);
+    Box->exec();
+    delete Box;
 }
 
 void LAUNCHER_CloseDialogs()

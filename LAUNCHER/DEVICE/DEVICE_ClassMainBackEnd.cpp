@@ -589,9 +589,7 @@ void CLASS_MAIN_BACKEND::ParseSession(QString const &FolderName)
     if (qint64 const Holder = DEVICE_Helprs_SessionLockHolder(Folder))
         AdoptRunningDevice(SessionList.size() - 1, Holder);
 
-    int const Current = Window->GetCurrentSessionIndex();
-    if (Current >= 0 && Current < SessionList.size())
-        SessionList.at(Current)->Form->SetOrderingNumber(GenerateOrderingNumber());
+    SetOrderingNumber(Session);
 }
 
 void CLASS_MAIN_BACKEND::CreateSession()
@@ -616,6 +614,8 @@ void CLASS_MAIN_BACKEND::CreateSession()
     Session->Port = Form->GetPortValue();
     Session->Modified = true;
     SessionList.append(Session);
+    // Before the form is first shown, which builds its label with it.
+    SetOrderingNumber(Session);
     ShowOnlyForm(Session);
     Window->EnableOrDisableSaveButton(true);
 }
@@ -711,6 +711,7 @@ void CLASS_MAIN_BACKEND::DuplicateSession()
     Form->SetConfig(SourceConfig);
     Copy->Modified = true;
     SessionList.append(Copy);
+    SetOrderingNumber(Copy);
     ShowOnlyForm(Copy);
     QTimer::singleShot(SaveAfterDuplicateMs, this, &CLASS_MAIN_BACKEND::SLOT_SaveRequest);
 }
@@ -938,7 +939,7 @@ void CLASS_MAIN_BACKEND::SLOT_ConfigModified(CLASS_SESSION_FORM_IF *Form)
     // differs from what is stored. A restore under way (Loading) waits for
     // its own end to set the buttons.
     Session->Modified = Unsaved(Session);
-    Session->Form->SetOrderingNumber(GenerateOrderingNumber());
+    SetOrderingNumber(Session);
     if (Session->Loading || Current < 0 || SessionList.at(Current) != Session)
         return;
     Window->EnableOrDisableStartButton(!Session->Modified);
@@ -1063,9 +1064,16 @@ bool CLASS_MAIN_BACKEND::CreateSessionSettingsFile(int Index)
 QString CLASS_MAIN_BACKEND::GenerateOrderingNumber() const
 {
     int const Index = CurrentSessionIndex();
-    if (Index < 0)
-        return QString();
-    QList<int> const Config = SessionList.at(Index)->Form->GetConfig();
+    return Index < 0 ? QString() : OrderingNumber(SessionList.at(Index)->Form->GetConfig());
+}
+
+void CLASS_MAIN_BACKEND::SetOrderingNumber(T_SESSION const *Session)
+{
+    Session->Form->SetOrderingNumber(OrderingNumber(Session->Form->GetConfig()));
+}
+
+QString CLASS_MAIN_BACKEND::OrderingNumber(QList<int> const &Config)
+{
     DEVICE_T_ORDERING_MODEL const *Model = nullptr;
     for (int i = 0; i < DEVICE_DATA_OrderingModels_Count; ++i)
         if (DEVICE_DATA_OrderingModels[i].Row == Config.value(1))
@@ -1132,7 +1140,7 @@ void CLASS_MAIN_BACKEND::SLOT_StartOrStop(int Index)
     }
     else
     {
-        SLOT_StopSession(Index);
+        QString const Why = StopProcess(Index);
         Session->Stopped = true;
         if (Tile != nullptr)
             Tile->SetLedIcon(LedRed);
@@ -1142,6 +1150,9 @@ void CLASS_MAIN_BACKEND::SLOT_StartOrStop(int Index)
             Window->EnableOrDisableLink(false);
             Window->ChangeStartButtonText("Start Session");
         }
+        // Said once the window shows it stopped.
+        if (!Why.isEmpty())
+            Say(Session, Why);
     }
 }
 
@@ -1223,7 +1234,7 @@ void CLASS_MAIN_BACKEND::AdoptRunningDevice(int Index, qint64 Pid)
     Session->FoundWatch->start(FoundWatchMs);
 }
 
-void CLASS_MAIN_BACKEND::StopFoundDevice(T_SESSION *Session)
+QString CLASS_MAIN_BACKEND::StopFoundDevice(T_SESSION *Session)
 {
     qint64 const Pid = Session->FoundPid;
     Session->FoundPid = 0;
@@ -1242,7 +1253,7 @@ void CLASS_MAIN_BACKEND::StopFoundDevice(T_SESSION *Session)
     };
     // While it holds the lock the pid is the device's: no other process is signalled.
     if (Released(0))
-        return;
+        return QString();
     ShowStatus(StoppingText(Session->Name));
     T_BUSY const Busy;
     QList<qint64> const Children = ChildrenOf(Pid);
@@ -1259,19 +1270,27 @@ void CLASS_MAIN_BACKEND::StopFoundDevice(T_SESSION *Session)
             QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) +
                                QString("The device of process %1 is still there").arg(Pid));
         ShowStoreStatus();
-        Say(Session, KilledText());
-        return;
+        return KilledText();
     }
     ShowStoreStatus();
+    return QString();
 }
 
 void CLASS_MAIN_BACKEND::SLOT_StopSession(int Index)
 {
+    QString const Why = StopProcess(Index);
+    if (!Why.isEmpty())
+        Say(SessionList.at(Index), Why);
+}
+
+QString CLASS_MAIN_BACKEND::StopProcess(int Index)
+{
     T_SESSION *Session = SessionList.value(Index);
-    if (Session != nullptr && Session->FoundPid != 0)
-        StopFoundDevice(Session);
-    if (Session == nullptr || Session->Process == nullptr)
-        return;
+    if (Session == nullptr)
+        return QString();
+    QString const Found = Session->FoundPid != 0 ? StopFoundDevice(Session) : QString();
+    if (Session->Process == nullptr)
+        return Found;
     QProcess *Process = Session->Process;
     // Its end is dealt with here, not reported.
     disconnect(Process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
@@ -1306,8 +1325,11 @@ void CLASS_MAIN_BACKEND::SLOT_StopSession(int Index)
         if (!WaitEnded(Children, StopTimeoutMs(), true).isEmpty())
             QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "A child of the simulator is still there");
         KeepTail(Session->ErrorTail, Process->readAllStandardError());
-        // Status 4: it stopped as asked but some settings did not reach the disk.
-        if (Why.isEmpty())
+        // Status 4: it stopped as asked but some settings did not reach the
+        // disk. Ended by the SIGTERM itself (one that came before its handler,
+        // just after a start): it was stopped as asked, with nothing to store.
+        bool const ByTheStop = Process->exitStatus() == QProcess::CrashExit && Process->exitCode() == SIGTERM;
+        if (Why.isEmpty() && !ByTheStop)
             Why = EndText(Process->exitCode(), Process->exitStatus());
     }
     else if (!Session->EndHandled)
@@ -1321,8 +1343,7 @@ void CLASS_MAIN_BACKEND::SLOT_StopSession(int Index)
     Session->StoreFailure.clear();
     delete Process;
     ShowStoreStatus();
-    if (!Why.isEmpty())
-        Say(Session, Why);
+    return Why.isEmpty() ? Found : Why;
 }
 
 void CLASS_MAIN_BACKEND::StopRunningSessions(bool Quietly)

@@ -121,6 +121,8 @@ public:
     bool CreateSessionSettingsFile(int Index);
     void GeneratePortsForSession(int Index);
     QString GenerateOrderingNumber() const;
+    // The ordering number of a configuration: empty for a model without one.
+    static QString OrderingNumber(QList<int> const &Config);
     void ExportRequest();
     void ImportRequest();
     QString GetLastVersionChecked() const;
@@ -148,6 +150,8 @@ private:
     // Shows the form of Shown, hides the others: a form never shown costs
     // nothing to the window's first show.
     void ShowOnlyForm(T_SESSION const *Shown);
+    // Gives the session's form the ordering number of its own configuration.
+    void SetOrderingNumber(T_SESSION const *Session);
     void SetCurrentLink();
     QString VersionName(int VersionEnum) const;
     QString NewSessionFolder() const;
@@ -156,8 +160,12 @@ private:
     int CurrentSessionIndex() const;
     // Shows session Index running on the device Pid found holding its lock.
     void AdoptRunningDevice(int Index, qint64 Pid);
-    // Stops a found device: SIGTERM, a wait for its lock to be released, then SIGKILL.
-    void StopFoundDevice(T_SESSION *Session);
+    // Stops a found device: SIGTERM, a wait for its lock to be released, then
+    // SIGKILL. Returns what the stop lost, to be said (empty: nothing).
+    QString StopFoundDevice(T_SESSION *Session);
+    // Stops session Index's device, as SLOT_StopSession, and returns what it
+    // would say instead of saying it.
+    QString StopProcess(int Index);
     // The simulator of session Index has ended by itself: its session is
     // shown stopped and, unless it ended with 0, the user is told why.
     void SimulatorEnded(int Index, QString const &Why);

@@ -28,8 +28,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <functional>
 #include <memory>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace LauncherTest
 {
@@ -44,6 +49,18 @@ inline bool WaitFor(std::function<bool()> const &Done, int TimeoutMs = 10000)
         QTest::qWait(10);
     }
     return true;
+}
+
+// Runs the application's loop until something quits it; after TimeoutMs
+// (a bound for a loaded machine) it is quit with 1. The bound goes with the
+// call: a timer left on the application would quit a later test's loop.
+inline int RunApplication(int TimeoutMs)
+{
+    QTimer Bound;
+    Bound.setSingleShot(true);
+    QObject::connect(&Bound, &QTimer::timeout, qApp, []() { qApp->exit(1); });
+    Bound.start(TimeoutMs);
+    return qApp->exec();
 }
 
 // Lets the queued chains of the windows and the back end run out.
@@ -90,7 +107,7 @@ public:
     {
         QDir().mkpath(Dir.Path("work"));
         QDir::setCurrent(Dir.Path("work"));
-        LAUNCHER_SetBoxHook([this](LAUNCHER_T_BOX const &Box) { Boxes.append(Box); });
+        RecordBoxes();
         // A question is recorded as a box and answered with the next of
         // Answers (none left: the Escape answer).
         LAUNCHER_SetAskHook([this](LAUNCHER_T_BOX const &Box) {
@@ -109,6 +126,11 @@ public:
         LAUNCHER_SetChooserHook(nullptr);
     }
 
+    // Boxes recorded, not shown.
+    void RecordBoxes()
+    {
+        LAUNCHER_SetBoxHook([this](LAUNCHER_T_BOX const &Box) { Boxes.append(Box); });
+    }
     QString Root() const { return DEVICE_Helprs_SessionsRoot(); }
     QString Path(QString const &Relative) const { return Dir.Path(Relative); }
     QString Folder() const { return Dir.Root(); }
@@ -151,7 +173,8 @@ inline void MakeVersionResources()
 // ("always <code>": every start ends with it), after writing the file named
 // by FAKE_DRAXIM_STDERR, when there is one, on its standard error. On TERM it
 // exits with 0, or as the file FAKE_DRAXIM_TERM says: "exit <code>" (after
-// writing that standard error), "ignore" (it runs on). While it runs it
+// writing that standard error), "ignore" (it runs on), "die" (ended by the
+// signal, as a process that has no handler for it yet). While it runs it
 // writes the file FAKE_DRAXIM_SAY, once there, on its standard error.
 // (moc's tokenizer reads the script's quotes as C++'s: it skips it)
 #ifndef Q_MOC_RUN
@@ -163,6 +186,7 @@ on_term() {
   how=$(cat "$FAKE_DRAXIM_TERM" 2>/dev/null)
   case "$how" in
     ignore) return ;;
+    die) trap - TERM; kill -TERM $$ ;;
     "exit "*) say; exit "${how#exit }" ;;
   esac
   exit 0
@@ -332,6 +356,39 @@ inline QString PortHolder(quint16 Port)
     }
     return Holder;
 }
+
+// This process's standard error, written to a file for the object's life.
+class StandardError
+{
+public:
+    StandardError() : Path(DrxTest::TempDir() + "/stderr.txt")
+    {
+        std::fflush(stderr);
+        Saved = ::dup(STDERR_FILENO);
+        int const Fd = ::open(QFile::encodeName(Path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ::dup2(Fd, STDERR_FILENO);
+        ::close(Fd);
+    }
+    ~StandardError() { Restore(); }
+    QString Text()
+    {
+        Restore();
+        return QString::fromLocal8Bit(ReadFile(Path));
+    }
+
+private:
+    void Restore()
+    {
+        if (Saved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(Saved, STDERR_FILENO);
+        ::close(Saved);
+        Saved = -1;
+    }
+    QString Path;
+    int Saved = -1;
+};
 
 // The rows of a catalogue table, split at tabs, header left out.
 inline QList<QStringList> Table(QString const &Name)

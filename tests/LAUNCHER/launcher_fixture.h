@@ -14,7 +14,12 @@
 #include "launcher_gui/GUI_ClassSessionWidget.h"
 #include "launcher_gui/GUI_ClassStartWindow.h"
 
+#include <QApplication>
 #include <QBuffer>
+#include <QMessageBox>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
 #include <QPushButton>
 
 namespace LauncherTest
@@ -35,6 +40,51 @@ inline bool SaveShot(QWidget *Widget, QString const &Name)
     return Buffer.open(QIODevice::WriteOnly) && Widget->grab().save(&Buffer, "PNG") &&
            WriteFileAtomically(ShotFolder() + "/" + Name, Png);
 }
+
+// While it lives, the message boxes are the real ones: each, once it is on
+// the screen, is kept in the environment's Boxes as a hook would keep it,
+// saved as a picture of its own (Name, then Name-2...) and of the whole
+// screen ("screen-" + Name), then closed with Escape as the user would.
+class RealBoxes : public QObject
+{
+public:
+    RealBoxes(Environment &Env, QString const &Name) : Env(Env), Name(Name)
+    {
+        LAUNCHER_SetBoxHook(nullptr);
+        connect(&Poll, &QTimer::timeout, this, [this]() {
+            auto *Box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (Box == nullptr || Box == Closing || !Box->isVisible())
+                return;
+            Closing = Box;
+            QTest::qWaitForWindowExposed(Box);
+            this->Env.Boxes.append({Box->icon(), Box->windowTitle(), Box->text(), Box->textFormat()});
+            Owners << Box->parentWidget();
+            Selectable << Box->textInteractionFlags().testFlag(Qt::TextSelectableByMouse);
+            QString const Shot = this->Env.Boxes.size() == 1 ? this->Name
+                                                             : QString(this->Name).replace(
+                                                                   ".png", QString("-%1.png").arg(this->Env.Boxes.size()));
+            SaveShot(Box, Shot);
+            QByteArray Png;
+            QBuffer Buffer(&Png);
+            if (Buffer.open(QIODevice::WriteOnly) &&
+                QGuiApplication::primaryScreen()->grabWindow(0).save(&Buffer, "PNG"))
+                WriteFileAtomically(ShotFolder() + "/screen-" + Shot, Png);
+            QTest::keyClick(Box, Qt::Key_Escape);
+        });
+        Poll.start(20);
+    }
+    ~RealBoxes() override { Env.RecordBoxes(); }
+    // The window each box went over.
+    QList<QWidget *> Owners;
+    // Whether each box's text can be selected to be copied.
+    QList<bool> Selectable;
+
+private:
+    Environment &Env;
+    QString const Name;
+    QTimer Poll;
+    QPointer<QMessageBox> Closing;
+};
 
 // The launcher's main window with its back end, shown.
 class Launcher

@@ -2,6 +2,7 @@
 // the device configurations and the tile names.
 #include "drxtest.h"
 #include "launcher_fixture.h"
+#include "launcher_sessions.h"
 
 #include "LAUNCHER/DEVICE/DEVICE_ClassTrvVersionInfo.h"
 #include "LAUNCHER/DEVICE/DEVICE_Tables.h"
@@ -179,6 +180,66 @@ private slots:
         QCOMPARE(L.Form()->GetConfig(), config);
         QCOMPARE(L.BackEnd->GenerateOrderingNumber(), number);
         QVERIFY(WaitFor([&] { return L.Form()->OrderingLabel()->text() == number; }, 2000));
+    }
+
+    // Each session's form shows the number of its own configuration with no
+    // edit: sessions loaded, a new one, a duplicate; a change of a form not
+    // shown gives it its own number, not the shown one's. The rows without
+    // an ordering number (the MV models, MV3 among them) have no row.
+    void orderingNumberOfEachSession()
+    {
+        Environment Env;
+        LauncherSessions::MakeSessions(LauncherSessions::DeviceTypes, LauncherSessions::SettingsOfEachType());
+        Launcher L;
+        QCOMPARE(L.Count(), LauncherSessions::DeviceTypes);
+        auto const Shows = [&](CLASS_GLOBAL_SETUP *Form, QString const &Prefix) {
+            QString const Number = CLASS_MAIN_BACKEND::OrderingNumber(Form->GetConfig());
+            return (Prefix.isEmpty() ? Number.isEmpty() : Number.startsWith(Prefix)) &&
+                   Form->GetOrderingNumber() == Number &&
+                   Form->OrderingLabel()->text() == Number;
+        };
+        for (int i = 0; i < L.Count(); ++i)
+        {
+            L.Select(i);
+            int const Type = L.Form()->GetConfig().value(1);
+            QString const Prefix = Type == 5 ? "CSL-Vento-" : Type == 6 ? "CSL-Vento+-" : "";
+            QVERIFY2(WaitFor([&] { return Shows(L.Form(), Prefix); }, 2000),
+                     qPrintable(QString("type %1: \"%2\" (stored \"%3\", of its configuration \"%4\")")
+                                    .arg(Type)
+                                    .arg(L.Form()->OrderingLabel()->text(), L.Form()->GetOrderingNumber(),
+                                         CLASS_MAIN_BACKEND::OrderingNumber(L.Form()->GetConfig()))));
+            QCOMPARE(L.Form()->OrderingRow()->isVisible(), !Prefix.isEmpty());
+            if (Type == 3)
+                QVERIFY(L.Form()->OrderingLabel()->text().isEmpty());
+        }
+        L.New();
+        QVERIFY2(WaitFor([&] { return Shows(L.Form(), "CSL-Vento+-"); }, 2000),
+                 qPrintable(L.Form()->OrderingLabel()->text()));
+        QVERIFY(L.Form()->OrderingRow()->isVisible());
+
+        int const Vento = [&] {
+            for (int i = 0; i < L.Count(); ++i)
+                if (L.FormOf(L.Session(i))->GetConfig().value(1) == 5)
+                    return i;
+            return -1;
+        }();
+        QVERIFY(Vento >= 0);
+        L.Select(Vento);
+        QTest::mouseClick(L.Window->DuplicateButton(), Qt::LeftButton);
+        QVERIFY(WaitFor([&] { return L.Count() == LauncherSessions::DeviceTypes + 2; }));
+        QVERIFY(WaitFor([&] { return Shows(L.Form(), "CSL-Vento-"); }, 2000));
+
+        // The Vento form changed while the new Vento+ one is shown.
+        L.Select(LauncherSessions::DeviceTypes);
+        CLASS_GLOBAL_SETUP *Hidden = L.FormOf(L.Session(Vento));
+        QList<int> Config = Hidden->GetConfig();
+        Config[2] = Config[2] == 0 ? 1 : 0;
+        Hidden->SetConfig(Config);
+        QString const Expected = CLASS_MAIN_BACKEND::OrderingNumber(Config);
+        QVERIFY(Expected.startsWith("CSL-Vento-"));
+        QVERIFY2(WaitFor([&] { return Hidden->GetOrderingNumber() == Expected && L.Session(Vento)->Modified; }),
+                 qPrintable(Hidden->GetOrderingNumber()));
+        QVERIFY(Shows(L.Form(), "CSL-Vento+-"));
     }
 
     void orderingLabelFollowsAfter250ms()

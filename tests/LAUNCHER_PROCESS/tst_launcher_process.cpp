@@ -56,38 +56,6 @@ public:
     }
 };
 
-// This process's standard error, written to a file for the object's life.
-class StandardError
-{
-public:
-    StandardError() : Path(DrxTest::TempDir() + "/stderr.txt")
-    {
-        std::fflush(stderr);
-        Saved = ::dup(STDERR_FILENO);
-        int const Fd = ::open(QFile::encodeName(Path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        ::dup2(Fd, STDERR_FILENO);
-        ::close(Fd);
-    }
-    ~StandardError() { Restore(); }
-    QString Text()
-    {
-        Restore();
-        return QString::fromLocal8Bit(ReadFile(Path));
-    }
-
-private:
-    void Restore()
-    {
-        if (Saved < 0)
-            return;
-        std::fflush(stderr);
-        ::dup2(Saved, STDERR_FILENO);
-        ::close(Saved);
-        Saved = -1;
-    }
-    QString Path;
-    int Saved = -1;
-};
 }
 
 class TestLauncherProcess : public QObject
@@ -287,6 +255,23 @@ private slots:
         QVERIFY(!Alive(Starts().first().Child));
     }
 
+    // A simulator ended by the stop's SIGTERM itself (one that came before
+    // its handler was there): stopped as asked, nothing said.
+    void stopEndedByItsSignal()
+    {
+        Environment Env;
+        FakeEnds Ends("die", QByteArray());
+        Launcher L;
+        NewSavedSession(L);
+        L.Click(L.Start()->StartButton());
+        QVERIFY(WaitFor([&] { return Starts().size() == 1; }));
+        L.Click(L.Start()->StartButton());
+        QVERIFY(WaitFor([&] { return L.Current()->Stopped; }));
+        QCOMPARE(Terms().size(), 1);
+        QVERIFY(!Alive(Starts().first().Pid));
+        QCOMPARE(Env.BoxTexts(), QStringList());
+    }
+
     // A stop that leaves settings unstored (the simulator ends with 4 after
     // SIGTERM, as draxim does on a full disk) is said: after Stop and after
     // closing the launcher in a box, after a quit signal on the standard
@@ -318,9 +303,19 @@ private slots:
         QVERIFY(WaitFor([&] { return Starts().size() == 1; }));
         if (how == "Stop")
         {
+            // The window shows the session stopped before the box says what
+            // the stop lost.
+            QStringList Shown;
+            LAUNCHER_SetBoxHook([&](LAUNCHER_T_BOX const &Box) {
+                Env.Boxes.append(Box);
+                Shown << Window->MainWindow()->StartWindow()->StartButton()->text()
+                      << QString::number(Window->MainWindow()->GetSessionWidget(0)->GetLedIcon());
+            });
             QTest::mouseClick(Window->MainWindow()->StartWindow()->StartButton(), Qt::LeftButton);
             QVERIFY(WaitFor([&] { return !Env.Boxes.isEmpty(); }));
+            Env.RecordBoxes();
             QVERIFY(Sessions->Sessions().first()->Stopped);
+            QCOMPARE(Shown, QStringList({"Start Session", "2"}));
         }
         else if (how == "close")
         {
@@ -333,9 +328,7 @@ private slots:
             connect(&Quit, &CLASS_QUIT_SIGNALS::SIGNAL_Quit, BackEnd.get(), &CLASS_LAUNCHER_BACKEND::Close);
             StandardError Error;
             QTimer::singleShot(0, []() { ::raise(SIGTERM); });
-            // (a bound for a loaded machine: the loop ends as soon as it quits)
-            QTimer::singleShot(60000, qApp, []() { qApp->exit(1); });
-            QCOMPARE(qApp->exec(), 0);
+            QCOMPARE(RunApplication(60000), 0);
             QCOMPARE(Error.Text(), "lanvik: session \"Session 1\": " + Lost + " (" + Said.simplified() + ")\n");
         }
         QCOMPARE(Terms().size(), 1);

@@ -28,7 +28,7 @@ QList<QVariant> Check(CLASS_ABSTRACT_UPDATER &Updater)
 {
     QSignalSpy Spy(&Updater, &CLASS_ABSTRACT_UPDATER::SIGNAL_VersionCheckingFinished);
     Updater.CheckIfNewVersionIsAvailable();
-    if (Spy.isEmpty() && !Spy.wait(10000))
+    if (!WaitFor([&] { return !Spy.isEmpty(); }))
         return {};
     return Spy.first();
 }
@@ -122,7 +122,7 @@ private slots:
         int const Before = Server.Requests;
         QVERIFY(Updater.CheckIfNewVersionIsAvailable());
         QVERIFY(Updater.CheckIfNewVersionIsAvailable());
-        QVERIFY(Spy.wait(10000));
+        QVERIFY(WaitFor([&] { return !Spy.isEmpty(); }));
         QTest::qWait(200);
         QCOMPARE(Spy.size(), 1);
         QCOMPARE(Server.Requests, Before + 1);
@@ -160,7 +160,7 @@ private slots:
         QVERIFY(Updater.CopyMostRecentBinary(Folder, "lanvik.bin"));
         // A check while a release is fetched is refused.
         QVERIFY(!Updater.CheckIfNewVersionIsAvailable());
-        QVERIFY(Spy.wait(10000));
+        QVERIFY(WaitFor([&] { return !Spy.isEmpty(); }));
         QCOMPARE(Spy.first(), QList<QVariant>{false});
         QCOMPARE(ReadFile(Folder + "/lanvik.bin"), QByteArray("existing"));
         QVERIFY(WaitTrace("ERROR", "Failed to copy file : "));
@@ -168,7 +168,7 @@ private slots:
         // A free target receives the file.
         QSignalSpy Done(&Updater, &CLASS_ABSTRACT_UPDATER::SIGNAL_BinaryDownloadFinished);
         QVERIFY(Updater.CopyBinary(QVersionNumber(2, 2, 0), Folder, "new.bin"));
-        QVERIFY(Done.wait(10000));
+        QVERIFY(WaitFor([&] { return !Done.isEmpty(); }));
         QCOMPARE(Done.first(), QList<QVariant>{true});
         QCOMPARE(ReadFile(Folder + "/new.bin"), QByteArray("binary"));
     }

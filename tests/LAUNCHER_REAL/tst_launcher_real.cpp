@@ -8,15 +8,21 @@
 #include "LAUNCHER/LAUNCHER_ClassLauncherBackEnd.h"
 #include "LAUNCHER/LAUNCHER_QuitSignals.h"
 #include "launcher_gui/GUI_ClassLauncherWindow.h"
+#include "launcher_gui/GUI_ClassMainWindow.h"
 
 #include <QDirIterator>
+#include <QLabel>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -526,11 +532,233 @@ private slots:
 
         connect(&Quit, &CLASS_QUIT_SIGNALS::SIGNAL_Quit, BackEnd.get(), &CLASS_LAUNCHER_BACKEND::Close);
         QTimer::singleShot(0, [signal]() { ::raise(signal); });
-        QCOMPARE(qApp->exec(), 0);
+        QCOMPARE(RunApplication(60000), 0);
         BackEnd.reset();
         QVERIFY(!Alive(Pid));
         for (qint64 Child : WebServer)
             QVERIFY(!Alive(Child));
+    }
+};
+
+// The real draxim of a session whose disk fills while it runs (a small tmpfs
+// over the folder of its stores, in a mount and network namespace of the
+// test's own): the launcher shows that it cannot store, and its stop says what was
+// lost: after Stop Session and after closing the launcher in a box, after a
+// quit signal on the standard error. The label stored before the fill is
+// the one the device has at its next start.
+class TestLauncherFullDisk : public QObject
+{
+    Q_OBJECT
+private slots:
+    void fullDisk_data()
+    {
+        QTest::addColumn<QString>("how");
+        for (char const *How : {"Stop", "close", "quit signal"})
+            QTest::newRow(How) << QString(How);
+    }
+
+    void fullDisk()
+    {
+        QFETCH(QString, how);
+        if (!QFileInfo::exists(QCoreApplication::applicationDirPath() + "/MERIDANE_3_1_78/bin/node/bin/node"))
+            DRX_MISSING_TOOL("node", "no node runtime");
+        if (qgetenv(InNamespace) != "1")
+        {
+            RunInNamespace(QString("fullDisk:%1").arg(how));
+            return;
+        }
+        Environment Env;
+        REQUIRE_FIXED_PORTS_FREE();
+
+        auto BackEnd = OpenLauncher();
+        CLASS_LAUNCHER_WINDOW *Window = WindowOf(BackEnd);
+        CLASS_MAIN_BACKEND *Sessions = Window->BackEnd();
+        CLASS_MAIN_WINDOW *Main = Window->MainWindow();
+        QTest::mouseClick(Main->CreateButton(), Qt::LeftButton);
+        QVERIFY(WaitFor([&] { return Sessions->Sessions().size() == 1; }));
+        Sessions->Sessions().first()->Form->SetPortValue(DrxTest::FreePort());
+        QVERIFY(Sessions->SaveSession(0));
+        QString const Folder = Sessions->Sessions().first()->Folder;
+        // The disk of the device's own stores alone: what else of the session
+        // may write or free (its web server's files) lies elsewhere.
+        QString const Store = Folder + "/QV_USER_INTERNAL";
+        QVERIFY(!QFileInfo::exists(Store) || QDir().rename(Store, Store + ".saved"));
+        QVERIFY(QDir().mkpath(Store));
+        QCOMPARE(QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=32m,mode=0700", "tmpfs", Store}), 0);
+        struct T_UNMOUNT
+        {
+            QString Path;
+            ~T_UNMOUNT() { QProcess::execute("umount", {"-l", Path}); }
+        } const Unmount{Store};
+        if (QFileInfo::exists(Store + ".saved"))
+            QCOMPARE(QProcess::execute("cp", {"-a", Store + ".saved/.", Store + "/"}), 0);
+        Sessions->SLOT_StartOrStop(0);
+        DRX_VERIFY2(WaitReady(), Diagnostics(Sessions->Sessions().first()));
+        QCOMPARE(Ask("\"BEFORE FILL\"DVlab", "DVlab"), QByteArray("DVlab\"BEFORE FILL\""));
+        // (bounded for a loaded machine)
+        QVERIFY(WaitFor([&] { return BankHolds(Folder, "xDEV_LABEL__", "BEFORE FILL"); }, 120000));
+
+        // The disk filled, labels written until draxim says it cannot store
+        // them; the launcher shows it.
+        QString const Filler = Store + "/.filler";
+        QString const Failing = QString("Session \"Session 1\": cannot store settings in ");
+        QByteArray Last;
+        int Written = 0;
+        DRX_VERIFY2(WaitFor(
+                        [&] {
+                            if (!Fill(Filler))
+                                return false;
+                            if (Main->StatusLine()->text().startsWith(Failing))
+                                return true;
+                            Last = "AFTER FILL " + QByteArray::number(++Written);
+                            return Ask("\"" + Last + "\"DVlab", "DVlab") == "DVlab\"" + Last + "\"" &&
+                                   WaitFor([&] { return Main->StatusLine()->text().startsWith(Failing); }, 1000);
+                        },
+                        90000),
+                    Main->StatusLine()->text() + "\nstandard error: " +
+                        QString::fromLocal8Bit(Sessions->Sessions().first()->ErrorTail) + "\n" +
+                        Diagnostics(Sessions->Sessions().first()));
+        qInfo("the store failed at label %d", Written);
+        QVERIFY(Main->StatusLine()->text().contains("No space left on device"));
+        QCOMPARE(Main->GetSessionWidget(0)->GetLedIcon(), 1);
+        Settle();
+        QVERIFY(SaveShot(Window, "launcher-full-disk.png"));
+
+        QString const Lost = "The simulator stopped, but some of its settings could not be stored: they are lost.";
+        int const Traced = Traces("ERROR").count(Lost);
+        if (how == "Stop")
+        {
+            // The real box, over the launcher's window.
+            Window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(Window));
+            RealBoxes const Shown(Env, "launcher-full-disk-stop.png");
+            QTest::mouseClick(Main->StartWindow()->StartButton(), Qt::LeftButton);
+            DRX_VERIFY2(WaitFor([&] { return !Env.Boxes.isEmpty(); }, 60000),
+                        "standard error: " + QString::fromLocal8Bit(Sessions->Sessions().first()->ErrorTail) +
+                            "\nfree: " + Free(Store) + "\n" + Diagnostics(Sessions->Sessions().first()));
+            QVERIFY(Sessions->Sessions().first()->Stopped);
+            QCOMPARE(Shown.Owners, QList<QWidget *>({Window}));
+        }
+        else if (how == "close")
+        {
+            QVERIFY(Window->close());
+        }
+        else
+        {
+            CLASS_QUIT_SIGNALS Quit;
+            QVERIFY(Quit.IsValid());
+            connect(&Quit, &CLASS_QUIT_SIGNALS::SIGNAL_Quit, BackEnd.get(), &CLASS_LAUNCHER_BACKEND::Close);
+            StandardError Error;
+            QTimer::singleShot(0, []() { ::raise(SIGTERM); });
+            QCOMPARE(RunApplication(120000), 0);
+            QString const Said = Error.Text() + "\nfree: " + Free(Store) + "\n" +
+                                 QString::fromLocal8Bit(Sessions->Sessions().first()->ErrorTail);
+            QVERIFY2(Said.startsWith("lanvik: session \"Session 1\": " + Lost + " (draxim: "), qPrintable(Said));
+            QVERIFY2(Said.contains("settings could not be stored in " + Folder), qPrintable(Said));
+        }
+        if (how == "quit signal")
+        {
+            QVERIFY(Env.Boxes.isEmpty());
+        }
+        else
+        {
+            DRX_VERIFY2(Env.Boxes.size() == 1,
+                        "standard error: " + QString::fromLocal8Bit(Sessions->Sessions().first()->ErrorTail) +
+                            "\nfree: " + Free(Store) + "\n" + Diagnostics(Sessions->Sessions().first()));
+            QCOMPARE(Env.Boxes.first().Icon, QMessageBox::Warning);
+            QString const Text = Env.Boxes.first().Text;
+            QVERIFY2(Text.startsWith(Lost + "\n\n"), qPrintable(Text));
+            QVERIFY2(Text.contains(QRegularExpression("draxim: \\d+ settings could not be stored in " +
+                                                      QRegularExpression::escape(Folder) +
+                                                      ".*: No space left on device")),
+                     qPrintable(Text));
+        }
+        QVERIFY(WaitFor([&] { return Traces("ERROR").count(Lost) == Traced + 1; }));
+        QVERIFY(Main->StatusLine()->text().isEmpty() || how != "Stop");
+        BackEnd.reset();
+
+        // With room again, the device has a label stored before: the last
+        // one written was lost, as said.
+        QVERIFY(QFile::remove(Filler));
+        Env.Boxes.clear();
+        auto Again = OpenLauncher();
+        CLASS_MAIN_BACKEND *Next = WindowOf(Again)->BackEnd();
+        QCOMPARE(Next->Sessions().size(), 1);
+        Next->SLOT_StartOrStop(0);
+        DRX_VERIFY2(WaitReady(), Diagnostics(Next->Sessions().first()));
+        QByteArray const Kept = Ask("DVlab", "DVlab");
+        QVERIFY2(Kept.startsWith("DVlab\"BEFORE FILL\"") || Kept.startsWith("DVlab\"AFTER FILL "), Kept);
+        QVERIFY2(Kept != "DVlab\"" + Last + "\"", Kept);
+        Next->SLOT_StartOrStop(0);
+        QVERIFY(Next->Sessions().first()->Stopped);
+        QVERIFY(Env.Boxes.isEmpty());
+    }
+
+private:
+    static constexpr char const *InNamespace = "DRX_LAUNCHER_DISK_NAMESPACE";
+
+    // Runs this test case again in a mount and network namespace of its own
+    // (a user namespace too for an ordinary user): its tmpfs and the fixed
+    // ports are its alone.
+    void RunInNamespace(QString const &Case)
+    {
+        QString const Unshare = QStandardPaths::findExecutable("unshare");
+        QString const Ip = QStandardPaths::findExecutable("ip", {"/usr/sbin", "/sbin", "/usr/bin", "/bin"});
+        if (Unshare.isEmpty() || Ip.isEmpty())
+            DRX_MISSING_TOOL("unshare and ip", "the full disk is a tmpfs in a namespace of the test's own");
+        QStringList const Private = ::getuid() == 0 ? QStringList{"--mount", "--net"}
+                                                     : QStringList{"--user", "--map-root-user", "--mount", "--net"};
+        if (QProcess::execute(Unshare, Private + QStringList{"true"}) != 0)
+            DRX_MISSING_TOOL("unshare", "the kernel gives no mount and network namespace");
+        QProcess Run;
+        QProcessEnvironment Vars = QProcessEnvironment::systemEnvironment();
+        Vars.insert(InNamespace, "1");
+        Run.setProcessEnvironment(Vars);
+        Run.setProcessChannelMode(QProcess::ForwardedChannels);
+        Run.start(Unshare, Private + QStringList{"sh", "-c", Ip + " link set lo up && exec \"$0\" \"$@\"",
+                                                 QCoreApplication::applicationFilePath(), "-class",
+                                                 "TestLauncherFullDisk", Case});
+        QVERIFY(Run.waitForStarted(30000));
+        // (bounded for a loaded machine: two starts of the device)
+        QVERIFY(Run.waitForFinished(900000));
+        QCOMPARE(Run.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(Run.exitCode(), 0);
+    }
+
+    // What df says of Path's file system, and what lies in it.
+    static QString Free(QString const &Path)
+    {
+        QProcess Df;
+        Df.start("sh", {"-c", "df -k \"$0\"; du -ak \"$0\" | sort -n | tail -15", Path});
+        Df.waitForFinished(10000);
+        return QString::fromLocal8Bit(Df.readAllStandardOutput());
+    }
+
+    // Fills the file system of Path (Path grows); false when the fill did not
+    // end with no room left.
+    static bool Fill(QString const &Path)
+    {
+        int const Fd = ::open(QFile::encodeName(Path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        if (Fd < 0)
+            return false;
+        QByteArray const Block(1 << 20, '\0');
+        bool Full = false;
+        for (int Size : {1 << 20, 4096, 1})
+        {
+            for (;;)
+            {
+                ssize_t const Written = ::write(Fd, Block.constData(), size_t(Size));
+                if (Written < 0)
+                {
+                    Full = errno == ENOSPC;
+                    break;
+                }
+            }
+            if (!Full)
+                break;
+        }
+        ::close(Fd);
+        return Full;
     }
 };
 
@@ -565,5 +793,6 @@ private slots:
 
 DRX_TEST(TestLauncherReal)
 DRX_TEST(TestLauncherSignals)
+DRX_TEST(TestLauncherFullDisk)
 DRX_TEST(TestDraximTerm)
 #include "tst_launcher_real.moc"

@@ -681,9 +681,7 @@ private slots:
             }
         });
         Raiser.start(20);
-        // (a bound for a loaded machine: the loop ends as soon as it quits)
-        QTimer::singleShot(60000, qApp, []() { qApp->exit(1); });
-        int const Code = qApp->exec();
+        int const Code = RunApplication(60000);
         Raiser.stop();
         QVERIFY(Raised);
         QCOMPARE(Code, 0);
@@ -834,6 +832,7 @@ private slots:
         Port->selectAll();
         QTest::keyClicks(Port, typed);
         QVERIFY(WaitFor([&] { return L.SaveEnabled(); }));
+        RealBoxes const Shown(Env, QString("launcher-web-port-%1.png").arg(typed));
         L.Click(L.Start()->SaveButton());
         if (refusal.isEmpty())
         {
@@ -965,6 +964,7 @@ private slots:
         auto BackEnd = OpenLauncher();
         CLASS_LAUNCHER_WINDOW *Window = WindowOf(BackEnd);
         Window->MainWindow()->SetNewLink("http://127.0.0.1:3000");
+        RealBoxes const Shown(Env, QString("launcher-opener-%1-%2.png").arg(opener).arg(status));
         emit Window->MainWindow()->StartWindow()->SIGNAL_OpenWebTavi();
         if (status == 0)
         {
@@ -982,6 +982,8 @@ private slots:
                  QString("No web browser could be opened. Open this address in a browser by hand: "
                          "http://127.0.0.1:3000\n\nxdg-open ended with status %1.")
                      .arg(status));
+        // The address can be copied from the box.
+        QCOMPARE(Shown.Selectable, QList<bool>({true}));
         if (opener != "xdg-open")
             QCOMPARE(ReadFile(Log), QByteArray("http://127.0.0.1:3000\n"));
     }

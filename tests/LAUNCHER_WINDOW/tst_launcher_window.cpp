@@ -155,7 +155,7 @@ private slots:
             else
                 Window->close();
         });
-        QCOMPARE(qApp->exec(), 0);
+        QCOMPARE(RunApplication(60000), 0);
         BackEnd.reset();
         QVERIFY(WaitFor([&] { return ::kill(pid_t(Pid), 0) != 0; }, 5000));
     }
