@@ -276,9 +276,8 @@ QString WEBTAVI_Init(int HttpPort, int ExtQvjPort, int IntQvjPort, QList<int> co
                      QThread *Thread)
 {
     QString Error;
-    int const Http =
-        WEBTAVI_Listen(HttpPort, QStringLiteral("HTTP port %1 (PORT)").arg(HttpPort), Error, WEBTAVI_HTTP_SEND_BUFFER,
-                       WEBTAVI_HTTP_NOT_SENT_LOW);
+    int const Http = WEBTAVI_Listen(HttpPort, QStringLiteral("HTTP port %1 (PORT)").arg(HttpPort), Error,
+                                    WEBTAVI_HTTP_SEND_BUFFER, WEBTAVI_HTTP_NOT_SENT_LOW);
     if (Http < 0)
         return Error;
     int const ExtQvj =

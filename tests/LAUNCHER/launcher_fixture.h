@@ -18,9 +18,9 @@
 #include <QBuffer>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
-#include <QPushButton>
 
 namespace LauncherTest
 {
@@ -60,9 +60,10 @@ public:
             this->Env.Boxes.append({Box->icon(), Box->windowTitle(), Box->text(), Box->textFormat()});
             Owners << Box->parentWidget();
             Selectable << Box->textInteractionFlags().testFlag(Qt::TextSelectableByMouse);
-            QString const Shot = this->Env.Boxes.size() == 1 ? this->Name
-                                                             : QString(this->Name).replace(
-                                                                   ".png", QString("-%1.png").arg(this->Env.Boxes.size()));
+            QString const Shot =
+                this->Env.Boxes.size() == 1
+                    ? this->Name
+                    : QString(this->Name).replace(".png", QString("-%1.png").arg(this->Env.Boxes.size()));
             SaveShot(Box, Shot);
             QByteArray Png;
             QBuffer Buffer(&Png);

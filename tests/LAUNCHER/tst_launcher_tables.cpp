@@ -195,8 +195,7 @@ private slots:
         auto const Shows = [&](CLASS_GLOBAL_SETUP *Form, QString const &Prefix) {
             QString const Number = CLASS_MAIN_BACKEND::OrderingNumber(Form->GetConfig());
             return (Prefix.isEmpty() ? Number.isEmpty() : Number.startsWith(Prefix)) &&
-                   Form->GetOrderingNumber() == Number &&
-                   Form->OrderingLabel()->text() == Number;
+                   Form->GetOrderingNumber() == Number && Form->OrderingLabel()->text() == Number;
         };
         for (int i = 0; i < L.Count(); ++i)
         {

@@ -11,8 +11,8 @@
 #include "launcher_gui/GUI_ClassMainWindow.h"
 
 #include <QDirIterator>
-#include <QLabel>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -615,8 +615,8 @@ private slots:
                                    WaitFor([&] { return Main->StatusLine()->text().startsWith(Failing); }, 1000);
                         },
                         90000),
-                    Main->StatusLine()->text() + "\nstandard error: " +
-                        QString::fromLocal8Bit(Sessions->Sessions().first()->ErrorTail) + "\n" +
+                    Main->StatusLine()->text() +
+                        "\nstandard error: " + QString::fromLocal8Bit(Sessions->Sessions().first()->ErrorTail) + "\n" +
                         Diagnostics(Sessions->Sessions().first()));
         qInfo("the store failed at label %d", Written);
         QVERIFY(Main->StatusLine()->text().contains("No space left on device"));
@@ -668,10 +668,10 @@ private slots:
             QCOMPARE(Env.Boxes.first().Icon, QMessageBox::Warning);
             QString const Text = Env.Boxes.first().Text;
             QVERIFY2(Text.startsWith(Lost + "\n\n"), qPrintable(Text));
-            QVERIFY2(Text.contains(QRegularExpression("draxim: \\d+ settings could not be stored in " +
-                                                      QRegularExpression::escape(Folder) +
-                                                      ".*: No space left on device")),
-                     qPrintable(Text));
+            QVERIFY2(
+                Text.contains(QRegularExpression("draxim: \\d+ settings could not be stored in " +
+                                                 QRegularExpression::escape(Folder) + ".*: No space left on device")),
+                qPrintable(Text));
         }
         QVERIFY(WaitFor([&] { return Traces("ERROR").count(Lost) == Traced + 1; }));
         QVERIFY(Main->StatusLine()->text().isEmpty() || how != "Stop");
@@ -707,7 +707,7 @@ private:
         if (Unshare.isEmpty() || Ip.isEmpty())
             DRX_MISSING_TOOL("unshare and ip", "the full disk is a tmpfs in a namespace of the test's own");
         QStringList const Private = ::getuid() == 0 ? QStringList{"--mount", "--net"}
-                                                     : QStringList{"--user", "--map-root-user", "--mount", "--net"};
+                                                    : QStringList{"--user", "--map-root-user", "--mount", "--net"};
         if (QProcess::execute(Unshare, Private + QStringList{"true"}) != 0)
             DRX_MISSING_TOOL("unshare", "the kernel gives no mount and network namespace");
         QProcess Run;

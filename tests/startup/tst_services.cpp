@@ -124,8 +124,8 @@ private slots:
     void httpConnectionsHaveTheSmallSendBuffer()
     {
         QString Error;
-        int const Listening = WEBTAVI_Listen(0, QStringLiteral("HTTP port"), Error, WEBTAVI_HTTP_SEND_BUFFER,
-                                             WEBTAVI_HTTP_NOT_SENT_LOW);
+        int const Listening =
+            WEBTAVI_Listen(0, QStringLiteral("HTTP port"), Error, WEBTAVI_HTTP_SEND_BUFFER, WEBTAVI_HTTP_NOT_SENT_LOW);
         QVERIFY2(Listening >= 0, qPrintable(Error));
         sockaddr_in Address = {};
         socklen_t Length = sizeof(Address);
