@@ -333,9 +333,17 @@ private slots:
             connect(&Quit, &CLASS_QUIT_SIGNALS::SIGNAL_Quit, BackEnd.get(), &CLASS_LAUNCHER_BACKEND::Close);
             StandardError Error;
             QTimer::singleShot(0, []() { ::raise(SIGTERM); });
-            // (a bound for a loaded machine: the loop ends as soon as it quits)
-            QTimer::singleShot(60000, qApp, []() { qApp->exit(1); });
+            // (a bound for a loaded machine: the loop ends as soon as it quits;
+            // the timer goes with this scope, never ending a later loop)
+            QTimer Bound;
+            Bound.setSingleShot(true);
+            connect(&Bound, &QTimer::timeout, qApp, []() { qApp->exit(1); });
+            Bound.start(60000);
             QCOMPARE(qApp->exec(), 0);
+            // A second quit posted meanwhile (each window closed asks one)
+            // would be delivered outside exec(): Qt then ends every later
+            // event loop of the process at once (the updater's spies).
+            QCoreApplication::removePostedEvents(qApp, QEvent::Quit);
             QCOMPARE(Error.Text(), "lanvik: session \"Session 1\": " + Lost + " (" + Said.simplified() + ")\n");
         }
         QCOMPARE(Terms().size(), 1);
