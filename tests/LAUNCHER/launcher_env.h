@@ -60,7 +60,12 @@ inline int RunApplication(int TimeoutMs)
     Bound.setSingleShot(true);
     QObject::connect(&Bound, &QTimer::timeout, qApp, []() { qApp->exit(1); });
     Bound.start(TimeoutMs);
-    return qApp->exec();
+    int const Status = qApp->exec();
+    // A second quit posted meanwhile (each window closed asks one) would be
+    // delivered outside exec(): Qt then ends every later event loop of the
+    // process at once (a later case's signal spies).
+    QCoreApplication::removePostedEvents(qApp, QEvent::Quit);
+    return Status;
 }
 
 // Lets the queued chains of the windows and the back end run out.

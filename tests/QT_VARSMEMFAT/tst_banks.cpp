@@ -527,7 +527,14 @@ private slots:
             QVERIFY(QDir().mkpath(Ini));
         }
         else
+        {
             WriteFile(Ini, "[General]\nVERSION=9.9\nTYPE=" + what.toLatin1() + "\n");
+            // Another program's file, of another time: QSettings keeps what it
+            // read of a path and reads it again only when its size or time
+            // changed, and "abc" is as long as the type the first run wrote
+            // (within the same millisecond on a fast disk).
+            SetFolderAge(Ini, 60);
+        }
         QMap<QString, QByteArray> const Before = Snapshot(P.Var());
 
         Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);

@@ -448,7 +448,10 @@ test('uploads: a still through a 100 kbit/s link is stored; a trickle is told it
   assert.deepStrictEqual(trickle.map((a) => a.status), [408]);
   assert.match(trickle[0].body, /^{"error":\[{"code":"","message":"too slow: [12](\.\d)? KiB\/s, at least 8"}\]}$/);
   await s.counted(0);
-  assert.deepStrictEqual(fs.readdirSync(path.join(s.bundle, 'uploads', 'still')).filter((f) => /\.part-/.test(f)), []);
+  // The partial file goes once the upload has seen its request end, which
+  // may come after the answer and the connection's end.
+  const partials = () => fs.readdirSync(path.join(s.bundle, 'uploads', 'still')).filter((f) => /\.part-/.test(f));
+  await until(() => partials().length === 0, 'partial file removed', () => partials().join(' '));
 });
 
 test('uploads reserve what came, not what they announce: none is refused short of the total, the disk\'s room checked', async (t) => {

@@ -250,28 +250,43 @@ class TestHostile(webui.DeviceTestCase):
         self.assert_serving()
 
     def test_5_queue_of_large_reads(self):
-        """30 large reads while the device answers none: those past the lane's queue refused at once;
-        once it answers, the others and small reads are answered."""
-        statuses = []
+        """30 large reads of one item at once while the device answers nothing: those the answers' room
+        has no place for refused with Retry-After, the others answered once it does, small reads meanwhile."""
+        answers = []
 
         def read():
-            statuses.append(self.get(LARGE)[0])
+            conn = http.client.HTTPConnection("127.0.0.1", self.http, timeout=WAIT)
+            try:
+                conn.request("GET", "/api/get?path=" + LARGE)
+                res = conn.getresponse()
+                answers.append((res.status, res.getheader("Retry-After"), res.read()))
+            finally:
+                conn.close()
+        # With the device stopped no answer is sent, so no room frees: how many
+        # of the reads find none does not depend on how fast they are served.
         threads = [threading.Thread(target=read) for _ in range(30)]
-        # The device held: the reads pile up in the lane's queue whatever the machine's speed, and a
-        # 503 before it answers again can only be the queue's refusal.
-        device = self.device.process.pid
-        os.kill(device, signal.SIGSTOP)
+        os.kill(self.device.process.pid, signal.SIGSTOP)
         try:
             for thread in threads:
                 thread.start()
-            webui.wait_until(lambda: 503 in statuses or time.sleep(0.02), WAIT, "a large read refused")
+            webui.wait_until(lambda: answers, WAIT, "a large read refused while the device answers nothing")
         finally:
-            os.kill(device, signal.SIGCONT)
+            os.kill(self.device.process.pid, signal.SIGCONT)
         small = [self.get(LABEL)[0] for _ in range(20)]
         for thread in threads:
             thread.join()
         self.assertEqual(set(small), {200})
+        statuses = [status for status, _, _ in answers]
+        self.assertEqual(len(statuses), 30)
         self.assertEqual(set(statuses), {200, 503})
+        for status, retry, body in answers:
+            if status == 503:
+                message = json.loads(body)["error"][0]["message"]
+                self.assertIn(message, ("too many answers waiting to be sent", "too many large reads waiting for the device"))
+                if message == "too many answers waiting to be sent":
+                    self.assertIsNotNone(retry)
+            else:
+                self.assertEqual(json.loads(body)["path"], LARGE)
         self.assert_serving()
 
     def test_6_foreign_writes(self):

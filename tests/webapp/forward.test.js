@@ -138,6 +138,20 @@ test('at most limit() clients at once; the next is closed at once, one ending ma
   assert.deepStrictEqual(fourth.frames, [{ path: LABEL, value: 'CASTREL' }]);
 });
 
+test('clients that have closed free their places at once: the next, right after their ends, is served', async (t) => {
+  const { device, port } = await start(t, 2);
+  const held = [await speaking(port), await speaking(port)];
+  while (device.clients.size < 2) await new Promise((r) => setTimeout(r, 5));
+  // No wait for the forwarder to see the ends: a client closing others'
+  // connections and opening its own at once, as a control program does.
+  held.forEach((s) => s.destroy());
+  const next = connect(port);
+  t.after(() => next.destroy());
+  next.write(encode({ op: 'get', path: LABEL }));
+  while (next.frames.length === 0 && !next.destroyed) await new Promise((r) => setTimeout(r, 5));
+  assert.deepStrictEqual(next.frames, [{ path: LABEL, value: 'CASTREL' }]);
+});
+
 test('with every place taken, a new client takes the place of the oldest that has sent nothing lately', async (t) => {
   const { device, port, lines, clock } = await start(t, 3);
   const talker = await speaking(port);

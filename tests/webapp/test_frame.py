@@ -168,6 +168,15 @@ class TestFrame(WebTestCase):
         # settles under load, and a field found before is then gone.
         self.js("const e = document.querySelector(arguments[0]); e.focus(); e.value = arguments[1];"
                 "e.dispatchEvent(new Event('input', { bubbles: true }));", label, "Keynote")
+        # A call that failed just before the frame knew the device was going
+        # (a page's reads as it restarts) is said in the page's line, until
+        # the banner says it.
+        said = self.driver.execute_async_script(
+            "const line = document.querySelector('#page-timers .op-message'), done = arguments[arguments.length - 1];"
+            "import('/app/dom.js').then((m) => m.attempt(line, () => {"
+            " throw Object.assign(new Error('The web server cannot be reached: nothing was done.'), { status: 0 }); }))"
+            ".then(() => done(line.textContent));")
+        self.assertEqual(said, "The web server cannot be reached: nothing was done.")
         self.device.send("1SHsre")
         self.device.process.wait(timeout=START_TIMEOUT)
         # Should a check fail before it is started again below, the tests

@@ -614,6 +614,20 @@ class TestScreens(WebTestCase):
         self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
                                     {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
 
+    def drag_layer_2(self, dx, dy):
+        """Layer 2 of the preview, 640 x 360 px at the screen's middle, dragged on
+        the drawing: the path of its position's leaves, once its place is said."""
+        preview = self.buffers()[1]
+        layer = "$screen/@items/S1/$preset/@items/%s/$layer/@items/2/position/@props/" % preview
+        for name, value in (("sizeH", 640), ("sizeV", 360), ("posH", 960), ("posV", 540)):
+            put(self.session, layer + name, value)
+        self.wait_js("const r = document.querySelector(arguments[0] + \" .op-preview .op-rect[data-id='2'] rect\");"
+                     "return r.getAttribute('width') === '640' && r.getAttribute('height') === '360'", PAGE)
+        self.js("document.querySelector(arguments[0] + ' .op-message').textContent = ''", PAGE)
+        drag(self.driver, PAGE + " .op-preview .op-rect[data-id='2'] rect", dx, dy)
+        self.wait_js("return document.querySelector(arguments[0] + ' .op-message').textContent.startsWith('Layer 2 placed')", PAGE)
+        return layer
+
     def test_q_controls_grow_on_a_very_large_screen(self):
         # At 3840 x 2160 the controls grow with the window as the drawings
         # do; a drag still places the layer, and the side list still ends
@@ -631,15 +645,7 @@ class TestScreens(WebTestCase):
             self.assertLessEqual(self.js("return document.querySelector('.skip-link').getBoundingClientRect().bottom"), 0)
             side = self.js("return document.querySelector(arguments[0] + ' .op-side').getBoundingClientRect().bottom", PAGE)
             self.assertLessEqual(side, height)
-            preview = self.buffers()[1]
-            layer = "$screen/@items/S1/$preset/@items/%s/$layer/@items/2/position/@props/" % preview
-            for name, value in (("sizeH", 640), ("sizeV", 360), ("posH", 960), ("posV", 540)):
-                put(self.session, layer + name, value)
-            self.wait_js("const r = document.querySelector(arguments[0] + \" .op-preview .op-rect[data-id='2'] rect\");"
-                         "return r.getAttribute('width') === '640' && r.getAttribute('height') === '360'", PAGE)
-            self.js("document.querySelector(arguments[0] + ' .op-message').textContent = ''", PAGE)
-            drag(self.driver, PAGE + " .op-preview .op-rect[data-id='2'] rect", 60, 30)
-            self.wait_js("return document.querySelector(arguments[0] + ' .op-message').textContent.startsWith('Layer 2 placed')", PAGE)
+            layer = self.drag_layer_2(60, 30)
             said = self.js("return document.querySelector(arguments[0] + ' .op-message').textContent", PAGE)
             placed = int(re.match(r"Layer 2 placed at (\d+), ", said).group(1))
             self.assertGreater(placed, 960 + 30)
@@ -664,8 +670,17 @@ class TestScreens(WebTestCase):
         self.js("window.__asked = []; window.__yes = false; window.confirm = (q) => { window.__asked.push(q); return window.__yes; };"
                 "window.__sent = []; const f = window.fetch;"
                 "window.fetch = (u, o) => { window.__sent.push(String(o && o.body || '')); return f(u, o); };")
+        # A layer's place said, then the copy's answer: the layer moved
+        # elsewhere takes the first message away, never what was said since.
+        layer = self.drag_layer_2(40, 20)
         self.click_css(PAGE + " button[data-cmd='xCopyProgramToPreview']")
-        self.wait_text(PAGE + " .op-message", "Nothing copied: the preview (buffer %s) keeps what it holds." % preview)
+        nothing = "Nothing copied: the preview (buffer %s) keeps what it holds." % preview
+        self.wait_text(PAGE + " .op-message", nothing)
+        rect = PAGE + " .op-preview .op-rect[data-id='2'] rect"
+        x = self.js("return document.querySelector(arguments[0]).getAttribute('x')", rect)
+        put(self.session, layer + "posH", get(self.session, layer + "posH") + 100)
+        self.wait_js("return document.querySelector(arguments[0]).getAttribute('x') !== arguments[1]", rect, x)
+        self.assertEqual(self.js("return document.querySelector(arguments[0] + ' .op-message').textContent", PAGE), nothing)
         self.assertEqual(self.js("return window.__asked"),
                          ["Copy the program (buffer %s) to the preview (buffer %s)? What the preview holds is replaced." % (program, preview)])
         self.assertEqual([b for b in self.js("return window.__sent") if "xCopyProgramToPreview" in b], [])

@@ -252,7 +252,12 @@ export function select(options, value, onchange, attrs = {}) {
 export function message(el, text, kind = 'info') {
   el.textContent = text;
   el.className = 'op-message op-' + kind;
+  el.removeAttribute(AWAY);
 }
+
+// Marks a line that says the web server or the device is away: the frame's
+// banner says it once it knows, and clears such lines then.
+export const AWAY = 'data-away';
 
 // Sent to the focused control of a page the operator leaves: an edit not
 // sent is dropped there, as Escape drops it.
@@ -288,7 +293,10 @@ export async function attempt(statusEl, fn) {
     // The device or its web server gone: the frame's banner says it once.
     const away = e && /** @type {{ status?: number }} */ (e).status;
     if ((away === 0 || away === 503) && document.body.dataset.device !== 'up') return undefined;
-    if (statusEl) message(statusEl, (e instanceof Error && e.message) || String(e), 'error');
+    if (!statusEl) return undefined;
+    message(statusEl, (e instanceof Error && e.message) || String(e), 'error');
+    // Failed before the frame knew: its banner takes over the line.
+    if (away === 0 || away === 503) statusEl.setAttribute(AWAY, '');
     return undefined;
   }
 }

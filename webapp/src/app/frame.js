@@ -15,7 +15,7 @@ import { literalLabel } from './labels.js';
 import { Absence } from './connection.js';
 import { Live, path } from './live.js';
 import { pageEntry } from './define.js';
-import { LEAVING, LEAVING_ASKED } from './dom.js';
+import { AWAY, LEAVING, LEAVING_ASKED, message } from './dom.js';
 
 /**
  * @typedef {import('./types.js').Page} Page
@@ -171,7 +171,11 @@ class Header {
       this.absence.update(detail);
       document.body.dataset.device = state;
       if (up && !wasUp) this.read();
-      if (!up) this.set('ready', undefined);
+      if (!up) {
+        this.set('ready', undefined);
+        // One banner says it: a page's line that said it first is cleared.
+        for (const line of document.querySelectorAll(`#frame-main .op-message[${AWAY}]`)) message(line, '');
+      }
       wasUp = up;
     });
   }

@@ -79,7 +79,7 @@ import { literals, labels, field, group, release, format, shown, pendingEdits, c
  * @property {ReturnType<typeof setTimeout> | null} tbarTimer
  * @property {number} tbarWrites the lever's writes not yet answered
  * @property {number} tbarValue
- * @property {Map<Path, Value> | null} placed what a message said of a layer's place, by the paths written
+ * @property {{ text: string, at: Map<Path, Value> } | null} placed the message said of a layer's place, and the paths written
  * @property {(fn: () => void) => void} later
  * @property {() => void} drawList
  * @property {() => void} drawTally
@@ -841,9 +841,10 @@ async function moveLayer(pg, l, box, buffer) {
     const writes = [[pp('posH'), pt.posH], [pp('posV'), pt.posV]];
     if (box.w !== v(pp('sizeH')) || box.h !== v(pp('sizeV'))) writes.push([pp('sizeH'), box.w], [pp('sizeV'), box.h]);
     for (const [p, value] of writes) await live.set(p, value);
-    message(status, `Layer ${l} placed at ${pt.posH}, ${pt.posV} px (${box.w} × ${box.h} px)`, 'ok');
+    const text = `Layer ${l} placed at ${pt.posH}, ${pt.posV} px (${box.w} × ${box.h} px)`;
+    message(status, text, 'ok');
     // The message goes once the layer is somewhere else.
-    pg.placed = new Map(writes.map(([p, value]) => [p, value]));
+    pg.placed = { text, at: new Map(writes.map(([p, value]) => [p, value])) };
   });
   drawScreen(pg);
 }
@@ -985,6 +986,14 @@ async function noteEmptied(pg) {
   pg.startNote.hidden = false;
 }
 
+// The message of a layer's place goes, not one said since (the answer of a
+// command that moved the layer may come before or after its changes).
+/** @param {ScreensPage} pg */
+function unplace(pg) {
+  if (pg.placed && pg.status.textContent === pg.placed.text) message(pg.status, '');
+  pg.placed = null;
+}
+
 // The device's changes redraw what they touch.
 /** @param {ScreensPage} pg */
 function watchScreens(pg) {
@@ -1000,11 +1009,11 @@ function watchScreens(pg) {
   live.watch(path('$screenGroup/@items'), (p) => {
     noteTbar(pg, p);
     // A take or a cut: what a message said of a layer's place is past.
-    if (pg.placed && /\/status\/@props\/transition$/.test(p)) { pg.placed = null; message(status, ''); }
+    if (pg.placed && /\/status\/@props\/transition$/.test(p)) unplace(pg);
     redraw();
   });
   live.watch(path('$screen/@items'), (p, value) => {
-    if (pg.placed && pg.placed.has(p) && Math.abs(pg.placed.get(p) - value) > 0.5) { pg.placed = null; message(status, ''); }
+    if (pg.placed && pg.placed.at.has(p) && Math.abs(pg.placed.at.get(p) - value) > 0.5) unplace(pg);
   });
   live.watch(path('$output/@items'), redraw);
   live.watch(path('$input/@items'), (p) => { later(pg.drawTally); if (/\/signal\//.test(p)) redraw(); });

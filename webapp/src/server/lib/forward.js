@@ -1,9 +1,12 @@
 // The external QVJ port: each client gets its own connection to the
 // device's internal QVJ port, at most `limit()` clients at a time (the
-// device admits 10, some of them the web server's own). With every place
-// taken, a new client takes the place of the oldest one that has sent
-// nothing yet and came less than SILENT_YIELD_MS ago (a browser's unused
-// preconnection; a client that only listens keeps its place). A connection that opens like an HTTP request or carries a
+// device admits 10, some of them the web server's own). A client that has
+// ended its stream holds no place: its device connection is ended too,
+// after what it sent. With every place taken, a new client is judged once
+// the ends already received are handled, and takes the place of the
+// oldest one that has sent nothing yet and came less than SILENT_YIELD_MS
+// ago (a browser's unused preconnection; a client that only listens keeps
+// its place). A connection that opens like an HTTP request or carries a
 // Host: header line (a web page's request sent to this port) is closed
 // before anything it sent reaches the device.
 
@@ -55,6 +58,22 @@ class ProtocolGuard {
 }
 
 /**
+ * Ends the oldest client that has sent nothing yet and came less than
+ * SILENT_YIELD_MS before `now`, for a new one; whether one went.
+ * @param {Set<net.Socket>} clients
+ * @param {Map<net.Socket, number>} silent
+ * @param {number} now
+ */
+function yieldSilent(clients, silent, now) {
+  const oldest = [...silent].find(([, came]) => came > now - SILENT_YIELD_MS)?.[0];
+  if (!oldest) return false;
+  clients.delete(oldest);
+  silent.delete(oldest);
+  oldest.destroy();
+  return true;
+}
+
+/**
  * @typedef {object} ForwardOptions
  * @property {number} bridgePort the device's internal QVJ port
  * @property {() => number} [limit] the number of clients admitted now
@@ -81,16 +100,17 @@ function forward({ bridgePort, limit = () => 9, log = console.log, host = HOST, 
     + 'that had sent nothing, for a new one (every place was taken)');
   const socketLog = new SocketLog(log, now);
   const server = net.createServer((client) => {
+    // Clients that closed just before it came may not be handled yet: their
+    // ends are read in this turn of the event loop, before its check phase.
     if (clients.size >= limit()) {
-      const young = now() - SILENT_YIELD_MS;
-      const oldest = [...silent].find(([, came]) => came > young)?.[0];
-      if (oldest) {
-        clients.delete(oldest);
-        silent.delete(oldest);
-        oldest.destroy();
-        letGo();
-      }
-    }
+      client.once('error', () => client.destroy());
+      setImmediate(() => admit(client));
+    } else admit(client);
+  });
+  /** @param {net.Socket} client */
+  const admit = (client) => {
+    if (client.destroyed) return;
+    if (clients.size >= limit() && yieldSilent(clients, silent, now())) letGo();
     if (clients.size >= limit()) {
       client.destroy();
       return;
@@ -128,11 +148,17 @@ function forward({ bridgePort, limit = () => 9, log = console.log, host = HOST, 
     });
     device.on('drain', () => client.resume());
     device.pipe(client);
+    // Its end read: its place is free, the device gets the end after what it sent.
+    client.on('end', () => {
+      clients.delete(client);
+      silent.delete(client);
+      device.end();
+    });
     for (const socket of [client, device]) {
       socket.on('error', close);
       socket.on('close', close);
     }
-  });
+  };
   // Once it listens, an error of its own is one of an accepting (no descriptor left): it goes on.
   const failed = rarely(now, log);
   server.on('listening', () => server.on('error', (e) => failed(`web server: QVJ port ${listenedPort(server)}: `
