@@ -366,14 +366,17 @@ class TestPresets(WebTestCase):
         self.read_back(self.exported((70, 71)), {"1": 72, "2": 73})
         apply = PAGE + " button[data-cmd='apply']"
         self.js("document.querySelector(arguments[0]).scrollIntoView({ block: 'end' })", apply)
+        # Where the operator acted: the button as it stood when pressed (the
+        # file's rows, and the button with them, may go once applied).
+        pressed = self.js("return document.querySelector(arguments[0]).getBoundingClientRect().bottom", apply)
         self.click("apply")
         self.wait_js("return document.querySelector(arguments[0] + \" [data-role='importAnswer']\").textContent === 'Import applied to slots 72, 73.'", PAGE)
         wait_qvp_at(self.device, "73", "PMval", "1")
         seen = self.js("""const a = document.querySelector(arguments[0] + " [data-role='importAnswer']").getBoundingClientRect();
-            const b = document.querySelector(arguments[1]).getBoundingClientRect();
-            return [a.top >= 0 && a.bottom <= innerHeight, a.top - b.bottom];""", PAGE, apply)
+            return [a.top >= 0 && a.bottom <= innerHeight, a.top];""", PAGE)
+        # In sight, and no further than right under the button.
         self.assertTrue(seen[0], seen)
-        self.assertLess(abs(seen[1]), 40, seen)
+        self.assertLess(seen[1] - pressed, 40, (seen, pressed))
         text = self.js("return document.querySelector(arguments[0]).innerText", PAGE)
         self.assertNotIn("choose the target slots and apply", text)
         self.assertEqual(text.count("Import applied"), 1)
