@@ -41,6 +41,9 @@ int const SaveAfterDuplicateMs = 100;
 int const ButtonsAfterDiscardMs = 800;
 int const StartTimeoutMs = 30000;
 int const StopPollMs = 10;
+// A simulator still stopping after the stop's time-out (a slow disk) is asked
+// again: a second signal ends its stop at once, saying what it could not store.
+int const SecondSignalMs = 3000;
 // The orange light: the device runs but cannot store its settings.
 int const LedOrange = 1;
 QByteArray const StoreFailed = "draxim: cannot store settings in ";
@@ -1258,9 +1261,14 @@ QString CLASS_MAIN_BACKEND::StopFoundDevice(T_SESSION *Session)
     T_BUSY const Busy;
     QList<qint64> const Children = ChildrenOf(Pid);
     ::kill(pid_t(Pid), SIGTERM);
-    if (!Released(StopTimeoutMs()))
+    bool const Stopped = Released(StopTimeoutMs());
+    if (!Stopped)
     {
         ShowStatus(EndingText(Session->Name));
+        ::kill(pid_t(Pid), SIGTERM);
+    }
+    if (!Stopped && !Released(SecondSignalMs))
+    {
         QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) +
                            QString("The device of process %1 did not stop: killed").arg(Pid));
         SignalChildren(Children, Pid, SIGKILL);
@@ -1312,9 +1320,14 @@ QString CLASS_MAIN_BACKEND::StopProcess(int Index)
         SignalChildren(Stubborn, Pid, SIGKILL);
         WaitEnded(Stubborn, StopTimeoutMs(), false);
         Process->terminate();
-        if (!Process->waitForFinished(StopTimeoutMs()))
+        bool const Stopped = Process->waitForFinished(StopTimeoutMs());
+        if (!Stopped)
         {
             ShowStatus(EndingText(Session->Name));
+            Process->terminate();
+        }
+        if (!Stopped && !Process->waitForFinished(SecondSignalMs))
+        {
             QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) +
                                QString("The simulator of process %1 did not stop: killed").arg(Pid));
             Process->kill();

@@ -178,8 +178,9 @@ inline void MakeVersionResources()
 // ("always <code>": every start ends with it), after writing the file named
 // by FAKE_DRAXIM_STDERR, when there is one, on its standard error. On TERM it
 // exits with 0, or as the file FAKE_DRAXIM_TERM says: "exit <code>" (after
-// writing that standard error), "ignore" (it runs on), "die" (ended by the
-// signal, as a process that has no handler for it yet). While it runs it
+// writing that standard error), "ignore" (it runs on), "second <code>" (it
+// runs on, and exits so on the second TERM), "die" (ended by the signal, as
+// a process that has no handler for it yet). While it runs it
 // writes the file FAKE_DRAXIM_SAY, once there, on its standard error.
 // (moc's tokenizer reads the script's quotes as C++'s: it skips it)
 #ifndef Q_MOC_RUN
@@ -191,11 +192,13 @@ on_term() {
   how=$(cat "$FAKE_DRAXIM_TERM" 2>/dev/null)
   case "$how" in
     ignore) return ;;
+    "second "*) terms=$((terms + 1)); [ "$terms" -ge 2 ] || return; say; exit "${how#second }" ;;
     die) trap - TERM; kill -TERM $$ ;;
     "exit "*) say; exit "${how#exit }" ;;
   esac
   exit 0
 }
+terms=0
 trap on_term TERM
 sleep 600 &
 child=$!

@@ -438,6 +438,35 @@ private slots:
         QVERIFY(WaitTrace("ERROR", QString("The simulator of process %1 did not stop: killed").arg(Pid)));
     }
 
+    // A simulator still storing at the stop's time-out (a slow disk) is
+    // asked again, not killed: it ends at once and says what it could not
+    // store, and the launcher says that it is lost.
+    void slowStopAskedAgain()
+    {
+        Environment Env;
+        QByteArray const Said = "draxim: 3 settings could not be stored in /s: the stop was ended by a second signal";
+        FakeEnds Ends("second 4", Said + "\n");
+        CLASS_MAIN_BACKEND::SetStopTimeout(1500);
+        auto BackEnd = OpenLauncher();
+        CLASS_LAUNCHER_WINDOW *Window = WindowOf(BackEnd);
+        CLASS_MAIN_BACKEND *Sessions = Window->BackEnd();
+        QTest::mouseClick(Window->MainWindow()->CreateButton(), Qt::LeftButton);
+        QVERIFY(WaitFor([&] { return Sessions->Sessions().size() == 1; }));
+        QVERIFY(Sessions->SaveSession(0));
+        Sessions->SLOT_StartOrStop(0);
+        QVERIFY(WaitFor([&] { return Starts().size() == 1; }));
+        qint64 const Pid = Starts().first().Pid;
+        QTest::mouseClick(Window->MainWindow()->StartWindow()->StartButton(), Qt::LeftButton);
+        QVERIFY(WaitFor([&] { return Sessions->Sessions().first()->Stopped; }, 30000));
+        CLASS_MAIN_BACKEND::SetStopTimeout(10000);
+        QVERIFY(!Alive(Pid));
+        QCOMPARE(Terms().size(), 2);
+        QCOMPARE(
+            Env.BoxTexts(),
+            QStringList({"The simulator stopped, but some of its settings could not be stored: they are lost.\n\n" +
+                         QString::fromUtf8(Said)}));
+    }
+
     void fixedPorts()
     {
         Environment Env;
