@@ -313,11 +313,19 @@ test('the answers\' bytes go to clients that read: 200 that never read cannot ke
     for (let n = 0; n < 3; n += 1) {
       let settled = false;
       const asked = request(s.port, { route, agent: false }).finally(() => { settled = true; });
-      // Answered at once, or waiting for room: the crowd's answers stand still meanwhile.
+      // Answered at once, or waiting for room: the crowd's answers stand still
+      // meanwhile. The clock goes on past their stall and no further: the
+      // read's own time-outs (the device's answer) run on it too.
+      let advanced = 0;
       for (let looks = 0; !settled && looks < 100; looks += 1) {
         await new Promise((resolve) => setTimeout(resolve, 5));
-        if (!settled && s.app.answers.waiters > 0) s.advance(LIMITS_TABLE.answerStall / 2);
+        if (!settled && s.app.answers.waiters > 0 && advanced <= LIMITS_TABLE.answerStall) {
+          s.advance(LIMITS_TABLE.answerStall / 2);
+          advanced += LIMITS_TABLE.answerStall / 2;
+        }
       }
+      // Still waiting for room: its wait ends (a 503 the check below names).
+      if (!settled && s.app.answers.waiters > 0) s.advance(LIMITS_TABLE.answerWaitMs);
       const answer = await asked;
       assert.strictEqual(answer.status, 200, `round ${round}, read ${n}: ${answer.text.slice(0, 200)}`);
       assert.strictEqual(answer.json.value.length, value.length);
