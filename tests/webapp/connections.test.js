@@ -37,8 +37,9 @@ const NODE_TIMES = { headMs: 400, idleMs: 300, checkMs: 20 };
  */
 async function clocked(t, more = {}, limit = 8, values = {}, nodeTimes = NODE_TIMES, rules = {}) {
   const clock = new FakeClock();
-  const s = await setup(t, values, {}, { connectionOptions: { ...LIMITS, ...rules, ...nodeTimes, limit, now: clock.now },
-    ...more, answerRoom: { timers: clock, .../** @type {any} */ (more).answerRoom } });
+  const { bridgeOptions = {}, ...app } = /** @type {any} */ (more);
+  const s = await setup(t, values, bridgeOptions, { connectionOptions: { ...LIMITS, ...rules, ...nodeTimes, limit, now: clock.now },
+    ...app, answerRoom: { timers: clock, ...app.answerRoom } });
   // The room's timers first, then the connections' check.
   /** @param {number} ms */
   const advance = (ms) => {
@@ -281,7 +282,8 @@ test('the answers\' bytes go to clients that read: 200 that never read cannot ke
   // Larger than what the system holds of an answer: each one unread holds its bytes here.
   const value = 'b'.repeat(8 << 20);
   // Node's own time-outs as they are: Node 18's head time-out also ends an answer not taken meanwhile.
-  const s = await clocked(t, { answerRoom: { limit: 32 << 20 } }, 512, { [BIG]: value }, {});
+  // The device's own 10 s for an answer: on a loaded machine 200 reads of 8 MiB take the fixture's 3 s.
+  const s = await clocked(t, { answerRoom: { limit: 32 << 20 }, bridgeOptions: { timeoutMs: 10000 } }, 512, { [BIG]: value }, {});
   const route = '/api/get?path=' + encodeURIComponent(BIG);
   /** @type {net.Socket[]} */
   const idle = [];
