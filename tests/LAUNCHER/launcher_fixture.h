@@ -7,6 +7,7 @@
 #include "launcher_env.h"
 
 #include "LAUNCHER/LAUNCHER_ClassLauncherBackEnd.h"
+#include "LAUNCHER/LAUNCHER_QuitSignals.h"
 #include "launcher_gui/GUI_ClassGlobalSession.h"
 #include "launcher_gui/GUI_ClassGlobalSetup.h"
 #include "launcher_gui/GUI_ClassLauncherWindow.h"
@@ -21,6 +22,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+
+#include <csignal>
 
 namespace LauncherTest
 {
@@ -169,6 +172,28 @@ inline std::unique_ptr<CLASS_LAUNCHER_BACKEND> OpenLauncher()
 inline CLASS_LAUNCHER_WINDOW *WindowOf(std::unique_ptr<CLASS_LAUNCHER_BACKEND> const &BackEnd)
 {
     return qobject_cast<CLASS_LAUNCHER_WINDOW *>(BackEnd->Window());
+}
+
+// What a SIGTERM to the launcher gave: the application's exit status and
+// what was written on standard error meanwhile.
+struct T_QUIT
+{
+    int Status;
+    QString Error;
+};
+
+// Raises SIGTERM with the launcher's quit signals closing BackEnd, and runs
+// the application until it ends (TimeoutMs at the most).
+inline T_QUIT QuitBySignal(CLASS_LAUNCHER_BACKEND *BackEnd, int TimeoutMs)
+{
+    CLASS_QUIT_SIGNALS Quit;
+    if (!Quit.IsValid())
+        return {-1, "the quit signals could not be set up"};
+    QObject::connect(&Quit, &CLASS_QUIT_SIGNALS::SIGNAL_Quit, BackEnd, &CLASS_LAUNCHER_BACKEND::Close);
+    StandardError Error;
+    QTimer::singleShot(0, []() { ::raise(SIGTERM); });
+    int const Status = RunApplication(TimeoutMs);
+    return {Status, Error.Text()};
 }
 
 } // namespace LauncherTest

@@ -78,6 +78,18 @@ class TestLauncherProcess : public QObject
         return Result;
     }
 
+    // A new session in the launcher's window, saved, then started: whether
+    // the fake simulator started.
+    bool CreateAndStart(CLASS_LAUNCHER_WINDOW *Window) const
+    {
+        CLASS_MAIN_BACKEND *Sessions = Window->BackEnd();
+        QTest::mouseClick(Window->MainWindow()->CreateButton(), Qt::LeftButton);
+        if (!WaitFor([&] { return Sessions->Sessions().size() == 1; }) || !Sessions->SaveSession(0))
+            return false;
+        Sessions->SLOT_StartOrStop(0);
+        return WaitFor([&] { return Starts().size() == 1; });
+    }
+
     QStringList Terms() const
     {
         QStringList Result;
@@ -296,11 +308,7 @@ private slots:
         auto BackEnd = OpenLauncher();
         CLASS_LAUNCHER_WINDOW *Window = WindowOf(BackEnd);
         CLASS_MAIN_BACKEND *Sessions = Window->BackEnd();
-        QTest::mouseClick(Window->MainWindow()->CreateButton(), Qt::LeftButton);
-        QVERIFY(WaitFor([&] { return Sessions->Sessions().size() == 1; }));
-        QVERIFY(Sessions->SaveSession(0));
-        Sessions->SLOT_StartOrStop(0);
-        QVERIFY(WaitFor([&] { return Starts().size() == 1; }));
+        QVERIFY(CreateAndStart(Window));
         if (how == "Stop")
         {
             // The window shows the session stopped before the box says what
@@ -323,13 +331,9 @@ private slots:
         }
         else
         {
-            CLASS_QUIT_SIGNALS Quit;
-            QVERIFY(Quit.IsValid());
-            connect(&Quit, &CLASS_QUIT_SIGNALS::SIGNAL_Quit, BackEnd.get(), &CLASS_LAUNCHER_BACKEND::Close);
-            StandardError Error;
-            QTimer::singleShot(0, []() { ::raise(SIGTERM); });
-            QCOMPARE(RunApplication(60000), 0);
-            QCOMPARE(Error.Text(), "lanvik: session \"Session 1\": " + Lost + " (" + Said.simplified() + ")\n");
+            T_QUIT const Quit = QuitBySignal(BackEnd.get(), 60000);
+            QCOMPARE(Quit.Status, 0);
+            QCOMPARE(Quit.Error, "lanvik: session \"Session 1\": " + Lost + " (" + Said.simplified() + ")\n");
         }
         QCOMPARE(Terms().size(), 1);
         QCOMPARE(Env.BoxTexts(), how == "quit signal" ? QStringList() : QStringList({Lost + "\n\n" + Said}));
@@ -352,12 +356,8 @@ private slots:
         CLASS_LAUNCHER_WINDOW *Window = WindowOf(BackEnd);
         CLASS_MAIN_WINDOW *Main = Window->MainWindow();
         CLASS_MAIN_BACKEND *Sessions = Window->BackEnd();
-        QTest::mouseClick(Main->CreateButton(), Qt::LeftButton);
-        QVERIFY(WaitFor([&] { return Sessions->Sessions().size() == 1; }));
-        QVERIFY(Sessions->SaveSession(0));
+        QVERIFY(CreateAndStart(Window));
         QString const Folder = Sessions->Sessions().first()->Folder;
-        Sessions->SLOT_StartOrStop(0);
-        QVERIFY(WaitFor([&] { return Starts().size() == 1; }));
         QCOMPARE(Main->GetSessionWidget(0)->GetLedIcon(), 0);
         // A line cut in two reaches the launcher as one.
         QVERIFY(WriteFileAtomically(SayFile, "draxim: cannot store settings in " + QFile::encodeName(Folder) +
@@ -397,11 +397,7 @@ private slots:
         CLASS_LAUNCHER_WINDOW *Window = WindowOf(BackEnd);
         CLASS_MAIN_WINDOW *Main = Window->MainWindow();
         CLASS_MAIN_BACKEND *Sessions = Window->BackEnd();
-        QTest::mouseClick(Main->CreateButton(), Qt::LeftButton);
-        QVERIFY(WaitFor([&] { return Sessions->Sessions().size() == 1; }));
-        QVERIFY(Sessions->SaveSession(0));
-        Sessions->SLOT_StartOrStop(0);
-        QVERIFY(WaitFor([&] { return Starts().size() == 1; }));
+        QVERIFY(CreateAndStart(Window));
         qint64 const Pid = Starts().first().Pid;
         // What the status line shows while the launcher waits: on the screen
         // (the display's own pixels), though the launcher's loop does not run.
@@ -450,11 +446,7 @@ private slots:
         auto BackEnd = OpenLauncher();
         CLASS_LAUNCHER_WINDOW *Window = WindowOf(BackEnd);
         CLASS_MAIN_BACKEND *Sessions = Window->BackEnd();
-        QTest::mouseClick(Window->MainWindow()->CreateButton(), Qt::LeftButton);
-        QVERIFY(WaitFor([&] { return Sessions->Sessions().size() == 1; }));
-        QVERIFY(Sessions->SaveSession(0));
-        Sessions->SLOT_StartOrStop(0);
-        QVERIFY(WaitFor([&] { return Starts().size() == 1; }));
+        QVERIFY(CreateAndStart(Window));
         qint64 const Pid = Starts().first().Pid;
         QTest::mouseClick(Window->MainWindow()->StartWindow()->StartButton(), Qt::LeftButton);
         QVERIFY(WaitFor([&] { return Sessions->Sessions().first()->Stopped; }, 30000));

@@ -645,13 +645,9 @@ private slots:
         }
         else
         {
-            CLASS_QUIT_SIGNALS Quit;
-            QVERIFY(Quit.IsValid());
-            connect(&Quit, &CLASS_QUIT_SIGNALS::SIGNAL_Quit, BackEnd.get(), &CLASS_LAUNCHER_BACKEND::Close);
-            StandardError Error;
-            QTimer::singleShot(0, []() { ::raise(SIGTERM); });
-            QCOMPARE(RunApplication(120000), 0);
-            QString const Said = Error.Text() + "\nfree: " + Free(Store) + "\n" +
+            T_QUIT const Quit = QuitBySignal(BackEnd.get(), 120000);
+            QCOMPARE(Quit.Status, 0);
+            QString const Said = Quit.Error + "\nfree: " + Free(Store) + "\n" +
                                  QString::fromLocal8Bit(Sessions->Sessions().first()->ErrorTail);
             QVERIFY2(Said.startsWith("lanvik: session \"Session 1\": " + Lost + " (draxim: "), qPrintable(Said));
             QVERIFY2(Said.contains("settings could not be stored in " + Folder), qPrintable(Said));

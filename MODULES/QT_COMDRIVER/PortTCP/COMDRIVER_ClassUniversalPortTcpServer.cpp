@@ -389,14 +389,7 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::GoOnReading(QTcpSocket *socket, T_UNREAD_WH
     Unread.erase(it);
     if (Left.contains(socket) && socket->state() != QAbstractSocket::ConnectedState)
     {
-        QPointer<QTcpSocket> const Alive(socket);
-        QMetaObject::invokeMethod(
-            this,
-            [this, Alive] {
-                if (!Alive.isNull())
-                    HandOnLeft(Alive.data());
-            },
-            Qt::QueuedConnection);
+        HandOnLeftLater(socket);
         return;
     }
     if (!IsPlainSocket())
@@ -694,14 +687,7 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::DisconnectClient()
     KeepWhatIsLeft(socket);
     if (Left.contains(socket))
     {
-        QPointer<QTcpSocket> const Alive(socket);
-        QMetaObject::invokeMethod(
-            this,
-            [this, Alive] {
-                if (!Alive.isNull())
-                    HandOnLeft(Alive.data());
-            },
-            Qt::QueuedConnection);
+        HandOnLeftLater(socket);
         return;
     }
     RemoveClient(socket);
@@ -726,6 +712,18 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::KeepWhatIsLeft(QTcpSocket *socket)
     }
     if (Got > 0)
         Left.insert(socket, Bytes.left(Got));
+}
+
+void CLASS_UNIVERSALPORT_TCP_SERVER::HandOnLeftLater(QTcpSocket *socket)
+{
+    QPointer<QTcpSocket> const Alive(socket);
+    QMetaObject::invokeMethod(
+        this,
+        [this, Alive] {
+            if (!Alive.isNull())
+                HandOnLeft(Alive.data());
+        },
+        Qt::QueuedConnection);
 }
 
 void CLASS_UNIVERSALPORT_TCP_SERVER::HandOnLeft(QTcpSocket *socket)

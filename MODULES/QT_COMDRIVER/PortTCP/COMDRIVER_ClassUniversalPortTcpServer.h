@@ -210,6 +210,8 @@ private:
     void KeepWhatIsLeft(QTcpSocket *socket);
     // Hands on what a reset client left, then lets it go.
     void HandOnLeft(QTcpSocket *socket);
+    // The same from the event loop, once the current call has returned.
+    void HandOnLeftLater(QTcpSocket *socket);
     // Reads what a client's socket holds and hands it on.
     void ReadSocket(QTcpSocket *socket);
     // The queue of a client key, the oldest client's for an empty key; null when none.
