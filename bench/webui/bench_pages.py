@@ -19,8 +19,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "webapp"))
-import webui  # noqa: E402
-from operator_setup import show_ready  # noqa: E402
+from operator_setup import show_ready_device  # noqa: E402
 from bench_lighthouse import PAGES  # noqa: E402
 from bench_webui import percentile  # noqa: E402
 
@@ -42,13 +41,7 @@ def wait_ready(driver, page, timeout=60):
 
 def main(argv):
     loads = int(argv[1]) if len(argv) > 1 else 10
-    session = webui.Session()
-    device = webui.Device(session)
-    device.start()
-    driver = None
-    try:
-        show_ready(session)
-        driver = webui.browser(session)
+    with show_ready_device() as (session, driver):
         # Every read of a load is counted (the browser keeps 250 entries by default).
         driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
                                {"source": "performance.setResourceTimingBufferSize(5000);"})
@@ -71,11 +64,6 @@ def main(argv):
         print("\n%d loads a page; target: every page under 1000 ms (p50) on loopback" % loads)
         slow = [page for page, p50, *_ in rows if p50 >= 1000]
         print("Target: %s" % ("met" if not slow else "missed by " + ", ".join(slow)))
-    finally:
-        if driver is not None:
-            driver.quit()
-        device.stop()
-        session.cleanup()
     return 0
 
 

@@ -24,8 +24,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "webapp"))
-import webui  # noqa: E402
-from operator_setup import show_ready  # noqa: E402
+from operator_setup import show_ready_device  # noqa: E402
 from bench_lighthouse import PAGES  # noqa: E402
 
 # Bytes a second each way, latency in ms.
@@ -82,13 +81,7 @@ def main(argv):
     pages = [a for a in argv[1:] if not a.isdigit() and a not in LINKS] or ["screens/S1", "presets"]
     if pages == ["all"]:
         pages = PAGES
-    session = webui.Session()
-    device = webui.Device(session)
-    device.start()
-    driver = None
-    try:
-        show_ready(session)
-        driver = webui.browser(session)
+    with show_ready_device() as (session, driver):
         driver.set_page_load_timeout(TIMEOUT_S)
         driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": RECORDER})
         driver.execute_cdp_cmd("Network.enable", {})
@@ -107,11 +100,6 @@ def main(argv):
         for link, page, (word, ready, at_ready, total) in rows:
             print("| %s | %s | %.1f | %.1f | %d | %d |" % (link, page, word / 1000, ready / 1000, at_ready, total))
         print("\nCache off; median of %d loads a page" % loads)
-    finally:
-        if driver is not None:
-            driver.quit()
-        device.stop()
-        session.cleanup()
     return 0
 
 

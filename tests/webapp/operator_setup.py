@@ -1,11 +1,13 @@
 """Helpers of the operator's page tests: device set-up through the web API,
 indexed QVP reads and the decoding of QVP floats."""
 
+import contextlib
 import http.client
 import json
 import struct
 import time
 
+import webui
 from webui import WAIT_TIMEOUT, wait_until
 
 ROOT = "DeviceObject/"
@@ -179,6 +181,27 @@ def show_ready(session):
     if wrong:
         raise AssertionError("the demo show differs from what was made: " + "; ".join(wrong))
     return showready
+
+
+@contextlib.contextmanager
+def show_ready_device(browser=True):
+    """A new session's device with the demo show made on it (show_ready) and,
+    unless browser is false, a browser for its pages; yields (session,
+    driver) and ends all of it after the block."""
+    session = webui.Session()
+    device = webui.Device(session)
+    device.start()
+    driver = None
+    try:
+        show_ready(session)
+        if browser:
+            driver = webui.browser(session)
+        yield session, driver
+    finally:
+        if driver is not None:
+            driver.quit()
+        device.stop()
+        session.cleanup()
 
 
 def type_over(driver, selector, text, enter=True):
