@@ -99,7 +99,16 @@ void APP_FlushAndStopBanks(int Code)
     {
         qint64 const Left = std::min(NextLine, LongestWaitMs) - Waited.elapsed();
         if (APP_WaitTermSignal(Flush->DoneFd(), int(std::max<qint64>(Left, 0))))
-            EndAtOnce(Code, QStringLiteral("the stop was ended by a second signal"));
+        {
+            // The process's second signal ends the stop now. A first one
+            // comes while a stop the device began itself (a shutdown
+            // request, a failed start) waits: the stop it asks for is under
+            // way, and it is told so at once.
+            if (APP_TermSignalsTaken() >= 2)
+                EndAtOnce(Code, QStringLiteral("the stop was ended by a second signal"));
+            NextLine = Waited.elapsed();
+            continue;
+        }
         if (Flush->IsDone())
             break;
         if (Waited.elapsed() >= LongestWaitMs)

@@ -17,6 +17,8 @@ namespace
 {
 int TermPipe[2] = {-1, -1};
 std::function<void()> TermCleanup;
+// The signals the main thread has taken from the pipe.
+int Taken = 0;
 
 void OnTermSignal(int)
 {
@@ -41,8 +43,8 @@ void APP_InstallTermSignalHandler()
     QObject::connect(Notifier, &QSocketNotifier::activated, Notifier, [Notifier]() {
         Notifier->setEnabled(false);
         char Byte;
-        ssize_t const Read = ::read(TermPipe[0], &Byte, 1);
-        (void)Read;
+        if (::read(TermPipe[0], &Byte, 1) == 1)
+            ++Taken;
         QvTracesLevelInfo(QStringLiteral("app/APP_TermSignal APP_InstallTermSignalHandler() Line ") +
                               QString::number(__LINE__) + " Termination requested",
                           0);
@@ -91,5 +93,13 @@ bool APP_WaitTermSignal(int Other, int TimeoutMs)
     if (Got <= 0 || TermPipe[0] < 0 || (Fds[0].revents & POLLIN) == 0)
         return false;
     char Byte;
-    return ::read(TermPipe[0], &Byte, 1) == 1;
+    if (::read(TermPipe[0], &Byte, 1) != 1)
+        return false;
+    ++Taken;
+    return true;
+}
+
+int APP_TermSignalsTaken()
+{
+    return Taken;
 }

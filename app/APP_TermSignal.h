@@ -21,4 +21,7 @@ void APP_SetTermCleanup(std::function<void()> Cleanup);
 // while the event loop does not run.
 bool APP_WaitTermSignal(int Other, int TimeoutMs);
 
+// How many of them the process has taken (the event loop's and the waits').
+int APP_TermSignalsTaken();
+
 #endif

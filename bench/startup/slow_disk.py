@@ -45,7 +45,7 @@ MARKER = "DRX_SLOW_DISK_BENCH_NS"
 drxrunning.TIMEOUT = 1800
 LABEL_FOLDER = r"/%s/QV_USER_INTERNAL/SaveVarFileBank/xDEV_LABEL__\d+"
 STOPPING = re.compile(r"^draxim: stopping: waiting for the disk to store (\d+) settings? in ")
-CUT_SHORT = re.compile(r"^draxim: (\d+) settings could not be stored in .*: the stop was ended by a second signal$")
+CUT_SHORT = re.compile(r"^draxim: (\d+) settings? could not be stored in .*: the stop was ended by a second signal$")
 
 
 class Run:

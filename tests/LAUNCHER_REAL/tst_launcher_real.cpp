@@ -650,7 +650,7 @@ private slots:
             QString const Said = Quit.Error + "\nfree: " + Free(Store) + "\n" +
                                  QString::fromLocal8Bit(Sessions->Sessions().first()->ErrorTail);
             QVERIFY2(Said.startsWith("lanvik: session \"Session 1\": " + Lost + " (draxim: "), qPrintable(Said));
-            QVERIFY2(Said.contains("settings could not be stored in " + Folder), qPrintable(Said));
+            QVERIFY2(Said.contains(" could not be stored in " + Folder), qPrintable(Said));
         }
         if (how == "quit signal")
         {
@@ -665,7 +665,7 @@ private slots:
             QString const Text = Env.Boxes.first().Text;
             QVERIFY2(Text.startsWith(Lost + "\n\n"), qPrintable(Text));
             QVERIFY2(
-                Text.contains(QRegularExpression("draxim: \\d+ settings could not be stored in " +
+                Text.contains(QRegularExpression("draxim: \\d+ settings? could not be stored in " +
                                                  QRegularExpression::escape(Folder) + ".*: No space left on device")),
                 qPrintable(Text));
         }

@@ -14,6 +14,9 @@ counted, not timed.
 - A stop that waits for the disk (its syncs held) says so on the standard
   error, with how many settings and where; a second signal ends it at once
   with 4 and their count; what was stored before stays.
+- Of a stop the device began itself (a shutdown request) that waits for
+  the disk, the first signal is told the stop waits and ends nothing: every
+  setting is stored once the disk answers.
 """
 
 import os
@@ -42,7 +45,7 @@ LABEL_FILE = r"/session/QV_USER_INTERNAL/SaveVarFileBank/xDEV_LABEL__\d+/\d+\.js
 FEW_SYNCS = 6
 STOPPING = re.compile(r"^draxim: stopping: waiting for the disk to store (\d+) settings? in (.+)/SaveVarFileBank "
                       r"\(a second signal ends now without them\)$")
-CUT_SHORT = re.compile(r"^draxim: (\d+) settings could not be stored in (.+): the stop was ended by a second signal$")
+CUT_SHORT = re.compile(r"^draxim: (\d+) settings? could not be stored in (.+): the stop was ended by a second signal$")
 
 
 class SlowDisk(unittest.TestCase):
@@ -141,6 +144,26 @@ class SlowDisk(unittest.TestCase):
         self.assertEqual(code, 4, lines)
         self.assertEqual(len([line for line in lines if CUT_SHORT.match(line)]), 1, lines)
         self.assert_label_at_next_start("stored before")
+
+    def test_first_signal_of_a_requested_stop_ends_nothing(self):
+        self.mount(hold=self.hold, hold_under=BANKS + "SaveVarFileBank/")
+        device = self.start()
+        device.label("stored before")
+        self.wait_on_disk("stored before")
+        with open(self.hold, "w"):
+            pass
+        device.label("stored at the stop")
+        device.device.qvp.sendall(b"2SHsre\n")
+        device.wait_line(STOPPING)
+        device.signal(signal.SIGTERM)
+        # The next word on the stop is that it waits, never that it was cut.
+        said = device.wait_line(re.compile("|".join((STOPPING.pattern, CUT_SHORT.pattern))))
+        self.assertRegex(said.group(0), STOPPING, device.lines)
+        self.release()
+        code, lines = device.end()
+        self.assertEqual(code, 0, lines)
+        self.assertEqual([line for line in lines if CUT_SHORT.match(line)], [], lines)
+        self.assert_label_at_next_start("stored at the stop")
 
 
 def main():

@@ -35,7 +35,7 @@ from drxsession import PORT_KEYS, put_idle_web_server, temp_root, write_settings
 IN_NAMESPACE = "DRX_STORE_FAILURES_NS"
 FAILED = "draxim: cannot store settings in "
 STORED_AGAIN = "draxim: settings stored again in "
-UNSTORED = re.compile(r"^draxim: (\d+) settings could not be stored in (.+): (.+)$")
+UNSTORED = re.compile(r"^draxim: (\d+) settings? could not be stored in (.+): (.+)$")
 
 
 def run(*command):

@@ -75,13 +75,22 @@ void VARSMEMFAT_StoreDropped()
         S.Said = false;
 }
 
+namespace
+{
+// "1 setting", "N settings".
+QString Settings(int Count)
+{
+    return QStringLiteral("%1 %2").arg(Count).arg(Count == 1 ? "setting" : "settings");
+}
+}
+
 QString VARSMEMFAT_UnstoredText()
 {
     T_STORE_STATE &S = State();
     QMutexLocker Locker(&S.Lock);
     if (S.Failing == 0)
         return QString();
-    return QStringLiteral("%1 settings could not be stored in %2: %3").arg(S.Failing).arg(S.Folder, S.Reason);
+    return QStringLiteral("%1 could not be stored in %2: %3").arg(Settings(S.Failing), S.Folder, S.Reason);
 }
 
 void VARSMEMFAT_NoteWaiting(QString const &Folder, int Delta)
@@ -106,8 +115,7 @@ QString VARSMEMFAT_WaitingText()
     QMutexLocker Locker(&S.Lock);
     QStringList Parts;
     for (auto It = S.Waiting.cbegin(); It != S.Waiting.cend(); ++It)
-        Parts.append(
-            QStringLiteral("%1 %2 in %3").arg(It.value()).arg(It.value() == 1 ? "setting" : "settings", It.key()));
+        Parts.append(QStringLiteral("%1 in %2").arg(Settings(It.value()), It.key()));
     return Parts.join(QStringLiteral(", "));
 }
 
@@ -121,5 +129,5 @@ QString VARSMEMFAT_WaitingUnstoredText(QString const &Reason)
     if (Count <= 0)
         return QString();
     QStringList const Folders = S.Waiting.keys();
-    return QStringLiteral("%1 settings could not be stored in %2: %3").arg(Count).arg(Folders.join(", "), Reason);
+    return QStringLiteral("%1 could not be stored in %2: %3").arg(Settings(Count), Folders.join(", "), Reason);
 }
