@@ -250,7 +250,13 @@ class TestPresets(WebTestCase):
             f.write(data)
         self.wait_css(PAGE + " input[data-role='importFile']").send_keys(file)
         self.click("import")
-        self.wait_css(PAGE + " .op-import-rows tr[data-row='%d'] input" % len(targets))
+        # This file's rows: those of a file read before (the device keeps
+        # them) stand on the page until its read has ended.
+        slots = ",".join(str(p["BankSlot"]) for p in json.loads(data))
+        self.wait_js("const s = document.querySelector(arguments[0] + \" [data-role='importStatus']\");"
+                     "const rows = [...document.querySelectorAll(arguments[0] + ' .op-import-rows tbody tr')];"
+                     "return s && s.dataset.status === 'DONE' && rows.map((r) => r.cells[1].textContent).join(',') === arguments[1]",
+                     PAGE, slots)
         for row, target in targets.items():
             self.js("const f = document.querySelector(arguments[0] + \" .op-import-rows tr[data-row='\" + arguments[1] + \"'] input\");"
                     "f.value = arguments[2]; f.dispatchEvent(new Event('change'));", PAGE, row, str(target))
