@@ -126,14 +126,17 @@ void CLASS_DEVICE_CONFIG::ExtractProcess()
         extractCancelRequested = false;
         extractRequested = false;
         extractStep = 0;
-        SERIALIZER_Helpers_RemoveFolder(DATA_FOLDER);
-        RemoveWithEmptyParents(EXTRACT_FOLDER);
-        RemoveWithEmptyParents(DECRYPT_FOLDER);
+        // Said at once: the files of a large archive take long to remove
+        // (20,000 entries: 20 s on a busy disk), and a next extraction
+        // starts from empty folders anyway.
         for (CLASS_VARS *Var : std::initializer_list<CLASS_VARS *>{
                  xCFG_IMPORT_EXTRACT_STATUS_Desc, xCFG_IMPORT_EXTRACT_PROGRESS_Desc, xCFG_IMPORT_EXTRACTED_VERSION_Desc,
                  xCFG_IMPORT_EXTRACTED_VERVAR_Desc, xCFG_IMPORT_EXTRACTED_MODULE_LIST_Desc})
             Var->ResetVar(VAR_EVT_SRC_INTERNAL);
         extractReady = false;
+        SERIALIZER_Helpers_RemoveFolder(DATA_FOLDER);
+        RemoveWithEmptyParents(EXTRACT_FOLDER);
+        RemoveWithEmptyParents(DECRYPT_FOLDER);
     }
     T_SERIALIZER_IMPORT_STATUS_FCT const Status = [this](T_DEV_CFG_IMPORT_STATUS Value) { SetExtractStatus(Value); };
     switch (extractStep)
