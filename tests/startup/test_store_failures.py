@@ -187,11 +187,14 @@ class StoreFailures(unittest.TestCase):
         self.assert_stored_again(device, "writable again", traced=False)
 
     def remove_folder(self):
-        # The device may make a file while the tree goes: removed again until
-        # the folder itself is gone.
+        # Taken away at once, then removed where it went: a tree removed file
+        # by file races the device's writes into its folders, and on a busy
+        # machine the start's stream of files outlasts any number of tries.
+        gone = self.folder + ".removed"
+        os.rename(self.folder, gone)
         for _ in range(100):
-            shutil.rmtree(self.folder, ignore_errors=True)
-            if not os.path.exists(self.folder):
+            shutil.rmtree(gone, ignore_errors=True)
+            if not os.path.exists(gone):
                 break
         self.assertFalse(os.path.exists(self.folder))
 
