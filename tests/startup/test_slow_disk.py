@@ -120,15 +120,20 @@ class SlowDisk(unittest.TestCase):
         self.assertTrue(label_stored(self.backing, "stopped at once"))
         self.assert_label_at_next_start("stopped at once")
 
-    def test_second_signal_ends_a_stop_that_waits(self):
+    def holding_disk(self, label):
+        """A device whose label "stored before" is on disk, then `label`
+        written while the disk answers none of the settings' syncs."""
         self.mount(hold=self.hold, hold_under=BANKS + "SaveVarFileBank/")
         device = self.start()
         device.label("stored before")
         self.wait_on_disk("stored before")
-        # The disk stops answering the settings' syncs.
         with open(self.hold, "w"):
             pass
-        device.label("never stored")
+        device.label(label)
+        return device
+
+    def test_second_signal_ends_a_stop_that_waits(self):
+        device = self.holding_disk("never stored")
         device.signal(signal.SIGTERM)
         waiting = device.wait_line(STOPPING)
         self.assertGreaterEqual(int(waiting.group(1)), 1)
@@ -146,13 +151,7 @@ class SlowDisk(unittest.TestCase):
         self.assert_label_at_next_start("stored before")
 
     def test_first_signal_of_a_requested_stop_ends_nothing(self):
-        self.mount(hold=self.hold, hold_under=BANKS + "SaveVarFileBank/")
-        device = self.start()
-        device.label("stored before")
-        self.wait_on_disk("stored before")
-        with open(self.hold, "w"):
-            pass
-        device.label("stored at the stop")
+        device = self.holding_disk("stored at the stop")
         device.device.qvp.sendall(b"2SHsre\n")
         device.wait_line(STOPPING)
         device.signal(signal.SIGTERM)
