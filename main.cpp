@@ -48,6 +48,9 @@
 #include <QTextCodec>
 #include <QThread>
 
+#include <cstdio>
+#include <unistd.h>
+
 #define MAIN_LOCATION (QStringLiteral("main main() Line ") + QString::number(__LINE__) + " ")
 
 namespace
@@ -96,14 +99,25 @@ int Leave(int ExitCode)
     // to end; the thread objects are left to the end of the process.
     APP_FlushAndStopBanks(ExitCode);
     ExitCode = APP_StopStatus(ExitCode);
+    bool StillRunning = false;
     for (QThread *Thread : APP_WorkerThreads())
     {
         Thread->quit();
-        Thread->wait(2000);
+        if (!Thread->wait(2000))
+            StillRunning = true;
     }
     // The trace thread may have ended with lines queued just before (the web
     // server's stop, written as the exit began).
     QvTracesWriteLeftLines();
+    // A worker still in a long call (an input's thumbnail being scaled) would
+    // go on using what the process's destructors take away (Qt's global
+    // thread pool, which scales large pictures): with the settings stored,
+    // the process ends here without them.
+    if (StillRunning)
+    {
+        std::fflush(nullptr);
+        ::_exit(ExitCode);
+    }
     return ExitCode;
 }
 
