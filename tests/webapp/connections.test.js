@@ -508,8 +508,12 @@ test('a stalled upload gives its place back at its time-out', async (t) => {
   assert.strictEqual(refused.status, 503);
   s.advance(LIMITS.bodyIdleMs);
   assert.deepStrictEqual(statuses(await stalled.closed()), [408]);
-  await until(() => fs.readdirSync(path.join(s.bundle, 'uploads', 'edid')).length === 0, 'the stalled upload removed',
-    () => '');
+  // Its place goes once its file is removed: the room's own count, not the
+  // folder, says when.
+  const ledger = /** @type {import('../../webapp/src/server/lib/upload.js').UploadLedger} */ (s.app.uploads.ledger);
+  await until(() => ledger.stats().receiving === 0, 'the stalled upload\'s place given back',
+    () => JSON.stringify(ledger.stats()));
+  assert.deepStrictEqual(fs.readdirSync(path.join(s.bundle, 'uploads', 'edid')), []);
   const stored = await request(s.port, { method: 'POST', route: '/api/upload?kind=edid', body: 'e' });
   assert.strictEqual(stored.status, 200, stored.text);
 });
