@@ -329,8 +329,8 @@ class TestHostile(webui.DeviceTestCase):
         self.device.qvp_write('""DVlab', "DVlab")
         self.assert_serving()
 
-    def device_clients(self):
-        """Connections established to the device's internal QVJ port."""
+    def sockets(self, end, port, states):
+        """Sockets whose local (end 1) or remote (end 2) port is `port`, in one of `states`."""
         count = 0
         for table in ("/proc/net/tcp", "/proc/net/tcp6"):
             try:
@@ -340,9 +340,13 @@ class TestHostile(webui.DeviceTestCase):
                 continue
             for row in rows:
                 cells = row.split()
-                if cells[3] == "01" and int(cells[2].split(":")[1], 16) == self.session.qvj_port:
+                if cells[3] in states and int(cells[end].split(":")[1], 16) == port:
                     count += 1
         return count
+
+    def device_clients(self):
+        """Connections established to the device's internal QVJ port."""
+        return self.sockets(2, self.session.qvj_port, ("01",))
 
     def test_7_external_clients_take_every_place(self):
         """External QVJ clients in every place the web server leaves (the device admits ten, each of the
@@ -367,6 +371,9 @@ class TestHostile(webui.DeviceTestCase):
         finally:
             for client in held:
                 client.close()
+        # Their places are free once the device has closed its ends.
+        webui.wait_until(lambda: self.sockets(1, ext, ("01", "08")) == 0 or time.sleep(0.05), WAIT,
+                         "the external clients' places given back")
         self.assert_serving()
 
 
