@@ -154,6 +154,7 @@ class Racer(threading.Thread):
 class TestPlaces(webui.DeviceTestCase):
     # One device and web server for the class, with e2e_hostile's helpers.
     api = hostile.TestHostile.api
+    sockets = hostile.TestHostile.sockets
     device_clients = hostile.TestHostile.device_clients
     trace = hostile.TestHostile.trace
 
@@ -389,6 +390,7 @@ class TestTwin(webui.DeviceTestCase):
     worker_pids = TestPlaces.worker_pids
     token = TestPlaces.token
     api = hostile.TestHostile.api
+    sockets = hostile.TestHostile.sockets
     device_clients = hostile.TestHostile.device_clients
 
     @classmethod
