@@ -21,8 +21,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.abspath(os.path.join(HERE, "..", ".."))
 sys.path.insert(0, os.path.join(ROOT, "tests", "webapp"))
 
-import webui  # noqa: E402
-from operator_setup import show_ready  # noqa: E402
+from operator_setup import show_ready_device  # noqa: E402
 
 LIGHTHOUSE = os.path.join(HERE, "node_modules", ".bin", "lighthouse")
 CHROMIUM = os.environ.get("WEBUI_CHROMIUM", "/usr/bin/chromium")
@@ -77,11 +76,7 @@ def main():
     runs = int(sys.argv[1]) if len(sys.argv) > 1 else 3
     if not os.access(LIGHTHOUSE, os.X_OK):
         sys.exit("Lighthouse is not installed: bench/webui/run_lighthouse.sh installs it (npm ci)")
-    session = webui.Session()
-    device = webui.Device(session)
-    device.start()
-    try:
-        show_ready(session)
+    with show_ready_device(browser=False) as (session, _):
         base = "http://127.0.0.1:%d/" % session.http_port
         results = {page: [] for page in PAGES}
         for run in range(1, runs + 1):
@@ -105,9 +100,6 @@ def main():
             if failing:
                 print("  %s: %s" % (page, "; ".join(failing)))
         print("Targets: %s" % ("all met" if not misses else "; ".join(misses)))
-    finally:
-        device.stop()
-        session.cleanup()
 
 
 if __name__ == "__main__":

@@ -227,7 +227,7 @@ private slots:
         QVERIFY(WaitFor([&] { return Form.Tracking == &BackEnd; }));
         QVERIFY(!BackEnd.Sessions().first()->Modified);
         QVERIFY(Window.StartEnabled && !Window.SaveEnabled && !Window.DiscardEnabled);
-        QVERIFY2(Env.Boxes.isEmpty(), qPrintable(Env.BoxTexts().join(" | ")));
+        QCOMPARE(Env.BoxTexts(), QStringList());
     }
 
     void newEditSaveStartStopDelete()
@@ -283,7 +283,7 @@ private slots:
         QVERIFY(Form.Deleted);
         QVERIFY(Env.SessionFolders().isEmpty());
         QVERIFY(!Window.SaveEnabled && !Window.StartEnabled && !Window.DiscardEnabled);
-        QVERIFY2(Env.Boxes.isEmpty(), qPrintable(Env.BoxTexts().join(" | ")));
+        QCOMPARE(Env.BoxTexts(), QStringList());
     }
 
     // Any end but a reboot request shows the session stopped; an end with
@@ -336,7 +336,7 @@ private slots:
         QVERIFY(BackEnd.Sessions().first()->ErrorTail.size() <= CLASS_MAIN_BACKEND::ErrorTailBytes);
         if (box.isEmpty())
         {
-            QVERIFY2(Env.Boxes.isEmpty(), qPrintable(Env.BoxTexts().join(" | ")));
+            QCOMPARE(Env.BoxTexts(), QStringList());
             return;
         }
         QCOMPARE(Env.BoxTexts(), QStringList{box});
@@ -388,7 +388,7 @@ private slots:
         QFile::remove(CodeFile);
         Window.Request([](CLASS_MAIN_BACKEND *B) { B->SLOT_StartOrStop(0); });
         VerifyShownStopped(Window, BackEnd);
-        QVERIFY2(Env.Boxes.isEmpty(), qPrintable(Env.BoxTexts().join(" | ")));
+        QCOMPARE(Env.BoxTexts(), QStringList());
     }
 };
 

@@ -152,6 +152,14 @@ test('a connection that waits and reads nothing for its time is closed, whatever
 });
 
 /**
+ * The uploads' room of a server.
+ * @param {Awaited<ReturnType<typeof clocked>>} s
+ */
+function ledgerOf(s) {
+  return /** @type {import('../../webapp/src/server/lib/upload.js').UploadLedger} */ (s.app.uploads.ledger);
+}
+
+/**
  * A body under way on a connection of its own: its head and a first part.
  * @param {Awaited<ReturnType<typeof clocked>>} s
  * @param {number} length announced
@@ -467,7 +475,7 @@ test('uploads: a still through a 100 kbit/s link is stored; a trickle is told it
 test('uploads reserve what came, not what they announce: none is refused short of the total, the disk\'s room checked', async (t) => {
   let free = Infinity;
   const s = await clocked(t, { uploadOptions: { bytesLimit: 3 << 20, free: async () => free } });
-  const ledger = /** @type {import('../../webapp/src/server/lib/upload.js').UploadLedger} */ (s.app.uploads.ledger);
+  const ledger = ledgerOf(s);
   // A body without a length: what it holds grows with what came (a step ahead at most).
   const chunked = connection(s.port);
   await chunked.send(`POST /api/upload?kind=archive HTTP/1.1\r\nHost: 127.0.0.1:${s.port}\r\nTransfer-Encoding: chunked\r\n\r\n`);
@@ -510,7 +518,7 @@ test('a stalled upload gives its place back at its time-out', async (t) => {
   assert.deepStrictEqual(statuses(await stalled.closed()), [408]);
   // Its place goes once its file is removed: the room's own count, not the
   // folder, says when.
-  const ledger = /** @type {import('../../webapp/src/server/lib/upload.js').UploadLedger} */ (s.app.uploads.ledger);
+  const ledger = ledgerOf(s);
   await until(() => ledger.stats().receiving === 0, 'the stalled upload\'s place given back',
     () => JSON.stringify(ledger.stats()));
   assert.deepStrictEqual(fs.readdirSync(path.join(s.bundle, 'uploads', 'edid')), []);
