@@ -3,6 +3,8 @@ downloaded, decrypted and unzipped with openssl and unzip, a value changed on
 QVP comes back after the file is imported through the page and the device has
 restarted; a bank slot filled from the page reads back on QVP; a refused
 upload leaves the device as it was; a DEFAULT factory reset runs to its end.
+An archive read whose end the page's lost event stream missed is shown once
+the stream is back.
 The restart question says when the start-up master preset is empty and
 closes on Escape; at 1280 x 720 the start-up fields sit under their names
 and the bank's header row never stands over its rows."""
@@ -17,7 +19,7 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
 from filepages import fetch, restarted
-from operator_setup import put, wait_get
+from operator_setup import get, put, wait_get
 from webui import WebTestCase, main, wait_until, START_TIMEOUT
 
 # The test's own archive key (key then IV), given to the device in its settings.
@@ -180,6 +182,55 @@ class TestConfig(WebTestCase):
         reading = [disabled for text, disabled in self.js("return window.seen") if text == "Reading the archive…"]
         self.assertTrue(reading and all(reading), self.js("return window.seen"))
         self.wait_js("return !document.querySelector(\"button[data-action='load']\").disabled")
+        self.click_css("button[data-action='extract-cancel']")
+        self.wait_js("return document.querySelector('.load-area').hidden")
+
+    def test_archive_read_while_the_stream_was_lost_is_shown(self):
+        """The page's event stream loses the end of the archive read it
+        asked for: read anew once the stream is back, the page shows the
+        read archive and its load area, not "Reading the archive…"."""
+        # The page's own stream (no shared worker), which the test can cut:
+        # while `holding`, its changes are lost, as on a stream the server dropped.
+        script = """
+            window.SharedWorker = undefined;
+            const Real = window.EventSource;
+            const cut = window.__stream = { holding: false, sources: new Set() };
+            class Cuttable {
+              constructor(url) { this.real = new Real(url); this.gone = false; this.errors = []; cut.sources.add(this); }
+              get readyState() { return this.gone ? Real.CLOSED : this.real.readyState; }
+              addEventListener(type, fn) {
+                if (type === 'error') this.errors.push(fn);
+                this.real.addEventListener(type, (e) => { if (!this.gone && !(cut.holding && type === 'change')) fn(e); });
+              }
+              close() { this.gone = true; this.real.close(); cut.sources.delete(this); }
+            }
+            Cuttable.OPEN = Real.OPEN; Cuttable.CLOSED = Real.CLOSED; Cuttable.CONNECTING = Real.CONNECTING;
+            window.EventSource = Cuttable;
+            cut.drop = () => {
+              for (const s of [...cut.sources]) { s.close(); for (const fn of s.errors) fn({}); }
+              cut.holding = false;
+            };"""
+        added = self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": script})
+        self.addCleanup(self.driver.execute_cdp_cmd, "Page.removeScriptToEvaluateOnNewDocument",
+                        {"identifier": added["identifier"]})
+        self.open_page()
+        self.assertTrue(self.js("return window.__stream.sources.size > 0"))
+        self.js("const s = document.querySelector(\"select[name='export-destination']\"); s.value = 'SLOT_1';")
+        self.click_css("button[data-action='export']")
+        self.wait_text("td[data-slot-status='SLOT_1']", "Valid")
+        self.js("window.__stream.holding = true;"
+                "document.querySelector(\"select[name='import-source']\").value = 'SLOT_1';")
+        self.click_css("button[data-action='extract']")
+        extract = "system/configuration/backup/import/extract/status/@props/status"
+        wait_until(lambda: get(self.session, extract).startswith("DONE") or time.sleep(0.05), 30, "the archive read")
+        # The end did not reach the page.
+        self.assertEqual(self.status("extract"), "Reading the archive…")
+        self.assertTrue(self.js("return document.querySelector('.load-area').hidden"))
+        self.js("window.__stream.drop()")
+        self.wait_js("return !document.querySelector('.load-area').hidden"
+                     " && !document.querySelector(\"button[data-action='load']\").disabled")
+        self.assertIn("Archive read", self.status("extract"))
+        self.screenshot("config-archive-read-after-lost-stream")
         self.click_css("button[data-action='extract-cancel']")
         self.wait_js("return document.querySelector('.load-area').hidden")
 

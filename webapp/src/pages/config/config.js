@@ -26,6 +26,8 @@ const BANK = path('system/configuration/storage');
 const RESET = path('system/configuration/reset');
 const HARDWARE = path('system/hardware/export');
 const SHUTDOWN = path('system/shutdown');
+// The nodes of the requests the page asks for and follows.
+const REQUESTS = [EXPORT, EXTRACT, APPLY, RESET, HARDWARE];
 // The paths under each of the nodes above, checked against the tree.
 /** @param {Under['system/configuration/backup/export']} rest */
 const inExport = (rest) => under('system/configuration/backup/export', [])(rest);
@@ -188,6 +190,10 @@ class ConfigState {
     this.rebooting = null;
     // A load was asked from this page since the device came up.
     this.loading = false;
+    // The requests this page asked for whose outcome it has not shown yet:
+    // shown when the page reads anew, since it may have come meanwhile.
+    /** @type {Set<string>} */
+    this.awaiting = new Set();
   }
 
   /**
@@ -250,6 +256,7 @@ function exportSection(cfg) {
     link.hidden = true;
     const target = dest.value;
     wanted = target;
+    cfg.awaiting.add(EXPORT);
     status.set('Exporting…', 'busy');
     progress.set(0);
     const ok = target === 'EXTERNAL'
@@ -325,6 +332,7 @@ async function requestExtract(cfg, source, file, { status, progress }) {
   }
   progress.set(0);
   status.set('Reading the archive…', 'busy');
+  cfg.awaiting.add(EXTRACT);
   await cfg.write(inExtract('cmd/@props/xRequest'), true, status);
 }
 
@@ -352,6 +360,7 @@ function loadArea(cfg) {
     const chosen = modules.get();
     if (chosen.size === 0) { status.set('Choose at least one module.', 'error'); return; }
     cfg.loading = true;
+    cfg.awaiting.add(APPLY);
     progress.set(0);
     if (!await cfg.write(inApply('cmd/@props/stillOption'), stillOption.value, status)) return;
     await cfg.write(inApply('cmd/@props/xRequest'), setToMask(chosen, cfg.moduleKeys), status);
@@ -524,6 +533,8 @@ function bankSection(cfg) {
   };
   const refresh = async () => {
     for (const [slot, entry] of rows) await refreshSlot(cfg, slot, entry);
+    // A slot's archive asked for may have been made while the page did not hear.
+    for (const slot of [...wanted]) await showExport(slot, await cfg.device.get(cfg.slotPath(slot, 'export/status/@props/status')));
   };
   return { element: box, onFrame, refresh };
 }
@@ -536,6 +547,7 @@ function hardwareSection(cfg) {
   const button = element('button', { type: 'button', 'data-action': 'hardware' }, 'Write hardware information file');
   button.addEventListener('click', async () => {
     wanted = true;
+    cfg.awaiting.add(HARDWARE);
     link.hidden = true;
     if (await cfg.write(inHardware('cmd/@props/path'), EXPORT_FOLDER, status)) {
       await cfg.write(inHardware('cmd/@props/xRequest'), true, status);
@@ -565,6 +577,7 @@ function resetSection(cfg) {
     progress.set(0);
     status.set('Resetting…', 'busy');
     cfg.rebooting = 'reset';
+    cfg.awaiting.add(RESET);
     if (mode.value === 'DEFAULT'
         && !await cfg.write(inReset('cmd/@props/filter'), setToMask(modules.get(), cfg.moduleKeys), status)) return;
     if (!await cfg.write(inReset('cmd/@props/mode'), mode.value, status)) return;
@@ -656,24 +669,32 @@ function build(container, cfg) {
     element('div', { class: 'columns' }, hardware.element, reset.element, power.element));
   /** @type {Handlers} */
   const handlers = new Map([...exporting.handlers, ...importing.handlers, ...hardware.handlers, ...reset.handlers]);
+  // A request's outcome, once shown, is no longer awaited.
+  for (const node of REQUESTS) {
+    const leaf = node + '/status/@props/status', show = /** @type {(value: Value) => void} */ (handlers.get(leaf));
+    handlers.set(leaf, (v) => {
+      if (v !== 'IN_PROGRESS') cfg.awaiting.delete(node);
+      return show(v);
+    });
+  }
   return { handlers, bank, reset, power, loadStatus: importing.loadStatus };
 }
 
 /**
  * Reads every value the page shows. Outcomes and progress of earlier
- * requests are not this visit's news: a request's status is shown only
- * while one is in progress.
+ * requests are not this visit's news: a request's status is shown while one
+ * is in progress, or when this page asked for it and has not shown its end.
  * @param {ConfigState} cfg
  * @param {ReturnType<typeof build>} parts
  */
 async function readAll(cfg, parts) {
-  const busy = new Set();
+  const shown = new Set(cfg.awaiting);
   for (const node of [EXPORT, EXTRACT, APPLY, RESET]) {
-    if (await cfg.device.get(node + '/status/@props/status') === 'IN_PROGRESS') busy.add(node);
+    if (await cfg.device.get(node + '/status/@props/status') === 'IN_PROGRESS') shown.add(node);
   }
   for (const [leaf, handler] of parts.handlers) {
-    const owner = [EXPORT, EXTRACT, APPLY, RESET, HARDWARE].find((p) => leaf.startsWith(p + '/status/'));
-    if (owner && !busy.has(owner) && !leaf.endsWith('/filterValidity')) continue;
+    const owner = REQUESTS.find((p) => leaf.startsWith(p + '/status/'));
+    if (owner && !shown.has(owner) && !leaf.endsWith('/filterValidity')) continue;
     handler(await cfg.device.get(leaf));
   }
   parts.reset.mode.value = 'DEFAULT';
