@@ -99,7 +99,13 @@ class TestConfig(WebTestCase):
         self.device.wait_value("CTbri", changed)
         self.driver.find_element(By.CSS_SELECTOR, "input[name='import-file']").send_keys(archive)
         self.click_css("button[data-action='extract']")
-        self.wait_js("return !document.querySelector('.load-area').hidden")
+        try:
+            self.wait_js("return !document.querySelector('.load-area').hidden")
+        except AssertionError:
+            # Whether the device was still reading or the page missed its end.
+            extract = "system/configuration/backup/import/extract/status/@props/"
+            raise AssertionError("no load area: the page says %r; the device's read is %s at %s %%" % (
+                self.status("extract"), get(self.session, extract + "status"), get(self.session, extract + "progress")))
         self.assertIn("Archive read", self.status("extract"))
         versions = self.js("return document.querySelector('[data-versions]').textContent")
         self.assertTrue(versions.startswith("Archive version "), versions)
