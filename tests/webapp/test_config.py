@@ -51,6 +51,17 @@ class TestConfig(WebTestCase):
         wait_until(lambda: self.device.ask("1," + code, code) == "%s1,%s" % (code, value) or time.sleep(0.05),
                    30, "%s of slot 2 reads %s" % (code, value))
 
+    def read_archive_on_the_device(self):
+        """Presses "Read archive" and waits for the device's read to end:
+        seconds of unpacking and parsing, many more on a busy machine, given
+        the bound of the device's long operations; what the page shows of
+        its end is the caller's check."""
+        extract = "system/configuration/backup/import/extract/status/@props/status"
+        self.assertFalse(get(self.session, extract).startswith("DONE"), "an archive read before this one")
+        self.click_css("button[data-action='extract']")
+        wait_until(lambda: get(self.session, extract).startswith("DONE") or time.sleep(0.05), START_TIMEOUT,
+                   "the device's archive read")
+
     def open_page(self):
         self.driver.get("about:blank")
         self.open("#/config")
@@ -98,14 +109,8 @@ class TestConfig(WebTestCase):
         self.device.qvp_write(changed + "CTbri", "CTbri")
         self.device.wait_value("CTbri", changed)
         self.driver.find_element(By.CSS_SELECTOR, "input[name='import-file']").send_keys(archive)
-        self.click_css("button[data-action='extract']")
-        try:
-            self.wait_js("return !document.querySelector('.load-area').hidden")
-        except AssertionError:
-            # Whether the device was still reading or the page missed its end.
-            extract = "system/configuration/backup/import/extract/status/@props/"
-            raise AssertionError("no load area: the page says %r; the device's read is %s at %s %%" % (
-                self.status("extract"), get(self.session, extract + "status"), get(self.session, extract + "progress")))
+        self.read_archive_on_the_device()
+        self.wait_js("return !document.querySelector('.load-area').hidden")
         self.assertIn("Archive read", self.status("extract"))
         versions = self.js("return document.querySelector('[data-versions]').textContent")
         self.assertTrue(versions.startswith("Archive version "), versions)
@@ -151,7 +156,7 @@ class TestConfig(WebTestCase):
         self.assertEqual(len(subprocess.run(["unzip", "-Z1", copy], capture_output=True, text=True,
                                             check=True).stdout.split()), 1)
         self.js("document.querySelector(\"select[name='import-source']\").value = 'SLOT_2';")
-        self.click_css("button[data-action='extract']")
+        self.read_archive_on_the_device()
         self.wait_js("return !document.querySelector('.load-area').hidden")
         self.assertFalse(self.js("return document.querySelector('[data-modules=\"import\"] input[value=\"LOGS\"]').checked"))
         self.click_css("button[data-action='extract-cancel']")
@@ -174,7 +179,7 @@ class TestConfig(WebTestCase):
         self.click_css("button[data-action='export']")
         self.wait_text("td[data-slot-status='SLOT_1']", "Valid")
         self.js("document.querySelector(\"select[name='import-source']\").value = 'SLOT_1';")
-        self.click_css("button[data-action='extract']")
+        self.read_archive_on_the_device()
         self.wait_js("return !document.querySelector('.load-area').hidden"
                      " && !document.querySelector(\"button[data-action='load']\").disabled")
         # What the button was each time the read's line changed.
@@ -184,6 +189,9 @@ class TestConfig(WebTestCase):
         put(self.session, "system/configuration/backup/import/extract/cmd/@props/source", "BANK")
         put(self.session, "system/configuration/backup/import/extract/cmd/@props/slot", "SLOT_1")
         put(self.session, "system/configuration/backup/import/extract/cmd/@props/xRequest", True)
+        # The request is taken: the status the device now reads is this read's.
+        wait_until(lambda: get(self.session, "system/configuration/backup/import/extract/status/@props/status")
+                   .startswith("DONE") or time.sleep(0.05), START_TIMEOUT, "the device's archive read")
         self.wait_js("return window.seen.some(([t]) => t.startsWith('Archive read'))")
         reading = [disabled for text, disabled in self.js("return window.seen") if text == "Reading the archive…"]
         self.assertTrue(reading and all(reading), self.js("return window.seen"))
@@ -226,9 +234,7 @@ class TestConfig(WebTestCase):
         self.wait_text("td[data-slot-status='SLOT_1']", "Valid")
         self.js("window.__stream.holding = true;"
                 "document.querySelector(\"select[name='import-source']\").value = 'SLOT_1';")
-        self.click_css("button[data-action='extract']")
-        extract = "system/configuration/backup/import/extract/status/@props/status"
-        wait_until(lambda: get(self.session, extract).startswith("DONE") or time.sleep(0.05), 30, "the archive read")
+        self.read_archive_on_the_device()
         # The end did not reach the page.
         self.assertEqual(self.status("extract"), "Reading the archive…")
         self.assertTrue(self.js("return document.querySelector('.load-area').hidden"))
