@@ -203,8 +203,9 @@ trap on_term TERM
 sleep 600 &
 child=$!
 echo "start $$ $child $0 $# $*" >> "$FAKE_DRAXIM_LOG"
-if [ -f "$FAKE_DRAXIM_CODE" ]; then
-  code=$(cat "$FAKE_DRAXIM_CODE")
+# Read once: the test may remove the file meanwhile (the run then goes on).
+code=$(cat "$FAKE_DRAXIM_CODE" 2>/dev/null)
+if [ -n "$code" ]; then
   case "$code" in "always "*) code=${code#always } ;; *) rm -f "$FAKE_DRAXIM_CODE" ;; esac
   sleep 0.3
   kill $child
