@@ -696,15 +696,22 @@ class WebTestCase(unittest.TestCase):
                 self.js(f.read() + "\n;return true;")
         # An element a live change drew again while axe looked at it is no
         # longer in the page: what axe says of it (measured detached) is left out.
-        found = self.driver.execute_async_script("""
-            const done = arguments[arguments.length - 1];
-            axe.run(document.querySelector(arguments[0]), { resultTypes: ['violations'], elementRef: true })
-              .then((r) => done(r.violations.filter((v) => ['critical', 'serious', 'moderate'].includes(v.impact))
-                .map((v) => ({ ...v, nodes: v.nodes.filter((n) => !n.element || n.element.isConnected) }))
-                .filter((v) => v.nodes.length > 0)
-                .map((v) => [v.id, v.impact, v.nodes.length, v.nodes[0].target.join(' ') + ' ' + v.nodes[0].html.slice(0, 90)])),
-                    (e) => done([['axe-error', String(e), 0, '']]));""", context)
-        return found
+        # axe walks the whole document (the pages visited stay mounted): 3-4 s
+        # for 13,000 elements here, tens of seconds on Debian 12's Chromium on
+        # two busy processors. Its bound is a guard against a hang, that of
+        # the long operations.
+        self.driver.set_script_timeout(START_TIMEOUT)
+        try:
+            return self.driver.execute_async_script("""
+                const done = arguments[arguments.length - 1];
+                axe.run(document.querySelector(arguments[0]), { resultTypes: ['violations'], elementRef: true })
+                  .then((r) => done(r.violations.filter((v) => ['critical', 'serious', 'moderate'].includes(v.impact))
+                    .map((v) => ({ ...v, nodes: v.nodes.filter((n) => !n.element || n.element.isConnected) }))
+                    .filter((v) => v.nodes.length > 0)
+                    .map((v) => [v.id, v.impact, v.nodes.length, v.nodes[0].target.join(' ') + ' ' + v.nodes[0].html.slice(0, 90)])),
+                        (e) => done([['axe-error', String(e), 0, '']]));""", context)
+        finally:
+            self.driver.set_script_timeout(WAIT_TIMEOUT)
 
     # ---------------------------------------------------------- HTTP API
     def api(self, method, route, body=None, headers=None):
