@@ -119,8 +119,19 @@ class TestPages(WebTestCase):
         """Clicks the page's link and waits for it to show the device's values."""
         self.click_css("#frame-nav a[data-page='%s']" % page)
         self.wait_js("return location.hash.startsWith(arguments[0])", "#/" + page)
+        self.wait_ready(page)
+
+    def wait_ready(self, page):
         self.wait_js("const p = document.getElementById('page-' + arguments[0]);"
                      " return p.dataset.ready === 'true' || !!p.querySelector('[data-ready=\"true\"]')", page)
+
+    def alone(self, page):
+        """The page in a document of its own: the pages visited before stay
+        mounted, and axe walks the whole document (a page alone is a third
+        of the work of them all)."""
+        self.driver.get("about:blank")
+        self.open("#/" + page)
+        self.wait_ready(page)
 
     def test_one_page_at_a_time_after_the_explorer(self):
         # A document of its own: the one an earlier test left would only change
@@ -169,7 +180,7 @@ class TestPages(WebTestCase):
         # The navigation keeps one row.
         self.assertEqual(self.js("return new Set([...document.querySelectorAll('#frame-nav a')].map(a => a.offsetTop)).size"), 1)
         for page in [p for p in self.pages() if p != "explorer"]:
-            self.visit(page)
+            self.alone(page)
             tabs = self.js("return [...document.querySelectorAll('#page-' + arguments[0] + ' .op-tab, #page-' + arguments[0] + ' button[data-lib]')]"
                            ".map(t => t.dataset.tab || t.dataset.lib)", page) or [None]
             for tab in tabs:
