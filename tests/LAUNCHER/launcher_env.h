@@ -69,8 +69,13 @@ inline int RunApplication(int TimeoutMs)
 }
 
 // Lets the queued chains of the windows and the back end run out.
+// What was just done (a click, a key) reaches the back end in queued steps
+// (the widget, the window or form, the back end): each is delivered first,
+// whatever the machine's load, then Ms of the event loop.
 inline void Settle(int Ms = 150)
 {
+    for (int Step = 0; Step < 4; ++Step)
+        QCoreApplication::sendPostedEvents();
     QTest::qWait(Ms);
 }
 

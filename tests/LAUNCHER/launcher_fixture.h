@@ -114,13 +114,9 @@ public:
     }
     CLASS_SESSION_WIDGET *Tile(int i) const { return Window->GetSessionWidget(i); }
 
-    // A click reaches the back end in queued steps (button, window, back
-    // end): each delivered whatever the machine's load, then the settle.
     void Click(QPushButton *Button, int SettleMs = 150)
     {
         QTest::mouseClick(Button, Qt::LeftButton);
-        for (int Step = 0; Step < 4; ++Step)
-            QCoreApplication::sendPostedEvents();
         Settle(SettleMs);
     }
     // New session: done when the list grew (or the request was refused).
