@@ -14,6 +14,7 @@ import net from 'node:net';
 import { events } from './app_fixture.js';
 import { FakeBridge } from './fake_bridge.js';
 import { request } from './http_request.js';
+import { answersOf, connection, requestText } from './raw_http.js';
 import { WORKERS, workersOf } from '../../webapp/src/server/lib/primary.js';
 import { LABEL, connects, ended, get, qvjRead, sessionOf, spawnServer, startServer, until } from './server_process.js';
 
@@ -79,6 +80,28 @@ test('a worker that ends is replaced; a connection made meanwhile waits for the 
   assert.notStrictEqual(second, first);
   assert.match(s.err, /its worker ended \(SIGKILL\); a new one starts/);
   assert.deepStrictEqual(await qvjRead(s.qvj, LABEL), { path: LABEL, value: 'CASTREL' });
+});
+
+test('a connection that comes as its worker ends, before the primary knows, waits for the next worker', async (t) => {
+  const s = await startServer(t, 1);
+  assert.strictEqual((await get(s.http, '/api/get?path=' + LABEL)).status, 200);
+  const first = s.worker();
+  // The primary held still: the worker's end, its channel closed and the
+  // connection all wait for it at once, the connection maybe first.
+  process.kill(s.primary, 'SIGSTOP');
+  let held = true;
+  t.after(() => { if (held) process.kill(s.primary, 'SIGCONT'); });
+  process.kill(first, 'SIGKILL');
+  await until(() => ended(first), 'the end of the worker', () => s.out);
+  const conn = connection(s.http);
+  await conn.send(requestText(s.http, 'GET', '/api/get?path=' + LABEL, undefined, { Connection: 'close' }));
+  process.kill(s.primary, 'SIGCONT');
+  held = false;
+  const [answer] = answersOf(await conn.closed());
+  // Answered (by the next worker, or told it is not up yet), never cut.
+  assert.ok(answer && (answer.status === 200 || answer.status === 503), JSON.stringify(conn.text().slice(0, 300)) + s.err);
+  await until(async () => (await get(s.http, '/api/get?path=' + LABEL)).status === 200, 'a new worker', () => s.out);
+  s.pids.push(s.worker());
 });
 
 test('on the listening sockets draxim hands down (descriptors 3 and 4): it binds nothing, and keeps the port through a worker\'s end', async (t) => {

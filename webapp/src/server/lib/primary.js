@@ -63,6 +63,7 @@ function workersOf(env) {
  * @property {number} delayMs before the next start after an early end
  * @property {number} bornAt
  * @property {number} lastPong
+ * @property {Map<number, import('node:net').Socket>} handed connections sent to its worker, kept here until it says it has them
  */
 
 class Primary {
@@ -96,7 +97,9 @@ class Primary {
     /** @type {Slot[]} */
     this.slots = Array.from({ length: workers }, (_, index) => ({
       index, worker: null, listening: false, bridgeConnections: 1, delayMs: RESTART_MIN_MS, bornAt: 0, lastPong: 0,
+      handed: new Map(),
     }));
+    this.handedIds = 0;
     /** @type {Map<Worker, (stats: object | null) => void>} Workers asked for their counts. */
     this.asked = new Map();
     this.stopping = false;
@@ -138,7 +141,9 @@ class Primary {
     Object.assign(slot, { worker, listening: false, bridgeConnections: 1, bornAt: Date.now(), lastPong: Date.now() });
     const pid = worker.pid;
     worker.on('message', (/** @type {FromWorker | null} */ message) => {
-      if (message && slot.worker === worker) this.fromWorker(slot, message);
+      if (!message || slot.worker !== worker) return;
+      if (message.type === 'taken') this.taken(slot, Number(message.id));
+      else this.fromWorker(slot, message);
     });
     worker.on('error', (e) => this.workerError(`web server: worker ${slot.index}: ${errorCode(e)}`));
     worker.on('exit', (code, signal) => this.exited(slot, worker, pid, signal || String(code)));
@@ -159,6 +164,9 @@ class Primary {
     slot.worker = null;
     slot.listening = false;
     slot.bridgeConnections = 1;
+    // What it had not yet taken waits, still unread, for the next worker.
+    this.pending.unshift(...[...slot.handed.values()].filter((socket) => !socket.destroyed));
+    slot.handed.clear();
     // Its uploads ended with it.
     this.uploads.releaseAll(`${slot.index}:`);
     if (this.stopping) return;
@@ -169,6 +177,17 @@ class Primary {
     slot.delayMs = Date.now() - slot.bornAt > 10000 ? RESTART_MIN_MS : Math.min(slot.delayMs * 2, RESTART_MAX_MS);
     this.log(`web server: its worker ended (${how}); a new one starts`);
     setTimeout(() => { if (!this.stopping) this.fork(slot); }, slot.delayMs);
+  }
+
+  /**
+   * A connection its worker has: this process's descriptor goes.
+   * @param {Slot} slot
+   * @param {number} id
+   */
+  taken(slot, id) {
+    const socket = slot.handed.get(id);
+    slot.handed.delete(id);
+    if (socket) socket.destroy();
   }
 
   /**
@@ -260,14 +279,15 @@ class Primary {
    * @param {ToWorker} message
    * @param {import('node:net').Server | import('node:net').Socket} [handle] sent with it
    * @param {(error: Error | null) => void} [sent]
+   * @param {import('node:child_process').MessageOptions} [options]
    */
-  tell(worker, message, handle, sent = () => {}) {
+  tell(worker, message, handle, sent = () => {}, options = {}) {
     if (!worker.connected) {
       sent(new Error('worker gone'));
       return;
     }
     try {
-      worker.send(message, handle, {}, sent);
+      worker.send(message, handle, options, sent);
     } catch (e) {
       sent(/** @type {Error} */ (e));
     }
@@ -295,14 +315,24 @@ class Primary {
     this.flush();
   }
 
-  // Hands the waiting connections to the workers that listen.
+  // Hands the waiting connections to the workers that listen. Each stays
+  // open here until its worker says it has it (this process's descriptor
+  // then goes): one sent to a worker that ends first, its end not yet seen
+  // here, waits for the next worker, unread.
   flush() {
     const ready = this.slots.filter((slot) => slot.worker && slot.listening);
     while (ready.length > 0 && this.pending.length > 0) {
       const socket = /** @type {import('node:net').Socket} */ (this.pending.shift());
-      const worker = /** @type {Worker} */ (ready[this.nextWorker++ % ready.length].worker);
+      const slot = ready[this.nextWorker++ % ready.length];
+      const worker = /** @type {Worker} */ (slot.worker);
       if (socket.destroyed) continue;
-      this.tell(worker, { type: 'connection' }, socket, (error) => { if (error) socket.destroy(); });
+      const id = ++this.handedIds;
+      slot.handed.set(id, socket);
+      this.tell(worker, { type: 'connection', id }, socket, (error) => {
+        // Not sent: its worker is ending, or ends now, and its end puts the
+        // connection back.
+        if (error && slot.worker === worker) worker.kill('SIGKILL');
+      }, { keepOpen: true });
     }
   }
 

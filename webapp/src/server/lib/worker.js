@@ -25,10 +25,11 @@ const DRAIN_MS = 1000;
 
 /**
  * The messages of the primary to a worker, and back.
- * @typedef {{ type: 'start', pass: string, fd?: boolean, port?: number } | { type: 'connection' }
+ * @typedef {{ type: 'start', pass: string, fd?: boolean, port?: number } | { type: 'connection', id: number }
  *   | { type: 'ping' } | { type: 'stats' } | { type: 'stop' }
  *   | { type: 'reserved', id: number, granted: boolean } | { type: 'grown', id: number, ask: number, bytes: number }} ToWorker
  * @typedef {{ type: 'loaded' } | { type: 'listening', port: number } | { type: 'failed', reason: string } | { type: 'pong' }
+ *   | { type: 'taken', id: number }
  *   | { type: 'connections', count: number } | { type: 'reserve', id: number }
  *   | { type: 'grow', id: number, ask: number, want: number, need: number }
  *   | { type: 'unreserve', id: number, stored: number | null } | { type: 'stats', stats: object }} FromWorker
@@ -81,6 +82,8 @@ process.on('message', (/** @type {ToWorker | null} */ message, /** @type {any} *
   if (message.type === 'start' && app === null) {
     app = start(typeof message.pass === 'string' ? message.pass : '', message.fd === true, Number(message.port) || 0);
   } else if (message.type === 'connection') {
+    // The primary lets its descriptor go once told.
+    send({ type: 'taken', id: message.id });
     handed(handle);
   } else if (message.type === 'ping') {
     send({ type: 'pong' });
