@@ -51,6 +51,15 @@ class TestConfig(WebTestCase):
         wait_until(lambda: self.device.ask("1," + code, code) == "%s1,%s" % (code, value) or time.sleep(0.05),
                    30, "%s of slot 2 reads %s" % (code, value))
 
+    def export(self):
+        """Presses "Export" and waits for the page to say the export's end:
+        the device's export (every module, the logs for a file) takes tens
+        of seconds on a busy machine, given the bound of the device's long
+        operations; what the page shows then is the caller's check."""
+        self.click_css("button[data-action='export']")
+        self.wait_js("return document.querySelector('[data-status=\"export\"]').textContent !== 'Exporting…'",
+                     timeout=START_TIMEOUT)
+
     def read_archive_on_the_device(self):
         """Presses "Read archive" and waits for the device's read to end:
         seconds of unpacking and parsing, many more on a busy machine, given
@@ -83,7 +92,7 @@ class TestConfig(WebTestCase):
             self.js("const s = document.querySelector(\"select[name='export-destination']\"); s.value = arguments[0];"
                     "s.dispatchEvent(new Event('change'));", destination)
             self.assertEqual(self.js(state, logs), expected)
-        self.click_css("button[data-action='export']")
+        self.export()
         link = self.wait_css("a[data-download='export']:not([hidden])")
         self.wait_js("return document.querySelector('[data-progress=\"export\"]').dataset.value === '100'")
         self.assertEqual(self.status("export"), "Export done.")
@@ -141,7 +150,7 @@ class TestConfig(WebTestCase):
         label.send_keys("evening show\n")
         self.wait_slot("CBbla", '"evening show"')
         self.js("const s = document.querySelector(\"select[name='export-destination']\"); s.value = 'SLOT_2';")
-        self.click_css("button[data-action='export']")
+        self.export()
         self.wait_text("td[data-slot-status='SLOT_2']", "Valid")
         self.wait_slot("CBsta", "1")
         self.assertTrue(self.js("return document.querySelector(\"tr[data-slot='SLOT_2'] td:nth-child(4)\").textContent.length > 0"))
@@ -176,7 +185,7 @@ class TestConfig(WebTestCase):
         the device" cannot be pressed until the new read is done."""
         self.open_page()
         self.js("const s = document.querySelector(\"select[name='export-destination']\"); s.value = 'SLOT_1';")
-        self.click_css("button[data-action='export']")
+        self.export()
         self.wait_text("td[data-slot-status='SLOT_1']", "Valid")
         self.js("document.querySelector(\"select[name='import-source']\").value = 'SLOT_1';")
         self.read_archive_on_the_device()
@@ -230,7 +239,7 @@ class TestConfig(WebTestCase):
         self.open_page()
         self.assertTrue(self.js("return window.__stream.sources.size > 0"))
         self.js("const s = document.querySelector(\"select[name='export-destination']\"); s.value = 'SLOT_1';")
-        self.click_css("button[data-action='export']")
+        self.export()
         self.wait_text("td[data-slot-status='SLOT_1']", "Valid")
         self.js("window.__stream.holding = true;"
                 "document.querySelector(\"select[name='import-source']\").value = 'SLOT_1';")
