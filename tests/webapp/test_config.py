@@ -25,6 +25,7 @@ from webui import WebTestCase, main, wait_until, START_TIMEOUT
 # The test's own archive key (key then IV), given to the device in its settings.
 KEY = "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff"
 IV = "0f0e0d0c0b0a09080706050403020100"
+EXTRACT_STATUS = "system/configuration/backup/import/extract/status/@props/status"
 
 
 class TestConfig(WebTestCase):
@@ -65,10 +66,13 @@ class TestConfig(WebTestCase):
         seconds of unpacking and parsing, many more on a busy machine, given
         the bound of the device's long operations; what the page shows of
         its end is the caller's check."""
-        extract = "system/configuration/backup/import/extract/status/@props/status"
-        self.assertFalse(get(self.session, extract).startswith("DONE"), "an archive read before this one")
+        self.assertFalse(get(self.session, EXTRACT_STATUS).startswith("DONE"), "an archive read before this one")
         self.click_css("button[data-action='extract']")
-        wait_until(lambda: get(self.session, extract).startswith("DONE") or time.sleep(0.05), START_TIMEOUT,
+        self.wait_archive_read()
+
+    def wait_archive_read(self):
+        """The device's archive read asked for has ended."""
+        wait_until(lambda: get(self.session, EXTRACT_STATUS).startswith("DONE") or time.sleep(0.05), START_TIMEOUT,
                    "the device's archive read")
 
     def open_page(self):
@@ -199,8 +203,7 @@ class TestConfig(WebTestCase):
         put(self.session, "system/configuration/backup/import/extract/cmd/@props/slot", "SLOT_1")
         put(self.session, "system/configuration/backup/import/extract/cmd/@props/xRequest", True)
         # The request is taken: the status the device now reads is this read's.
-        wait_until(lambda: get(self.session, "system/configuration/backup/import/extract/status/@props/status")
-                   .startswith("DONE") or time.sleep(0.05), START_TIMEOUT, "the device's archive read")
+        self.wait_archive_read()
         self.wait_js("return window.seen.some(([t]) => t.startsWith('Archive read'))")
         reading = [disabled for text, disabled in self.js("return window.seen") if text == "Reading the archive…"]
         self.assertTrue(reading and all(reading), self.js("return window.seen"))
