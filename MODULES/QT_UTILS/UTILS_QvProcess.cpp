@@ -19,7 +19,7 @@ QString JoinLine(QString const &Program, QStringList const &Arguments)
 }
 
 CLASS_UTILS_QVPROCESS::CLASS_UTILS_QVPROCESS(bool CmdReturnLog, bool ErrOnExitCodeLog, QObject *Parent)
-    : QProcess(Parent), UTILS_QVPROCESS_OUTCOME(CmdReturnLog, ErrOnExitCodeLog)
+    : CLASS_UTILS_CHILDPROCESS(Parent), UTILS_QVPROCESS_OUTCOME(CmdReturnLog, ErrOnExitCodeLog)
 {
     connect(this, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
             &CLASS_UTILS_QVPROCESS::ShellProcessFinished);

@@ -9,6 +9,8 @@
 // argument unchanged; the single-line forms split the line at blanks,
 // honouring double quotes, and run no shell.
 
+#include "UTILS_ChildProcess.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QProcess>
@@ -64,7 +66,7 @@ protected:
     int LastShellExitCode = -1;
 };
 
-class CLASS_UTILS_QVPROCESS : public QProcess, public UTILS_QVPROCESS_OUTCOME
+class CLASS_UTILS_QVPROCESS : public CLASS_UTILS_CHILDPROCESS, public UTILS_QVPROCESS_OUTCOME
 {
     Q_OBJECT
 public:

@@ -130,6 +130,7 @@ void CLASS_UTILS_SERVERPROCESS::ShellProcessKill()
 // In the child, between its fork and its exec: async-signal-safe calls only.
 void CLASS_UTILS_SERVERPROCESS::setupChildProcess()
 {
+    CLASS_UTILS_QVPROCESS::setupChildProcess();
     ::setpgid(0, 0);
     sigset_t None;
     sigemptyset(&None);

@@ -3,6 +3,7 @@
 #include "QT_UTILS/UTILS_QvProcess.h"
 #include "drxtraces.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -54,6 +55,16 @@ QString ReadComm(qint64 Pid)
     return File.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(File.readAll()).trimmed() : QString();
 }
 
+// Stopped by a signal (state T of its stat file).
+bool Stopped(QString const &StatPath)
+{
+    QFile File(StatPath);
+    if (!File.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray const Stat = File.readAll();
+    return Stat.mid(Stat.lastIndexOf(')') + 2, 1) == "T";
+}
+
 // Ended: no such process, or one that only waits to be reaped.
 bool Gone(qint64 Pid)
 {
@@ -68,6 +79,21 @@ bool Reaped(qint64 Pid)
 {
     int Status = 0;
     return ::waitpid(pid_t(Pid), &Status, WNOHANG) == -1 && errno == ECHILD;
+}
+
+// A process whose parent is Parent, or 0.
+qint64 ChildOf(qint64 Parent)
+{
+    for (QString const &Entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+    {
+        QFile Status("/proc/" + Entry + "/status");
+        if (!Status.open(QIODevice::ReadOnly))
+            continue;
+        for (QByteArray const &Line : Status.readAll().split('\n'))
+            if (Line.startsWith("PPid:") && Line.mid(5).trimmed().toLongLong() == Parent)
+                return Entry.toLongLong();
+    }
+    return 0;
 }
 
 }
@@ -403,6 +429,42 @@ private slots:
 
     // The descriptors asked for reach the child at 3 and 4, open across its
     // exec; the child leads a process group of its own.
+    // A parent killed between the fork and its go-ahead to the child: a
+    // forked child waits for it for good, holding copies of every
+    // descriptor; the runners' child goes with its parent.
+    void childOfParentKilledWhileStartingGoes_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("goes");
+        QTest::newRow("runner's child") << "guarded" << true;
+        QTest::newRow("unguarded subclass's child") << "unguarded" << false;
+    }
+    void childOfParentKilledWhileStartingGoes()
+    {
+        QFETCH(QString, mode);
+        QFETCH(bool, goes);
+        QProcess Victim;
+        Victim.start(FORK_VICTIM_PATH, {mode});
+        QVERIFY(Victim.waitForStarted(Long));
+        QString const Stat = QString("/proc/%1/stat").arg(Victim.processId());
+        QTRY_COMPARE_WITH_TIMEOUT(Stopped(Stat), true, Long);
+        qint64 const Child = ChildOf(Victim.processId());
+        QVERIFY(Child > 0);
+        auto Cleanup = qScopeGuard([Child] { ::kill(pid_t(Child), SIGKILL); });
+        QCOMPARE(ReadComm(Child), ReadComm(Victim.processId())); // not yet the program
+        Victim.kill();
+        QVERIFY(Victim.waitForFinished(Long));
+        if (goes)
+        {
+            QTRY_VERIFY_WITH_TIMEOUT(Gone(Child), Long);
+            return;
+        }
+        // Nothing can end it but a signal: its parent's signal was sent as
+        // the parent ended.
+        QVERIFY(!Gone(Child));
+        QCOMPARE(ReadComm(Child), QString("drx_fork_victim"));
+    }
+
     void inheritedDescriptorsAndGroup()
     {
         int First[2];
