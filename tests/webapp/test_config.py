@@ -306,16 +306,17 @@ class TestConfig(WebTestCase):
         self.wait_text(question, 'Restart the device now? Its start-up mode is "Blank": the screens start empty '
                        '(the program goes black). Change it under "Start-up" on this page.')
         self.click_css("button[data-cancel='reboot']")
-        # Changed on this page, the question follows.
+        # Changed on this page and Reboot clicked at once: the question names
+        # the mode just chosen, which the device then has.
         mode = "[data-path$='masterPresetBank/control/startup/@props/mode'] select"
         self.wait_css(mode)
         self.js("const s = document.querySelector(arguments[0]); s.value = 'STATE_BEFORE_SHUTDOWN';"
-                "s.dispatchEvent(new Event('change'));", mode)
-        wait_until(lambda: self.api("GET", "/api/get?path=DeviceObject/masterPresetBank/control/startup/@props/mode")[1]["value"]
-                   == "STATE_BEFORE_SHUTDOWN", 30, "start-up mode written")
-        self.click_css("button[data-action='reboot']")
+                "s.dispatchEvent(new Event('change'));"
+                "document.querySelector(\"button[data-action='reboot']\").click();", mode)
         self.wait_text(question, 'Restart the device now? Its start-up mode is "As before the shutdown": the screens start '
                        'as they are now (the program is kept). Change it under "Start-up" on this page.')
+        self.assertEqual(self.api("GET", "/api/get?path=DeviceObject/masterPresetBank/control/startup/@props/mode")[1]["value"],
+                         "STATE_BEFORE_SHUTDOWN")
         self.screenshot("config-reboot-question", show="button[data-confirm='reboot']")
         # Reboot, confirmed: the device restarts and the page follows it.
         self.click_css("button[data-confirm='reboot']")

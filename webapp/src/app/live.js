@@ -165,6 +165,8 @@ export class Live {
     this.unsubscribe = null;
     /** @type {((state: DeviceState) => void) | null} */
     this.onDevice = null;
+    /** @type {Map<Path, Promise<void>>} this page's writes not answered yet */
+    this.writing = new Map();
   }
 
   get values() { return this.shared.values; }
@@ -252,11 +254,31 @@ export class Live {
    * @param {Value} value
    * @returns {Promise<ReplaceAnswer>}
    */
-  async set(p, value) {
+  set(p, value) {
+    const done = this.write(p, value);
+    const pending = done.then(() => {}, () => {});
+    this.writing.set(p, pending);
+    pending.then(() => { if (this.writing.get(p) === pending) this.writing.delete(p); });
+    return done;
+  }
+
+  /**
+   * @param {Path} p
+   * @param {Value} value
+   * @returns {Promise<ReplaceAnswer>}
+   */
+  async write(p, value) {
     const before = this.changes.get(p) || 0;
     const frame = await this.device.replace(p, value);
     if (frame && frame.path && (this.changes.get(frame.path) || 0) === before) this.absorb(frame.path, frame.value);
     return frame;
+  }
+
+  // Resolves once this page's writes of Paths under way are answered and
+  // stored: what is said from their values then includes them.
+  /** @param {Path[]} paths */
+  async settled(paths) {
+    await Promise.all(paths.map((p) => this.writing.get(p)));
   }
 
   /**

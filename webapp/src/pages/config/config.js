@@ -633,6 +633,8 @@ function powerSection(cfg) {
 // holds a save as the device says it now.
 /** @param {ConfigState} cfg */
 async function rebootQuestion(cfg) {
+  // A mode just chosen on this page is the one the restart uses.
+  await cfg.live.settled([STARTUP_MODE, STARTUP_SLOT]);
   const mode = cfg.live.value(STARTUP_MODE), slot = cfg.live.value(STARTUP_SLOT);
   /** @type {Value} */
   let saved;
