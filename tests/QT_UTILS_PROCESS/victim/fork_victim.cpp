@@ -24,9 +24,9 @@ int main(int argc, char **argv)
 {
     QCoreApplication App(argc, argv);
     bool const Guarded = App.arguments().value(1) == QLatin1String("guarded");
-    std::unique_ptr<QProcess> Child(Guarded ? static_cast<QProcess *>(new CLASS_UTILS_CHILDPROCESS)
-                                            : new UNGUARDED);
-    ::pthread_atfork(nullptr, [] { ::raise(SIGSTOP); }, nullptr);
+    std::unique_ptr<QProcess> Child(Guarded ? static_cast<QProcess *>(new CLASS_UTILS_CHILDPROCESS) : new UNGUARDED);
+    ::pthread_atfork(
+        nullptr, [] { ::raise(SIGSTOP); }, nullptr);
     Child->start(QStringLiteral("sleep"), {QStringLiteral("600")});
     Child->waitForFinished(-1);
     return 0;
