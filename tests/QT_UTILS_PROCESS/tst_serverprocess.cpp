@@ -55,24 +55,21 @@ QString ReadComm(qint64 Pid)
     return File.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(File.readAll()).trimmed() : QString();
 }
 
-// Stopped by a signal (state T of its stat file).
-bool Stopped(QString const &StatPath)
+// The state letter of a process's stat file ("" once it has gone).
+QByteArray State(qint64 Pid)
 {
-    QFile File(StatPath);
+    QFile File(QString("/proc/%1/stat").arg(Pid));
     if (!File.open(QIODevice::ReadOnly))
-        return false;
+        return QByteArray();
     QByteArray const Stat = File.readAll();
-    return Stat.mid(Stat.lastIndexOf(')') + 2, 1) == "T";
+    return Stat.mid(Stat.lastIndexOf(')') + 2, 1);
 }
 
 // Ended: no such process, or one that only waits to be reaped.
 bool Gone(qint64 Pid)
 {
-    QFile File(QString("/proc/%1/stat").arg(Pid));
-    if (!File.open(QIODevice::ReadOnly))
-        return true;
-    QByteArray const Stat = File.readAll();
-    return Stat.mid(Stat.lastIndexOf(')') + 2, 1) == "Z";
+    QByteArray const Letter = State(Pid);
+    return Letter.isEmpty() || Letter == "Z";
 }
 
 bool Reaped(qint64 Pid)
@@ -446,8 +443,7 @@ private slots:
         QProcess Victim;
         Victim.start(FORK_VICTIM_PATH, {mode});
         QVERIFY(Victim.waitForStarted(Long));
-        QString const Stat = QString("/proc/%1/stat").arg(Victim.processId());
-        QTRY_COMPARE_WITH_TIMEOUT(Stopped(Stat), true, Long);
+        QTRY_COMPARE_WITH_TIMEOUT(State(Victim.processId()), QByteArray("T"), Long);
         qint64 const Child = ChildOf(Victim.processId());
         QVERIFY(Child > 0);
         auto Cleanup = qScopeGuard([Child] { ::kill(pid_t(Child), SIGKILL); });
