@@ -17,7 +17,8 @@ const BEHIND = 'DeviceObject/system/@props/platformId';
 /**
  * The pipelined cases: requests sent in one packet, the statuses of the
  * answers, and whether the server closes the connection after them (else
- * it stays open for the next request).
+ * it stays open for the next request); `ends`: the client ends its side after
+ * sending them.
  * @param {number} port
  * @param {number} n a value of this run
  */
@@ -37,6 +38,10 @@ function cases(port, n) {
     // Nothing behind it: the stream is served once the write is answered.
     { name: 'a write and a stream', bytes: replace(BRIGHT, 40 + n) + stream, statuses: [200, 200], closes: false,
       streams: true },
+    // Its client ends its side before the stream begins: the stream has no
+    // end of its own, so it ends at once (else it would hold its place).
+    { name: 'a write and a stream, the client\'s side ended', bytes: replace(BRIGHT, 60 + n) + stream, ends: true,
+      statuses: [200, 200], closes: true, streams: true },
   ];
 }
 
@@ -50,6 +55,7 @@ async function runCases(port, device, n) {
   for (const c of cases(port, n)) {
     const conn = connection(port);
     await conn.send(c.bytes);
+    if (c.ends) conn.socket.end();
     const text = c.closes ? await conn.closed()
       : await conn.until((t) => (c.streams ? /event: hello/.test(t)
         : answersOf(t).filter((a) => a.complete).length >= c.statuses.length), `the answers of "${c.name}"`);
@@ -58,7 +64,10 @@ async function runCases(port, device, n) {
     const answers = answersOf(text);
     assert.deepStrictEqual(answers.map((a) => a.status), c.statuses, `${c.name}: ${text.slice(0, 1000)}`);
     if (c.bodies) assert.deepStrictEqual(answers.map((a) => JSON.parse(a.body)), c.bodies, c.name);
-    if (c.streams) assert.match(answers[1].headers['content-type'], /^text\/event-stream/, c.name);
+    if (c.streams) {
+      assert.match(answers[1].headers['content-type'], /^text\/event-stream/, c.name);
+      assert.match(text, /event: hello/, c.name);
+    }
   }
   assert.deepStrictEqual(device.requests.filter((r) => r.path === BEHIND), [], 'a request behind a stream was run');
 }

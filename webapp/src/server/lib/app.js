@@ -307,6 +307,7 @@ class WebApp {
     }
     if (req.socket.destroyed) return;
     this.hub.open(req, res, prefixes, { after: query.get('after') });
+    this.connections.streamEnded(req.socket);
   }
 
   /**

@@ -197,15 +197,21 @@ class Connections {
     this.waiting.set(socket, entry);
     socket.once('close', () => this.release(socket));
     this.socketLog.watch(socket, 'HTTP connection');
-    // A client that ends its side still gets its answers, but an event
-    // stream under way has no end of its own: its connection goes now.
-    socket.on('end', () => {
-      const first = entry.requests[0];
-      if (entry.stream && first && first.req === entry.last && first.res.headersSent && this.open.get(socket) === entry) {
-        this.end(socket);
-      }
-    });
+    socket.on('end', () => this.streamEnded(socket));
     return true;
+  }
+
+  /**
+   * A client that ends its side still gets its answers, but an event stream
+   * under way has no end of its own: once its client's side has ended (before
+   * the stream began or after), the stream ends, and its connection with it.
+   * @param {Socket} socket
+   */
+  streamEnded(socket) {
+    const entry = this.open.get(socket);
+    if (!entry || !entry.stream || !socket.readableEnded) return;
+    const first = entry.requests[0];
+    if (first && first.req === entry.last && first.res.headersSent) first.res.end();
   }
 
   /**

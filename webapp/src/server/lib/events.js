@@ -186,7 +186,7 @@ class EventHub {
    */
   write(stream, text) {
     const res = stream.res;
-    if (res.destroyed) return;
+    if (res.destroyed || res.writableEnded) return;
     if (stream.pending.length === 0 && !res.writableNeedDrain) {
       res.write(text);
       return;
