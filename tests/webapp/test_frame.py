@@ -165,9 +165,11 @@ class TestFrame(WebTestCase):
         shown = self.js("return document.querySelector(arguments[0]).value", label)
         # A value typed, not sent, as the device goes. Found, focused and
         # typed in one step: the page may draw its cards again as it
-        # settles under load, and a field found before is then gone.
-        self.js("const e = document.querySelector(arguments[0]); e.focus(); e.value = arguments[1];"
-                "e.dispatchEvent(new Event('input', { bubbles: true }));", label, "Keynote")
+        # settles under load, and a field found before is then gone. Typed
+        # once the field has the focus, as a person's typing is.
+        self.wait_js("const e = document.querySelector(arguments[0]); if (!e) return false; e.focus();"
+                     "if (document.activeElement !== e) return false; e.value = arguments[1];"
+                     "e.dispatchEvent(new Event('input', { bubbles: true })); return true;", label, "Keynote")
         # A call that failed just before the frame knew the device was going
         # (a page's reads as it restarts) is said in the page's line, until
         # the banner says it.
@@ -189,7 +191,9 @@ class TestFrame(WebTestCase):
         # Read-only: the page takes no click nor focus, the typed value is gone.
         self.assertTrue(self.js("return document.getElementById('frame-main').inert"))
         self.assertLess(float(self.js("return getComputedStyle(document.getElementById('frame-main')).opacity")), 1)
-        self.wait_js("return document.querySelector(arguments[0]).value === arguments[1]", label, shown)
+        self.wait_js("return document.querySelector(arguments[0]).value === arguments[1]", label, shown,
+                     what=lambda: self.js("const e = document.querySelector(arguments[0]);"
+                                          "return `the field holds ${JSON.stringify(e && e.value)}, focused: ${document.activeElement === e}`", label))
         start = self.driver.find_element(By.CSS_SELECTOR, "#page-timers .op-timer[data-timer='TIMER_1'] button[data-cmd='xStart']")
         ActionChains(self.driver).move_to_element(start).click().perform()
         self.assertFalse(self.js("return document.getElementById('page-timers').contains(document.activeElement)"))

@@ -642,7 +642,9 @@ class WebTestCase(unittest.TestCase):
     def js(self, script, *args):
         return self.driver.execute_script(script, *args)
 
-    def wait_js(self, script, *args, timeout=WAIT_TIMEOUT):
+    def wait_js(self, script, *args, timeout=WAIT_TIMEOUT, what=None):
+        """Waits for script to return a true value; what, when given, says
+        in the failure what the page held instead."""
         def check(_):
             try:
                 return self.driver.execute_script(script, *args)
@@ -652,7 +654,7 @@ class WebTestCase(unittest.TestCase):
             return WebDriverWait(self.driver, timeout, poll_frequency=0.02).until(check)
         except TimeoutException:
             self.screenshot("timeout-" + self.id().split(".")[-1])
-            raise AssertionError("timed out waiting for: " + script)
+            raise AssertionError("timed out waiting for: " + script + ("; " + what() if what else ""))
 
     def click_css(self, selector, timeout=WAIT_TIMEOUT):
         """Clicks the element once it is there: found and clicked in one step,
