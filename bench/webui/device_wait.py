@@ -50,27 +50,20 @@ def ask(sock, request):
             return size
 
 
-def large_reader(port, seconds, results):
-    sock = connect(port)
+def timed(sock, request, seconds, every):
+    """Asks `request` every `every` seconds for `seconds`; each answer's time, in ms."""
     times = []
     end = time.monotonic() + seconds
     while time.monotonic() < end:
         start = time.monotonic()
-        ask(sock, LARGE)
+        ask(sock, request)
         times.append((time.monotonic() - start) * 1000)
-        time.sleep(LARGE_EVERY_S)
-    results.put(times)
+        time.sleep(every)
+    return times
 
 
-def small_reads(sock, seconds):
-    waits = []
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        start = time.monotonic()
-        ask(sock, LABEL)
-        waits.append((time.monotonic() - start) * 1000)
-        time.sleep(TICK_S)
-    return sorted(waits)
+def large_reader(port, seconds, results):
+    results.put(timed(connect(port), LARGE, seconds, LARGE_EVERY_S))
 
 
 def main():
@@ -95,7 +88,7 @@ def main():
             reader = multiprocessing.Process(target=large_reader, args=(port, args.seconds, results))
             if mode != "alone":
                 reader.start()
-            waits = small_reads(sock, args.seconds)
+            waits = sorted(timed(sock, LABEL, args.seconds, TICK_S))
             large = []
             if mode != "alone":
                 large = results.get()
