@@ -5,6 +5,7 @@ each claimed for the life of the process under the same abstract socket
 name the C++ tests and the web tests check, so that no other test process
 of the machine picks it meanwhile."""
 
+import atexit
 import os
 import random
 import socket
@@ -26,6 +27,13 @@ _COUNT = max(0, _ephemeral_start() - _FIRST)
 _next = [(os.getpid() % (_COUNT // _BLOCK)) * _BLOCK + random.randrange(_BLOCK) if _COUNT >= _BLOCK else 0]
 _given = set()
 _claims = []
+
+
+@atexit.register
+def _release():
+    # The claims last the process; closed before it ends, not left to the collector.
+    for claim in _claims:
+        claim.close()
 
 
 def can_listen(port):
