@@ -6,9 +6,11 @@
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
 #include "catalogue/CATALOGUE_Flags.h"
 
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QThread>
 
+#include <atomic>
 #include <memory>
 
 // The read and write path: index values taken in place, the variable's own
@@ -77,7 +79,6 @@ public:
                 CLASS_VARS_LOCKER Inner(Lock);
                 *Counter = Before + 1;
             }
-            QThread::yieldCurrentThread();
         }
     }
 
@@ -226,8 +227,40 @@ private slots:
         QCOMPARE(Var->LinearGetVarSignedValue(Src, 0), 3);
     }
 
-    // The lock excludes other threads while one holds it, once or twice.
+    // The lock excludes other threads while one holds it, once or twice: the
+    // other enters only once the holder has let go as often as it took it.
+    // The waits for it to enter only give a lock that fails its chance; one
+    // that holds passes however long the other takes to ask.
     void lockExcludesOtherThreads()
+    {
+        CLASS_VARS_LOCK Lock;
+        std::atomic<int> Depth{0};
+        int DepthSeen = -1;
+        QSemaphore Entered;
+        Lock.lock();
+        Lock.lock();
+        Depth = 2;
+        std::unique_ptr<QThread> Other(QThread::create([&] {
+            CLASS_VARS_LOCKER Locker(&Lock);
+            DepthSeen = Depth.load();
+            Entered.release();
+        }));
+        Other->start();
+        QVERIFY(!Entered.tryAcquire(1, 100));
+        Depth = 1;
+        Lock.unlock();
+        QVERIFY(!Entered.tryAcquire(1, 100));
+        Depth = 0;
+        Lock.unlock();
+        Entered.acquire();
+        QCOMPARE(DepthSeen, 0);
+        QVERIFY(Other->wait(60000));
+    }
+
+    // Threads that take it at once, once and again inside, lose no count.
+    // None yields inside its loop: beside busy processes each yield would
+    // give a whole time slice away.
+    void lockKeepsEveryCount()
     {
         CLASS_VARS_LOCK Lock;
         int Counter = 0;
