@@ -137,6 +137,10 @@ def give_to_nobody(path, keep_root=()):
         os.chown(name, 0, 0)
 
 
+# The stop's line once it has waited a second for the disk.
+STOP_WAITING = "draxim: stopping: waiting for the disk"
+
+
 class StartRefusals(unittest.TestCase):
     """Each case ends the start with 255, its reason on stderr, no port left bound."""
 
@@ -148,7 +152,8 @@ class StartRefusals(unittest.TestCase):
         if held:
             held.close()
         self.assertEqual(code, 255, err)
-        lines = err.strip("\n").split("\n")
+        # On a slow disk the stop after the refusal says what it waits for.
+        lines = [line for line in err.strip("\n").split("\n") if not line.startswith(STOP_WAITING)]
         self.assertEqual(len(lines), 1, err)
         self.assertTrue(lines[0].startswith("draxim: " + reason), "%r does not start with %r" % (lines[0], reason))
         self.assertEqual(session.free(), [])
