@@ -145,7 +145,10 @@ class TestBounds(webui.DeviceTestCase):
                 started = time.monotonic()
                 status, value = self.get(LARGE)
                 took.append(time.monotonic() - started)
-                self.assertEqual(status, 200, value)
+                if status != 200:
+                    # What the room held when it refused, for the one who reads the failure.
+                    self.fail("read %d: %s %s after %.2f s; the workers' counts: %s"
+                              % (len(took), status, value, took[-1], json.dumps(self.stats()["workers"])))
                 self.assertGreater(len(json.dumps(value)), 10 << 20)
         finally:
             child.stdin.close()
