@@ -25,11 +25,11 @@ const BIG = 'DeviceObject/system/@props/big';
 // The rules on the test's clock, and Node's own time-outs short (real time).
 const LIMITS = { bodyIdleMs: 10000, bodyWindowMs: 30000, bodyMinRate: 1000, answerMs: 30000, answerMinRate: 16 << 10 };
 const NODE_TIMES = { headMs: 400, idleMs: 300, checkMs: 20 };
-// The fake device's answers of 8 MiB waited for as long as the test's own
-// waits (until: a minute). These tests are about the room, on the test's
-// clock; the device's time-out runs on the machine's, and on a loaded one
-// such reads, queued behind each other, take more than its 10 s.
-const DEVICE_LIKE_THE_TEST = { timeoutMs: 60000 };
+// The fake device's answers waited for as long as the test's own waits
+// (until: a minute). These tests are about the connections and the room, on
+// the test's clock; the device's time-out runs on the machine's, and on a
+// loaded one reads of 8 MiB, queued behind each other, take more than 10 s.
+const DEVICE_TIMEOUT_MS = 60000;
 
 /**
  * The app with a clock the test moves and `limit` places.
@@ -43,7 +43,7 @@ const DEVICE_LIKE_THE_TEST = { timeoutMs: 60000 };
 async function clocked(t, more = {}, limit = 8, values = {}, nodeTimes = NODE_TIMES, rules = {}) {
   const clock = new FakeClock();
   const { bridgeOptions = {}, ...app } = /** @type {any} */ (more);
-  const s = await setup(t, values, bridgeOptions, { connectionOptions: { ...LIMITS, ...rules, ...nodeTimes, limit, now: clock.now },
+  const s = await setup(t, values, { timeoutMs: DEVICE_TIMEOUT_MS, ...bridgeOptions }, { connectionOptions: { ...LIMITS, ...rules, ...nodeTimes, limit, now: clock.now },
     ...app, answerRoom: { timers: clock, ...app.answerRoom } });
   // The room's timers first, then the connections' check.
   /** @param {number} ms */
@@ -227,7 +227,7 @@ test('a body: ended when it pauses for its idle time or comes slower than its ra
 
 test('an answer that moves is never cut, however slowly it is read; one that does not move is, and a stream that reads is not', async (t) => {
   const value = 'v'.repeat(8 << 20);
-  const s = await clocked(t, { bridgeOptions: DEVICE_LIKE_THE_TEST }, 8, { [BIG]: value });
+  const s = await clocked(t, {}, 8, { [BIG]: value });
   const { sendHold, answerMs, answerMinRate } = s.app.connections;
   // Read 24 KiB a second of the test's clock, above the slowest rate counted: the
   // system takes more of the answer only once a good part of its buffer has gone,
@@ -295,7 +295,7 @@ test('the answers\' bytes go to clients that read: 200 that never read cannot ke
   // Larger than what the system holds of an answer: each one unread holds its bytes here.
   const value = 'b'.repeat(8 << 20);
   // Node's own time-outs as they are: Node 18's head time-out also ends an answer not taken meanwhile.
-  const s = await clocked(t, { answerRoom: { limit: 32 << 20 }, bridgeOptions: DEVICE_LIKE_THE_TEST }, 512, { [BIG]: value }, {});
+  const s = await clocked(t, { answerRoom: { limit: 32 << 20 } }, 512, { [BIG]: value }, {});
   const route = '/api/get?path=' + encodeURIComponent(BIG);
   /** @type {net.Socket[]} */
   const idle = [];
@@ -351,7 +351,7 @@ test('the answers\' bytes go to clients that read: 200 that never read cannot ke
 test('the answers waiting to be sent are bounded in bytes: beside answers being read a read waits, then 503 before the device is asked', async (t) => {
   // Larger than the system takes at once and than a part read: each stays held while read.
   const value = 'a'.repeat(12 << 20);
-  const s = await clocked(t, { answerRoom: { limit: 32 << 20 }, bridgeOptions: DEVICE_LIKE_THE_TEST }, 8, { [BIG]: value });
+  const s = await clocked(t, { answerRoom: { limit: 32 << 20 } }, 8, { [BIG]: value });
   const route = '/api/get?path=' + encodeURIComponent(BIG);
   const asked = () => s.bridge.requests.filter((r) => r.path === BIG).length;
   /** @type {net.Socket[]} */

@@ -30,7 +30,8 @@ import { LABEL as SERVER_LABEL, children, readStats, startServer, until } from '
 
 const RUNS = Number(process.env.FUZZ_RUNS) || 2000;
 const SEED = process.env.FUZZ_SEED ? Number(process.env.FUZZ_SEED) : undefined;
-const END_ON_FAILURE = SEED === undefined;
+// fast-check's options of every property here.
+const CHECK = { seed: SEED, endOnFailure: SEED === undefined, includeErrorInReport: true };
 const SECRET = 'SECRET-OUTSIDE-THE-SESSION';
 const SESSION_SECRET = 'SECRET-SETTINGS';
 const CODE = '// the server code';
@@ -221,7 +222,7 @@ test('random requests: no 5xx but 503, nothing from outside, nothing written out
       const answer = await raw(s.port, bytes);
       assert.ok(answer.status < 500 || answer.status === 503, `status ${answer.status}`);
       for (const secret of [SECRET, SESSION_SECRET, CODE]) assert.ok(!answer.text.includes(secret), secret);
-    }), { numRuns: RUNS, seed: SEED, endOnFailure: END_ON_FAILURE, includeErrorInReport: true });
+    }), { ...CHECK, numRuns: RUNS });
     assert.deepStrictEqual(writtenOutside(s.root, before), []);
     assert.deepStrictEqual(logged.filter((l) => l.includes('failed on this request')), []);
     const label = await request(s.port, { route: '/api/get?path=' + encodeURIComponent(LABEL) });
@@ -399,7 +400,7 @@ test('random sequences on one connection, one worker: pipelined, split, kept ali
     };
     await fc.assert(fc.asyncProperty(sequence(s.port, true), async (c) => {
       checkAnswers(await converse(s.port, c, advance), s.bridge);
-    }), { numRuns: Math.ceil(RUNS / 4), seed: SEED, endOnFailure: END_ON_FAILURE, includeErrorInReport: true });
+    }), { ...CHECK, numRuns: Math.ceil(RUNS / 4) });
     // The streams go with their connections' close, just after they are uncounted.
     await until(() => s.app.connections.count === 0 && s.app.hub.count === 0, 'every connection and stream closed',
       () => JSON.stringify({ ...s.app.connections.stats(), streams: s.app.hub.count }));
@@ -416,7 +417,7 @@ test('random sequences on the server as draxim starts it: the same, and its work
   const before = new Set(files(s.root).filter((f) => !f.startsWith('stats.json')));
   await fc.assert(fc.asyncProperty(sequence(s.http, false), async (c) => {
     checkAnswers(await converse(s.http, c, null), s.bridge);
-  }), { numRuns: Math.ceil(RUNS / 16), seed: SEED, endOnFailure: END_ON_FAILURE, includeErrorInReport: true });
+  }), { ...CHECK, numRuns: Math.ceil(RUNS / 16) });
   await readStats(s);
   /** @type {any} */
   let stats = null;
