@@ -12,7 +12,7 @@ import { once } from 'node:events';
 import { Bridge } from '../../webapp/src/server/lib/bridge.js';
 import { Schema } from '../../webapp/src/server/lib/schema.js';
 import { FrameReader, encode } from '../../webapp/src/server/lib/frames.js';
-import { FakeBridge, schemaFor } from './fake_bridge.js';
+import { FakeBridge, schemaFor, CLOSED_PORT } from './fake_bridge.js';
 import { listenedPort } from '../../webapp/src/server/lib/options.js';
 
 const PROPS = 'DeviceObject/system/@props';
@@ -108,14 +108,10 @@ test('up only once the device has answered on the new connection', { timeout: 10
 test('requests made while the device connection is coming wait for it: at the start, after a drop', async (t) => {
   const device = new FakeBridge({ [LABEL]: 'CASTREL', [BRIGHT]: 100 });
   await device.listen();
-  // The device's port taken for the bridge, not listened yet.
-  await device.stop();
+  device.goAway();
   const schema = new Schema(schemaFor([...device.values.keys()]));
-  /** @type {(() => void) | null} */
-  let refusedSeen = null;
-  const log = (/** @type {string} */ line) => { if (/ECONNREFUSED/.test(line) && refusedSeen) refusedSeen(); };
-  const tried = new Promise((resolve) => { refusedSeen = () => resolve(undefined); });
-  const bridge = new Bridge({ port: device.port, schema, timeoutMs: 20000, minDelayMs: 20, maxDelayMs: 50, log });
+  const tried = device.nextTurnedAway();
+  const bridge = new Bridge({ port: device.port, schema, timeoutMs: 20000, minDelayMs: 20, maxDelayMs: 50, log: () => {} });
   bridge.start();
   t.after(async () => {
     bridge.close();
@@ -126,25 +122,22 @@ test('requests made while the device connection is coming wait for it: at the st
     .then((answers) => answers.map((a) => (a.status === 'fulfilled' ? plain(a.value) : `${when}: ${a.reason.status} ${a.reason.message}`)));
   await tried;
   const atStart = ask('start');
-  await device.restart();
+  device.back();
   assert.deepStrictEqual(await atStart, [{ path: LABEL, value: 'CASTREL' }, { path: BRIGHT, value: 7 }]);
 
   // Dropped: asked while the bridge connects again.
   if (!bridge.up) await once(bridge, 'up');
   const down = once(bridge, 'down');
-  await device.stop();
+  device.goAway();
   await down;
   const afterDrop = ask('drop');
-  await device.restart();
+  device.back();
   assert.deepStrictEqual(await afterDrop, [{ path: LABEL, value: 'CASTREL' }, { path: BRIGHT, value: 8 }]);
 });
 
 test('a request the device connection does not come for within its time-out: 503 "device not connected"', async (t) => {
-  const device = new FakeBridge({ [LABEL]: 'CASTREL' });
-  await device.listen();
-  await device.stop();
-  const schema = new Schema(schemaFor([...device.values.keys()]));
-  const bridge = new Bridge({ port: device.port, schema, timeoutMs: 300, minDelayMs: 20, maxDelayMs: 50, log: () => {} });
+  const schema = new Schema(schemaFor([LABEL]));
+  const bridge = new Bridge({ port: CLOSED_PORT, schema, timeoutMs: 300, minDelayMs: 20, maxDelayMs: 50, log: () => {} });
   bridge.start();
   t.after(() => bridge.close());
   await assert.rejects(bridge.get(LABEL), (/** @type {any} */ e) => e.status === 503 && e.message === 'device not connected');

@@ -4,8 +4,8 @@
 // tree does not have); reads of inner items are answered at once, reads of
 // leaves after, to the asker only; a replace's echo goes to every client (a
 // read-only leaf echoes the value it keeps). A test can refuse values, push
-// changes, hold answers, lose the reads of some paths and drop every connection. schemaFor() makes the
-// schema of its leaves.
+// changes, hold answers, lose the reads of some paths, and go away and come
+// back on the same port. schemaFor() makes the schema of its leaves.
 
 import net from 'node:net';
 import { FrameReader, encode } from '../../webapp/src/server/lib/frames.js';
@@ -36,6 +36,10 @@ class FakeBridge {
     this.port = 0;
     /** @type {((socket: net.Socket) => void) | null} */
     this.emitConnection = null;
+    // While away, every connection is closed as it comes, the port kept.
+    this.away = false;
+    /** @type {(() => void) | null} */
+    this.emitTurnedAway = null;
     this.server = net.createServer((socket) => this.accept(socket));
   }
 
@@ -52,6 +56,12 @@ class FakeBridge {
 
   /** @param {net.Socket} socket */
   accept(socket) {
+    if (this.away) {
+      socket.on('error', () => {});
+      socket.destroy();
+      if (this.emitTurnedAway) this.emitTurnedAway();
+      return;
+    }
     // As the device's own ports do: no answer waits behind the last one's acknowledgement.
     socket.setNoDelay(true);
     this.connections += 1;
@@ -197,16 +207,29 @@ class FakeBridge {
     for (const socket of this.clients) socket.write(encode(message));
   }
 
-  // Drops every connection and stops accepting (the device going away).
+  // Closes every connection and the port, for good.
   async stop() {
     for (const socket of this.clients) socket.destroy();
     await new Promise((resolve) => this.server.close(() => resolve(undefined)));
   }
 
-  // Accepts again on the same port (the device back).
-  restart() {
-    this.server = net.createServer((socket) => this.accept(socket));
-    return this.listen(this.port);
+  // The device going away: every connection dropped, each new one closed as
+  // it comes. The port stays held, so that no other process can take it
+  // before the device is back.
+  goAway() {
+    this.away = true;
+    for (const socket of this.clients) socket.destroy();
+  }
+
+  // The device back on the same port.
+  back() {
+    this.away = false;
+  }
+
+  // Resolves once a connection has been turned away.
+  /** @returns {Promise<void>} */
+  nextTurnedAway() {
+    return new Promise((resolve) => { this.emitTurnedAway = () => { this.emitTurnedAway = null; resolve(); }; });
   }
 
   // Resolves at the next accepted connection.
@@ -248,4 +271,10 @@ function schemaFor(paths, dims = {}) {
   return { root, items, dimensions };
 }
 
-export { FakeBridge, schemaFor };
+// A port nothing listens on, whose connections are refused for the whole
+// test: privileged and below the range the kernel hands out, so neither a
+// test running beside nor the kernel can give it to a listener meanwhile,
+// as a port freed by a test could be.
+const CLOSED_PORT = 1;
+
+export { FakeBridge, schemaFor, CLOSED_PORT };

@@ -4,13 +4,12 @@
 import test from 'node:test';
 import assert from 'node:assert';
 import fs from 'node:fs';
-import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { mountLogs, qvpPortFromSettings, sweepArchives, ARCHIVE_LIFETIME_MS } from '../../webapp/src/server/lib/logs.js';
 import { FakeQvpServer, startWithQvp, assertRefusals } from './fake_qvp.js';
+import { CLOSED_PORT } from './fake_bridge.js';
 import { request as call } from './http_request.js';
-import { listenedPort } from '../../webapp/src/server/lib/options.js';
 
 /** @typedef {import('./http_request.js').Request} Request */
 
@@ -167,11 +166,7 @@ test('an export folder that cannot be made is told, and the device is not asked'
 });
 
 test('device down answers 503, a refused line 502 with its code', async (t) => {
-  const closed = net.createServer();
-  await new Promise((resolve) => { closed.listen(0, '127.0.0.1', () => resolve(undefined)); });
-  const port = listenedPort(closed);
-  await new Promise((resolve) => { closed.close(() => resolve(undefined)); });
-  const down = await start(t, { qvpPort: port });
+  const down = await start(t, { qvpPort: CLOSED_PORT });
   const answer = await call(down.port, { route: '/api/logs' });
   assert.strictEqual(answer.status, 503);
 

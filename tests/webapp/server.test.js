@@ -104,11 +104,11 @@ test('the bridge reconnects after the device drops, streams see down then up, a 
   const stream = events(port, [P]);
   t.after(() => stream.close());
   await stream.until((e) => e.event === 'device' && e.data.state === 'up');
-  await bridge.stop();
+  bridge.goAway();
   await stream.until((e) => e.event === 'device' && e.data.state === 'down');
   const down = request(port, { route: '/api/get?path=' + encodeURIComponent(P + '/lock') });
   const again = bridge.nextConnection();
-  await bridge.restart();
+  bridge.back();
   await again;
   const answered = await down;
   assert.strictEqual(answered.status, 200, answered.text);
