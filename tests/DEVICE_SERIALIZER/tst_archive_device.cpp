@@ -305,9 +305,10 @@ void TestArchiveDevice::exportsBankSlotsAndHardwareFile()
         QCOMPARE(Values(Export(D), "CErqs"), QList<int>({1, 2}));
         QCOMPARE(D.Ask("1,CBsta", "CBsta"), QByteArray("CBsta1,1"));
         D.Send("1,0CBsrr");
+        // The status goes to empty first, the slot's details after it.
         QVERIFY(DrxTest::WaitFor([&] { return D.Ask("1,CBsta", "CBsta") == "CBsta1,0"; }, 20000));
         QVERIFY(!QFileInfo::exists(S.FilePath("QV_USER_LIB/CONFIG_BANK/SLOT_1")));
-        QCOMPARE(D.Ask("1,CBupd", "CBupd"), QByteArray("CBupd1,\"\""));
+        QVERIFY(DrxTest::WaitFor([&] { return D.Ask("1,CBupd", "CBupd") == "CBupd1,\"\""; }, 20000));
         QCOMPARE(D.Ask("0,CBsta", "CBsta"), QByteArray("CBsta0,1"));
 
         // Hardware file without udevadm and dmidecode.
