@@ -326,20 +326,30 @@ test('the answers\' bytes go to clients that read: 200 that never read cannot ke
     s.advance(2000);
     for (let n = 0; n < 3; n += 1) {
       let settled = false;
+      // The reader's connection, as the server has it: the next one it takes.
+      /** @type {net.Socket | null} */
+      let mine = null;
+      s.app.server.once('connection', (/** @type {net.Socket} */ socket) => { mine = socket; });
       const asked = request(s.port, { route, agent: false }).finally(() => { settled = true; });
+      const waits = () => s.app.answers.waiting.some((group) => group.members.some((m) => m.socket === mine));
       // Answered at once, or waiting for room: the crowd's answers stand still
-      // meanwhile. The clock goes on past their stall and no further: the
-      // read's own time-outs (the device's answer) run on it too.
+      // meanwhile. The clock goes on only while the reader's own read waits,
+      // past the crowd's stall and no further (the read's own time-outs run on
+      // it too); once given room its answer comes in real time, the clock
+      // still, so that a reader slowed by a loaded machine never looks still.
       let advanced = 0;
-      for (let looks = 0; !settled && looks < 100; looks += 1) {
+      while (!settled) {
         await new Promise((resolve) => setTimeout(resolve, 5));
-        if (!settled && s.app.answers.waiters > 0 && advanced <= LIMITS_TABLE.answerStall) {
+        if (settled || !waits()) continue;
+        if (advanced <= LIMITS_TABLE.answerStall) {
           s.advance(LIMITS_TABLE.answerStall / 2);
           advanced += LIMITS_TABLE.answerStall / 2;
+        } else {
+          // Still waiting for room past the stall: its wait ends (a 503 the check below names).
+          s.advance(LIMITS_TABLE.answerWaitMs);
+          break;
         }
       }
-      // Still waiting for room: its wait ends (a 503 the check below names).
-      if (!settled && s.app.answers.waiters > 0) s.advance(LIMITS_TABLE.answerWaitMs);
       const answer = await asked;
       assert.strictEqual(answer.status, 200, `round ${round}, read ${n}: ${answer.text.slice(0, 200)}`);
       assert.strictEqual(answer.json.value.length, value.length);
