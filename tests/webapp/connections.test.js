@@ -225,6 +225,28 @@ test('a body: ended when it pauses for its idle time or comes slower than its ra
   assert.deepStrictEqual(s.app.connections.stats().ended.body, 3);
 });
 
+test('the worker standing still itself counts against no client: its check sees what came meanwhile', async (t) => {
+  const s = await clocked(t);
+  const conn = await bodyUnderWay(s, 400000, '{"path":"');
+  t.after(() => conn.close());
+  // The check on its own timer, soon, each run counted.
+  const { connections } = s.app;
+  let checks = 0;
+  const check = connections.check.bind(connections);
+  connections.check = () => { checks += 1; check(); };
+  connections.start(5);
+  // The worker stands still past the body's idle time while more of it comes:
+  // it waits in the system, not yet read, when the check falls due.
+  const sent = conn.send('z'.repeat(1000));
+  s.clock.advance(LIMITS.bodyIdleMs + 1);
+  for (const end = Date.now() + 50; Date.now() < end;) { /* the worker busy */ }
+  await sent;
+  const seen = checks;
+  await until(() => checks > seen, 'the next check', () => '');
+  assert.strictEqual(conn.ended, false);
+  assert.strictEqual(connections.stats().ended.body, 0);
+});
+
 test('an answer that moves is never cut, however slowly it is read; one that does not move is, and a stream that reads is not', async (t) => {
   const value = 'v'.repeat(8 << 20);
   const s = await clocked(t, {}, 8, { [BIG]: value });

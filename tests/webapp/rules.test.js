@@ -178,6 +178,18 @@ test('answerStall: answers nobody reads make room after their stall', async () =
   assert.strictEqual(how(g), 503);
   assert.deepStrictEqual(ended, ['a', 'b']);
   assert.deepStrictEqual(r.stats(), { bytes: 32 * MB, answers: 4, waiting: 0, waited: 2, refused: 1, ended: 2 });
+  // A read that finds an answer past its stall: that one is ended at the look
+  // that follows (after the turn's I/O is taken), never in the midst of the
+  // read's own, when takes of the same turn may not be seen yet.
+  Object.assign(e.s, { read: false, since: clock.now() - LIMITS.answerStall });
+  const h = take(10 * MB, socket('h'));
+  await settle();
+  assert.strictEqual(how(h), 'waiting');
+  assert.deepStrictEqual(ended, ['a', 'b']);
+  clock.advance(0);
+  await settle();
+  assert.strictEqual(how(h), 'held');
+  assert.deepStrictEqual(ended, ['a', 'b', 'e']);
 });
 
 test('answerWaitMs: a read waits for room in the order they came, reads of one item together, then 503', async () => {

@@ -51,10 +51,13 @@ const FULL = 'too many answers waiting to be sent';
 // hundreds of connections at once would hold every other client.
 const TURN_MS = 1;
 
+// A look runs once the loop has taken the I/O that waited: after the worker
+// itself stood still on a loaded machine, an answer its client took meanwhile
+// is seen moving, never ended as still.
 /** @type {Timers} */
 const REAL_TIMERS = {
   set: (run, ms) => {
-    const timer = setTimeout(run, ms);
+    const timer = setTimeout(() => setImmediate(run), ms);
     timer.unref();
     return timer;
   },
@@ -216,12 +219,15 @@ class AnswerRoom {
   }
 
   // The groups waiting, in the order they came, as far as the room goes.
-  pump() {
+  // Answers are ended for room only at a look (`looking`), never in the
+  // midst of the I/O that brought a read or a release: there a client's
+  // takes may not all be seen yet.
+  pump(looking = false) {
     this.timers.clear(this.look);
     this.look = null;
     while (this.waiting.length > 0) {
       const next = this.waiting[0];
-      if (!this.fits(next.bytes) && !this.makeRoom(next.bytes)) break;
+      if (!this.fits(next.bytes) && !(looking && this.makeRoom(next.bytes))) break;
       this.waiting.shift();
       for (const member of next.members) {
         this.timers.clear(member.timer);
@@ -230,7 +236,7 @@ class AnswerRoom {
       this.counts.waited += next.members.length;
       this.admit(next, next.members);
     }
-    if (this.waiting.length > 0) this.lookAgain();
+    if (this.waiting.length > 0) this.lookAgain(looking);
   }
 
   /**
@@ -276,16 +282,21 @@ class AnswerRoom {
     return true;
   }
 
-  // While a read waits: a look again once the next answer nobody reads may
-  // have stood its time (after a stall at the latest: one the device was
-  // still answering may be written by then).
-  lookAgain() {
+  // While a read waits: a look at once after a pump that was no look, else
+  // once the next answer nobody reads may have stood its time (after a stall
+  // at the latest: one the device was still answering may be written by then).
+  /** @param {boolean} looked */
+  lookAgain(looked) {
+    if (!looked) {
+      this.look = this.timers.set(() => this.pump(true), 0);
+      return;
+    }
     let soonest = this.stallMs;
     for (const hold of this.holding) {
       const stillMs = this.stillFor(hold);
       if (stillMs !== null && stillMs < this.stallMs) soonest = Math.min(soonest, this.stallMs - stillMs);
     }
-    this.look = this.timers.set(() => this.pump(), soonest);
+    this.look = this.timers.set(() => this.pump(true), soonest);
   }
 
   /**

@@ -164,7 +164,8 @@ class Connections {
 
   start(everyMs = CHECK_MS) {
     clearInterval(this.timer);
-    this.timer = setInterval(() => this.check(), everyMs);
+    const timer = setInterval(() => setImmediate(() => { if (this.timer === timer) this.check(); }), everyMs);
+    this.timer = timer;
     this.timer.unref();
   }
 
@@ -385,7 +386,9 @@ class Connections {
     return !!entry && entry.requests.length === 1 && entry.requests[0].req === req;
   }
 
-  // Ends the connections past their time-outs.
+  // Ends the connections past their time-outs. Run once the loop has taken
+  // the I/O that waited (start()): after the worker itself stood still on a
+  // loaded machine, what its clients sent or took meanwhile counts for them.
   check() {
     const now = this.now();
     for (const entry of [...this.open.values()]) this.checkOne(entry, now);

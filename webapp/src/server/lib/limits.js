@@ -68,7 +68,7 @@ const TABLE = {
     protects: 'answers that move, never taken for answers nobody reads', test: 'rules.test.js: answerFill: a take after the first one\'s time is reading',
   },
   answerStall: {
-    value: 2 * 1000, rule: 'when a read finds no room, answers their clients have not begun to read, of which the system has taken nothing this long, are ended for it (reset), the longest still first, as many as make its room; an answer its client reads is never ended for another',
+    value: 2 * 1000, rule: 'when a read finds no room, answers their clients have not begun to read, of which the system has taken nothing this long, are ended for it (reset) at the look that follows, once the loop has taken the I/O that waited, the longest still first, as many as make its room; an answer its client reads is never ended for another',
     protects: 'a client that reads, against clients that do not', test: 'rules.test.js: answerStall: answers nobody reads make room after their stall',
   },
   answerWaitMs: {
