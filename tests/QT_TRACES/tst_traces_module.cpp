@@ -193,12 +193,14 @@ private slots:
         // The last switch may still be running on the trace thread.
         QTRY_COMPARE(QFileInfo(LinkTarget(Folder + "/CURRENT_INFO.lnk")).fileName(),
                      Base + QString(".%1").arg(Rotations.load(), 3, 10, QChar('0')));
-        QString Current = QFileInfo(LinkTarget(Folder + "/CURRENT_INFO.lnk")).fileName();
-        // The switch's error file and its link come with its first line.
+        // The switch's error file and its link come with its first line, in
+        // the files of the switch it falls in (that line may make one more).
         QVERIFY(!QFileInfo(Folder + "/CURRENT_ERROR.lnk").isSymLink());
         QvTracesLevelError("error after switch", 0);
         QTRY_VERIFY(ErrorText().contains("error after switch"));
-        QCOMPARE(QFileInfo(LinkTarget(Folder + "/CURRENT_ERROR.lnk")).fileName(), Current.replace("_INFO_", "_ERROR_"));
+        QString const Current = QString(Base + ".%1").arg(Rotations.load(), 3, 10, QChar('0'));
+        QCOMPARE(QFileInfo(LinkTarget(Folder + "/CURRENT_ERROR.lnk")).fileName(),
+                 QString(Current).replace("_INFO_", "_ERROR_"));
 
         // The header comes with the first line formatted after the switch.
         QvTracesLevelInfo("after switch");
