@@ -311,13 +311,18 @@ class StartRefusals(unittest.TestCase):
                      % os.path.join(session.folder, SCRIPT))
 
 
-def http_up(port):
+def http_answer(port):
+    """The status of GET / on the device's HTTP port, or the error that came instead. The port is the
+    device's from its start: a connection waits there for the web server as long as the suite waits."""
     try:
-        with urllib.request.urlopen("http://127.0.0.1:%d/" % port,
-                                    timeout=10) as answer:
-            return answer.status == 200
-    except OSError:
-        return False
+        with urllib.request.urlopen("http://127.0.0.1:%d/" % port, timeout=TIMEOUT) as answer:
+            return answer.status
+    except OSError as e:
+        return repr(e)
+
+
+def http_up(port):
+    return http_answer(port) == 200
 
 
 class Restarts(unittest.TestCase):
@@ -331,7 +336,8 @@ class Restarts(unittest.TestCase):
         try:
             for cycle in range(40):
                 session.device(process).close()
-                self.assertTrue(http_up(session.ports["PORT"]), "cycle %d: no web server" % cycle)
+                answer = http_answer(session.ports["PORT"])
+                self.assertEqual(answer, 200, "cycle %d: no web server" % cycle)
                 process.send_signal(signal.SIGKILL if cycle % 2 == 0 else signal.SIGINT)
                 process.wait(TIMEOUT)
                 self.assertEqual(process.returncode, -signal.SIGKILL if cycle % 2 == 0 else 0,
