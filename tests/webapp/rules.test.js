@@ -11,7 +11,7 @@ import { EventEmitter } from 'node:events';
 import { PassThrough } from 'node:stream';
 import { fileURLToPath } from 'node:url';
 import { TABLE, LIMITS } from '../../webapp/src/server/lib/limits.js';
-import { AnswerRoom } from '../../webapp/src/server/lib/answerroom.js';
+import { AnswerRoom, REAL_TIMERS } from '../../webapp/src/server/lib/answerroom.js';
 import { Connections } from '../../webapp/src/server/lib/connections.js';
 import { PageCache } from '../../webapp/src/server/lib/files.js';
 import { FILE_BYTES, Uploads } from '../../webapp/src/server/lib/upload.js';
@@ -190,6 +190,13 @@ test('answerStall: answers nobody reads make room after their stall', async () =
   await settle();
   assert.strictEqual(how(h), 'held');
   assert.deepStrictEqual(ended, ['a', 'b', 'e']);
+  // The real timers run a look after the turn's I/O: one cleared once its
+  // time has come, before that, does not run.
+  let ran = 0;
+  const look = REAL_TIMERS.set(() => { ran += 1; }, 0);
+  await new Promise((resolve) => { setTimeout(() => { REAL_TIMERS.clear(look); resolve(undefined); }, 0); });
+  await new Promise((resolve) => setImmediate(resolve));
+  assert.strictEqual(ran, 0);
 });
 
 test('answerWaitMs: a read waits for room in the order they came, reads of one item together, then 503', async () => {

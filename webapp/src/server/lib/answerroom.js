@@ -57,11 +57,16 @@ const TURN_MS = 1;
 /** @type {Timers} */
 const REAL_TIMERS = {
   set: (run, ms) => {
-    const timer = setTimeout(() => setImmediate(run), ms);
-    timer.unref();
+    /** @type {{ timeout: ReturnType<typeof setTimeout>, immediate: ReturnType<typeof setImmediate> | null }} */
+    const timer = { timeout: setTimeout(() => { timer.immediate = setImmediate(run).unref(); }, ms).unref(), immediate: null };
     return timer;
   },
-  clear: (timer) => clearTimeout(/** @type {ReturnType<typeof setTimeout>} */ (timer)),
+  clear: (timer) => {
+    if (!timer) return;
+    const { timeout, immediate } = /** @type {{ timeout: ReturnType<typeof setTimeout>, immediate: ReturnType<typeof setImmediate> | null }} */ (timer);
+    clearTimeout(timeout);
+    if (immediate) clearImmediate(immediate);
+  },
 };
 
 class AnswerRoom {
@@ -83,6 +88,8 @@ class AnswerRoom {
     this.waiting = [];
     /** @type {unknown} the next look at the answers standing still, while a read waits */
     this.look = null;
+    // Whether that look is the one at once after a pump that was no look.
+    this.soon = false;
     // Since the start: reads given room after a wait, refused after it, answers ended to make room.
     this.counts = { waited: 0, refused: 0, ended: 0 };
     /** @type {() => void} called once no byte is held */
@@ -223,8 +230,13 @@ class AnswerRoom {
   // midst of the I/O that brought a read or a release: there a client's
   // takes may not all be seen yet.
   pump(looking = false) {
-    this.timers.clear(this.look);
-    this.look = null;
+    if (looking) this.soon = false;
+    // A look at once already coming stays: reads and releases that follow it
+    // never put it off (a steady stream of them would, for ever).
+    if (!this.soon) {
+      this.timers.clear(this.look);
+      this.look = null;
+    }
     while (this.waiting.length > 0) {
       const next = this.waiting[0];
       if (!this.fits(next.bytes) && !(looking && this.makeRoom(next.bytes))) break;
@@ -288,7 +300,10 @@ class AnswerRoom {
   /** @param {boolean} looked */
   lookAgain(looked) {
     if (!looked) {
-      this.look = this.timers.set(() => this.pump(true), 0);
+      if (!this.soon) {
+        this.soon = true;
+        this.look = this.timers.set(() => this.pump(true), 0);
+      }
       return;
     }
     let soonest = this.stallMs;
@@ -320,6 +335,7 @@ class AnswerRoom {
     if (this.waiting.length === 0) {
       this.timers.clear(this.look);
       this.look = null;
+      this.soon = false;
     }
   }
 
