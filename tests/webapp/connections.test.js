@@ -225,6 +225,36 @@ test('a body: ended when it pauses for its idle time or comes slower than its ra
   assert.deepStrictEqual(s.app.connections.stats().ended.body, 3);
 });
 
+test('an answer given before its body came: the rest is that body\'s, under a body\'s rules, never the next head', async (t) => {
+  const s = await clocked(t);
+  const length = 100000;
+  const next = `GET /api/get?path=${encodeURIComponent(LABEL)} HTTP/1.1\r\nHost: 127.0.0.1:${s.port}\r\nConnection: close\r\n\r\n`;
+  // Refused at once (a host of elsewhere): its body is read and dropped.
+  const refused = async () => {
+    const conn = connection(s.port);
+    t.after(() => conn.close());
+    await conn.send(`POST /api/replace HTTP/1.1\r\nHost: elsewhere:${s.port}\r\nContent-Length: ${length}\r\n\r\n` + 'x'.repeat(1000));
+    await conn.until((text) => answersOf(text).length === 1, 'the refusal');
+    return conn;
+  };
+  // Coming at its rate past a head's time: the connection is kept, the next request answered.
+  const steady = await refused();
+  let sent = 1000;
+  for (let second = 0; second * 1000 <= LIMITS_TABLE.headMs; second += 1) {
+    await drop(s, steady, 'x'.repeat(2 * LIMITS.bodyMinRate));
+    sent += 2 * LIMITS.bodyMinRate;
+    s.advance(1000);
+    assert.strictEqual(steady.ended, false, `ended after ${second + 1} s`);
+  }
+  await steady.send('x'.repeat(length - sent) + next);
+  assert.deepStrictEqual(statuses(await steady.closed()), [403, 200]);
+  // Paused for a body's idle time: ended, with nothing more written on it.
+  const paused = await refused();
+  s.advance(LIMITS.bodyIdleMs);
+  assert.deepStrictEqual(statuses(await paused.closed()), [403]);
+  assert.deepStrictEqual(s.app.connections.stats().ended, { ...s.app.connections.stats().ended, head: 0, body: 1 });
+});
+
 test('the worker standing still itself counts against no client: its check sees what came meanwhile', async (t) => {
   const s = await clocked(t);
   const conn = await bodyUnderWay(s, 400000, '{"path":"');

@@ -305,12 +305,29 @@ class Connections {
   }
 
   /**
+   * Whether `req` was answered before its body came (lib/app.js reads the
+   * rest and drops it): until the rest has come the connection is that
+   * body's, under a body's rules, and its bytes are no next head. Its
+   * answer is taken as done once they have.
+   * @param {Connection} entry
+   * @param {Request} req
+   */
+  bodyToCome(entry, req) {
+    if (entry.last === req || req.complete || req.destroyed || !this.open.has(entry.socket)) return false;
+    const again = () => this.answered(entry, req);
+    req.once('end', again);
+    req.once('close', again);
+    return true;
+  }
+
+  /**
    * @param {Connection} entry
    * @param {Request} req
    */
   answered(entry, req) {
     const at = entry.requests.findIndex((r) => r.req === req);
     if (at < 0) return;
+    if (this.bodyToCome(entry, req)) return;
     entry.requests.splice(at, 1);
     if (entry.last === req) {
       // What came behind it was not run.

@@ -122,7 +122,7 @@ const TABLE = {
     protects: 'the worker\'s memory under a burst of writes', test: 'limits.test.js: writes waiting are bounded in bytes: 503 past the bound, at once; reads answered meanwhile',
   },
   discard: {
-    value: 1 * MiB, rule: 'the rest of a body answered before it was read is read and dropped up to this size (its client then reads the answer); past it the connection closes with the answer',
+    value: 1 * MiB, rule: 'the rest of a body answered before it was read is read and dropped up to this size, under a body\'s rules and never taken for the next head (its client then reads the answer); past it the connection closes with the answer',
     protects: 'the worker\'s time', test: 'rules.test.js: discard: a refused body is read and dropped, a larger one closes',
   },
   // Paths and caches (lib/schema.js, lib/files.js).
