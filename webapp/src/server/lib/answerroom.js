@@ -54,16 +54,17 @@ const TURN_MS = 1;
 // A look runs once the loop has taken the I/O that waited: after the worker
 // itself stood still on a loaded machine, an answer its client took meanwhile
 // is seen moving, never ended as still.
+/** @typedef {{ timeout: ReturnType<typeof setTimeout>, immediate: ReturnType<typeof setImmediate> | null }} RealTimer */
 /** @type {Timers} */
 const REAL_TIMERS = {
   set: (run, ms) => {
-    /** @type {{ timeout: ReturnType<typeof setTimeout>, immediate: ReturnType<typeof setImmediate> | null }} */
+    /** @type {RealTimer} */
     const timer = { timeout: setTimeout(() => { timer.immediate = setImmediate(run).unref(); }, ms).unref(), immediate: null };
     return timer;
   },
   clear: (timer) => {
     if (!timer) return;
-    const { timeout, immediate } = /** @type {{ timeout: ReturnType<typeof setTimeout>, immediate: ReturnType<typeof setImmediate> | null }} */ (timer);
+    const { timeout, immediate } = /** @type {RealTimer} */ (timer);
     clearTimeout(timeout);
     if (immediate) clearImmediate(immediate);
   },
