@@ -194,7 +194,11 @@ test('answerStall: answers nobody reads make room after their stall', async () =
   // time has come, before that, does not run.
   let ran = 0;
   const look = REAL_TIMERS.set(() => { ran += 1; }, 0);
-  await new Promise((resolve) => { setTimeout(() => { REAL_TIMERS.clear(look); resolve(undefined); }, 0); });
+  const cleared = new Promise((resolve) => { setTimeout(() => { REAL_TIMERS.clear(look); resolve(undefined); }, 0); });
+  // Both fall due before the loop next runs its timers: they run in the
+  // order they were set, in one turn, before its immediates.
+  for (const end = Date.now() + 20; Date.now() < end;) { /* the worker busy */ }
+  await cleared;
   await new Promise((resolve) => setImmediate(resolve));
   assert.strictEqual(ran, 0);
 });
