@@ -265,12 +265,12 @@ test('the worker standing still itself counts against no client: its check sees 
   const check = connections.check.bind(connections);
   connections.check = () => { checks += 1; check(); };
   connections.start(5);
-  // The worker stands still past the body's idle time while more of it comes:
-  // it waits in the system, not yet read, when the check falls due.
-  const sent = conn.send('z'.repeat(1000));
+  // More of it comes, and waits in the system unread (no turn of the loop
+  // has run since) while the worker stands still past the body's idle time
+  // and the check falls due.
+  await conn.send('z'.repeat(1000));
   s.clock.advance(LIMITS.bodyIdleMs + 1);
   for (const end = Date.now() + 50; Date.now() < end;) { /* the worker busy */ }
-  await sent;
   const seen = checks;
   await until(() => checks > seen, 'the next check', () => '');
   assert.strictEqual(conn.ended, false);
@@ -403,7 +403,8 @@ test('the answers\' bytes go to clients that read: 200 that never read cannot ke
         }
       }
       const answer = await asked;
-      assert.strictEqual(answer.status, 200, `round ${round}, read ${n}: ${answer.text.slice(0, 200)}`);
+      assert.strictEqual(answer.status, 200, `round ${round}, read ${n}: ${answer.text.slice(0, 200)}; `
+        + JSON.stringify({ ended: s.app.connections.stats().ended, room: s.app.answers.stats() }));
       assert.strictEqual(answer.json.value.length, value.length);
     }
   }
