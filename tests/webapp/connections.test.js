@@ -384,15 +384,23 @@ test('the answers\' bytes go to clients that read: 200 that never read cannot ke
       s.app.server.once('connection', (/** @type {net.Socket} */ socket) => { mine = socket; });
       const asked = request(s.port, { route, agent: false }).finally(() => { settled = true; });
       const waits = () => s.app.answers.waiting.some((group) => group.members.some((m) => m.socket === mine));
+      // Every answer held has had its fill (the system takes no more of it
+      // until its client reads): the clock jumping in the midst of one would
+      // make its last takes look like reading.
+      const filled = () => [...s.app.answers.holding].every((hold) => [...hold.sockets].every((socket) => socket.writableLength > 0));
       // Answered at once, or waiting for room: the crowd's answers stand still
-      // meanwhile. The clock goes on only while the reader's own read waits,
-      // past the crowd's stall and no further (the read's own time-outs run on
-      // it too); once given room its answer comes in real time, the clock
-      // still, so that a reader slowed by a loaded machine never looks still.
+      // meanwhile. The clock goes on only while the reader's own read waits
+      // and the answers held have had their fill, past the crowd's stall and
+      // no further (the read's own time-outs run on it too); once given room
+      // its answer comes in real time, the clock still, so that a reader
+      // slowed by a loaded machine never looks still.
       let advanced = 0;
+      // As the fixture's waits: a minute at most, then what the room held.
+      const deadline = Date.now() + 60000;
       while (!settled) {
         await new Promise((resolve) => setTimeout(resolve, 5));
-        if (settled || !waits()) continue;
+        if (Date.now() > deadline) assert.fail(`round ${round}, read ${n}: no answer in a minute; ${JSON.stringify(s.app.answers.stats())}`);
+        if (settled || !waits() || !filled()) continue;
         if (advanced <= LIMITS_TABLE.answerStall) {
           s.advance(LIMITS_TABLE.answerStall / 2);
           advanced += LIMITS_TABLE.answerStall / 2;
