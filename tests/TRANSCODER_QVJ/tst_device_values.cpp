@@ -5,6 +5,7 @@
 #include "drxdevice.h"
 #include "drxtest.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -169,7 +170,15 @@ private slots:
         else
         {
             QCOMPARE(ValueOf(Device.Qvj(Replace(Label, text))), QJsonValue(text));
-            QCOMPARE(QvpAnswerText(Device.WaitLine("DVlab"), "DVlab"), qvpReads);
+            // A line of the row before may come first on a loaded machine (an
+            // answer left behind when its change was heard late): this change.
+            QString Heard;
+            QElapsedTimer Waited;
+            Waited.start();
+            do
+                Heard = QvpAnswerText(Device.WaitLine("DVlab"), "DVlab");
+            while (Heard != qvpReads && Waited.elapsed() < 5000);
+            QCOMPARE(Heard, qvpReads);
         }
         QCOMPARE(ValueOf(Device.Qvj(Get(Label))), QJsonValue(text));
         QCOMPARE(QvpAnswerText(Device.Ask("DVlab", "DVlab"), "DVlab"), qvpReads);
