@@ -202,12 +202,22 @@ private slots:
         QCOMPARE(QFileInfo(LinkTarget(Folder + "/CURRENT_ERROR.lnk")).fileName(),
                  QString(Current).replace("_INFO_", "_ERROR_"));
 
-        // The header comes with the first line formatted after the switch.
-        QvTracesLevelInfo("after switch");
-        QTRY_VERIFY(InfoText().contains("after switch"));
+        // The header comes with the first line formatted after the switch. A
+        // line that itself makes a switch (lines are counted at their write)
+        // lands in the new files ahead of their header: then the next one.
+        QString Line;
+        for (int Tries = 1; Tries <= 5; ++Tries)
+        {
+            int const Before = Rotations.load();
+            Line = QString("after switch %1").arg(Tries);
+            QvTracesLevelInfo(Line);
+            QTRY_VERIFY(InfoText().contains(Line));
+            if (Rotations.load() == Before)
+                break;
+        }
         QString const Text = InfoText();
         int const Header = Text.indexOf("[M]PROG PROGRAM START\n");
-        QVERIFY(Header >= 0 && Header < Text.indexOf("after switch"));
+        QVERIFY2(Header >= 0 && Header < Text.indexOf(Line), qPrintable(Text));
     }
 
     void appLevelGoesToDebugOutput()
