@@ -301,7 +301,7 @@ test('the main connection opens with the device\'s pass, on every connection; th
   await device.listen();
   /** @type {Promise<string>[]} the first bytes of each connection, in order */
   const opened = [];
-  device.emitConnection = (socket) => opened.push(new Promise((resolve) => socket.once('data', (c) => resolve(c.toString('latin1')))));
+  device.on('connection', (/** @type {net.Socket} */ socket) => opened.push(new Promise((resolve) => socket.once('data', (c) => resolve(c.toString('latin1'))))));
   const schema = new Schema(schemaFor([...device.values.keys()]));
   const bridge = new Bridge({ port: device.port, schema, timeoutMs: 3000, minDelayMs: 20, maxDelayMs: 50, laneFrom: 1,
     laneIdleMs: 100, token });

@@ -354,6 +354,8 @@ test('the answers\' bytes go to clients that read: 200 that never read cannot ke
   t.after(() => idle.forEach((c) => c.destroy()));
   let served = 0;
   s.app.server.on('request', () => { served += 1; });
+  // Every answer held has had its fill: the system takes no more of it until its client reads.
+  const filled = () => [...s.app.answers.holding].every((hold) => [...hold.sockets].every((socket) => socket.writableLength > 0));
   const attack = async () => {
     const before = served;
     for (let n = 0; n < 200; n += 1) {
@@ -364,8 +366,7 @@ test('the answers\' bytes go to clients that read: 200 that never read cannot ke
       idle.push(c);
     }
     // Every one served: its answer held, or 503 (the budget full).
-    await until(() => served === before + 200 && s.app.answers.used + (8 << 20) > s.app.answers.limit
-      && [...s.app.answers.holding].every((hold) => [...hold.sockets].every((socket) => socket.writableLength > 0)), 'the answers held up',
+    await until(() => served === before + 200 && s.app.answers.used + (8 << 20) > s.app.answers.limit && filled(), 'the answers held up',
     () => JSON.stringify({ used: s.app.answers.used, served, ...s.app.connections.stats() }));
   };
   // Its size learned: each read holds it from its start.
@@ -384,13 +385,10 @@ test('the answers\' bytes go to clients that read: 200 that never read cannot ke
       s.app.server.once('connection', (/** @type {net.Socket} */ socket) => { mine = socket; });
       const asked = request(s.port, { route, agent: false }).finally(() => { settled = true; });
       const waits = () => s.app.answers.waiting.some((group) => group.members.some((m) => m.socket === mine));
-      // Every answer held has had its fill (the system takes no more of it
-      // until its client reads): the clock jumping in the midst of one would
-      // make its last takes look like reading.
-      const filled = () => [...s.app.answers.holding].every((hold) => [...hold.sockets].every((socket) => socket.writableLength > 0));
       // Answered at once, or waiting for room: the crowd's answers stand still
       // meanwhile. The clock goes on only while the reader's own read waits
-      // and the answers held have had their fill, past the crowd's stall and
+      // and the answers held have had their fill (the clock jumping in the
+      // midst of one would make its last takes look like reading), past the crowd's stall and
       // no further (the read's own time-outs run on it too); once given room
       // its answer comes in real time, the clock still, so that a reader
       // slowed by a loaded machine never looks still.

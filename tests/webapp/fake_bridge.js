@@ -7,6 +7,7 @@
 // changes, hold answers, lose the reads of some paths, and go away and come
 // back on the same port. schemaFor() makes the schema of its leaves.
 
+import { EventEmitter, once } from 'node:events';
 import net from 'node:net';
 import { FrameReader, encode } from '../../webapp/src/server/lib/frames.js';
 import { listenedPort } from '../../webapp/src/server/lib/options.js';
@@ -16,9 +17,11 @@ import { listenedPort } from '../../webapp/src/server/lib/options.js';
  * @typedef {{ op?: string, path?: unknown, value?: any }} Request
  */
 
-class FakeBridge {
+// Events: 'connection' (each accepted socket), 'turnedAway' (each connection closed while away).
+class FakeBridge extends EventEmitter {
   /** @param {{ [path: string]: any }} [values] the leaves and their values */
   constructor(values = {}) {
+    super();
     this.values = new Map(Object.entries(values));
     /** @type {Set<string>} leaves whose writes keep the old value */
     this.readOnly = new Set();
@@ -34,12 +37,8 @@ class FakeBridge {
     /** @type {Set<string>} paths whose reads are never answered */
     this.unanswered = new Set();
     this.port = 0;
-    /** @type {((socket: net.Socket) => void) | null} */
-    this.emitConnection = null;
     // While away, every connection is closed as it comes, the port kept.
     this.away = false;
-    /** @type {(() => void) | null} */
-    this.emitTurnedAway = null;
     this.server = net.createServer((socket) => this.accept(socket));
   }
 
@@ -59,14 +58,14 @@ class FakeBridge {
     if (this.away) {
       socket.on('error', () => {});
       socket.destroy();
-      if (this.emitTurnedAway) this.emitTurnedAway();
+      this.emit('turnedAway');
       return;
     }
     // As the device's own ports do: no answer waits behind the last one's acknowledgement.
     socket.setNoDelay(true);
     this.connections += 1;
     this.clients.add(socket);
-    if (this.emitConnection) this.emitConnection(socket);
+    this.emit('connection', socket);
     socket.on('close', () => this.clients.delete(socket));
     socket.on('error', () => {});
     const reader = new FrameReader((frame) => this.onFrame(socket, frame), 16 << 20);
@@ -228,14 +227,15 @@ class FakeBridge {
 
   // Resolves once a connection has been turned away.
   /** @returns {Promise<void>} */
-  nextTurnedAway() {
-    return new Promise((resolve) => { this.emitTurnedAway = () => { this.emitTurnedAway = null; resolve(); }; });
+  async nextTurnedAway() {
+    await once(this, 'turnedAway');
   }
 
   // Resolves at the next accepted connection.
   /** @returns {Promise<net.Socket>} */
-  nextConnection() {
-    return new Promise((resolve) => { this.emitConnection = (s) => { this.emitConnection = null; resolve(s); }; });
+  async nextConnection() {
+    const [socket] = await once(this, 'connection');
+    return socket;
   }
 }
 
