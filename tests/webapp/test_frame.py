@@ -158,18 +158,40 @@ class TestFrame(WebTestCase):
     def test_y_read_only_while_the_device_restarts(self):
         from selenium.webdriver.common.action_chains import ActionChains
         from selenium.webdriver.common.by import By
-        self.open("#/timers")
         label = "#page-timers .op-timer[data-timer='TIMER_1'] .op-field[data-path$='TIMER_1/control/@props/label'] input"
-        self.wait_css("#page-timers[data-ready='true']")
+        note = label.replace(" input", " .op-field-note")
+
+        def typed(text):
+            """A value typed, not sent, as the device goes. Found, focused and
+            typed in one step: the page may draw its cards again as it
+            settles under load, and a field found before is then gone. Typed
+            once the field has the focus, as a person's typing is."""
+            self.wait_css("#page-timers[data-ready='true']")
+            self.wait_css(label)
+            self.wait_js("const e = document.querySelector(arguments[0]); if (!e) return false; e.focus();"
+                         "if (document.activeElement !== e) return false; e.value = arguments[1];"
+                         "e.dispatchEvent(new Event('input', { bubbles: true })); return true;", label, text)
+
+        # First in a window that is not the focused one: its field hears no
+        # blur when the page goes read-only.
+        first = self.driver.current_window_handle
+        self.driver.switch_to.new_window("window")
+        second = self.driver.current_window_handle
+
+        def close_second():
+            self.driver.switch_to.window(second)
+            self.driver.close()
+            self.driver.switch_to.window(first)
+        self.addCleanup(close_second)
+        self.open("#/timers")
+        self.driver.execute_cdp_cmd("Emulation.setFocusEmulationEnabled", {"enabled": False})
+        typed("Unfocused")
+        self.assertFalse(self.js("return document.hasFocus()"))
+        self.driver.switch_to.window(first)
+        self.open("#/timers")
         self.wait_css(label)
         shown = self.js("return document.querySelector(arguments[0]).value", label)
-        # A value typed, not sent, as the device goes. Found, focused and
-        # typed in one step: the page may draw its cards again as it
-        # settles under load, and a field found before is then gone. Typed
-        # once the field has the focus, as a person's typing is.
-        self.wait_js("const e = document.querySelector(arguments[0]); if (!e) return false; e.focus();"
-                     "if (document.activeElement !== e) return false; e.value = arguments[1];"
-                     "e.dispatchEvent(new Event('input', { bubbles: true })); return true;", label, "Keynote")
+        typed("Keynote")
         # A call that failed just before the frame knew the device was going
         # (a page's reads as it restarts) is said in the page's line, until
         # the banner says it.
@@ -194,6 +216,15 @@ class TestFrame(WebTestCase):
         self.wait_js("return document.querySelector(arguments[0]).value === arguments[1]", label, shown,
                      what=lambda: self.js("const e = document.querySelector(arguments[0]);"
                                           "return `the field holds ${JSON.stringify(e && e.value)}, focused: ${document.activeElement === e}`", label))
+        self.assertEqual(self.js("return document.querySelector(arguments[0]).textContent", note),
+                         "Keynote was not sent: the page went read-only.")
+        self.driver.switch_to.window(second)
+        self.wait_js("return document.body.dataset.readOnly === 'true'")
+        self.wait_js("return document.querySelector(arguments[0]).value === arguments[1]", label, shown,
+                     what=lambda: "the unfocused window's field holds %r" % self.js("return document.querySelector(arguments[0]).value", label))
+        self.assertEqual(self.js("return document.querySelector(arguments[0]).textContent", note),
+                         "Unfocused was not sent: the page went read-only.")
+        self.driver.switch_to.window(first)
         start = self.driver.find_element(By.CSS_SELECTOR, "#page-timers .op-timer[data-timer='TIMER_1'] button[data-cmd='xStart']")
         ActionChains(self.driver).move_to_element(start).click().perform()
         self.assertFalse(self.js("return document.getElementById('page-timers').contains(document.activeElement)"))

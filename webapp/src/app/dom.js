@@ -259,8 +259,9 @@ export function message(el, text, kind = 'info') {
 // banner says it once it knows, and clears such lines then.
 export const AWAY = 'data-away';
 
-// Sent to the focused control of a page the operator leaves: an edit not
-// sent is dropped there, as Escape drops it.
+// Sent to the focused control of a page the operator leaves, and to every
+// field as the page goes read-only: an edit not sent is dropped there, as
+// Escape drops it; the event's detail, if any, says why in its note.
 export const LEAVING = 'op-leave';
 // Sent on window by a page with the shutdown request it asks ("SHUTDOWN",
 // "REBOOT", or null once the device refused it): the frame says it.

@@ -261,8 +261,9 @@ function typedControl({ live, p, entry, unit, note, wrap, write }, input, { show
     commit(false);
   });
   input.addEventListener('focus', () => { delete wrap.dataset.focusHeld; });
-  input.addEventListener(LEAVING, () => {
-    if (editing && input.value !== show(live.value(p))) settle(`${input.value.trim() || 'Yours'} was not sent: you left the page.`);
+  input.addEventListener(LEAVING, (e) => {
+    const why = (e instanceof CustomEvent && e.detail) || 'you left the page';
+    if (editing && input.value !== show(live.value(p))) settle(`${input.value.trim() || 'Yours'} was not sent: ${why}.`);
     else if (editing) settle('');
   });
   /** @param {Value} v */

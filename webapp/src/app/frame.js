@@ -91,7 +91,16 @@ class Header {
       banner.hidden = !this.shown;
       banner.textContent = this.shown ? this.shown.text : '';
       banner.dataset.kind = this.shown ? this.shown.kind : '';
-      byId('frame-main').inert = !!this.shown;
+      const main = byId('frame-main');
+      // What was typed and not sent is dropped here, before the fields go
+      // inert: the browser moves the focus out of them without a blur when
+      // its window is not the focused one.
+      if (this.shown && !main.inert) {
+        for (const input of main.querySelectorAll('.op-field input, .op-field textarea')) {
+          input.dispatchEvent(new CustomEvent(LEAVING, { detail: 'the page went read-only' }));
+        }
+      }
+      main.inert = !!this.shown;
       document.body.dataset.readOnly = String(!!this.shown);
     });
   }
