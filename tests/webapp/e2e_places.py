@@ -409,6 +409,9 @@ class TestTwin(webui.DeviceTestCase):
                          "the web server serving")
         port = webui.wait_until(lambda: device_connection_port(workers[0], self.session.qvj_port), WAIT,
                                 "the first worker's device connection")
+        # The count below holds the second worker's connection too, whose end it then waits for.
+        webui.wait_until(lambda: device_connection_port(workers[1], self.session.qvj_port), WAIT,
+                         "the second worker's device connection")
         opening = PASS_START + self.token() + b'"}\x04'
         clients = self.device_clients()
         # The primary held, no worker is started meanwhile: the second one's place stays free.
