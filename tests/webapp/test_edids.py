@@ -3,7 +3,8 @@ editing area, save it into slot 7 with a label (read on QVP), download
 slot 7's bytes and check them with edid-decode, upload that .bin into the
 editing area and save it into slot 8, store it on input 1, delete slot 7;
 a file of the wrong size refused by the page; a QVP label change shown;
-every user slot deleted through the device's own delete-all request."""
+every user slot deleted through the device's own delete-all request; a late
+check of an earlier save leaves the delete-all its line."""
 
 import os
 import shutil
@@ -195,6 +196,34 @@ class TestEdids(WebTestCase):
         wait_until(lambda: get(self.session, "$input/@items/IN_5/$plug/@items/1/edid/status/@props/isValid") is True, 30, "a valid EDID on input 5")
         self.assertEqual(len(self.js("return window.__asked")), 2)
         self.click_css(row + " button[data-cmd='default']")
+
+    def test_g_a_late_check_leaves_the_later_action_its_line(self):
+        """A save whose read of the slot after its write answers late, once the operator has asked every
+        user slot deleted: the line keeps saying the delete-all, not the save's check of a slot the
+        delete-all emptied meanwhile ("was not saved")."""
+        self.open_page()
+        status = PAGE + " [data-role='status']"
+        # Reads of slot 13's status wait while __hold is set; __settled once one's answer has been taken.
+        self.js("""window.__held = []; window.__hold = true; const real = window.fetch;
+            const settled = (r) => { const json = r.json.bind(r);
+              r.json = () => json().then((b) => { setTimeout(() => { window.__settled = true; }, 0); return b; }); return r; };
+            window.fetch = (url, options) => (window.__hold && /@items[/]13[/]status/.test(decodeURIComponent(String(url)))
+              ? new Promise((go) => window.__held.push(() => go(real(url, options).then(settled)))) : real(url, options));""")
+        self.pick_slot("DEFAULT_DP_4K60")
+        self.click("load")
+        self.wait_js("return document.querySelector(arguments[0] + \" [data-role='editInfo']\").textContent.startsWith('DP 4K60')", PAGE)
+        self.pick("target", "13")
+        self.click("save")
+        wait_qvp_at(self.device, "12", "EBwst", "1")
+        self.wait_js("return window.__held.length > 0")
+        self.click("deleteAll")
+        self.wait_js("return document.querySelector(arguments[0]).textContent === 'Every user slot deleted (the factory slots stay).'", status)
+        wait_qvp_at(self.device, "12", "EBwst", "0")
+        # The save's read goes now, and finds slot 13 empty.
+        self.js("window.__hold = false; window.__held.splice(0).forEach((go) => go());")
+        self.wait_js("return window.__settled === true")
+        self.assertEqual(self.js("return [document.querySelector(arguments[0]).textContent, document.querySelector(arguments[0]).className]", status),
+                         ["Every user slot deleted (the factory slots stay).", "op-message op-ok"])
 
 
 if __name__ == "__main__":

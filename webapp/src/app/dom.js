@@ -243,6 +243,10 @@ export function select(options, value, onchange, attrs = {}) {
   return el;
 }
 
+// The latest action begun on each status line, or message said there.
+/** @type {WeakMap<Element, number>} */
+const turns = new WeakMap();
+
 /**
  * A status line that shows one message at a time ("ok", "error" or "info").
  * @param {Element} el
@@ -250,6 +254,17 @@ export function select(options, value, onchange, attrs = {}) {
  * @param {string} [kind]
  */
 export function message(el, text, kind = 'info') {
+  // What is said here now ends what an earlier action would still say.
+  turns.set(el, (turns.get(el) || 0) + 1);
+  show(el, text, kind);
+}
+
+/**
+ * @param {Element} el
+ * @param {string} text
+ * @param {string} kind
+ */
+function show(el, text, kind) {
   el.textContent = text;
   el.className = 'op-message op-' + kind;
   el.removeAttribute(AWAY);
@@ -300,6 +315,24 @@ export async function attempt(statusEl, fn) {
     if (away === 0 || away === 503) statusEl.setAttribute(AWAY, '');
     return undefined;
   }
+}
+
+/**
+ * An operator's action on a status line: attempt(), fn given say(text,
+ * kind) for its outcome, which is dropped once a later action or message
+ * has begun there (an answer that comes late, or a check that reads what the
+ * later action changed, never stands for it).
+ * @template T
+ * @param {Element} statusEl
+ * @param {(say: (text: string, kind?: string) => void) => T | Promise<T>} fn
+ * @returns {Promise<T | undefined>}
+ */
+export function act(statusEl, fn) {
+  const turn = (turns.get(statusEl) || 0) + 1;
+  turns.set(statusEl, turn);
+  /** @type {(text: string, kind?: string) => void} */
+  const say = (text, kind = 'info') => { if (turns.get(statusEl) === turn) show(statusEl, text, kind); };
+  return attempt(statusEl, () => fn(say));
 }
 
 // A scheduler of redraws: later(fn) runs fn at the next animation frame,

@@ -4,7 +4,7 @@
 // plug's EDID (store the editing area, back to default).
 
 import { Live, path, under } from '../../app/live.js';
-import { element, clear, select, message, attempt, redrawer, agreed } from '../../app/dom.js';
+import { element, clear, select, message, attempt, act, redrawer, agreed } from '../../app/dom.js';
 import { labels, field, release } from '../../app/forms.js';
 import { spelled, formatLabel } from '../../app/labels.js';
 import { sourceNames } from '../../app/names.js';
@@ -205,10 +205,10 @@ function drawSlot(pg) {
  */
 async function load(pg, n) {
   const { live, status } = pg;
-  await attempt(status, async () => {
+  await act(status, async (say) => {
     await live.set(path(`system/edid/load/$bank/@items/${n}/@props/xRequest`), true);
     await live.loadAll([path('system/edid/edit')], { fresh: true });
-    message(status, `Slot ${pg.number(n)} loaded into the editing area.`, 'ok');
+    say(`Slot ${pg.number(n)} loaded into the editing area.`, 'ok');
   });
 }
 
@@ -219,7 +219,7 @@ async function load(pg, n) {
 async function remove(pg, n) {
   const { status, number } = pg;
   if (!agreed(status, `Delete EDID slot ${number(n)}?`, `Nothing deleted: slot ${number(n)} stays.`)) return;
-  await attempt(status, async () => { await pg.live.set(bank(n, 'control/@props/xDelete'), true); message(status, `Slot ${number(n)} deleted.`, 'ok'); });
+  await act(status, async (say) => { await pg.live.set(bank(n, 'control/@props/xDelete'), true); say(`Slot ${number(n)} deleted.`, 'ok'); });
 }
 
 // The device's own request: one write, the factory slots stay.
@@ -227,10 +227,10 @@ async function remove(pg, n) {
 async function deleteAll(pg) {
   const { status } = pg;
   if (!agreed(status, 'Delete every user EDID slot (factory slots stay)?', 'Nothing deleted: every slot stays.')) return;
-  await attempt(status, async () => {
+  await act(status, async (say) => {
     const answer = await pg.device.action('edid.deleteAll');
     if (!answer.accepted) throw new Error('The device did not take the delete-all request.');
-    message(status, 'Every user slot deleted (the factory slots stay).', 'ok');
+    say('Every user slot deleted (the factory slots stay).', 'ok');
   });
 }
 
@@ -244,13 +244,13 @@ async function uploadBin(pg, file) {
   const refused = checkEdidFile(file.name, bytes);
   if (refused) { message(status, refused, 'error'); status.dataset.refused = 'page'; return; }
   delete status.dataset.refused;
-  await attempt(status, async () => {
+  await act(status, async (say) => {
     const length = (pg.v(edit('control/@props/data')) || []).length || 512;
     const data = Array.from({ length }, (_, i) => (i < bytes.length ? bytes[i] : 255));
     await live.set(edit('control/@props/dataSize'), String(bytes.length));
     await live.set(edit('control/@props/data'), data);
     await live.set(edit('control/@props/label'), file.name.replace(/\.bin$/i, '').slice(0, 32));
-    await check(pg);
+    await check(pg, say);
   });
 }
 
@@ -264,11 +264,14 @@ async function checkArea(pg) {
   return String(pg.v(edit('status/@props/isValid')));
 }
 
-/** @param {EdidsPage} pg */
-async function check(pg) {
+/**
+ * @param {EdidsPage} pg
+ * @param {(text: string, kind?: string) => void} say
+ */
+async function check(pg, say) {
   const checked = await checkArea(pg);
   const [text, kind] = CHECK[checked] || [checked, 'info'];
-  message(pg.status, text, kind);
+  say(text, kind);
 }
 
 // Whether slot N holds the editing area's bytes, as the device says now.
@@ -290,15 +293,15 @@ async function save(pg) {
   const { status, v, number } = pg;
   const n = pg.state.target;
   if (v(bank(n, 'status/@props/isProtected'))) { message(status, `Slot ${number(n)} is a factory slot and cannot be written.`, 'error'); return; }
-  await attempt(status, async () => {
+  await act(status, async (say) => {
     if (await checkArea(pg) === 'INVALID') {
-      message(status, `Nothing saved into slot ${number(n)}: the editing area is not a valid EDID (the check refuses it). Load or upload a valid one first.`, 'error');
+      say(`Nothing saved into slot ${number(n)}: the editing area is not a valid EDID (the check refuses it). Load or upload a valid one first.`, 'error');
       return;
     }
     if (v(bank(n, 'status/@props/isAvailable')) && !window.confirm(`Slot ${number(n)} holds an EDID: replace it?`)) return;
     await pg.live.set(path(`system/edid/save/$bank/@items/${n}/@props/xRequest`), true);
-    if (await holdsArea(pg, n)) message(status, `Editing area saved into slot ${number(n)}.`, 'ok');
-    else message(status, `Slot ${number(n)} was not saved: the device did not take the editing area.`, 'error');
+    if (await holdsArea(pg, n)) say(`Editing area saved into slot ${number(n)}.`, 'ok');
+    else say(`Slot ${number(n)} was not saved: the device did not take the editing area.`, 'error');
   });
 }
 
@@ -322,12 +325,12 @@ function choice(pg, list, key, text, role) {
  */
 function applyTiming(pg, kind, x) {
   const { live } = pg;
-  return attempt(pg.status, async () => {
+  return act(pg.status, async (say) => {
     const p = edit(`control/prefFormat/${kind}/$bank/@items/${x}/@props/xApply`);
     await live.set(p, false);
     await live.set(p, true);
     await live.loadAll([edit('status'), edit('control/@props')], { fresh: true });
-    message(pg.status, `Preferred timing set from ${formatLabel(x)}.`, 'ok');
+    say(`Preferred timing set from ${formatLabel(x)}.`, 'ok');
   });
 }
 
@@ -353,7 +356,7 @@ function drawEdit(pg) {
       element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'template' }, disabled: !validTemplates.length, onclick: () => applyTiming(pg, 'fromTemplate', state.template) }, 'Apply')),
     element('div', { class: 'op-row' }, element('span', {}, 'from a custom format'), choice(pg, validCustoms, 'custom', (x) => `custom ${x}`, 'custom'),
       element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'custom' }, disabled: !validCustoms.length, onclick: () => applyTiming(pg, 'fromCustom', state.custom) }, 'Apply')),
-    element('div', { class: 'op-row' }, element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'check' }, onclick: () => attempt(status, () => check(pg)) }, 'Check'),
+    element('div', { class: 'op-row' }, element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'check' }, onclick: () => act(status, (say) => check(pg, say)) }, 'Check'),
       element('span', {}, 'Save into slot'), choice(pg, writable, 'target', (n) => String(number(n)) + (v(bank(n, 'status/@props/isAvailable')) ? ' (written)' : ''), 'target'),
       element('button', { type: 'button', class: 'op-button op-primary', dataset: { cmd: 'save' }, onclick: () => save(pg) }, 'Save')),
     element('div', { class: 'op-row' }, element('span', {}, 'Upload a .bin into the editing area'), file));
@@ -384,19 +387,19 @@ function drawPlugs(pg) {
 async function store(pg, i, p) {
   const { live, v, status } = pg;
   const name = pg.names.name(i);
-  await attempt(status, async () => {
+  await act(status, async (say) => {
     // The input takes any area; one the check refuses is stored only when asked.
     const invalid = await checkArea(pg) === 'INVALID';
     if (invalid && !window.confirm(`The editing area is not a valid EDID: the check refuses it. Store it on ${name} anyway? Its EDID will then not be valid.`)) {
-      message(status, `Nothing stored on ${name}: the editing area is not a valid EDID.`, 'info');
+      say(`Nothing stored on ${name}: the editing area is not a valid EDID.`, 'info');
       return;
     }
     await live.set(plug(i, p, 'cmd/@props/dataSize'), v(edit('control/@props/dataSize')));
     await live.set(plug(i, p, 'cmd/@props/data'), v(edit('control/@props/data')));
     await live.set(plug(i, p, 'cmd/@props/label'), v(edit('control/@props/label')) || '');
     await live.set(plug(i, p, 'cmd/@props/xStore'), true);
-    if (invalid) message(status, `Editing area stored on ${name}, as asked: its EDID is not valid.`, 'info');
-    else message(status, `Editing area stored on ${name}.`, 'ok');
+    if (invalid) say(`Editing area stored on ${name}, as asked: its EDID is not valid.`, 'info');
+    else say(`Editing area stored on ${name}.`, 'ok');
   });
 }
 
@@ -407,7 +410,7 @@ async function store(pg, i, p) {
  */
 async function toDefault(pg, i, p) {
   const { status } = pg;
-  await attempt(status, async () => { await pg.live.set(plug(i, p, 'cmd/@props/xReset'), true); message(status, `${pg.names.name(i)} back to its default EDID.`, 'ok'); });
+  await act(status, async (say) => { await pg.live.set(plug(i, p, 'cmd/@props/xReset'), true); say(`${pg.names.name(i)} back to its default EDID.`, 'ok'); });
 }
 
 /** @param {EdidsPage} pg */
