@@ -303,6 +303,20 @@ class TestPlaces(webui.DeviceTestCase):
                 sock.close()
         self.assertEqual(self.api("GET", "/api/get?path=" + LABEL)[0], 200)
 
+    def bursts_then_newcomers(self, idle):
+        """On the QVP, internal QVJ and external QVJ ports in turn, IDLE connections that send nothing
+        (kept in `idle`), then a newcomer that reads: the newcomers served, asserted. A port's newcomer
+        comes once the bursts before it have been answered: the web server opens a device connection
+        for each external client, and one coming while the internal port's newcomer had not sent its
+        read yet would take that newcomer's place, as it takes any silent one's."""
+        served = []
+        for port in (self.session.qvp_port, self.session.qvj_port, self.session.ports["QVJ_EXT_PORT"]):
+            idle += [socket.create_connection(("127.0.0.1", port), timeout=WAIT) for _ in range(IDLE)]
+            client = qvp_reads(port) if port == self.session.qvp_port else qvj_reads(port)
+            self.assertIsNotNone(client, "a new client of port %d" % port)
+            served.append(client)
+        return served
+
     def test_3_silent_connections_give_their_places(self):
         """Connections that send nothing, more than any port has places (a page's preconnections): a new
         client of the QVP, internal QVJ and external QVJ ports is served all the same, and the web API
@@ -311,13 +325,8 @@ class TestPlaces(webui.DeviceTestCase):
         idle = []
         served = []
         try:
-            for port in (qvp, qvj, ext):
-                idle += [socket.create_connection(("127.0.0.1", port), timeout=WAIT) for _ in range(IDLE)]
             # A newcomer after each burst, on each port.
-            for port in (qvp, qvj, ext):
-                client = qvp_reads(port) if port == qvp else qvj_reads(port)
-                self.assertIsNotNone(client, "a new client of port %d" % port)
-                served.append(client)
+            served += self.bursts_then_newcomers(idle)
             self.assertEqual(self.api("GET", "/api/get?path=" + LABEL)[0], 200)
             # The device's own QVP client of this test spoke: it kept its place.
             self.assertEqual(self.device.ask("SYrdy", "SYrdy"), "SYrdy1")
@@ -346,12 +355,7 @@ class TestPlaces(webui.DeviceTestCase):
         try:
             # Older than the age up to which a silent connection yields.
             time.sleep(YIELD_S + 0.5)
-            for port in (qvp, qvj, ext):
-                idle += [socket.create_connection(("127.0.0.1", port), timeout=WAIT) for _ in range(IDLE)]
-            for port in (qvp, qvj, ext):
-                client = qvp_reads(port) if port == qvp else qvj_reads(port)
-                self.assertIsNotNone(client, "a new client of port %d" % port)
-                served.append(client)
+            served += self.bursts_then_newcomers(idle)
             self.assertEqual([still_open(sock) for sock in listeners], [True, True, True])
             self.device.qvp_write("55CTbri", "CTbri")
             self.assertTrue(answered(listeners[0], b"\n", b"CTbri55"))
