@@ -65,7 +65,7 @@ def missing_tool_in_test(tool):
 
 try:
     from selenium import webdriver
-    from selenium.common.exceptions import JavascriptException, TimeoutException
+    from selenium.common.exceptions import JavascriptException, TimeoutException, WebDriverException
     from selenium.webdriver.chrome.service import Service
     from selenium.webdriver.common.by import By
     from selenium.webdriver.support.ui import WebDriverWait
@@ -654,7 +654,21 @@ class WebTestCase(unittest.TestCase):
             return WebDriverWait(self.driver, timeout, poll_frequency=0.02).until(check)
         except TimeoutException:
             self.screenshot("timeout-" + self.id().split(".")[-1])
-            raise AssertionError("timed out waiting for: " + script + ("; " + what() if what else ""))
+            raise AssertionError("timed out waiting for: " + script + ("; " + what() if what else "")
+                                 + "; " + self.page_state())
+
+    def page_state(self):
+        """What the page says at a time-out, for the failure's text (its screenshot may be gone by the
+        time it is looked at: a passing run of the same test removes it): the frame's and the device's
+        states, the banner and every status line that says something."""
+        try:
+            return "the page: " + self.driver.execute_script(
+                "const b = document.body.dataset; const banner = document.getElementById('frame-down');"
+                "const lines = [...document.querySelectorAll('.op-message')].map((e) => e.textContent.trim()).filter(Boolean);"
+                "return JSON.stringify({ frame: b.frame, device: b.device,"
+                " banner: banner && !banner.hidden ? banner.textContent : null, lines: lines.slice(0, 8) });")
+        except WebDriverException as e:
+            return "the page could not be read (%s)" % e.__class__.__name__
 
     def click_css(self, selector, timeout=WAIT_TIMEOUT):
         """Clicks the element once it is there: found and clicked in one step,
