@@ -3,7 +3,7 @@
 // pre-configuration with the device's validity before apply.
 
 import { Live, item, path, under } from '../../app/live.js';
-import { element, clear, select, message, attempt, redrawer, agreed } from '../../app/dom.js';
+import { element, clear, select, message, attempt, act, redrawer, agreed } from '../../app/dom.js';
 import { labels, field, group, release, request, humanName, shown, entryOf } from '../../app/forms.js';
 import { becomes } from '../../app/messages.js';
 import { literalLabel } from '../../app/labels.js';
@@ -315,20 +315,20 @@ function appliedReport(pg) {
 
 /** @param {OutputsPage} pg */
 async function apply(pg) {
-  await attempt(pg.status, async () => {
+  await act(pg.status, async (say) => {
     // The device applies after it answered the request: what it runs is
     // read once it said the pending set is no longer a change.
     const changed = pending('status/@props/hasChanged');
     const applying = pg.v(changed) === true ? becomes(pg.live, changed, false) : Promise.resolve(true);
     await request(pg.live, pending('control/@props/xApply'));
     if (!await applying) {
-      message(pg.status, 'The device has not said it applied the configuration: the table shows what it runs now.', 'error');
+      say('The device has not said it applied the configuration: the table shows what it runs now.', 'error');
       return;
     }
     await pg.live.loadAll([path('preconfig/resources/current/status'),
       ...pg.outputs.map((o) => under('preconfig/resources/current/$output/@items/#', [o])('status/@props'))], { fresh: true });
     const [text, kind] = appliedReport(pg);
-    message(pg.status, text, kind);
+    say(text, kind);
   });
 }
 
