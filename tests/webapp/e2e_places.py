@@ -305,8 +305,8 @@ class TestPlaces(webui.DeviceTestCase):
 
     def bursts_then_newcomers(self, idle):
         """On the QVP, internal QVJ and external QVJ ports in turn, IDLE connections that send nothing
-        (kept in `idle`), then a newcomer that reads: the newcomers served, asserted. A port's newcomer
-        comes once the bursts before it have been answered: the web server opens a device connection
+        (kept in `idle`), then a newcomer that reads: the newcomers served, asserted. A port's burst
+        comes once the newcomer before it has been answered: the web server opens a device connection
         for each external client, and one coming while the internal port's newcomer had not sent its
         read yet would take that newcomer's place, as it takes any silent one's."""
         served = []
@@ -321,7 +321,7 @@ class TestPlaces(webui.DeviceTestCase):
         """Connections that send nothing, more than any port has places (a page's preconnections): a new
         client of the QVP, internal QVJ and external QVJ ports is served all the same, and the web API
         answers; five QVP clients that speak keep theirs, a sixth is let go."""
-        qvp, qvj, ext = self.session.qvp_port, self.session.qvj_port, self.session.ports["QVJ_EXT_PORT"]
+        qvp = self.session.qvp_port
         idle = []
         served = []
         try:

@@ -255,8 +255,18 @@ const turns = new WeakMap();
  */
 export function message(el, text, kind = 'info') {
   // What is said here now ends what an earlier action would still say.
-  turns.set(el, (turns.get(el) || 0) + 1);
+  nextTurn(el);
   show(el, text, kind);
+}
+
+/**
+ * A new turn of line El: what an earlier one would still say is dropped.
+ * @param {Element} el
+ */
+function nextTurn(el) {
+  const turn = (turns.get(el) || 0) + 1;
+  turns.set(el, turn);
+  return turn;
 }
 
 /**
@@ -328,8 +338,7 @@ export async function attempt(statusEl, fn) {
  * @returns {Promise<T | undefined>}
  */
 export function act(statusEl, fn) {
-  const turn = (turns.get(statusEl) || 0) + 1;
-  turns.set(statusEl, turn);
+  const turn = nextTurn(statusEl);
   /** @type {(text: string, kind?: string) => void} */
   const say = (text, kind = 'info') => { if (turns.get(statusEl) === turn) show(statusEl, text, kind); };
   return attempt(statusEl, () => fn(say));
