@@ -6,6 +6,7 @@
 
 import { Link } from './link.js';
 import { BridgeError, errorFrame } from './errors.js';
+import { FrameStream } from './frames.js';
 
 // No lane is tried for this long after the device refused one.
 const REFUSED_MS = 5000;
@@ -64,7 +65,7 @@ class Lane {
    * @param {Link} lane
    * @param {import('./window.js').Request} request
    * @param {Link} main
-   * @returns {Promise<import('./frames.js').Frame>}
+   * @returns {Promise<import('./frames.js').Frame | FrameStream>}
    */
   async read(lane, request, main) {
     if (this.users >= this.limit) {
@@ -72,14 +73,22 @@ class Lane {
     }
     this.users += 1;
     clearTimeout(this.timer);
+    /** @type {import('./frames.js').Frame | FrameStream | undefined} */
+    let frame;
     try {
       await lane.ready;
       // Refused (the device's clients are all taken): the main connection.
-      if (!lane.up) return await main.submit(request);
-      return await lane.submit(request);
+      const answer = await (lane.up ? lane : main).submit(request);
+      frame = answer;
+      return answer;
     } finally {
-      this.users -= 1;
-      if (lane === this.link && this.users === 0) this.timer = setTimeout(() => this.close(), this.idleMs);
+      // An answer passed on as it comes uses the lane until it is whole.
+      const done = () => {
+        this.users -= 1;
+        if (lane === this.link && this.users === 0) this.timer = setTimeout(() => this.close(), this.idleMs);
+      };
+      if (frame instanceof FrameStream) frame.finished.then(done, done);
+      else done();
     }
   }
 

@@ -11,13 +11,14 @@ import { EventEmitter } from 'node:events';
 import { Answers } from './answers.js';
 import { DeviceSocket } from './devicesocket.js';
 import { BridgeError, SocketLog, deviceRefusal, errorFrame } from './errors.js';
-import { framePath, readDeviceFrame } from './frames.js';
+import { FrameStream, framePath, readDeviceFrame } from './frames.js';
 import { RequestWindow, makeBatch } from './window.js';
 import { LIMITS } from './limits.js';
 
 /**
  * @typedef {import('./errors.js').ErrorEntry} ErrorEntry
  * @typedef {import('./frames.js').Frame} Frame
+ * @typedef {import('./frames.js').FrameSink} FrameSink
  * @typedef {import('./window.js').Entry} Entry
  * @typedef {import('./window.js').Batch} Batch
  * @typedef {import('./window.js').Request} Request
@@ -42,6 +43,7 @@ const FRAME_LIMIT = LIMITS.readLimit;
  * @property {string} [name]
  * @property {Buffer | null} [pass] sent first on every connection (the device keeps places for it)
  * @property {SocketLog} [socketLog] where its socket errors go
+ * @property {number} [streamFrom] a read's answer is passed on as it comes once this much of it has come (0: never)
  */
 
 // A get's leaves to read back: none (never written to).
@@ -125,7 +127,7 @@ class Link extends EventEmitter {
   /** @param {LinkOptions} options */
   constructor({ port, host = HOST, timeoutMs = LIMITS.deviceTimeoutMs, minDelayMs = 100, maxDelayMs = 500, frameLimit = FRAME_LIMIT,
     window = 256, queueLimit = LIMITS.deviceQueue, retry = true, name = 'bridge', pass = null,
-    socketLog = new SocketLog(console.log) }) {
+    socketLog = new SocketLog(console.log), streamFrom = 0 }) {
     super();
     this.timeoutMs = timeoutMs;
     this.frameLimit = frameLimit;
@@ -145,6 +147,7 @@ class Link extends EventEmitter {
       opened: (socket) => this.sendProbe(socket),
       frame: (bytes) => readDeviceFrame(bytes, (frame) => this.onFrame(frame), (errors) => this.onErrors(errors)),
       oversize: (head) => this.onOversize(head),
+      long: streamFrom > 0 ? { from: streamFrom, begin: (parts) => this.onLong(parts) } : null,
       fault: (e) => this.emit('fault', e),
       closed: () => this.onClosed(),
     });
@@ -221,7 +224,8 @@ class Link extends EventEmitter {
       /** @type {Entry} */
       const entry = { op: request.op, path: request.path, value: replace ? request.value : undefined,
         readBack: replace ? request.readBack : NO_LEAVES, resolve, reject, deadline: 0, done: false, sends: 0,
-        counted: false, armed: false, frames: null, alone: false, tokened: false };
+        counted: false, armed: false, frames: null, alone: false, tokened: false,
+        stream: request.op === 'get' && request.stream ? request.stream : 0 };
       this.deadlines.add(entry);
       this.window.push(entry);
       this.scheduleFlush();
@@ -257,7 +261,7 @@ class Link extends EventEmitter {
   /**
    * @param {Entry} entry
    * @param {BridgeError | null} error
-   * @param {Frame | Map<string, Frame>} [value]
+   * @param {Frame | FrameStream | Map<string, Frame>} [value]
    */
   settle(entry, error, value) {
     if (entry.done) return;
@@ -280,7 +284,21 @@ class Link extends EventEmitter {
     this.scheduleFlush();
   }
 
-  /** @param {Frame} frame */
+  /**
+   * A long frame under way: passed on as it comes when it is an answer
+   * whose reads all take one so (they are answered now), else kept whole.
+   * @param {Buffer[]} parts
+   * @returns {FrameSink | null}
+   */
+  onLong(parts) {
+    const head = FrameStream.of(parts);
+    const expected = head === null ? 0 : this.book.takesStream(head.path);
+    const frame = head && expected > 0 ? head.begin(expected) : null;
+    if (frame) this.onFrame(frame);
+    return frame;
+  }
+
+  /** @param {Frame | FrameStream} frame */
   onFrame(frame) {
     const owed = this.book.answer(frame, (entry, error, value) => this.settle(entry, error, value));
     // A write held for this leaf may go now.
