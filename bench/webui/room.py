@@ -109,7 +109,7 @@ def steady(port, rate):
     "reading", bytes of the answer read]."""
     request = ("GET /api/get?path=%s HTTP/1.1\r\nHost: 127.0.0.1:%d\r\n\r\n" % (LARGE, port)).encode()
     events = []
-    sock, head, length, got, began, again_at = None, b"", None, 0, 0.0, time.monotonic()
+    sock, head, length, got, began, again_at, tail = None, b"", None, 0, 0.0, time.monotonic(), b""
     while True:
         if sock is None and again_at is not None and time.monotonic() >= again_at:
             sock = socket.socket()
@@ -152,7 +152,10 @@ def steady(port, rate):
             status = int(lines[0].split()[1])
             events.append([time.time(), "status %d" % status, 0])
             fields = {k.strip().lower(): v.strip() for k, v in (line.split(b":", 1) for line in lines[1:])}
-            length = int(fields.get(b"content-length", b"0"))
+            # A large answer comes chunked, as the device sends it: whole at its last chunk.
+            chunked = fields.get(b"transfer-encoding", b"").lower() == b"chunked"
+            length = float("inf") if chunked else int(fields.get(b"content-length", b"0"))
+            tail = head[end + 4:][-8:]
             got = len(head) - end - 4
             began = time.monotonic()
             if status != 200:
@@ -162,7 +165,8 @@ def steady(port, rate):
                 continue
         else:
             got += len(chunk)
-        if got >= length:
+            tail = (tail + chunk)[-8:]
+        if got >= length or (length == float("inf") and tail.endswith(b"\r\n0\r\n\r\n")):
             events.append([time.time(), "whole", got])
             sock.close()
             sock, length, again_at = None, None, time.monotonic()
