@@ -18,8 +18,6 @@ import { listenedPort } from '../../webapp/src/server/lib/options.js';
  */
 
 // Events: 'connection' (each accepted socket), 'turnedAway' (each connection closed while away).
-/** @typedef {{ socket: net.Socket, rest: () => void }} Parted an answer written in part */
-
 class FakeBridge extends EventEmitter {
   /** @param {{ [path: string]: any }} [values] the leaves and their values */
   constructor(values = {}) {
@@ -38,8 +36,6 @@ class FakeBridge extends EventEmitter {
     this.held = null;
     /** @type {Set<string>} paths whose reads are never answered */
     this.unanswered = new Set();
-    /** @type {Map<string, { bytes: number, sent: (part: Parted) => void }>} paths whose next answer stops after its first bytes */
-    this.parted = new Map();
     this.port = 0;
     // While away, every connection is closed as it comes, the port kept.
     this.away = false;
@@ -131,13 +127,7 @@ class FakeBridge extends EventEmitter {
     this.requests.push(request);
     if (request.op === 'get') {
       if (this.unanswered.has(path)) return;
-      const parted = this.parted.get(path);
-      if (parted && this.values.has(path)) {
-        this.parted.delete(path);
-        const bytes = encode({ path, value: this.values.get(path) });
-        socket.write(bytes.subarray(0, parted.bytes));
-        parted.sent({ socket, rest: () => socket.write(bytes.subarray(parted.bytes)) });
-      } else if (this.values.has(path)) {
+      if (this.values.has(path)) {
         this.later(() => socket.write(encode({ path, value: this.values.get(path) })));
       } else if (this.isNode(path)) {
         socket.write(encode({ path, value: this.nodeValue(path) }));
@@ -191,17 +181,6 @@ class FakeBridge extends EventEmitter {
       at[steps[steps.length - 1]] = v;
     }
     return value;
-  }
-
-  /**
-   * The next answer of `path` stops after its first `bytes`: resolves once
-   * they are written, with the connection and what writes the rest.
-   * @param {string} path
-   * @param {number} bytes
-   * @returns {Promise<Parted>}
-   */
-  partAnswer(path, bytes) {
-    return new Promise((sent) => this.parted.set(path, { bytes, sent }));
   }
 
   // Lets the held answers go, in order.

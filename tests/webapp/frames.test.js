@@ -4,7 +4,7 @@
 
 import test from 'node:test';
 import assert from 'node:assert';
-import { FrameReader, FrameStream, encode, framePath } from '../../webapp/src/server/lib/frames.js';
+import { FrameReader, encode, framePath } from '../../webapp/src/server/lib/frames.js';
 import { makeBatch } from '../../webapp/src/server/lib/window.js';
 
 /**
@@ -36,75 +36,6 @@ test('frames across and within chunks, oversize skipped', () => {
     assert.strictEqual(got.oversize, c.oversize, JSON.stringify(c.chunks));
   }
   assert.deepStrictEqual([...encode({ a: 1 })], [...Buffer.from('{"a":1}\x04')]);
-});
-
-test('a long frame passed on as it comes: its parts, its end, cut by the limit, a line end or the connection', () => {
-  /**
-   * @param {string[]} chunks
-   * @param {{ limit?: number, take?: boolean, abort?: boolean }} [how]
-   */
-  const run = (chunks, { limit = 100, take = true, abort = false } = {}) => {
-    /** @type {string[]} */
-    const frames = [];
-    /** @type {FrameStream[]} */
-    const streams = [];
-    const reader = new FrameReader((f) => frames.push(f.toString()), limit, () => frames.push('oversize'), {
-      from: 12,
-      begin: (parts) => {
-        const head = take ? FrameStream.of(parts) : null;
-        // Made for less than it takes: its buffer grows.
-        const stream = head ? head.begin(8) : null;
-        if (stream) streams.push(stream);
-        return stream;
-      },
-    });
-    for (const c of chunks) reader.push(Buffer.from(c));
-    if (abort) reader.abort();
-    const seen = streams.map((f) => `${f.path} ${f.state}${f.why ? ` (${f.why})` : ''}: ${f.view(0, f.size).toString()}`);
-    return { frames, seen };
-  };
-  const head = '{"path":"a/b","value":"';
-  const cases = [
-    // Passed on from its 12th byte, across chunks; the frames around it whole.
-    { chunks: ['{"x":1}\x04' + head, 'xxxx', 'yy"}\x04{"z":2}\x04'],
-      frames: ['{"x":1}', '{"z":2}'], seen: [`a/b ended: ${head}xxxxyy"}`] },
-    // Not taken: kept whole, as a short one is.
-    { chunks: [head, 'xx"}\x04'], take: false, frames: [`${head}xx"}`], seen: [] },
-    // Not a compact answer frame: kept whole.
-    { chunks: ['{ "path": "a/b", "value": 1', '}\x04'], frames: ['{ "path": "a/b", "value": 1}'], seen: [] },
-    // Past the limit on the way, in a chunk that ends it or not: it fails, the next frame is whole.
-    { chunks: [head, 'x'.repeat(40), 'x'.repeat(40) + '"}\x04{"z":2}\x04'], limit: 80,
-      frames: ['{"z":2}'], seen: ['a/b failed (larger than 80 bytes): '] },
-    { chunks: [head, 'x'.repeat(60), 'x'.repeat(10), '"}\x04{"z":2}\x04'], limit: 80,
-      frames: ['{"z":2}'], seen: ['a/b failed (larger than 80 bytes): '] },
-    // A line end on the way: it fails, never passed on as the device's compact text.
-    { chunks: [head, 'xx\n', 'yy"}\x04'], frames: [], seen: ['a/b failed (the device\'s answer is not one compact frame): '] },
-    // The connection closes on the way.
-    { chunks: [head, 'xx'], abort: true, frames: [], seen: ['a/b failed (the device connection closed): '] },
-  ];
-  for (const c of cases) {
-    assert.deepStrictEqual(run(c.chunks, c), { frames: c.frames, seen: c.seen }, JSON.stringify(c.chunks));
-  }
-});
-
-test('a frame passed on as it comes is kept while a read it was handed to holds it, not once all have let it go', () => {
-  const head = Buffer.from('{"path":"a/b","value":"');
-  const made = /** @type {{ begin: (expected: number) => FrameStream | null }} */ (FrameStream.of([head]));
-  const frame = /** @type {FrameStream} */ (made.begin(1 << 10));
-  frame.expect(2);
-  const first = frame.take();
-  frame.more(Buffer.from('xx'));
-  // The first lets go, the second has not taken it yet: kept.
-  first();
-  first();
-  frame.more(Buffer.from('yy'));
-  assert.strictEqual(frame.view(0, 100).toString(), `${head}xxyy`);
-  const second = frame.take();
-  second();
-  // Nobody holds it: what came and what comes is counted, not kept; it still ends whole.
-  frame.more(Buffer.from('zz"}'));
-  frame.end();
-  assert.deepStrictEqual([frame.state, frame.size, frame.view(0, 100).length], ['ended', head.length + 8, 0]);
 });
 
 test('the path an answer frame starts with: escapes, bytes that are no UTF-8, where the head ends', () => {

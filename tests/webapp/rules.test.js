@@ -47,23 +47,18 @@ test('the table: every row names a test that exists, every test of this file is 
  * whose answer's progress the test sets: `since` the last time the system
  * took some of it, `read` whether its client has begun to read it, or no
  * progress while nothing of it is written. The device answers at once,
- * counting its reads; ending a connection takes `endMs` of the clock. With
- * `turns`, what waits for the next turn of the loop waits there until the
- * test runs it.
- * @param {number} [endMs]
- * @param {(() => void)[] | null} [turns]
+ * counting its reads.
  */
-function room(endMs = 0, turns = null) {
+function room() {
   const clock = new FakeClock();
   /** @type {any[]} */
   const ended = [];
   const connections = {
     progress: (/** @type {any} */ s) => (s.since === undefined ? null : { stillMs: clock.now() - s.since, read: s.read }),
-    crowdOut: (/** @type {any} */ s) => { ended.push(s.name); clock.at += endMs; s.emit('close'); },
+    crowdOut: (/** @type {any} */ s) => { ended.push(s.name); s.emit('close'); },
   };
   const r = new AnswerRoom(/** @type {any} */ (connections), { limit: 32 * MB, small: LIMITS.answerSmall,
-    stallMs: LIMITS.answerStall, waitMs: LIMITS.answerWaitMs,
-    timers: turns ? { set: clock.set, clear: clock.clear, now: clock.now, later: (run) => { turns.push(run); } } : clock });
+    stallMs: LIMITS.answerStall, waitMs: LIMITS.answerWaitMs, timers: clock });
   const device = { reads: 0 };
   /**
    * @param {string} name
@@ -75,14 +70,13 @@ function room(endMs = 0, turns = null) {
    * @param {number} bytes
    * @param {any} s
    * @param {string | null} [key]
-   * @param {number} [workMs] what the read's own work takes once it has its answer
    */
-  const take = (bytes, s, key = null, workMs = 0) => {
+  const take = (bytes, s, key = null) => {
     const state = { share: /** @type {any} */ (null), error: /** @type {any} */ (null), s };
     r.read(bytes, s, key, async () => {
       device.reads += 1;
       return /** @type {any} */ ({ bytes: Buffer.alloc(0) });
-    }).then((a) => { state.share = a.share; clock.at += workMs; }, (e) => { state.error = e; });
+    }).then((a) => { state.share = a.share; }, (e) => { state.error = e; });
     return state;
   };
   const settle = async () => {
@@ -209,45 +203,6 @@ test('answerStall: answers nobody reads make room after their stall', async () =
   assert.strictEqual(ran, 0);
 });
 
-test('turnMs: work for many connections is done a few a turn, and answers ended for room give their room back once their last connection is ended', async () => {
-  // Ending a connection, and a read's own work once it has its answer, take
-  // a turn's time here: one of either a turn.
-  /** @type {(() => void)[]} */
-  const turns = [];
-  const { r, clock, ended, socket, take, settle, how } = room(LIMITS.turnMs, turns);
-  const nextTurn = async () => {
-    for (const run of turns.splice(0)) run();
-    await settle();
-  };
-  const t0 = clock.now();
-  const still = ['a', 'b', 'c'].map((name) => take(10 * MB, socket(name, { since: t0 })));
-  await settle();
-  const whole = take(32 * MB, socket('w'));
-  clock.advance(LIMITS.answerStall);
-  await settle();
-  // All three are ended for it, a connection a turn; each answer's room is
-  // given back once its connection is, the read's once all of it is.
-  assert.deepStrictEqual([ended, how(whole), r.used], [['a'], 'waiting', 30 * MB]);
-  await nextTurn();
-  assert.deepStrictEqual([ended, how(whole), r.used], [['a', 'b'], 'waiting', 20 * MB]);
-  await nextTurn();
-  assert.deepStrictEqual([ended, how(whole), r.used], [['a', 'b', 'c'], 'waiting', 10 * MB]);
-  await nextTurn();
-  assert.deepStrictEqual([how(whole), still.map(how), r.used], ['held', ['held', 'held', 'held'], 32 * MB]);
-  assert.deepStrictEqual(r.stats(), { bytes: 32 * MB, answers: 1, waiting: 0, waited: 1, refused: 0, ended: 3 });
-  // Reads of one item that waited together get their answer a read a turn.
-  const shared = [1, 2, 3].map((n) => take(10 * MB, socket(`s${n}`), 'DeviceObject/one', LIMITS.turnMs));
-  await settle();
-  whole.share.give();
-  await settle();
-  const heldNow = () => shared.map(how).filter((h) => h === 'held').length;
-  assert.strictEqual(heldNow(), 1);
-  await nextTurn();
-  assert.strictEqual(heldNow(), 2);
-  await nextTurn();
-  assert.deepStrictEqual([heldNow(), r.used, turns.length], [3, 10 * MB, 0]);
-});
-
 test('answerWaitMs: a read waits for room in the order they came, reads of one item together, then 503', async () => {
   const { r, clock, device, socket, take, settle, how } = room();
   const held = [take(16 * MB, socket('a', { since: 0, read: true })), take(16 * MB, socket('b', { since: 0, read: true }))];
@@ -338,22 +293,6 @@ test('answerFill: a take after the first one\'s time is reading', () => {
   late.socket.bytesWritten = 4 * MB;
   clock.advance(10);
   assert.strictEqual(late.progress()?.stillMs, 0);
-  // An answer passed on as it comes from a slow device: the system takes all
-  // that is written, nothing waits, past the fill's time: still filling, not
-  // read; once something waits, what it takes later is reading.
-  const coming = served(0);
-  coming.socket.writableLength = 0;
-  for (let n = 0; n < 4; n += 1) {
-    clock.advance(LIMITS.answerFill);
-    coming.socket.bytesWritten += 256 << 10;
-    assert.deepStrictEqual(coming.progress(), { stillMs: 0, read: false });
-  }
-  coming.socket.writableLength = 16 << 10;
-  coming.socket.bytesWritten += 16 << 10;
-  clock.advance(LIMITS.answerFill);
-  assert.deepStrictEqual(coming.progress(), { stillMs: LIMITS.answerFill, read: false });
-  coming.socket.bytesWritten += 16 << 10;
-  assert.deepStrictEqual(coming.progress(), { stillMs: 0, read: true });
 });
 
 test('collectFrom: the memory of large answers collected once quiet', async (t) => {

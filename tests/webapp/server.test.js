@@ -4,13 +4,11 @@
 
 import test from 'node:test';
 import assert from 'node:assert';
-import crypto from 'node:crypto';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { Writable } from 'node:stream';
-import zlib from 'node:zlib';
 import { Query } from '../../webapp/src/server/lib/app.js';
 import { sendFile } from '../../webapp/src/server/lib/files.js';
 import { safeBaseName } from '../../webapp/src/server/lib/upload.js';
@@ -56,79 +54,6 @@ test('an answer over the frame limit is refused, the next is answered', async (t
   assert.match(big.json.error[0].message, /larger than 1000 bytes/);
   const next = await request(port, { route: '/api/get?path=' + encodeURIComponent(P + '/lock') });
   assert.deepStrictEqual(next.json, { path: P + '/lock', value: 'NONE' });
-});
-
-/**
- * A read as a client sees it come: its head, a promise of its first body
- * bytes, and one of how it ended (whole, or cut with what had come).
- * @param {number} port
- * @param {string} route
- * @param {{ [name: string]: string }} [headers]
- */
-function reading(port, route, headers = {}) {
-  /** @type {(value: any) => void} */
-  let headed = () => {};
-  /** @type {(value: any) => void} */
-  let begun = () => {};
-  const head = new Promise((resolve) => { headed = resolve; });
-  const first = new Promise((resolve) => { begun = resolve; });
-  const ended = new Promise((resolve, reject) => {
-    const req = http.get({ host: '127.0.0.1', port, path: route, agent: false,
-      headers: { Host: `127.0.0.1:${port}`, ...headers } }, (res) => {
-      headed({ status: res.statusCode, headers: res.headers });
-      /** @type {Buffer[]} */
-      const chunks = [];
-      res.on('data', (c) => { chunks.push(c); begun(undefined); });
-      const settle = () => resolve({ whole: res.complete, body: Buffer.concat(chunks) });
-      res.on('end', settle);
-      res.on('error', settle);
-      res.on('close', settle);
-    });
-    req.on('error', reject);
-  });
-  return { head, first, ended };
-}
-
-test('a large answer is passed on as it comes; one cut on the way is never ended as whole', async (t) => {
-  const BIG = P + '/big';
-  const value = crypto.randomBytes(1 << 20).toString('hex');
-  const { port, bridge, app } = await setup(t, { [BIG]: value });
-  const route = '/api/get?path=' + encodeURIComponent(BIG);
-  // The first read of the item tells its size: the next ones go over the lane.
-  assert.strictEqual((await request(port, { route })).json.value, value);
-  const held = () => app.answers.stats().bytes;
-  for (const gzip of [false, true]) {
-    /** @type {{ [name: string]: string }} */
-    const headers = gzip ? { 'Accept-Encoding': 'gzip' } : {};
-    const parted = bridge.partAnswer(BIG, 256 << 10);
-    const read = reading(port, route, headers);
-    const { rest } = await parted;
-    // Its head and first bytes come while the device has sent a part of it;
-    // its length is not said, and its room is held.
-    const head = await read.head;
-    await read.first;
-    assert.deepStrictEqual([head.status, head.headers['content-length'], head.headers['transfer-encoding'],
-      head.headers['content-encoding']], [200, undefined, 'chunked', gzip ? 'gzip' : undefined]);
-    assert.ok(held() >= 2 << 20, `held ${held()}`);
-    rest();
-    const { whole, body } = await read.ended;
-    assert.ok(whole);
-    assert.deepStrictEqual(JSON.parse((gzip ? zlib.gunzipSync(body) : body).toString()), { path: BIG, value });
-    // The device's connection lost on the way: the client's answer is cut, not ended.
-    const cutting = bridge.partAnswer(BIG, 256 << 10);
-    const cut = reading(port, route, headers);
-    const { socket } = await cutting;
-    await cut.first;
-    socket.destroy();
-    const lost = await cut.ended;
-    assert.strictEqual(lost.whole, false);
-    assert.ok(lost.body.length > 0 && lost.body.length < 2 << 20, `${lost.body.length} bytes came`);
-    const again = await request(port, { route });
-    assert.deepStrictEqual([again.status, again.json.value === value], [200, true]);
-  }
-  // Nothing of the answers held once their connections have closed.
-  while (held() > 0) await new Promise((resolve) => setImmediate(resolve));
-  assert.deepStrictEqual(app.answers.stats(), { bytes: 0, answers: 0, waiting: 0, waited: 0, refused: 0, ended: 0 });
 });
 
 test('replace: echo, refused value, device error, bad bodies', async (t) => {

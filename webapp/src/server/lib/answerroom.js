@@ -6,12 +6,10 @@
 // together: one read of the device, one answer held, written to each.
 
 import { HttpError } from './errors.js';
-import { FrameStream } from './frames.js';
-import { Turns } from './turns.js';
 
 /**
  * @typedef {import('node:net').Socket} Socket
- * @typedef {import('./frames.js').Frame | import('./frames.js').FrameStream} Frame the device's answer, whole or as it comes
+ * @typedef {import('./frames.js').Frame} Frame
  * @typedef {{ stillMs: number, read: boolean } | null} Progress how long the
  *   system has taken none of a connection's answer, and whether its client
  *   has begun to read it (null: nothing of it is written yet)
@@ -21,8 +19,6 @@ import { Turns } from './turns.js';
  * @typedef {object} Timers
  * @property {(run: () => void, ms: number) => unknown} set
  * @property {(timer: unknown) => void} clear
- * @property {() => number} now milliseconds
- * @property {(run: () => void) => void} [later] runs `run` on the next turn of the loop (setImmediate)
  * @typedef {object} RoomOptions
  * @property {number} limit bytes of large answers held at most
  * @property {number} small an answer expected at most this large takes no room
@@ -31,12 +27,11 @@ import { Turns } from './turns.js';
  * @property {Timers} [timers]
  * @typedef {object} Share a connection's part in an answer held
  * @property {() => void} give its connection is done with the answer (once)
- * @property {(bytes: number) => void} atLeast the answer came this large: it holds that (one passed on as it comes is counted so by the room)
+ * @property {(bytes: number) => void} atLeast the answer came this large: it holds that
  * @typedef {{ share: Share, frame: Frame }} Answered
  * @typedef {object} Hold an answer held: its bytes, the connections it is written to
  * @property {number} size
  * @property {Set<Socket>} sockets
- * @property {boolean} [ending] its connections are being ended for room
  * @typedef {object} Member a read waiting for room
  * @property {Socket} socket
  * @property {unknown} timer
@@ -51,6 +46,10 @@ import { Turns } from './turns.js';
  */
 
 const FULL = 'too many answers waiting to be sent';
+// An answer shared by many reads is handed to them a few at a time, each
+// turn of the event loop taking about this long at most: writing it to
+// hundreds of connections at once would hold every other client.
+const TURN_MS = 1;
 
 // A look runs once the loop has taken the I/O that waited: after the worker
 // itself stood still on a loaded machine, an answer its client took meanwhile
@@ -69,7 +68,6 @@ const REAL_TIMERS = {
     clearTimeout(timeout);
     if (immediate) clearImmediate(immediate);
   },
-  now: () => performance.now(),
 };
 
 class AnswerRoom {
@@ -95,11 +93,6 @@ class AnswerRoom {
     this.soon = false;
     // Since the start: reads given room after a wait, refused after it, answers ended to make room.
     this.counts = { waited: 0, refused: 0, ended: 0 };
-    // An answer shared by many reads is handed to them a few a turn, and the
-    // connections of answers ended for room are ended so.
-    this.turns = new Turns(timers.now, timers.later);
-    // Answers ended for room whose connections are still being ended.
-    this.ending = 0;
     /** @type {() => void} called once no byte is held */
     this.onEmpty = () => {};
   }
@@ -124,10 +117,7 @@ class AnswerRoom {
     if (bytes <= this.small) {
       const hold = { size: 0, sockets: new Set([socket]) };
       const share = this.share(hold, socket);
-      return fetch().then((frame) => {
-        this.follow(hold, frame, 1);
-        return { share, frame };
-      }, (e) => { share.give(); throw e; });
+      return fetch().then((frame) => ({ share, frame }), (e) => { share.give(); throw e; });
     }
     return new Promise((resolve, reject) => {
       if (this.waiting.length === 0 && this.fits(bytes)) {
@@ -172,8 +162,24 @@ class AnswerRoom {
     this.holding.add(hold);
     const shares = members.map((m) => this.share(hold, m.socket));
     group.fetch().then((frame) => {
-      this.follow(hold, frame, members.length);
-      members.forEach((m, n) => this.turns.add(() => m.resolve({ share: shares[n], frame })));
+      let next = 0;
+      // Each member's own work (its answer's first writes) runs in the
+      // microtask after its share: the next is handed on after it.
+      const some = () => {
+        const until = performance.now() + TURN_MS;
+        const one = () => {
+          if (next >= members.length) return;
+          if (next > 0 && performance.now() >= until) {
+            setImmediate(some);
+            return;
+          }
+          members[next].resolve({ share: shares[next], frame });
+          next += 1;
+          queueMicrotask(one);
+        };
+        one();
+      };
+      some();
     }, (e) => {
       members.forEach((m, n) => {
         shares[n].give();
@@ -199,37 +205,15 @@ class AnswerRoom {
           if (this.used === 0) this.onEmpty();
         }
       },
-      atLeast: (bytes) => this.grow(hold, bytes),
+      atLeast: (bytes) => {
+        // A small answer that came large holds what it is.
+        if (given || bytes <= hold.size || (hold.size === 0 && bytes <= this.small)) return;
+        if (hold.size === 0) this.holding.add(hold);
+        else if (!this.holding.has(hold)) return;
+        this.used += bytes - hold.size;
+        hold.size = bytes;
+      },
     };
-  }
-
-  /**
-   * The answer came this large: its hold holds that while a connection has it.
-   * @param {Hold} hold
-   * @param {number} bytes
-   */
-  grow(hold, bytes) {
-    // A small answer that came large holds what it is.
-    if (hold.sockets.size === 0 || bytes <= hold.size || (hold.size === 0 && bytes <= this.small)) return;
-    if (hold.size === 0) this.holding.add(hold);
-    else if (!this.holding.has(hold)) return;
-    this.used += bytes - hold.size;
-    hold.size = bytes;
-  }
-
-  /**
-   * An answer passed on as it comes is counted in its hold as it comes, and
-   * handed to `reads`.
-   * @param {Hold} hold
-   * @param {Frame} frame
-   * @param {number} reads
-   */
-  follow(hold, frame, reads) {
-    if (!(frame instanceof FrameStream)) return;
-    frame.expect(reads);
-    const grow = () => this.grow(hold, frame.size);
-    grow();
-    frame.watch(grow);
   }
 
   /**
@@ -256,11 +240,7 @@ class AnswerRoom {
     }
     while (this.waiting.length > 0) {
       const next = this.waiting[0];
-      if (!this.fits(next.bytes)) {
-        // Room being made: the group waits for the answers ended to be given back.
-        if (looking && this.ending === 0) this.makeRoom(next.bytes);
-        if (!this.fits(next.bytes)) break;
-      }
+      if (!this.fits(next.bytes) && !(looking && this.makeRoom(next.bytes))) break;
       this.waiting.shift();
       for (const member of next.members) {
         this.timers.clear(member.timer);
@@ -269,7 +249,7 @@ class AnswerRoom {
       this.counts.waited += next.members.length;
       this.admit(next, next.members);
     }
-    if (this.waiting.length > 0 && this.ending === 0) this.lookAgain(looking);
+    if (this.waiting.length > 0) this.lookAgain(looking);
   }
 
   /**
@@ -279,7 +259,6 @@ class AnswerRoom {
    * @param {Hold} hold
    */
   stillFor(hold) {
-    if (hold.ending) return null;
     let still = Infinity;
     for (const socket of hold.sockets) {
       const progress = this.connections.progress(socket);
@@ -291,8 +270,7 @@ class AnswerRoom {
 
   /**
    * Ends the answers that have stood still longest, of those no client has
-   * begun to read, when that makes room for `bytes`: their connections a
-   * few a turn, each answer given back once its last is ended.
+   * begun to read, when that makes room for `bytes`; whether it did.
    * @param {number} bytes
    */
   makeRoom(bytes) {
@@ -306,30 +284,15 @@ class AnswerRoom {
         freed += hold.size;
       }
     }
-    if (this.used - freed + bytes > this.limit && this.used - freed > 0) return;
+    if (this.used - freed + bytes > this.limit && this.used - freed > 0) return false;
     still.sort((a, b) => b.stillMs - a.stillMs);
-    let left = this.used;
     for (const { hold } of still) {
-      if (left + bytes <= this.limit || left === 0) break;
-      left -= hold.size;
-      hold.ending = true;
-      this.ending += 1;
+      if (this.fits(bytes)) break;
+      this.release(hold);
       this.counts.ended += 1;
-      for (const socket of hold.sockets) this.turns.add(() => this.connections.crowdOut(socket));
-      this.turns.add(() => this.ended(hold));
+      for (const socket of hold.sockets) this.connections.crowdOut(socket);
     }
-  }
-
-  /**
-   * An answer ended for room whose last connection is ended: its room given
-   * back, and the reads that wait may have it.
-   * @param {Hold} hold
-   */
-  ended(hold) {
-    this.ending -= 1;
-    const gave = this.release(hold);
-    this.pump();
-    if (gave && this.used === 0) this.onEmpty();
+    return true;
   }
 
   // While a read waits: a look at once after a pump that was no look, else

@@ -20,7 +20,6 @@ import { PATH_ERROR } from './errors.js';
 /**
  * @typedef {import('./errors.js').ErrorEntry} ErrorEntry
  * @typedef {import('./frames.js').Frame} Frame
- * @typedef {import('./frames.js').FrameStream} FrameStream
  * @typedef {import('./window.js').Entry} Entry
  * @typedef {import('./window.js').Batch} Batch
  */
@@ -121,8 +120,8 @@ class Answers {
   /**
    * Settles (with `settle`) the requests a frame answers; the answers that
    * were owed for its path (0: the frame is a change).
-   * @param {Frame | FrameStream} frame
-   * @param {(entry: Entry, error: null, value: Frame | FrameStream | Map<string, Frame>) => void} settle
+   * @param {Frame} frame
+   * @param {(entry: Entry, error: null, value: Frame | Map<string, Frame>) => void} settle
    */
   answer(frame, settle) {
     const path = frame.path;
@@ -135,7 +134,7 @@ class Answers {
         if (entry.op === 'get') {
           settle(entry, null, frame);
         } else if (entry.armed && entry.frames && !entry.frames.has(path)) {
-          entry.frames.set(path, /** @type {Frame} */ (frame));
+          entry.frames.set(path, frame);
           set.delete(entry);
           if (entry.frames.size === entry.readBack.length) settle(entry, null, entry.frames);
         }
@@ -178,22 +177,6 @@ class Answers {
       for (const entry of set) if (entry.op === 'get' && !entry.tokened && !entry.done) pending.add(entry);
     }
     return [...pending];
-  }
-
-  /**
-   * Whether the next frame of `path` may be passed on as it comes, every
-   * request it answers a read that takes it so: the most bytes they expect
-   * it to take, 0 when it may not.
-   * @param {string} path
-   */
-  takesStream(path) {
-    const set = this.waiting.get(path);
-    let expected = 0;
-    for (const entry of set || []) {
-      if (entry.op !== 'get' || entry.stream === 0) return 0;
-      expected = Math.max(expected, entry.stream);
-    }
-    return expected;
   }
 
   /**

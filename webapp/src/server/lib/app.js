@@ -28,8 +28,7 @@ import { AnswerRoom } from './answerroom.js';
 import { LIMITS } from './limits.js';
 import { Connections, TIMED_OUT } from './connections.js';
 import { Schema } from './schema.js';
-import { PageCache, openConfined, pathSteps, sendDownload, sendJson, sendJsonTo, sendPage, sendStreamTo } from './files.js';
-import { FrameStream } from './frames.js';
+import { PageCache, openConfined, pathSteps, sendDownload, sendJson, sendJsonTo, sendPage } from './files.js';
 import { Uploads } from './upload.js';
 import { DEFAULT_BRIDGE_PORT, listen } from './options.js';
 
@@ -241,27 +240,15 @@ class WebApp {
     // Its bytes are held from now until its client has taken them (or gone).
     const expected = this.bridge.answerSize(found);
     this.answeredAt = this.connections.now();
-    const { share, frame } = await this.answers.read(expected, req.socket, found.path, () => this.bridge.getResolved(found, true));
-    // One passed on as it comes is held while this read writes it.
-    const letGo = frame instanceof FrameStream ? frame.take() : () => {};
+    const { share, frame } = await this.answers.read(expected, req.socket, found.path, () => this.bridge.getResolved(found));
     if (res.destroyed) {
-      letGo();
       share.give();
       return undefined;
     }
     res.once('close', share.give);
-    res.once('close', letGo);
-    const peak = () => { this.answersPeak = Math.max(this.answersPeak, this.answers.used); };
-    if (frame instanceof FrameStream) {
-      // Counted in the room as it comes.
-      if (frame.state === 'failed') throw new HttpError(502, `the device's answer did not come whole: ${frame.why}`);
-      frame.finished.then(peak, () => {});
-      sendStreamTo(req, res, frame);
-      return undefined;
-    }
     // Larger than expected: held as it is (its next read asks for its size).
     share.atLeast(frame.bytes.length);
-    peak();
+    this.answersPeak = Math.max(this.answersPeak, this.answers.used);
     return sendJsonTo(req, res, 200, frame.bytes);
   }
 

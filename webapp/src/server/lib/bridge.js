@@ -12,7 +12,7 @@
 
 import { EventEmitter } from 'node:events';
 import { BridgeError, SocketLog, deviceRefusal, errorFrame } from './errors.js';
-import { Frame, FrameStream } from './frames.js';
+import { Frame } from './frames.js';
 import { Lane } from './lane.js';
 import { FRAME_LIMIT, HOST, Link } from './link.js';
 import { Schema, SchemaError } from './schema.js';
@@ -21,8 +21,6 @@ import { LIMITS } from './limits.js';
 
 // Reads whose answer is above this go over the lane.
 const LANE_FROM = LIMITS.laneFrom;
-// The lane's answers to reads that take them so are passed on from this size on, as they come.
-const STREAM_FROM = LIMITS.streamFrom;
 // The first read of an item estimated from this size on tells the others its real size.
 const PROBE_FROM = 8 << 10;
 // Large reads waiting for the device at most: they are answered one after the
@@ -73,7 +71,7 @@ class Bridge extends EventEmitter {
     this.main.on('frame', (frame) => {
       if (this.schema.isLeaf(frame.path)) this.emit('change', frame);
     });
-    this.lanes = new Lane({ link: { ...options, streamFrom: STREAM_FROM }, limit: laneQueueLimit, idleMs: laneIdleMs,
+    this.lanes = new Lane({ link: options, limit: laneQueueLimit, idleMs: laneIdleMs,
       fault: (e) => this.emit('fault', e), changed: () => this.emit('connections', this.connections) });
   }
 
@@ -123,7 +121,7 @@ class Bridge extends EventEmitter {
    */
   get(path) {
     try {
-      return /** @type {Promise<Frame>} */ (this.getResolved(this.resolvePath(path)));
+      return this.getResolved(this.resolvePath(path));
     } catch (e) {
       return Promise.reject(e);
     }
@@ -155,13 +153,10 @@ class Bridge extends EventEmitter {
   }
 
   /**
-   * The device's frame for a resolved path; with `stream`, a large one as
-   * it comes (a FrameStream).
    * @param {import('./schema.js').Resolved} found
-   * @param {boolean} [stream]
-   * @returns {Promise<Frame | FrameStream>}
+   * @returns {Promise<Frame>}
    */
-  getResolved(found, stream = false) {
+  getResolved(found) {
     const estimate = this.estimate(found);
     const key = itemKey(found);
     let size = key === null ? estimate : this.sizes.get(key);
@@ -171,15 +166,15 @@ class Bridge extends EventEmitter {
       } else {
         const probe = this.probes.get(key);
         if (!probe) {
-          const read = this.read(found.path, estimate, key, stream);
+          const read = this.read(found.path, estimate, key);
           // The others wait for it to settle either way; its refusal is its own asker's.
           this.probes.set(key, read.catch(() => {}).finally(() => this.probes.delete(key)));
           return read;
         }
-        return probe.then(() => this.read(found.path, this.sizes.get(key) ?? estimate, key, stream));
+        return probe.then(() => this.read(found.path, this.sizes.get(key) ?? estimate, key));
       }
     }
-    return this.read(found.path, size === undefined ? estimate : size, key, stream);
+    return this.read(found.path, size === undefined ? estimate : size, key);
   }
 
   /**
@@ -188,18 +183,15 @@ class Bridge extends EventEmitter {
    * @param {string} path canonical
    * @param {number} size
    * @param {string | null} key the item's
-   * @param {boolean} stream
-   * @returns {Promise<Frame | FrameStream>}
+   * @returns {Promise<Frame>}
    */
-  read(path, size, key, stream) {
+  read(path, size, key) {
     const lane = size > this.laneFrom && this.main.up ? this.lanes.open() : null;
-    /** @type {Promise<Frame | FrameStream>} */
-    const read = lane ? this.lanes.read(lane, { op: 'get', path, stream: stream ? size : 0 }, this.main)
-      : this.main.submit({ op: 'get', path });
+    /** @type {Promise<Frame>} */
+    const read = lane ? this.lanes.read(lane, { op: 'get', path }, this.main) : this.main.submit({ op: 'get', path });
     if (key === null) return read;
     return read.then((frame) => {
-      if (frame instanceof FrameStream) frame.finished.then((bytes) => this.sizes.set(key, bytes), () => {});
-      else this.sizes.set(key, frame.bytes.length);
+      this.sizes.set(key, frame.bytes.length);
       return frame;
     });
   }

@@ -466,10 +466,7 @@ class Connections {
       entry.step = 0;
       entry.movedAt = now;
     }
-    // Filled once something waits for the system past the fill's time: an
-    // answer still coming from the device may not have filled its buffers yet.
-    if (entry.fill === null && entry.firstTakeAt !== null && now - entry.firstTakeAt >= this.fillMs
-      && socket.writableLength > 0) entry.fill = sent;
+    if (entry.fill === null && entry.firstTakeAt !== null && now - entry.firstTakeAt >= this.fillMs) entry.fill = sent;
   }
 
   /**

@@ -12,7 +12,6 @@ import { FrameReader } from './frames.js';
  * @property {(socket: net.Socket) => void} opened connected (the pass sent)
  * @property {(bytes: Buffer) => void} frame a frame of the device
  * @property {(head: Buffer) => void} oversize the start of a frame over the limit (skipped)
- * @property {import('./frames.js').LongFrames | null} long frames passed on as they come
  * @property {(error: unknown) => void} fault what handling a frame threw
  * @property {() => void} closed the connection closed (another is made after, unless closed for good)
  */
@@ -59,7 +58,7 @@ class DeviceSocket {
     const socket = net.connect(this.port, this.host);
     this.socket = socket;
     const { handlers } = this;
-    const reader = new FrameReader(handlers.frame, this.frameLimit, handlers.oversize, handlers.long);
+    const reader = new FrameReader(handlers.frame, this.frameLimit, handlers.oversize);
     socket.setNoDelay(true);
     this.socketLog.watch(socket, 'device connection', `(${this.name}) to port ${this.port}`);
     socket.on('connect', () => {
@@ -75,11 +74,6 @@ class DeviceSocket {
       }
     });
     socket.on('close', () => {
-      try {
-        reader.abort();
-      } catch (e) {
-        handlers.fault(e);
-      }
       if (this.socket !== socket) return;
       this.socket = null;
       handlers.closed();

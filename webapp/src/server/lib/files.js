@@ -16,7 +16,6 @@ import zlib from 'node:zlib';
 import { promisify } from 'node:util';
 import { HttpError, errorFrame } from './errors.js';
 import { LIMITS } from './limits.js';
-import { Growing } from './frames.js';
 
 /**
  * @typedef {import('node:http').IncomingMessage} Request
@@ -362,39 +361,6 @@ function endWith(res, body) {
 }
 
 /**
- * Ends an answer with the bytes of `source` as they come, a part at a time
- * as endWith writes; cut once the source fails, never ended as whole. It
- * watches the source only while it has written all that came.
- * @param {Response} res
- * @param {Growing} source
- */
-function endWithGrowing(res, source) {
-  let at = 0;
-  /** @type {(() => void) | null} */
-  let stop = null;
-  const next = () => {
-    if (stop) stop();
-    stop = null;
-    while (!res.destroyed && source.state !== 'failed') {
-      if (at >= source.size) {
-        if (source.state === 'ended') res.end();
-        else stop = source.watch(next);
-        return;
-      }
-      const slice = source.view(at, WRITE_PART);
-      at += slice.length;
-      if (!res.write(slice)) {
-        res.once('drain', next);
-        return;
-      }
-    }
-  };
-  source.finished.catch(() => res.destroy());
-  res.once('close', () => { if (stop) stop(); });
-  next();
-}
-
-/**
  * A file name for Content-Disposition: printable ASCII without quotes.
  * @param {string} file
  */
@@ -455,11 +421,11 @@ async function sendFile(res, file, method = 'GET', req = { method, headers: {} }
   sendDownload(req, res, opened);
 }
 
-/** @param {number | null} length null: not said (an answer passed on as it comes) */
+/** @param {number} length */
 function jsonHeaders(length) {
   return {
     'Content-Type': 'application/json',
-    ...(length === null ? {} : { 'Content-Length': length }),
+    'Content-Length': length,
     'Cache-Control': 'no-store',
     ...SECURITY,
   };
@@ -498,49 +464,7 @@ function sendJsonTo(req, res, status, body) {
   });
 }
 
-/**
- * A JSON answer passed on as it comes from the device (its length not
- * said), compressed when the request takes gzip. One cut on the way is cut
- * for the client too.
- * @param {Request} req
- * @param {Response} res
- * @param {Growing} frame
- */
-function sendStreamTo(req, res, frame) {
-  if (!acceptsEncoding(req, 'gzip')) {
-    res.writeHead(200, jsonHeaders(null));
-    endWithGrowing(res, frame);
-    return;
-  }
-  const packed = new Growing();
-  const gz = zlib.createGzip({ level: 1 });
-  gz.on('data', (chunk) => packed.more(chunk));
-  gz.on('end', () => packed.end());
-  gz.on('error', (e) => packed.fail(e.message));
-  let fed = 0;
-  const feed = () => {
-    if (frame.state === 'failed') {
-      packed.fail(frame.why);
-      gz.destroy();
-      return;
-    }
-    if (fed < frame.size) {
-      gz.write(frame.view(fed, frame.size - fed));
-      fed = frame.size;
-    }
-    if (frame.state === 'ended') gz.end();
-  };
-  const stopFeed = frame.watch(feed);
-  res.once('close', () => {
-    stopFeed();
-    gz.destroy();
-  });
-  res.writeHead(200, { ...jsonHeaders(null), 'Content-Encoding': 'gzip', Vary: 'Accept-Encoding' });
-  endWithGrowing(res, packed);
-  feed();
-}
-
 export {
   contentType, inside, pathSteps, openConfined, resolveConfined, PageCache, sendPage, sendDownload, sendFile,
-  sendJson, sendJsonTo, sendStreamTo, endWith, acceptsEncoding, PAGE_POLICY, FILE_POLICY,
+  sendJson, sendJsonTo, endWith, acceptsEncoding, PAGE_POLICY, FILE_POLICY,
 };

@@ -6,7 +6,6 @@
 
 import { Link } from './link.js';
 import { BridgeError, errorFrame } from './errors.js';
-import { FrameStream } from './frames.js';
 
 // No lane is tried for this long after the device refused one.
 const REFUSED_MS = 5000;
@@ -65,7 +64,7 @@ class Lane {
    * @param {Link} lane
    * @param {import('./window.js').Request} request
    * @param {Link} main
-   * @returns {Promise<import('./frames.js').Frame | FrameStream>}
+   * @returns {Promise<import('./frames.js').Frame>}
    */
   async read(lane, request, main) {
     if (this.users >= this.limit) {
@@ -73,22 +72,14 @@ class Lane {
     }
     this.users += 1;
     clearTimeout(this.timer);
-    /** @type {import('./frames.js').Frame | FrameStream | undefined} */
-    let frame;
     try {
       await lane.ready;
       // Refused (the device's clients are all taken): the main connection.
-      const answer = await (lane.up ? lane : main).submit(request);
-      frame = answer;
-      return answer;
+      if (!lane.up) return await main.submit(request);
+      return await lane.submit(request);
     } finally {
-      // An answer passed on as it comes uses the lane until it is whole.
-      const done = () => {
-        this.users -= 1;
-        if (lane === this.link && this.users === 0) this.timer = setTimeout(() => this.close(), this.idleMs);
-      };
-      if (frame instanceof FrameStream) frame.finished.then(done, done);
-      else done();
+      this.users -= 1;
+      if (lane === this.link && this.users === 0) this.timer = setTimeout(() => this.close(), this.idleMs);
     }
   }
 

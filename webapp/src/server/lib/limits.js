@@ -64,7 +64,7 @@ const TABLE = {
     protects: 'small reads, never kept waiting by large ones', test: 'rules.test.js: answerSmall: small answers never wait',
   },
   answerFill: {
-    value: 500, rule: 'what the system takes of an answer within this of its first take, or before anything of it has waited in the process since (an answer still coming from the device), fills its buffers whether the client reads or not; what it takes later is the client reading',
+    value: 500, rule: 'what the system takes of an answer within this of its first take fills its buffers whether the client reads or not; what it takes later is the client reading',
     protects: 'answers that move, never taken for answers nobody reads', test: 'rules.test.js: answerFill: a take after the first one\'s time is reading',
   },
   answerStall: {
@@ -74,10 +74,6 @@ const TABLE = {
   answerWaitMs: {
     value: 5 * 1000, rule: 'a read that finds no room waits for it this long at most, in the order they came, then 503 "too many answers waiting to be sent" (Retry-After), the device not asked; reads of one item that wait together are answered together (one read of the device, one answer held, written to each)',
     protects: 'a bounded wait, and the device\'s time and the worker\'s memory under many reads of one item', test: 'rules.test.js: answerWaitMs: a read waits for room in the order they came, reads of one item together, then 503',
-  },
-  turnMs: {
-    value: 1, rule: 'work for many connections at once (an answer handed out to the reads that share it, each part of one passed on to them, the connections of answers ended for room) is done a few a turn of the worker, each turn spending about this long on it',
-    protects: 'every other client of the worker, never held while hundreds of connections are served at once', test: 'rules.test.js: turnMs: work for many connections is done a few a turn, and answers ended for room give their room back once their last connection is ended',
   },
   collectFrom: {
     value: 16 * MiB, rule: 'once large answers of this many bytes have all gone and none has been asked for collectQuietMs, the worker collects its garbage',
@@ -95,10 +91,6 @@ const TABLE = {
   laneFrom: {
     value: 32 * KiB, rule: 'answers above this travel over a second device connection',
     protects: 'small reads, not held up behind large ones', test: 'bridge.test.js: a read whose real answer is large goes over the lane once the device has answered one of its item',
-  },
-  streamFrom: {
-    value: 64 * KiB, rule: 'a large read\'s answer is passed on to its clients as it comes from the device once this much of it has come (no length said, its room counted as it comes); an answer cut on the way cuts theirs, never ended as whole',
-    protects: 'every other client of the worker, never held while a large answer is put together whole', test: 'server.test.js: a large answer is passed on as it comes; one cut on the way is never ended as whole',
   },
   laneQueue: {
     value: 8, rule: 'large reads waiting for the device at most, shared out between the workers; 503 past it',

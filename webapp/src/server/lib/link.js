@@ -11,14 +11,13 @@ import { EventEmitter } from 'node:events';
 import { Answers } from './answers.js';
 import { DeviceSocket } from './devicesocket.js';
 import { BridgeError, SocketLog, deviceRefusal, errorFrame } from './errors.js';
-import { FrameStream, framePath, readDeviceFrame } from './frames.js';
+import { framePath, readDeviceFrame } from './frames.js';
 import { RequestWindow, makeBatch } from './window.js';
 import { LIMITS } from './limits.js';
 
 /**
  * @typedef {import('./errors.js').ErrorEntry} ErrorEntry
  * @typedef {import('./frames.js').Frame} Frame
- * @typedef {import('./frames.js').FrameSink} FrameSink
  * @typedef {import('./window.js').Entry} Entry
  * @typedef {import('./window.js').Batch} Batch
  * @typedef {import('./window.js').Request} Request
@@ -43,7 +42,6 @@ const FRAME_LIMIT = LIMITS.readLimit;
  * @property {string} [name]
  * @property {Buffer | null} [pass] sent first on every connection (the device keeps places for it)
  * @property {SocketLog} [socketLog] where its socket errors go
- * @property {number} [streamFrom] a read's answer is passed on as it comes once this much of it has come (0: never)
  */
 
 // A get's leaves to read back: none (never written to).
@@ -127,7 +125,7 @@ class Link extends EventEmitter {
   /** @param {LinkOptions} options */
   constructor({ port, host = HOST, timeoutMs = LIMITS.deviceTimeoutMs, minDelayMs = 100, maxDelayMs = 500, frameLimit = FRAME_LIMIT,
     window = 256, queueLimit = LIMITS.deviceQueue, retry = true, name = 'bridge', pass = null,
-    socketLog = new SocketLog(console.log), streamFrom = 0 }) {
+    socketLog = new SocketLog(console.log) }) {
     super();
     this.timeoutMs = timeoutMs;
     this.frameLimit = frameLimit;
@@ -147,7 +145,6 @@ class Link extends EventEmitter {
       opened: (socket) => this.sendProbe(socket),
       frame: (bytes) => readDeviceFrame(bytes, (frame) => this.onFrame(frame), (errors) => this.onErrors(errors)),
       oversize: (head) => this.onOversize(head),
-      long: streamFrom > 0 ? { from: streamFrom, begin: (parts) => this.onLong(parts) } : null,
       fault: (e) => this.emit('fault', e),
       closed: () => this.onClosed(),
     });
@@ -224,8 +221,7 @@ class Link extends EventEmitter {
       /** @type {Entry} */
       const entry = { op: request.op, path: request.path, value: replace ? request.value : undefined,
         readBack: replace ? request.readBack : NO_LEAVES, resolve, reject, deadline: 0, done: false, sends: 0,
-        counted: false, armed: false, frames: null, alone: false, tokened: false,
-        stream: request.op === 'get' && request.stream ? request.stream : 0 };
+        counted: false, armed: false, frames: null, alone: false, tokened: false };
       this.deadlines.add(entry);
       this.window.push(entry);
       this.scheduleFlush();
@@ -261,7 +257,7 @@ class Link extends EventEmitter {
   /**
    * @param {Entry} entry
    * @param {BridgeError | null} error
-   * @param {Frame | FrameStream | Map<string, Frame>} [value]
+   * @param {Frame | Map<string, Frame>} [value]
    */
   settle(entry, error, value) {
     if (entry.done) return;
@@ -284,21 +280,7 @@ class Link extends EventEmitter {
     this.scheduleFlush();
   }
 
-  /**
-   * A long frame under way: passed on as it comes when it is an answer
-   * whose reads all take one so (they are answered now), else kept whole.
-   * @param {Buffer[]} parts
-   * @returns {FrameSink | null}
-   */
-  onLong(parts) {
-    const head = FrameStream.of(parts);
-    const expected = head === null ? 0 : this.book.takesStream(head.path);
-    const frame = head && expected > 0 ? head.begin(expected) : null;
-    if (frame) this.onFrame(frame);
-    return frame;
-  }
-
-  /** @param {Frame | FrameStream} frame */
+  /** @param {Frame} frame */
   onFrame(frame) {
     const owed = this.book.answer(frame, (entry, error, value) => this.settle(entry, error, value));
     // A write held for this leaf may go now.

@@ -15,7 +15,7 @@ import { TOKEN_PATH, leavesOf } from './answers.js';
 /**
  * A request as the bridge takes it: a read of a path, or a replace followed
  * by reads of the leaves it writes.
- * @typedef {{ op: 'get', path: string, stream?: number } | { op: 'replace', path: string, value: unknown, readBack: string[] }} Request
+ * @typedef {{ op: 'get', path: string } | { op: 'replace', path: string, value: unknown, readBack: string[] }} Request
  */
 
 /**
@@ -35,7 +35,6 @@ import { TOKEN_PATH, leavesOf } from './answers.js';
  * @property {Map<string, import('./frames.js').Frame> | null} frames a replace's read-back frames so far
  * @property {boolean} alone sent alone in a batch with a token
  * @property {boolean} tokened last sent in a batch with a token
- * @property {number} stream a read that takes its answer as it comes (a FrameStream): the bytes it expects (0: whole)
  */
 
 /**
