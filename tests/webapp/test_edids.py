@@ -225,6 +225,38 @@ class TestEdids(WebTestCase):
         self.assertEqual(self.js("return [document.querySelector(arguments[0]).textContent, document.querySelector(arguments[0]).className]", status),
                          ["Every user slot deleted (the factory slots stay).", "op-message op-ok"])
 
+    def test_h_a_late_failure_leaves_the_later_action_its_outcome(self):
+        """A save whose read of the slot after its write fails late, while the operator's delete-all is
+        on its way: the failure is said, and the delete-all's outcome still follows it."""
+        self.open_page()
+        status = PAGE + " [data-role='status']"
+        # The slot's read and the delete-all wait in __held (by name); __taken once the delete-all's answer is read.
+        self.js("""window.__held = { read: [], deleteAll: [] }; const real = window.fetch;
+            window.__let = (name, answer) => { const held = window.__held[name]; window.__held[name] = null; held.forEach((go) => go(answer)); };
+            window.fetch = (url, options) => { const u = decodeURIComponent(String(url));
+              const name = /@items[/]13[/]status/.test(u) ? 'read' : /edid[.]deleteAll/.test(u) ? 'deleteAll' : null;
+              if (!name || !window.__held[name]) return real(url, options);
+              return new Promise((go) => window.__held[name].push(go)).then((answer) => answer || real(url, options).then((r) => {
+                const json = r.json.bind(r); r.json = () => json().finally(() => setTimeout(() => { window.__taken = true; }, 0)); return r; })); };""")
+        self.pick_slot("DEFAULT_DP_4K60")
+        self.click("load")
+        self.wait_js("return document.querySelector(arguments[0] + \" [data-role='editInfo']\").textContent.startsWith('DP 4K60')", PAGE)
+        self.pick("target", "13")
+        self.click("save")
+        self.wait_js("return window.__held.read.length > 0")
+        self.click("deleteAll")
+        self.wait_js("return window.__held.deleteAll.length > 0")
+        # The save's read is refused: its failure is said.
+        self.js("window.__let('read', new Response('', { status: 500 }));")
+        self.wait_js("return document.querySelector(arguments[0]).className === 'op-message op-error'", status)
+        self.assertEqual(self.js("return document.querySelector(arguments[0]).textContent", status), "The request failed (HTTP 500).")
+        # The delete-all's answer comes next, and is said over it.
+        self.js("window.__let('deleteAll');")
+        self.wait_js("return window.__taken === true")
+        wait_qvp_at(self.device, "12", "EBwst", "0")
+        self.assertEqual(self.js("return [document.querySelector(arguments[0]).textContent, document.querySelector(arguments[0]).className]", status),
+                         ["Every user slot deleted (the factory slots stay).", "op-message op-ok"])
+
 
 if __name__ == "__main__":
     main()

@@ -310,9 +310,10 @@ export function agreed(line, question, nothing) {
  * @template T
  * @param {Element | null | undefined} statusEl
  * @param {() => T | Promise<T>} fn
+ * @param {(el: Element, text: string, kind: string) => void} [tell] how the failure is said
  * @returns {Promise<T | undefined>}
  */
-export async function attempt(statusEl, fn) {
+export async function attempt(statusEl, fn, tell = message) {
   try {
     return await fn();
   } catch (e) {
@@ -320,7 +321,7 @@ export async function attempt(statusEl, fn) {
     const away = e && /** @type {{ status?: number }} */ (e).status;
     if ((away === 0 || away === 503) && document.body.dataset.device !== 'up') return undefined;
     if (!statusEl) return undefined;
-    message(statusEl, (e instanceof Error && e.message) || String(e), 'error');
+    tell(statusEl, (e instanceof Error && e.message) || String(e), 'error');
     // Failed before the frame knew: its banner takes over the line.
     if (away === 0 || away === 503) statusEl.setAttribute(AWAY, '');
     return undefined;
@@ -331,7 +332,8 @@ export async function attempt(statusEl, fn) {
  * An operator's action on a status line: attempt(), fn given say(text,
  * kind) for its outcome, which is dropped once a later action or message
  * has begun there (an answer that comes late, or a check that reads what the
- * later action changed, never stands for it).
+ * later action changed, never stands for it). Its failure is always said,
+ * and leaves a later action's outcome its turn.
  * @template T
  * @param {Element} statusEl
  * @param {(say: (text: string, kind?: string) => void) => T | Promise<T>} fn
@@ -341,7 +343,7 @@ export function act(statusEl, fn) {
   const turn = nextTurn(statusEl);
   /** @type {(text: string, kind?: string) => void} */
   const say = (text, kind = 'info') => { if (turns.get(statusEl) === turn) show(statusEl, text, kind); };
-  return attempt(statusEl, () => fn(say));
+  return attempt(statusEl, () => fn(say), show);
 }
 
 // A scheduler of redraws: later(fn) runs fn at the next animation frame,
