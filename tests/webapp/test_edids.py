@@ -35,6 +35,19 @@ class TestEdids(WebTestCase):
     def click(self, cmd):
         self.click_css(PAGE + " button[data-cmd='%s']" % cmd)
 
+    def hold_fetches(self, **patterns):
+        """The page's requests whose URL matches a pattern wait, by name, until window.__let(name[, answer])
+        lets them go (answered by Answer, else sent); window.__taken[name] once a sent one's answer is read."""
+        self.js("""const patterns = Object.entries(arguments[0]).map(([name, re]) => [name, new RegExp(re)]);
+            window.__held = Object.fromEntries(patterns.map(([name]) => [name, []])); window.__taken = {}; const real = window.fetch;
+            window.__let = (name, answer) => { const held = window.__held[name]; window.__held[name] = null; held.forEach((go) => go(answer)); };
+            window.fetch = (url, options) => { const u = decodeURIComponent(String(url));
+              const found = patterns.find(([, re]) => re.test(u)); const name = found && found[0];
+              if (!name || !window.__held[name]) return real(url, options);
+              return new Promise((go) => window.__held[name].push(go)).then((answer) => answer || real(url, options).then((r) => {
+                const json = r.json.bind(r); r.json = () => json().finally(() => setTimeout(() => { window.__taken[name] = true; }, 0)); return r; })); };""",
+                patterns)
+
     def downloaded(self, slot):
         """The bytes behind the page's download link of SLOT."""
         self.wait_css(PAGE + " a[data-role='download'][data-slot='%s']" % slot)
@@ -203,25 +216,20 @@ class TestEdids(WebTestCase):
         delete-all emptied meanwhile ("was not saved")."""
         self.open_page()
         status = PAGE + " [data-role='status']"
-        # Reads of slot 13's status wait while __hold is set; __settled once one's answer has been taken.
-        self.js("""window.__held = []; window.__hold = true; const real = window.fetch;
-            const settled = (r) => { const json = r.json.bind(r);
-              r.json = () => json().then((b) => { setTimeout(() => { window.__settled = true; }, 0); return b; }); return r; };
-            window.fetch = (url, options) => (window.__hold && /@items[/]13[/]status/.test(decodeURIComponent(String(url)))
-              ? new Promise((go) => window.__held.push(() => go(real(url, options).then(settled)))) : real(url, options));""")
+        self.hold_fetches(read="@items[/]13[/]status")
         self.pick_slot("DEFAULT_DP_4K60")
         self.click("load")
         self.wait_js("return document.querySelector(arguments[0] + \" [data-role='editInfo']\").textContent.startsWith('DP 4K60')", PAGE)
         self.pick("target", "13")
         self.click("save")
         wait_qvp_at(self.device, "12", "EBwst", "1")
-        self.wait_js("return window.__held.length > 0")
+        self.wait_js("return window.__held.read.length > 0")
         self.click("deleteAll")
         self.wait_js("return document.querySelector(arguments[0]).textContent === 'Every user slot deleted (the factory slots stay).'", status)
         wait_qvp_at(self.device, "12", "EBwst", "0")
         # The save's read goes now, and finds slot 13 empty.
-        self.js("window.__hold = false; window.__held.splice(0).forEach((go) => go());")
-        self.wait_js("return window.__settled === true")
+        self.js("window.__let('read');")
+        self.wait_js("return window.__taken.read === true")
         self.assertEqual(self.js("return [document.querySelector(arguments[0]).textContent, document.querySelector(arguments[0]).className]", status),
                          ["Every user slot deleted (the factory slots stay).", "op-message op-ok"])
 
@@ -230,14 +238,7 @@ class TestEdids(WebTestCase):
         on its way: the failure is said, and the delete-all's outcome still follows it."""
         self.open_page()
         status = PAGE + " [data-role='status']"
-        # The slot's read and the delete-all wait in __held (by name); __taken once the delete-all's answer is read.
-        self.js("""window.__held = { read: [], deleteAll: [] }; const real = window.fetch;
-            window.__let = (name, answer) => { const held = window.__held[name]; window.__held[name] = null; held.forEach((go) => go(answer)); };
-            window.fetch = (url, options) => { const u = decodeURIComponent(String(url));
-              const name = /@items[/]13[/]status/.test(u) ? 'read' : /edid[.]deleteAll/.test(u) ? 'deleteAll' : null;
-              if (!name || !window.__held[name]) return real(url, options);
-              return new Promise((go) => window.__held[name].push(go)).then((answer) => answer || real(url, options).then((r) => {
-                const json = r.json.bind(r); r.json = () => json().finally(() => setTimeout(() => { window.__taken = true; }, 0)); return r; })); };""")
+        self.hold_fetches(read="@items[/]13[/]status", deleteAll="edid[.]deleteAll")
         self.pick_slot("DEFAULT_DP_4K60")
         self.click("load")
         self.wait_js("return document.querySelector(arguments[0] + \" [data-role='editInfo']\").textContent.startsWith('DP 4K60')", PAGE)
@@ -252,7 +253,7 @@ class TestEdids(WebTestCase):
         self.assertEqual(self.js("return document.querySelector(arguments[0]).textContent", status), "The request failed (HTTP 500).")
         # The delete-all's answer comes next, and is said over it.
         self.js("window.__let('deleteAll');")
-        self.wait_js("return window.__taken === true")
+        self.wait_js("return window.__taken.deleteAll === true")
         wait_qvp_at(self.device, "12", "EBwst", "0")
         self.assertEqual(self.js("return [document.querySelector(arguments[0]).textContent, document.querySelector(arguments[0]).className]", status),
                          ["Every user slot deleted (the factory slots stay).", "op-message op-ok"])
