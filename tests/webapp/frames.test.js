@@ -4,7 +4,7 @@
 
 import test from 'node:test';
 import assert from 'node:assert';
-import { FrameReader, encode, framePath } from '../../webapp/src/server/lib/frames.js';
+import { FrameReader, encode, framePath, readDeviceFrame } from '../../webapp/src/server/lib/frames.js';
 import { makeBatch } from '../../webapp/src/server/lib/window.js';
 
 /**
@@ -36,6 +36,48 @@ test('frames across and within chunks, oversize skipped', () => {
     assert.strictEqual(got.oversize, c.oversize, JSON.stringify(c.chunks));
   }
   assert.deepStrictEqual([...encode({ a: 1 })], [...Buffer.from('{"a":1}\x04')]);
+});
+
+test('long frames: gathered as they come once one has been read, whole when they outgrow it, their line breaks told', () => {
+  const MiB = 1 << 20;
+  /** @param {number} length @param {string} fill */
+  const frame = (length, fill) => {
+    const bytes = Buffer.alloc(length, fill);
+    bytes.write('{"path":"a","value":"', 0);
+    bytes.write('"}', length - 2);
+    return bytes;
+  };
+  const withBreak = frame(1.5 * MiB, 'y');
+  withBreak[MiB + 5] = 0x0a;
+  // Unknown length (joined at its end), the same again (gathered), one that
+  // outgrows what was gathered, one with a line break, one over the limit, a short one.
+  const sent = [frame(1.5 * MiB, 'x'), frame(1.5 * MiB, 'z'), frame(3 * MiB, 'w'), withBreak, frame(5 * MiB, 'v'),
+    Buffer.from('{"path":"b","value":1}')];
+  const stream = Buffer.concat(sent.flatMap((f) => [f, Buffer.from([0x04])]));
+  /** @type {[Buffer, boolean][]} */
+  const got = [];
+  /** @type {Buffer[]} */
+  const heads = [];
+  const reader = new FrameReader((f, lineBreaks) => got.push([Buffer.from(f), lineBreaks]), 4 * MiB, (h) => heads.push(h), []);
+  let gathering = 0;
+  for (let at = 0; at < stream.length; at += 64 << 10) {
+    reader.push(stream.subarray(at, at + (64 << 10)));
+    if (reader.gathered) gathering += 1;
+  }
+  const kept = sent.filter((f) => f.length <= 4 * MiB);
+  assert.strictEqual(got.length, kept.length);
+  got.forEach(([f, lineBreaks], n) => {
+    assert.ok(f.equals(kept[n]), `frame ${n}`);
+    assert.strictEqual(lineBreaks, kept[n] === withBreak, `frame ${n}`);
+  });
+  assert.deepStrictEqual(heads, [sent[4].subarray(0, 1024)]);
+  assert.ok(gathering > 0, 'no frame was gathered');
+  // What its reader saw of the line breaks is what makes the frame kept as it came, or parsed.
+  /** @type {string[]} */
+  const frames = [];
+  readDeviceFrame(Buffer.from('{"path":"a","value":"b"}'), (f) => frames.push(f.path), () => {}, false);
+  readDeviceFrame(Buffer.from('{"path":"a",\n"value":"b"}'), (f) => frames.push(String(f.bytes)), () => {}, true);
+  assert.deepStrictEqual(frames, ['a', '{"path":"a","value":"b"}']);
 });
 
 test('the path an answer frame starts with: escapes, bytes that are no UTF-8, where the head ends', () => {

@@ -10,7 +10,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { Writable } from 'node:stream';
 import { Query } from '../../webapp/src/server/lib/app.js';
-import { sendFile } from '../../webapp/src/server/lib/files.js';
+import { endWith, sendFile } from '../../webapp/src/server/lib/files.js';
 import { safeBaseName } from '../../webapp/src/server/lib/upload.js';
 import { setup, events, P } from './app_fixture.js';
 import { request } from './http_request.js';
@@ -254,6 +254,34 @@ test('files: under the bundle, links only into the session', async (t) => {
 // A file the device replaces while it is being sent (a timer picture renamed
 // over, the old one removed) goes out whole, as it was when opened: the
 // length announced is the length sent.
+test('a large answer to a client that takes it at once is written over turns, whole', async () => {
+  const body = Buffer.alloc(3 << 20);
+  for (let i = 0; i < body.length; i += 4) body.writeUInt32LE(i, i);
+  /** @type {Buffer[]} */
+  const written = [];
+  /** @type {((value?: unknown) => void) | null} */
+  let ended = null;
+  const done = new Promise((resolve) => { ended = resolve; });
+  // A socket the system always takes everything from at once.
+  const res = /** @type {any} */ ({
+    destroyed: false,
+    write: (/** @type {Buffer} */ part) => { written.push(part); return true; },
+    end: (/** @type {Buffer} */ part) => { written.push(part); ended?.(); },
+    once: () => assert.fail('waited for a drain'),
+  });
+  endWith(res, body);
+  const firstTurn = written.reduce((n, part) => n + part.length, 0);
+  let turns = 1;
+  while (turns < 1000 && written.reduce((n, part) => n + part.length, 0) < body.length) {
+    await new Promise((resolve) => setImmediate(resolve));
+    turns += 1;
+  }
+  await done;
+  assert.ok(firstTurn <= 512 << 10, `the first turn wrote ${firstTurn} bytes`);
+  assert.ok(turns > 4, `${turns} turns`);
+  assert.ok(Buffer.concat(written).equals(body));
+});
+
 test('a file replaced while it is sent goes out whole', async () => {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'sendfile-'));
   const file = path.join(dir, 'TIMER_1.png');

@@ -10,7 +10,7 @@ import { FrameReader } from './frames.js';
  * What a DeviceSocket tells its owner.
  * @typedef {object} DeviceSocketHandlers
  * @property {(socket: net.Socket) => void} opened connected (the pass sent)
- * @property {(bytes: Buffer) => void} frame a frame of the device
+ * @property {(bytes: Buffer, lineBreaks: boolean) => void} frame a frame of the device, and whether it holds a line break
  * @property {(head: Buffer) => void} oversize the start of a frame over the limit (skipped)
  * @property {(error: unknown) => void} fault what handling a frame threw
  * @property {() => void} closed the connection closed (another is made after, unless closed for good)

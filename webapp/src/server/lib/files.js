@@ -330,6 +330,11 @@ async function sendPage(req, res, opened, cache) {
 // connections, so the system takes a part of this size even from a client
 // that reads nothing, and one more each time a slow client has read as much.
 const WRITE_PART = 16 << 10;
+// A client that reads as fast as it is written takes a large answer in one
+// turn of the loop: at most this much is written a turn, the rest in the
+// turns after, so that other clients are served between (10.9 MiB in one turn
+// held the worker 5-14 ms; bench/webui/results/2027-01-01-where-the-p99-goes.md).
+const TURN_BYTES = 256 << 10;
 
 /**
  * Ends an answer with `body`.
@@ -344,9 +349,15 @@ function endWith(res, body) {
   const bytes = Buffer.isBuffer(body) ? body : Buffer.from(body);
   let at = 0;
   const next = () => {
+    let turn = 0;
     while (!res.destroyed) {
+      if (turn >= TURN_BYTES) {
+        setImmediate(next);
+        return;
+      }
       const part = bytes.subarray(at, at + WRITE_PART);
       at += part.length;
+      turn += part.length;
       if (at >= bytes.length) {
         res.end(part);
         return;

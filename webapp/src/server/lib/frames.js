@@ -7,22 +7,40 @@ const EOT = 0x04;
 // where the device's answer names its path.
 const HEAD_BYTES = 1024;
 
+// A frame longer than this is copied into one buffer as its chunks come, as
+// long as the longest of the reader's last long frames: its end then makes no
+// copy of it whole, which held the worker's loop 9-22 ms for a 10.9 MiB answer
+// (bench/webui/results/2027-01-01-where-the-p99-goes.md).
+const GATHER_FROM = 1 << 20;
+const LONG_FRAMES_KEPT = 8;
+// The lengths of the last long frames of the process's device connections: a
+// lane made anew reads the same items.
+/** @type {number[]} */
+const LONG_FRAMES = [];
+
 // Cuts a byte stream into frames. A frame longer than `limit` bytes is
 // skipped up to its terminator and reported to onOversize(head) with its
-// first bytes.
+// first bytes. onFrame also learns whether the frame holds a line break.
 class FrameReader {
   /**
-   * @param {(frame: Buffer) => void} onFrame
+   * @param {(frame: Buffer, lineBreaks: boolean) => void} onFrame
    * @param {number} [limit]
    * @param {(head: Buffer) => void} [onOversize]
+   * @param {number[]} [longFrames] the lengths of the last long frames (the process's, unless given)
    */
-  constructor(onFrame, limit = 1 << 20, onOversize = () => {}) {
+  constructor(onFrame, limit = 1 << 20, onOversize = () => {}, longFrames = LONG_FRAMES) {
     this.onFrame = onFrame;
     this.onOversize = onOversize;
     this.limit = limit;
+    this.longFrames = longFrames;
     /** @type {Buffer[]} */
     this.chunks = [];
     this.held = 0;
+    /** @type {Buffer | null} the frame's bytes so far, when gathered */
+    this.gathered = null;
+    // The frame outgrew its gathered buffer: the rest comes as chunks.
+    this.outgrown = false;
+    this.lineBreaks = false;
     this.skipping = false;
   }
 
@@ -37,42 +55,99 @@ class FrameReader {
         this.skipping = false;
         continue;
       }
-      if (this.held > 0) {
-        if (this.held + frame.length > this.limit) {
-          this.oversize(Buffer.concat([...this.chunks, frame.subarray(0, HEAD_BYTES)]));
-          this.chunks = [];
-          this.held = 0;
-          continue;
-        }
-        frame = Buffer.concat([...this.chunks, frame]);
-        this.chunks = [];
-        this.held = 0;
-      }
-      if (frame.length > this.limit) {
-        this.oversize(frame);
+      if (this.held + frame.length > this.limit) {
+        this.oversize(this.head(frame));
+        this.reset();
         continue;
       }
-      if (frame.length > 0) this.onFrame(frame);
+      const lineBreaks = this.lineBreaks || hasLineBreak(frame);
+      if (this.held > 0) frame = this.whole(frame);
+      this.reset();
+      if (frame.length >= GATHER_FROM) {
+        this.longFrames.push(frame.length);
+        if (this.longFrames.length > LONG_FRAMES_KEPT) this.longFrames.shift();
+      }
+      if (frame.length > 0) this.onFrame(frame, lineBreaks);
     }
     if (start < chunk.length && !this.skipping) {
       const rest = chunk.subarray(start);
       if (this.held + rest.length > this.limit) {
-        const head = Buffer.concat([...this.chunks, rest.subarray(0, HEAD_BYTES)]);
-        this.chunks = [];
-        this.held = 0;
+        const head = this.head(rest);
+        this.reset();
         this.skipping = true;
         this.oversize(head);
         return;
       }
-      this.chunks.push(rest);
-      this.held += rest.length;
+      this.lineBreaks ||= hasLineBreak(rest);
+      this.keep(rest);
     }
+  }
+
+  /** @param {Buffer} rest a part of the frame, not its end */
+  keep(rest) {
+    const { gathered } = this;
+    if (gathered) {
+      if (this.held + rest.length <= gathered.length) {
+        rest.copy(gathered, this.held);
+        this.held += rest.length;
+        return;
+      }
+      this.chunks = [gathered.subarray(0, this.held)];
+      this.gathered = null;
+      this.outgrown = true;
+    }
+    this.chunks.push(rest);
+    this.held += rest.length;
+    const expected = Math.max(0, ...this.longFrames);
+    if (!this.outgrown && this.held >= GATHER_FROM && expected > this.held) {
+      // A little more than the longest of late: an item's answer may grow.
+      const into = Buffer.allocUnsafe(Math.min(this.limit, expected + (expected >> 4)));
+      let at = 0;
+      for (const c of this.chunks) at += c.copy(into, at);
+      this.gathered = into;
+      this.chunks = [];
+    }
+  }
+
+  /**
+   * The frame whole, with its last part.
+   * @param {Buffer} last
+   */
+  whole(last) {
+    const { gathered, held } = this;
+    if (gathered && held + last.length <= gathered.length) {
+      last.copy(gathered, held);
+      return gathered.subarray(0, held + last.length);
+    }
+    return Buffer.concat([...(gathered ? [gathered.subarray(0, held)] : this.chunks), last]);
+  }
+
+  /**
+   * The first bytes of the frame so far and `more`.
+   * @param {Buffer} more
+   */
+  head(more) {
+    const first = this.gathered ? [this.gathered.subarray(0, Math.min(this.held, HEAD_BYTES))] : this.chunks;
+    return Buffer.concat([...first, more.subarray(0, HEAD_BYTES)]).subarray(0, HEAD_BYTES);
+  }
+
+  reset() {
+    this.chunks = [];
+    this.held = 0;
+    this.gathered = null;
+    this.outgrown = false;
+    this.lineBreaks = false;
   }
 
   /** @param {Buffer} bytes */
   oversize(bytes) {
     this.onOversize(Buffer.from(bytes.subarray(0, HEAD_BYTES)));
   }
+}
+
+/** @param {Buffer} bytes */
+function hasLineBreak(bytes) {
+  return bytes.indexOf(0x0a) >= 0 || bytes.indexOf(0x0d) >= 0;
 }
 
 /**
@@ -145,10 +220,11 @@ class Frame {
  * @param {Buffer} bytes
  * @param {(frame: Frame) => void} onFrame
  * @param {(errors: import('./errors.js').ErrorEntry[]) => void} onErrors
+ * @param {boolean} [lineBreaks] whether the frame holds one, when its reader has seen
  */
-function readDeviceFrame(bytes, onFrame, onErrors) {
+function readDeviceFrame(bytes, onFrame, onErrors, lineBreaks = hasLineBreak(bytes)) {
   if (bytes.length > 10 && bytes.compare(PATH_FIRST, 0, PATH_FIRST.length, 0, PATH_FIRST.length) === 0
-    && bytes.indexOf(0x0a) < 0 && bytes.indexOf(0x0d) < 0) {
+    && !lineBreaks) {
     const path = framePath(bytes);
     if (path !== null) {
       onFrame(new Frame(path, bytes));

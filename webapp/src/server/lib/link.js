@@ -143,7 +143,8 @@ class Link extends EventEmitter {
     this.book = new Answers();
     this.device = new DeviceSocket({ port, host, frameLimit, minDelayMs, maxDelayMs, retry, name, pass, socketLog }, {
       opened: (socket) => this.sendProbe(socket),
-      frame: (bytes) => readDeviceFrame(bytes, (frame) => this.onFrame(frame), (errors) => this.onErrors(errors)),
+      frame: (bytes, lineBreaks) => readDeviceFrame(bytes, (frame) => this.onFrame(frame), (errors) => this.onErrors(errors),
+        lineBreaks),
       oversize: (head) => this.onOversize(head),
       fault: (e) => this.emit('fault', e),
       closed: () => this.onClosed(),
