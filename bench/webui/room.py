@@ -5,7 +5,7 @@ who reads gets the largest subtree it serves (DeviceObject/presetBank, about
 10.9 MiB), and how a small GET fares meanwhile.
 
 Usage: room.py [--build DIR[=NAME]]... [--rounds N] [--scenarios 1,2,3]
-               [--reads N] [--steady-seconds S] [--cpus 0,1] [--burn N] [--out FILE]
+               [--reads N] [--steady-seconds S] [--crowd N] [--cpus 0,1] [--burn N] [--out FILE]
 
 --build: a build folder (its draxim and webapp/dist; default this tree's
 build/, or DRX_BENCH_BUILD); given more than once, the builds take turns,
@@ -19,7 +19,8 @@ with DRX_WEB_STATS (the server's counts, written every second):
   1. 40 connections, in this process, ask the subtree and never read (a small
      receive window);
   2. 200 such connections in another process, each asking again on a new
-     connection as soon as it is cut;
+     connection as soon as it is cut (--crowd: another count; 0, the
+     operator's reads alone);
   3. 6 processes each read the subtree steadily at 27 KiB/s (asking it again
      when done or refused; a read cut ends its reader), for `steady-seconds`
      before the operator starts;
@@ -402,11 +403,16 @@ def scenario_silent(run, args, note):
 def scenario_crowd(run, args, note):
     """200 such connections in another process, asking again on a new connection as soon as one is cut."""
     crowd = subprocess.Popen([sys.executable, os.path.join(TESTS, "e2e_bounds.py"), "--crowd", str(run.port), LARGE,
-                              "200"], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+                              str(args.crowd)], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    note["crowd"] = args.crowd
     try:
         if crowd.stdout.readline().strip() != "up":
             raise RuntimeError("the crowd did not start")
         try:
+            if args.crowd == 0:
+                # No crowd: the small GET's own figures for a while, then the operator's reads alone.
+                time.sleep(2)
+                raise TimeoutError
             run.webui.wait_until(lambda: (run.worker_stats() or {"answersBytes": 0})["answersBytes"] + (11 << 20) > ROOM,
                                  60, "the crowd holding the answers' room")
             note["room_full"] = True
@@ -598,6 +604,7 @@ def main():
     parser.add_argument("--scenarios", default="1,2,3")
     parser.add_argument("--reads", type=int, default=8)
     parser.add_argument("--steady-seconds", type=float, default=60)
+    parser.add_argument("--crowd", type=int, default=200, help="the connections of scenario 2")
     parser.add_argument("--cpus", type=lambda text: [int(c) for c in text.split(",")], default=None)
     parser.add_argument("--burn", type=int, default=0)
     parser.add_argument("--out", default=None, help="a file for every figure, one JSON line a scenario")
