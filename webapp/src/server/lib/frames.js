@@ -7,10 +7,10 @@ const EOT = 0x04;
 // where the device's answer names its path.
 const HEAD_BYTES = 1024;
 
-// A frame longer than this is copied into one buffer as its chunks come, as
-// long as the longest of the reader's last long frames: its end then makes no
-// copy of it whole, which held the worker's loop 9-22 ms for a 10.9 MiB answer
-// (bench/webui/results/2027-01-01-where-the-p99-goes.md).
+// A frame longer than this is copied as its chunks come into one buffer as
+// long as the longest of the last long frames: its end then makes no copy of
+// it whole, which held the worker's loop up to 12 ms for a 10.9 MiB answer
+// (bench/webui/frame_turns.mjs: its last push 1.0-11.6 ms, now 0.01-0.06 ms).
 const GATHER_FROM = 1 << 20;
 const LONG_FRAMES_KEPT = 8;
 // The lengths of the last long frames of the process's device connections: a
