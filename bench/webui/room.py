@@ -5,13 +5,15 @@ who reads gets the largest subtree it serves (DeviceObject/presetBank, about
 10.9 MiB), and how a small GET fares meanwhile.
 
 Usage: room.py [--build DIR[=NAME]]... [--rounds N] [--scenarios 1,2,3]
-               [--reads N] [--steady-seconds S] [--crowd N] [--cpus 0,1] [--burn N] [--out FILE]
+               [--reads N] [--steady-seconds S] [--crowd N] [--cpus 0,1] [--server-cpus 2,3]
+               [--burn N] [--out FILE]
 
 --build: a build folder (its draxim and webapp/dist; default this tree's
 build/, or DRX_BENCH_BUILD); given more than once, the builds take turns,
 `rounds` times (old, new, old, new: the same minutes for both). --cpus pins
 this process and all it starts (draxim, its web server, the clients) to those
-processors; --burn starts that many busy loops on them for the whole run.
+processors (--server-cpus then moves draxim and its web server to others);
+--burn starts that many busy loops on them for the whole run.
 
 Each scenario runs on a draxim of its own, started on a temporary session
 with DRX_WEB_STATS (the server's counts, written every second):
@@ -258,7 +260,7 @@ class Watch(threading.Thread):
 class Run:
     """One scenario on a draxim of its own."""
 
-    def __init__(self, webui, build, name, cpus):
+    def __init__(self, webui, build, name, cpus, server_cpus=None):
         self.webui, self.build, self.name, self.cpus = webui, build, name, cpus
         webui.DRAXIM = os.path.join(build, "draxim")
         webui.WEBAPP_DIST = os.path.join(build, "webapp", "dist")
@@ -273,6 +275,12 @@ class Run:
         self.port = self.session.http_port
         primary = self.device.web_server_pid()
         self.worker = sorted(webui.children(primary))[0]
+        if server_cpus:
+            with open("/proc/%d/stat" % primary, encoding="ascii") as f:
+                draxim = int(f.read().rsplit(")", 1)[1].split()[1])
+            for pid in [draxim, primary] + sorted(webui.children(primary)):
+                subprocess.run(["taskset", "-a", "-p", "-c", ",".join(map(str, server_cpus)), str(pid)],
+                               stdout=subprocess.DEVNULL, check=True)
         self.ticker = None
         self.marks = {}
 
@@ -471,7 +479,7 @@ def one(webui, build, name, number, args):
     title, body = SCENARIOS[number]
     note = {"tree": name, "scenario": number, "title": title, "load_before": loadavg()}
     ticks = cpu_ticks()
-    run = Run(webui, build, name, args.cpus)
+    run = Run(webui, build, name, args.cpus, args.server_cpus)
     watch = Watch(run)
     watch.start()
     try:
@@ -606,6 +614,8 @@ def main():
     parser.add_argument("--steady-seconds", type=float, default=60)
     parser.add_argument("--crowd", type=int, default=200, help="the connections of scenario 2")
     parser.add_argument("--cpus", type=lambda text: [int(c) for c in text.split(",")], default=None)
+    parser.add_argument("--server-cpus", type=lambda text: [int(c) for c in text.split(",")], default=None,
+                        help="draxim and its web server on these processors, the clients on --cpus")
     parser.add_argument("--burn", type=int, default=0)
     parser.add_argument("--out", default=None, help="a file for every figure, one JSON line a scenario")
     parser.add_argument("--table", default=None, help="print the tables of such a file, and run nothing")
