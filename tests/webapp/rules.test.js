@@ -224,6 +224,9 @@ test('answerWaitMs: a read waits for room in the order they came, reads of one i
   // Room for one answer: the first item's, read once from the device, held once for both its reads.
   const reads = device.reads;
   held[0].share.give();
+  // Handed on one a turn: its first writes go out before the next is handed on.
+  await new Promise((resolve) => setImmediate(resolve));
+  assert.deepStrictEqual([first, again].map(how), ['held', 'waiting']);
   await settle();
   assert.deepStrictEqual([first, second, again].map(how), ['held', 'waiting', 'held']);
   assert.strictEqual(device.reads, reads + 1);

@@ -3,7 +3,7 @@
 // (lib/limits.js: answerRoom, answerSmall, answerFill, answerStall,
 // answerWaitMs). A client is its connection, and nothing here names one
 // otherwise. Reads of one item that wait for room together are answered
-// together: one read of the device, one answer held, written to each.
+// together: one read of the device, one answer held, handed on to one a turn.
 
 import { HttpError } from './errors.js';
 
@@ -46,10 +46,6 @@ import { HttpError } from './errors.js';
  */
 
 const FULL = 'too many answers waiting to be sent';
-// An answer shared by many reads is handed to them a few at a time, each
-// turn of the event loop taking about this long at most: writing it to
-// hundreds of connections at once would hold every other client.
-const TURN_MS = 1;
 
 // A look runs once the loop has taken the I/O that waited: after the worker
 // itself stood still on a loaded machine, an answer its client took meanwhile
@@ -163,23 +159,16 @@ class AnswerRoom {
     const shares = members.map((m) => this.share(hold, m.socket));
     group.fetch().then((frame) => {
       let next = 0;
-      // Each member's own work (its answer's first writes) runs in the
-      // microtask after its share: the next is handed on after it.
-      const some = () => {
-        const until = performance.now() + TURN_MS;
-        const one = () => {
-          if (next >= members.length) return;
-          if (next > 0 && performance.now() >= until) {
-            setImmediate(some);
-            return;
-          }
-          members[next].resolve({ share: shares[next], frame });
-          next += 1;
-          queueMicrotask(one);
-        };
-        one();
+      // An answer shared by many reads is handed on to one a turn of the
+      // loop: its first writes go out at the end of the turn that handed it
+      // on, so hundreds in one turn (as a time budget over the hand-out let
+      // through) held every other client 14-19 ms.
+      const one = () => {
+        members[next].resolve({ share: shares[next], frame });
+        next += 1;
+        if (next < members.length) setImmediate(one);
       };
-      some();
+      if (members.length > 0) one();
     }, (e) => {
       members.forEach((m, n) => {
         shares[n].give();

@@ -72,7 +72,7 @@ const TABLE = {
     protects: 'a client that reads, against clients that do not', test: 'rules.test.js: answerStall: answers nobody reads make room after their stall',
   },
   answerWaitMs: {
-    value: 5 * 1000, rule: 'a read that finds no room waits for it this long at most, in the order they came, then 503 "too many answers waiting to be sent" (Retry-After), the device not asked; reads of one item that wait together are answered together (one read of the device, one answer held, written to each)',
+    value: 5 * 1000, rule: 'a read that finds no room waits for it this long at most, in the order they came, then 503 "too many answers waiting to be sent" (Retry-After), the device not asked; reads of one item that wait together are answered together (one read of the device, one answer held, handed on to one a turn)',
     protects: 'a bounded wait, and the device\'s time and the worker\'s memory under many reads of one item', test: 'rules.test.js: answerWaitMs: a read waits for room in the order they came, reads of one item together, then 503',
   },
   collectFrom: {
