@@ -6,13 +6,14 @@ who reads gets the largest subtree it serves (DeviceObject/presetBank, about
 
 Usage: room.py [--build DIR[=NAME]]... [--rounds N] [--scenarios 1,2,3]
                [--reads N] [--steady-seconds S] [--crowd N] [--cpus 0,1] [--server-cpus 2,3]
-               [--burn N] [--out FILE]
+               [--web-cpus 4,5] [--burn N] [--out FILE]
 
 --build: a build folder (its draxim and webapp/dist; default this tree's
 build/, or DRX_BENCH_BUILD); given more than once, the builds take turns,
 `rounds` times (old, new, old, new: the same minutes for both). --cpus pins
 this process and all it starts (draxim, its web server, the clients) to those
-processors (--server-cpus then moves draxim and its web server to others);
+processors (--server-cpus then moves draxim and its web server to others,
+--web-cpus the web server apart from draxim);
 --burn starts that many busy loops on them for the whole run.
 
 Each scenario runs on a draxim of its own, started on a temporary session
@@ -260,7 +261,7 @@ class Watch(threading.Thread):
 class Run:
     """One scenario on a draxim of its own."""
 
-    def __init__(self, webui, build, name, cpus, server_cpus=None):
+    def __init__(self, webui, build, name, cpus, server_cpus=None, web_cpus=None):
         self.webui, self.build, self.name, self.cpus = webui, build, name, cpus
         webui.DRAXIM = os.path.join(build, "draxim")
         webui.WEBAPP_DIST = os.path.join(build, "webapp", "dist")
@@ -279,7 +280,8 @@ class Run:
             with open("/proc/%d/stat" % primary, encoding="ascii") as f:
                 draxim = int(f.read().rsplit(")", 1)[1].split()[1])
             for pid in [draxim, primary] + sorted(webui.children(primary)):
-                subprocess.run(["taskset", "-a", "-p", "-c", ",".join(map(str, server_cpus)), str(pid)],
+                where = web_cpus if web_cpus and pid != draxim else server_cpus
+                subprocess.run(["taskset", "-a", "-p", "-c", ",".join(map(str, where)), str(pid)],
                                stdout=subprocess.DEVNULL, check=True)
         self.ticker = None
         self.marks = {}
@@ -479,7 +481,7 @@ def one(webui, build, name, number, args):
     title, body = SCENARIOS[number]
     note = {"tree": name, "scenario": number, "title": title, "load_before": loadavg()}
     ticks = cpu_ticks()
-    run = Run(webui, build, name, args.cpus, args.server_cpus)
+    run = Run(webui, build, name, args.cpus, args.server_cpus, args.web_cpus)
     watch = Watch(run)
     watch.start()
     try:
@@ -616,6 +618,8 @@ def main():
     parser.add_argument("--cpus", type=lambda text: [int(c) for c in text.split(",")], default=None)
     parser.add_argument("--server-cpus", type=lambda text: [int(c) for c in text.split(",")], default=None,
                         help="draxim and its web server on these processors, the clients on --cpus")
+    parser.add_argument("--web-cpus", type=lambda text: [int(c) for c in text.split(",")], default=None,
+                        help="with --server-cpus: the web server on these, draxim on those")
     parser.add_argument("--burn", type=int, default=0)
     parser.add_argument("--out", default=None, help="a file for every figure, one JSON line a scenario")
     parser.add_argument("--table", default=None, help="print the tables of such a file, and run nothing")
