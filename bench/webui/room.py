@@ -418,16 +418,17 @@ def scenario_crowd(run, args, note):
     try:
         if crowd.stdout.readline().strip() != "up":
             raise RuntimeError("the crowd did not start")
-        try:
-            if args.crowd == 0:
-                # No crowd: the small GET's own figures for a while, then the operator's reads alone.
-                time.sleep(2)
-                raise TimeoutError
-            run.webui.wait_until(lambda: (run.worker_stats() or {"answersBytes": 0})["answersBytes"] + (11 << 20) > ROOM,
-                                 60, "the crowd holding the answers' room")
-            note["room_full"] = True
-        except TimeoutError:
-            note["room_full"] = False
+        note["room_full"] = False
+        if args.crowd == 0:
+            # No crowd: the small GET's own figures for a while, then the operator's reads alone.
+            time.sleep(2)
+        else:
+            try:
+                run.webui.wait_until(lambda: (run.worker_stats() or {"answersBytes": 0})["answersBytes"] + (11 << 20)
+                                     > ROOM, 60, "the crowd holding the answers' room")
+                note["room_full"] = True
+            except TimeoutError:
+                pass
         note["held_before_operator"] = run.fresh_stats()["workers"][0]["answersBytes"]
         note["operator"] = run.operator(args.reads)
     finally:
@@ -607,6 +608,10 @@ def tree_name(build):
     return "%s@%s" % (os.path.basename(source), commit or "?")
 
 
+def cpu_list(text):
+    return [int(c) for c in text.split(",")]
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--build", action="append", default=[])
@@ -615,10 +620,10 @@ def main():
     parser.add_argument("--reads", type=int, default=8)
     parser.add_argument("--steady-seconds", type=float, default=60)
     parser.add_argument("--crowd", type=int, default=200, help="the connections of scenario 2")
-    parser.add_argument("--cpus", type=lambda text: [int(c) for c in text.split(",")], default=None)
-    parser.add_argument("--server-cpus", type=lambda text: [int(c) for c in text.split(",")], default=None,
+    parser.add_argument("--cpus", type=cpu_list, default=None)
+    parser.add_argument("--server-cpus", type=cpu_list, default=None,
                         help="draxim and its web server on these processors, the clients on --cpus")
-    parser.add_argument("--web-cpus", type=lambda text: [int(c) for c in text.split(",")], default=None,
+    parser.add_argument("--web-cpus", type=cpu_list, default=None,
                         help="with --server-cpus: the web server on these, draxim on those")
     parser.add_argument("--burn", type=int, default=0)
     parser.add_argument("--out", default=None, help="a file for every figure, one JSON line a scenario")

@@ -38,8 +38,9 @@ class FrameReader {
     this.held = 0;
     /** @type {Buffer | null} the frame's bytes so far, when gathered */
     this.gathered = null;
-    // The frame outgrew its gathered buffer: the rest comes as chunks.
-    this.outgrown = false;
+    // Whether to gather the frame is decided (once it is long): a frame
+    // not gathered, or grown past its buffer, is joined at its end.
+    this.decided = false;
     this.lineBreaks = false;
     this.skipping = false;
   }
@@ -94,19 +95,20 @@ class FrameReader {
       }
       this.chunks = [gathered.subarray(0, this.held)];
       this.gathered = null;
-      this.outgrown = true;
     }
     this.chunks.push(rest);
     this.held += rest.length;
+    if (this.decided || this.held < GATHER_FROM) return;
+    // Decided once a frame: gathered, or joined at its end.
+    this.decided = true;
     const expected = Math.max(0, ...this.longFrames);
-    if (!this.outgrown && this.held >= GATHER_FROM && expected > this.held) {
-      // A little more than the longest of late: an item's answer may grow.
-      const into = Buffer.allocUnsafe(Math.min(this.limit, expected + (expected >> 4)));
-      let at = 0;
-      for (const c of this.chunks) at += c.copy(into, at);
-      this.gathered = into;
-      this.chunks = [];
-    }
+    if (expected <= this.held) return;
+    // A little more than the longest of late: an item's answer may grow.
+    const into = Buffer.allocUnsafe(Math.min(this.limit, expected + (expected >> 4)));
+    let at = 0;
+    for (const c of this.chunks) at += c.copy(into, at);
+    this.gathered = into;
+    this.chunks = [];
   }
 
   /**
@@ -135,7 +137,7 @@ class FrameReader {
     this.chunks = [];
     this.held = 0;
     this.gathered = null;
-    this.outgrown = false;
+    this.decided = false;
     this.lineBreaks = false;
   }
 
