@@ -254,32 +254,82 @@ test('files: under the bundle, links only into the session', async (t) => {
 // A file the device replaces while it is being sent (a timer picture renamed
 // over, the old one removed) goes out whole, as it was when opened: the
 // length announced is the length sent.
-test('a large answer to a client that takes it at once is written over turns, whole', async () => {
+// Bytes written a turn of the loop: a turn ends where a check phase's
+// immediate runs, one a turn.
+function turnCounter() {
+  /** @type {number[]} */
+  const perTurn = [0];
+  let running = true;
+  const tick = () => {
+    if (!running) return;
+    perTurn.push(0);
+    setImmediate(tick);
+  };
+  setImmediate(tick);
+  return {
+    perTurn,
+    /** @param {Buffer} part */
+    add: (part) => { if (part) perTurn[perTurn.length - 1] += part.length; },
+    stop: () => { running = false; },
+  };
+}
+
+test('a large answer to a client that takes it at once is written over turns, whole', async (t) => {
   const body = Buffer.alloc(3 << 20);
   for (let i = 0; i < body.length; i += 4) body.writeUInt32LE(i, i);
-  /** @type {Buffer[]} */
-  const written = [];
-  /** @type {((value?: unknown) => void) | null} */
-  let ended = null;
-  const done = new Promise((resolve) => { ended = resolve; });
-  // A socket the system always takes everything from at once.
-  const res = /** @type {any} */ ({
-    destroyed: false,
-    write: (/** @type {Buffer} */ part) => { written.push(part); return true; },
-    end: (/** @type {Buffer} */ part) => { written.push(part); ended?.(); },
-    once: () => assert.fail('waited for a drain'),
+  // At most 256 KiB a turn; the counter's own turn may see two of the writer's.
+  const most = 640 << 10;
+  await t.test('a socket whose every write is taken', async () => {
+    const turns = turnCounter();
+    /** @type {Buffer[]} */
+    const written = [];
+    /** @type {(value?: unknown) => void} */
+    let ended = () => {};
+    const done = new Promise((resolve) => { ended = resolve; });
+    const res = /** @type {any} */ ({
+      destroyed: false,
+      write: (/** @type {Buffer} */ part) => { written.push(part); turns.add(part); return true; },
+      end: (/** @type {Buffer} */ part) => { written.push(part); turns.add(part); ended(); },
+      once: () => assert.fail('waited for a drain'),
+    });
+    endWith(res, body);
+    await done;
+    turns.stop();
+    assert.ok(Math.max(...turns.perTurn) <= most, `turns wrote ${turns.perTurn.join(', ')} bytes`);
+    assert.ok(turns.perTurn.filter((n) => n > 0).length > 4, `${turns.perTurn.length} turns`);
+    assert.ok(Buffer.concat(written).equals(body));
   });
-  endWith(res, body);
-  const firstTurn = written.reduce((n, part) => n + part.length, 0);
-  let turns = 1;
-  while (turns < 1000 && written.reduce((n, part) => n + part.length, 0) < body.length) {
-    await new Promise((resolve) => setImmediate(resolve));
-    turns += 1;
-  }
-  await done;
-  assert.ok(firstTurn <= 512 << 10, `the first turn wrote ${firstTurn} bytes`);
-  assert.ok(turns > 4, `${turns} turns`);
-  assert.ok(Buffer.concat(written).equals(body));
+  // A real response is corked within its tick and drains as soon as the
+  // system takes what was written: the drains come within the same turn.
+  await t.test('a connection read as fast as it comes', async () => {
+    const turns = turnCounter();
+    const server = http.createServer((req, res) => {
+      const write = res.write.bind(res);
+      const end = res.end.bind(res);
+      res.write = (/** @type {any} */ part, /** @type {any[]} */ ...rest) => { turns.add(part); return write(part, ...rest); };
+      res.end = (/** @type {any} */ part, /** @type {any[]} */ ...rest) => { turns.add(part); return end(part, ...rest); };
+      res.writeHead(200, { 'Content-Length': body.length });
+      endWith(res, body);
+    });
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(undefined)));
+    try {
+      const port = /** @type {import('node:net').AddressInfo} */ (server.address()).port;
+      const got = await new Promise((resolve, reject) => {
+        http.get({ host: '127.0.0.1', port, path: '/', agent: false }, (res) => {
+          /** @type {Buffer[]} */
+          const parts = [];
+          res.on('data', (part) => parts.push(part));
+          res.on('end', () => resolve(Buffer.concat(parts)));
+          res.on('error', reject);
+        }).on('error', reject);
+      });
+      turns.stop();
+      assert.ok(Math.max(...turns.perTurn) <= most, `turns wrote at most ${Math.max(...turns.perTurn)} bytes`);
+      assert.ok(/** @type {Buffer} */ (got).equals(body));
+    } finally {
+      server.close();
+    }
+  });
 });
 
 test('a file replaced while it is sent goes out whole', async () => {

@@ -348,10 +348,14 @@ function endWith(res, body) {
   }
   const bytes = Buffer.isBuffer(body) ? body : Buffer.from(body);
   let at = 0;
+  // Bytes written since the last turn given up. A drain can come within the
+  // same turn (the response's cork is lifted at the end of the tick, and what
+  // the system takes at once drains it), so the count goes on over drains.
+  let turn = 0;
   const next = () => {
-    let turn = 0;
     while (!res.destroyed) {
       if (turn >= TURN_BYTES) {
+        turn = 0;
         setImmediate(next);
         return;
       }
