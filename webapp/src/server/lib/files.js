@@ -332,8 +332,8 @@ async function sendPage(req, res, opened, cache) {
 const WRITE_PART = 16 << 10;
 // A client that reads as fast as it is written takes a large answer in one
 // turn of the loop: at most this much is written a turn, the rest in the
-// turns after, so that other clients are served between (10.9 MiB in one turn
-// held the worker 5-14 ms; bench/webui/results/2027-01-01-where-the-p99-goes.md).
+// turns after, so that other clients are served between (a 10.9 MiB answer in
+// one turn held the worker 9-51 ms: bench/webui/results/2027-01-01-final-room.md).
 const TURN_BYTES = 256 << 10;
 
 /**
