@@ -251,9 +251,6 @@ test('files: under the bundle, links only into the session', async (t) => {
   assert.strictEqual(post.status, 405);
 });
 
-// A file the device replaces while it is being sent (a timer picture renamed
-// over, the old one removed) goes out whole, as it was when opened: the
-// length announced is the length sent.
 // Bytes written a turn of the loop: a turn ends where a check phase's
 // immediate runs, one a turn.
 function turnCounter() {
@@ -332,6 +329,9 @@ test('a large answer to a client that takes it at once is written over turns, wh
   });
 });
 
+// A file the device replaces while it is being sent (a timer picture renamed
+// over, the old one removed) goes out whole, as it was when opened: the
+// length announced is the length sent.
 test('a file replaced while it is sent goes out whole', async () => {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'sendfile-'));
   const file = path.join(dir, 'TIMER_1.png');
