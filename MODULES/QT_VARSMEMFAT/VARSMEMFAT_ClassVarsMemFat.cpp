@@ -235,6 +235,28 @@ void CLASS_VARS_MEM_FAT::EraseBanks(QString const &BankName)
     emit Banks.at(Position)->EraseAllRequest();
 }
 
+bool CLASS_VARS_MEM_FAT::EraseBanksNow(QString const &BankName)
+{
+    int const Position = BankPosition(BankName);
+    if (Position < 0)
+        return false;
+    if (EraseDone.testBit(Position))
+        return true;
+    CLASS_ABSTRACT_VARS_BANK *Bank = Banks.at(Position);
+    bool Status = false;
+    QMetaObject::Connection const Told = connect(
+        Bank, &CLASS_ABSTRACT_VARS_BANK::EraseAllIsDone, Bank,
+        [&Status](QString const &, bool Erased) { Status = Erased; }, Qt::DirectConnection);
+    if (Bank->thread() == &BankThread && BankThread.isRunning() && QThread::currentThread() != &BankThread)
+        QMetaObject::invokeMethod(
+            Bank, [Bank] { Bank->EraseAll(); }, Qt::BlockingQueuedConnection);
+    else
+        Bank->EraseAll();
+    disconnect(Told);
+    EraseDone.setBit(Position, Status);
+    return Status;
+}
+
 bool CLASS_VARS_MEM_FAT::BanksHaveBeenErased(QString const &BankName) const
 {
     int const Position = BankPosition(BankName);

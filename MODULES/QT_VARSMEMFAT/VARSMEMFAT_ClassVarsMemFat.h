@@ -74,6 +74,9 @@ public:
     // the bank thread is quit and waited for. Safe to call more than once.
     void FlushAndStopBanks();
     void EraseBanks(QString const &BankName);
+    // Erases the bank now, on its thread, and returns once it is done:
+    // whether it was erased (BanksHaveBeenErased tells it as well).
+    bool EraseBanksNow(QString const &BankName);
     bool BanksHaveBeenErased(QString const &BankName) const;
     void EraseAllBanks();
     bool AllBanksHaveBeenErased() const;

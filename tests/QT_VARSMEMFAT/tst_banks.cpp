@@ -215,11 +215,12 @@ private slots:
         QString const B = P.Root + "/b";
         QVERIFY(QDir().mkpath(A) && QDir().mkpath(B));
         WriteFile(A + "/1.json", "old content");
+        BankFile::T_HELD const Root(QFile::encodeName(P.Root));
         std::vector<BankFile::T_COMMIT> Batch;
-        Batch.emplace_back(QFile::encodeName(A), "1.json", "first");
-        Batch.emplace_back(QFile::encodeName(A), "2.json", QByteArray(100000, 'x'));
-        Batch.emplace_back(QFile::encodeName(P.Root + "/gone"), "3.json", "nowhere");
-        Batch.emplace_back(QFile::encodeName(B), "4.json", QByteArray());
+        Batch.emplace_back(&Root, "a", "1.json", "first");
+        Batch.emplace_back(&Root, "a", "2.json", QByteArray(100000, 'x'));
+        Batch.emplace_back(&Root, "gone", "3.json", "nowhere");
+        Batch.emplace_back(&Root, "b", "4.json", QByteArray());
         BankFile::CommitFiles(Batch);
         QVERIFY(Batch[0].Stored && Batch[1].Stored && Batch[3].Stored);
         QVERIFY(!Batch[2].Stored);
@@ -231,7 +232,7 @@ private slots:
         QCOMPARE(QDir(A).entryList(QDir::Files), (QStringList{"1.json", "2.json"}));
         QCOMPARE(QDir(B).entryList(QDir::Files), QStringList{"4.json"});
         // A local file system passes one sync for many files to its disk.
-        QVERIFY(BankFile::GroupSyncs(P.Root));
+        QVERIFY(BankFile::GroupSyncs(Root));
     }
 
     // Descriptions still to write when the session folder goes are not
@@ -396,14 +397,15 @@ private slots:
     }
 
     // A first start: the bank thread writes both new Version.ini files (the
-    // preference bank's first) before any description and any variable.
+    // preference bank's first) before any description and any variable; the
+    // descriptions come into place as a whole.
     void newVersionFilesComeFirst()
     {
         Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON);
         int const Watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         QVERIFY(Watch >= 0);
         QHash<int, QString> Folders;
-        for (QString const &Folder : {P.Pref(), P.Var(), P.Dim()})
+        for (QString const &Folder : {P.Pref(), P.Var(), P.Root + "/QV_USER_INTERNAL"})
             Folders.insert(::inotify_add_watch(Watch, QFile::encodeName(Folder).constData(), IN_CREATE | IN_MOVED_TO),
                            QFileInfo(Folder).fileName());
         auto *Gain = R.Add(MakeUnsigned(10, "vGain", &Index4, 1));
@@ -417,7 +419,7 @@ private slots:
             {
                 auto const *Event = reinterpret_cast<struct inotify_event const *>(Buffer + Offset);
                 QString const Name = QString::fromUtf8(Event->name);
-                if (!Name.endsWith(".lock") && !Name.startsWith("."))
+                if (!Name.endsWith(".lock") && !Name.startsWith(".") && !Name.contains(".tmp-"))
                     Created.append(Folders.value(Event->wd) + "/" + Name);
                 Offset += sizeof(struct inotify_event) + Event->len;
             }
@@ -425,9 +427,12 @@ private slots:
         QVERIFY2(Created.size() >= 4, qPrintable(Created.join(" ")));
         QCOMPARE(Created.at(0), QString("SavePrefVarFileBank/Version.ini"));
         QCOMPARE(Created.at(1), QString("SaveVarFileBank/Version.ini"));
-        QVERIFY2(Created.at(2).startsWith("SaveDimensionsFileBank/"), qPrintable(Created.join(" ")));
-        QVERIFY2(Created.contains("SaveVarFileBank/vGain__10"), qPrintable(Created.join(" ")));
-        QVERIFY(Created.indexOf("SaveVarFileBank/vGain__10") > 2);
+        // The descriptions reach their folder's name whole, staged beside it.
+        QVERIFY2(Created.indexOf("QV_USER_INTERNAL/SaveDimensionsFileBank.new") > 1, qPrintable(Created.join(" ")));
+        QVERIFY2(Created.indexOf("QV_USER_INTERNAL/SaveDimensionsFileBank") >
+                     Created.indexOf("QV_USER_INTERNAL/SaveDimensionsFileBank.new"),
+                 qPrintable(Created.join(" ")));
+        QVERIFY2(Created.indexOf("SaveVarFileBank/vGain__10") > 1, qPrintable(Created.join(" ")));
     }
 
     void noVersionFileReadsBinaryJson()

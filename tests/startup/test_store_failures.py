@@ -80,17 +80,21 @@ class StoreFailures(unittest.TestCase):
         self.folder = os.path.join(self.disk, "session")
         self.ports = {key: free_port() for key in PORT_KEYS}
 
-    def banks_read_only(self, on):
-        """The session's banks folder made read-only (a bind mount of its
-        own: the device's session lock, open for writing on the disk's own
-        mount, would keep the whole disk from a read-only remount) or
-        writable again."""
+    def banks_mount(self):
+        """The session's banks folder on a bind mount of its own, made before
+        the device starts: the device keeps its folders open from its start,
+        so that what it does follows the folders it holds, and a read-only
+        remount of that mount reaches them (the device's session lock, open
+        for writing on the disk's own mount, would keep the whole disk from
+        a read-only remount)."""
         banks = os.path.join(self.folder, "QV_USER_INTERNAL")
-        if on:
-            run("mount", "--bind", banks, banks)
-            remount(banks, "ro")
-        else:
-            run("umount", banks)
+        os.makedirs(banks, exist_ok=True)
+        run("mount", "--bind", banks, banks)
+        self.addCleanup(subprocess.run, ["umount", "-l", banks])
+
+    def banks_read_only(self, on):
+        """The session's banks folder made read-only or writable again."""
+        remount(os.path.join(self.folder, "QV_USER_INTERNAL"), "ro" if on else "rw")
 
     def mount(self, size):
         run("mount", "-t", "tmpfs", "-o", "size=%s,mode=0700" % size, "tmpfs", self.disk)
@@ -169,6 +173,7 @@ class StoreFailures(unittest.TestCase):
 
     def test_read_only_folder(self):
         self.mount("32m")
+        self.banks_mount()
         device = self.start()
         device.label("writable")
         wait_stored(self.folder, "writable")

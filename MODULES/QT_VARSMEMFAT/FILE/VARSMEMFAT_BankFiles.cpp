@@ -54,219 +54,20 @@ QString BankFileName(QByteArray const &Data)
     return QString::number(Crc) + QStringLiteral(".json");
 }
 
-namespace
-{
-QString SystemReason(int Error)
-{
-    return QString::fromLocal8Bit(std::strerror(Error));
-}
-
-// Data written whole to a fresh name in the folder Folder and closed (synced
-// first when Sync): its path, or empty with Reason set.
-QByteArray WriteTemporary(QByteArray const &Folder, QByteArray const &Name, QByteArray const &Data, bool Sync,
-                          QString &Reason)
-{
-    static std::atomic<unsigned> Serial{0};
-    QByteArray Path;
-    int Fd = -1;
-    for (int Attempt = 0; Fd < 0 && Attempt < 100; ++Attempt)
-    {
-        // Not a "*.json" name: a load never takes it; the next store of the
-        // variable removes one a kill left.
-        Path = Folder + "/" + Name + ".tmp-" + QByteArray::number(qint64(::getpid())) + "-" +
-               QByteArray::number(Serial.fetch_add(1));
-        Fd = ::open(Path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (Fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (Fd < 0)
-    {
-        Reason = SystemReason(errno);
-        return QByteArray();
-    }
-    char const *Next = Data.constData();
-    qint64 Left = Data.size();
-    int Error = 0;
-    while (Left > 0)
-    {
-        ssize_t const Done = ::write(Fd, Next, size_t(Left));
-        if (Done < 0 && errno == EINTR)
-            continue;
-        if (Done <= 0)
-        {
-            Error = Done < 0 ? errno : ENOSPC;
-            break;
-        }
-        Next += Done;
-        Left -= Done;
-    }
-    if (Error == 0 && Sync && ::fdatasync(Fd) != 0)
-        Error = errno;
-    if (::close(Fd) != 0 && Error == 0 && errno != EINTR)
-        Error = errno;
-    if (Error == 0)
-        return Path;
-    ::unlink(Path.constData());
-    Reason = SystemReason(Error);
-    return QByteArray();
-}
-
-// FUSE does not pass a file system's sync (syncfs) to the storage behind it
-// (the kernel answers it alone): there each file and folder is synced.
-bool SyncsEachFile(int Fd)
-{
-    struct statfs Status;
-    return ::fstatfs(Fd, &Status) != 0 || Status.f_type == 0x65735546;
-}
-
-// The folders of the batch that are still to be synced, one open descriptor
-// each, by file system: one sync of each file system stands for all of its
-// folders where the file system passes it to its disk.
-struct T_FOLDERS
-{
-    struct T_OPEN
-    {
-        QByteArray Path;
-        int Fd;
-        dev_t Device;
-        bool EachFile;
-    };
-    std::vector<T_OPEN> Open;
-
-    // Opens the folder Path (once a batch); false, errno set, when it cannot.
-    bool Add(QByteArray const &Path, bool *EachFile)
-    {
-        for (T_OPEN const &Folder : Open)
-            if (Folder.Path == Path)
-            {
-                *EachFile = Folder.EachFile;
-                return true;
-            }
-        int const Fd = ::open(Path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        struct stat Status;
-        if (Fd < 0 || ::fstat(Fd, &Status) != 0)
-        {
-            int const Error = errno;
-            if (Fd >= 0)
-                ::close(Fd);
-            errno = Error;
-            return false;
-        }
-        *EachFile = SyncsEachFile(Fd);
-        Open.push_back({Path, Fd, Status.st_dev, *EachFile});
-        return true;
-    }
-    // Syncs them: each folder where the file system wants it, else once per
-    // file system; the folders whose sync failed, with the reason.
-    QHash<QByteArray, int> Sync(bool FoldersToo) const
-    {
-        QHash<QByteArray, int> Failed;
-        std::vector<dev_t> Done;
-        for (T_OPEN const &Folder : Open)
-        {
-            if (Folder.EachFile)
-            {
-                if (FoldersToo && ::fsync(Folder.Fd) != 0)
-                    Failed.insert(Folder.Path, errno);
-                continue;
-            }
-            if (std::find(Done.begin(), Done.end(), Folder.Device) != Done.end())
-                continue;
-            Done.push_back(Folder.Device);
-            if (::syncfs(Folder.Fd) != 0)
-            {
-                int const Error = errno;
-                for (T_OPEN const &Other : Open)
-                    if (!Other.EachFile && Other.Device == Folder.Device)
-                        Failed.insert(Other.Path, Error);
-            }
-        }
-        return Failed;
-    }
-    ~T_FOLDERS()
-    {
-        for (T_OPEN const &Folder : Open)
-            ::close(Folder.Fd);
-    }
-};
-}
-
-void BankFile::CommitFiles(std::vector<T_COMMIT> &Batch)
-{
-    // Each content takes its name only once it is whole on disk: a full
-    // disk, a kill or a power cut leaves the previous file or the new one,
-    // never a partial one. The syncs are paid per batch: every content is
-    // written, one sync makes them all durable, every name is given, one
-    // more sync makes the names durable (a file system's sync, syncfs, for
-    // many files at once, as a database's group commit; each file and folder
-    // on its own where the file system does not pass that sync on).
-    T_FOLDERS Folders;
-    std::vector<QByteArray> Temporary(Batch.size());
-    for (size_t I = 0; I < Batch.size(); ++I)
-    {
-        T_COMMIT &File = Batch[I];
-        File.Stored = false;
-        bool EachFile = true;
-        if (!Folders.Add(File.Folder, &EachFile))
-        {
-            File.Reason = SystemReason(errno);
-            continue;
-        }
-        Temporary[I] = WriteTemporary(File.Folder, File.Name, File.Data, EachFile, File.Reason);
-    }
-    QHash<QByteArray, int> Failed = Folders.Sync(false);
-    for (size_t I = 0; I < Batch.size(); ++I)
-    {
-        T_COMMIT &File = Batch[I];
-        if (Temporary[I].isEmpty())
-            continue;
-        int Error = Failed.value(File.Folder, 0);
-        if (Error == 0 && ::rename(Temporary[I].constData(), (File.Folder + "/" + File.Name).constData()) != 0)
-            Error = errno;
-        if (Error != 0)
-        {
-            ::unlink(Temporary[I].constData());
-            File.Reason = SystemReason(Error);
-            Temporary[I].clear();
-        }
-    }
-    // The new names themselves last a power cut once their folders are synced.
-    Failed = Folders.Sync(true);
-    for (size_t I = 0; I < Batch.size(); ++I)
-    {
-        T_COMMIT &File = Batch[I];
-        if (Temporary[I].isEmpty())
-            continue;
-        // The file has its name: a folder whose sync failed is said, as a
-        // store that may not last.
-        if (int const Error = Failed.value(File.Folder, 0); Error != 0)
-            File.Reason = SystemReason(Error);
-        else
-            File.Stored = true;
-    }
-}
-
-bool BankFile::GroupSyncs(QString const &FolderPath)
-{
-    T_FOLDER const Folder(AT_FDCWD, QFile::encodeName(FolderPath).constData());
-    return Folder.Fd >= 0 && !SyncsEachFile(Folder.Fd);
-}
-
 bool WriteAndCommitFile(QString const &FolderPath, QByteArray const &Data, QString &FileName, QString const &BankName,
                         bool Quiet, QString *Reason)
 {
     QString const Name = BankFileName(Data);
-    std::vector<BankFile::T_COMMIT> Batch(1);
-    Batch[0].Folder = QFile::encodeName(FolderPath);
-    Batch[0].Name = QFile::encodeName(Name);
-    Batch[0].Data = Data;
+    BankFile::T_HELD const Folder(QFile::encodeName(FolderPath));
+    std::vector<BankFile::T_COMMIT> Batch;
+    Batch.emplace_back(&Folder, ".", QFile::encodeName(Name), Data);
     BankFile::CommitFiles(Batch);
     if (!Batch[0].Stored)
     {
         if (!Quiet)
             TraceError("WriteAndCommitFile", __LINE__,
-                       "Can't store file " + QFile::decodeName(Batch[0].Folder + "/" + Batch[0].Name) +
-                           " in FILE bank " + BankName + ": " + Batch[0].Reason);
+                       "Can't store file " + FolderPath + "/" + Name + " in FILE bank " + BankName + ": " +
+                           Batch[0].Reason);
         if (Reason != nullptr)
             *Reason = Batch[0].Reason;
         return false;
@@ -497,28 +298,23 @@ static qint64 ModifiedMSecs(struct stat const &Status)
     return qint64(Status.st_mtim.tv_sec) * 1000 + qint64(Status.st_mtim.tv_nsec) / 1000000;
 }
 
-void CheckVarDirForErase(QFileInfo const &Folder, QString const &BankName, bool Force)
+void CheckVarDirForErase(BankFile::T_HELD const &Parent, QString const &Name, QString const &Path,
+                         QString const &BankName, bool Force)
 {
-    QString const Path = Folder.absoluteFilePath();
-    if (!Force)
+    QByteArray const Encoded = QFile::encodeName(Name);
+    struct stat Status;
+    bool const Known = ::fstatat(Parent.Fd(), Encoded.constData(), &Status, 0) == 0;
+    // The instants QDateTime would compare, without its local-time
+    // conversions; a folder that cannot be examined counts as old.
+    if (!Force && Known && !(ModifiedMSecs(Status) + FourteenDaysSecs * 1000 < QDateTime::currentMSecsSinceEpoch()))
+        return;
+    if (BankFile::RemoveTree(Parent, Encoded) != 0)
     {
-        // The instants QDateTime would compare, without its local-time
-        // conversions; a folder that cannot be examined counts as old.
-        struct stat Status;
-        if (::stat(QFile::encodeName(Path).constData(), &Status) == 0)
-        {
-            if (!(ModifiedMSecs(Status) + FourteenDaysSecs * 1000 < QDateTime::currentMSecsSinceEpoch()))
-                return;
-        }
-    }
-    QDir Dir(Path);
-    if (!Dir.removeRecursively())
-    {
-        QDateTime const Now = QDateTime::currentDateTime();
-        QDateTime const Modified = QFileInfo(Path).lastModified();
+        qint64 const Days =
+            Known ? (QDateTime::currentMSecsSinceEpoch() - ModifiedMSecs(Status)) / (24 * 3600 * 1000) : 0;
         TraceError("CheckVarDirForErase", __LINE__,
                    "Can't delete directory " + Path + " of bank " + BankName + " (delete because unknown since " +
-                       QString::number(Modified.daysTo(Now)) + " days)");
+                       QString::number(Days) + " days)");
     }
 }
 
@@ -565,16 +361,18 @@ QFileInfoList JsonFilesNewestFirst(QString const &FolderPath)
     return Files;
 }
 
-bool BankFile::SameFileContent(QString const &Path, QByteArray const &Data)
+bool BankFile::SameFileContent(T_HELD const &At, QByteArray const &Rel, QByteArray const &Data)
 {
-    QFile File(Path);
-    return File.size() == Data.size() && File.open(QIODevice::ReadOnly) && File.readAll() == Data;
+    QByteArray Bytes;
+    return At.IsOpen() && ReadWholeFileAt(At.Fd(), Rel.constData(), Bytes) && Bytes == Data;
 }
 
-void BankFile::RemoveOtherFiles(QString const &FolderPath, QString const &Keep)
+void BankFile::RemoveOtherFiles(T_HELD const &At, QByteArray const &Folder, QString const &Keep)
 {
-    QDir const Dir(FolderPath);
-    for (QString const &Name : Dir.entryList(QStringList{QStringLiteral("*")}, QDir::Files, QDir::NoSort))
+    T_FOLDER const Open(At.IsOpen() ? At.Fd() : -1, Folder.constData());
+    if (Open.Fd < 0)
+        return;
+    for (QString const &Name : BankFolder_ListEntries(Open.Fd, false))
         if (Name != Keep)
-            QFile::remove(Dir.absoluteFilePath(Name));
+            RemoveFile(At, Folder + "/" + QFile::encodeName(Name));
 }

@@ -8,6 +8,7 @@
 // files writes it.
 
 #include "VARSMEMFAT_ClassVarsBankFile.h"
+#include "VARSMEMFAT_StoreOps.h"
 
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
@@ -63,32 +64,6 @@ bool ValidContent(QByteArray const &Bytes, QString const &FileName, std::functio
 bool ReadValidFile(QString const &Path, QString const &FileName, QString const &TracePath, QByteArray &Content);
 
 
-// A file to store: Data under Name in the folder Folder (encoded paths);
-// Stored, or the system's Reason.
-struct T_COMMIT
-{
-    T_COMMIT() = default;
-    T_COMMIT(QByteArray InFolder, QByteArray Named, QByteArray Content)
-        : Folder(std::move(InFolder)), Name(std::move(Named)), Data(std::move(Content))
-    {
-    }
-    QByteArray Folder;
-    QByteArray Name;
-    QByteArray Data;
-    bool Stored = false;
-    QString Reason;
-};
-// Stores every file of the batch, each replacing the file of its name only
-// once it is whole on disk (a temporary name, synced, then renamed, the
-// folder synced), with one sync of the file system for all of the batch's
-// contents and one for all of its names where the file system passes that
-// sync to its disk (not FUSE: there each file and folder is synced). A file
-// not stored leaves nothing of itself.
-void CommitFiles(std::vector<T_COMMIT> &Batch);
-// Whether a batch of files in the folder costs its file system one sync
-// (not one per file).
-bool GroupSyncs(QString const &FolderPath);
-
 // The open folder Folder, closed when this ends; -1 when it cannot be opened.
 struct T_FOLDER
 {
@@ -110,11 +85,11 @@ struct T_FOLDER
 // entryInfoList({"*.json"}, QDir::Files, QDir::Time).
 QStringList JsonNamesNewestFirstIn(int Fd);
 
-// True when Path is a file holding exactly Data.
-bool SameFileContent(QString const &Path, QByteArray const &Data);
+// True when Rel in the held folder At is a file holding exactly Data.
+bool SameFileContent(T_HELD const &At, QByteArray const &Rel, QByteArray const &Data);
 
-// Removes every visible file of the folder except Keep.
-void RemoveOtherFiles(QString const &FolderPath, QString const &Keep);
+// Removes every visible file of the folder Folder (inside At) except Keep.
+void RemoveOtherFiles(T_HELD const &At, QByteArray const &Folder, QString const &Keep);
 
 // A Version.ini as a start finds it: missing, or holding exactly what
 // QSettings writes for the two keys (then read without QSettings), or else
@@ -126,8 +101,11 @@ struct T_VERSION_INI
     int Type = 0;
     QString Version;
 };
-// Version.ini at Path as it stands.
-T_VERSION_INI ReadVersionIni(QString const &Path);
+// Version.ini's Bytes (Missing: there is none) as they stand.
+T_VERSION_INI ReadVersionIni(QByteArray const &Bytes, bool Missing);
+// The bytes QSettings writes for a Version.ini of just these two keys, when
+// the version needs no escaping in an ini file; empty otherwise.
+QByteArray PlainVersionIni(int Type, QString const &Version);
 } // namespace BankFile
 
 // A description's file to write: its content and the folder it goes to (an
@@ -148,6 +126,12 @@ struct CLASS_VARS_BANK_FILE::T_STORED_DESCRIPTIONS
     QHash<QString, CLASS_VARS_ENUM const *> Enums;
     QHash<QString, CLASS_VARS_DIM const *> Dims;
     QHash<QString, CLASS_VARS_INDEX const *> Indexes;
+    // What a stored variable is read against: the stored description of a
+    // name, else the live catalogue's (not owned).
+    QHash<QString, CLASS_VARS_ENUM const *> AllEnums;
+    QHash<QString, CLASS_VARS_INDEX const *> AllIndexes;
+    // A description of any kind was stored.
+    bool AnyStored = false;
     // Objects of the known forms: not owned.
     QSet<void const *> Known;
 

@@ -7,6 +7,7 @@
 #include "VARSMEMFAT_BankFiles.h"
 #include "VARSMEMFAT_ClassVarsBankFile.h"
 #include "VARSMEMFAT_FolderListing.h"
+#include "VARSMEMFAT_StoreOps.h"
 
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsHelpers.h"
@@ -67,7 +68,8 @@ void AppendFolders(std::vector<T_STORED_FOLDER> &Items, int ParentFd, QString co
 
 // The description folders of the three kinds, listed (in the kinds' order)
 // and read: each folder's newest file, not yet compared with the forms
-// nor decoded.
+// nor decoded. Leaf is the descriptions' folder in the held folder Parent,
+// Shown its path for people.
 struct T_DESCRIPTION_READ
 {
     bool Exists[3] = {false, false, false};
@@ -76,15 +78,17 @@ struct T_DESCRIPTION_READ
     std::vector<T_STORED_FOLDER> Items;
     size_t Ends[3] = {0, 0, 0};
 
-    explicit T_DESCRIPTION_READ(QDir const *const (&Folders)[3])
+    T_DESCRIPTION_READ(T_HELD const &Parent, QByteArray const &Leaf, QString const &Shown)
     {
+        static char const *const Kinds[] = {"ENUM", "DIM", "INDEX"};
         for (int Kind = 0; Kind < 3; ++Kind)
         {
-            Exists[Kind] = Folders[Kind]->exists();
+            Opened[Kind].reset(
+                new T_FOLDER(Parent.IsOpen() ? Parent.Fd() : -1, (Leaf + "/" + Kinds[Kind]).constData()));
+            Exists[Kind] = Opened[Kind]->Fd >= 0;
             if (Exists[Kind])
             {
-                Parents[Kind] = Folders[Kind]->absolutePath();
-                Opened[Kind].reset(new T_FOLDER(AT_FDCWD, QFile::encodeName(Parents[Kind]).constData()));
+                Parents[Kind] = Shown + "/" + Kinds[Kind];
                 AppendFolders(Items, Opened[Kind]->Fd, &Parents[Kind], BankFolder_ListEntries(Opened[Kind]->Fd, true));
             }
             Ends[Kind] = Items.size();

@@ -12,9 +12,12 @@
 #include "QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFatInfoFile.h"
 #include "VARSMEMFAT_BankFiles.h"
 #include "VARSMEMFAT_ClassDescriptionForms.h"
+#include "VARSMEMFAT_DescriptionSet.h"
+#include "VARSMEMFAT_StoreOps.h"
 #include "VARSMEMFAT_StoreState.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMutexLocker>
 #include <QThread>
 #include <QTimer>
@@ -28,6 +31,29 @@ using namespace BankFile;
 
 // A store that failed is tried again after this long (ms).
 static qint64 const RetryAfterFailureMs = 1000;
+// Settings a batch takes at most where each file costs its own syncs: a
+// setting asked for waits for at most one batch of others (the one under
+// way), whatever the backlog.
+static int const EachFileBatch = 4;
+
+namespace
+{
+// The folder above Path and Path's name in it.
+QByteArray ParentOf(QString const &Path)
+{
+    QString const Parent = QFileInfo(QDir::cleanPath(Path)).path();
+    return QFile::encodeName(Parent.isEmpty() ? QStringLiteral(".") : Parent);
+}
+QByteArray LeafOf(QString const &Path)
+{
+    return QFile::encodeName(QFileInfo(QDir::cleanPath(Path)).fileName());
+}
+bool FolderThere(BankFile::T_HELD const &Parent, QByteArray const &Leaf)
+{
+    struct stat Status;
+    return Parent.IsOpen() && ::fstatat(Parent.Fd(), Leaf.constData(), &Status, 0) == 0 && S_ISDIR(Status.st_mode);
+}
+}
 
 // ---------------------------------------------------------------------------
 // Construction and registration
@@ -40,11 +66,17 @@ CLASS_VARS_BANK_FILE::CLASS_VARS_BANK_FILE(QStringList const &SourcesArg, QStrin
     : CLASS_ABSTRACT_VARS_BANK(BankName, Parent), VarFolder(VarFolderPath), DimFolder(DimFolderPath),
       SaveType(SaveTypeArg), Sources(SourcesArg), Version(VersionArg), RecallCallback(std::move(RecallCallbackArg))
 {
-    if (VarFolder.exists())
+    // Each folder is held from here on: what the bank stores follows it.
+    QByteArray const VarAbove = ParentOf(VarFolderPath);
+    VarLeaf = LeafOf(VarFolderPath);
+    if (CreateFolders && !QFileInfo(QFile::decodeName(VarAbove)).isDir())
+        QDir().mkpath(QFile::decodeName(VarAbove));
+    VarParent.reset(new BankFile::T_HELD(VarAbove));
+    if (FolderThere(*VarParent, VarLeaf))
         VarFolderUsable = true;
     else if (CreateFolders)
     {
-        VarFolderUsable = QDir().mkpath(VarFolder.absolutePath());
+        VarFolderUsable = BankFile::MakeFolder(*VarParent, VarLeaf) == 0;
         if (!VarFolderUsable)
             TraceError("CLASS_VARS_BANK_FILE", __LINE__,
                        "Can't create Variable Base directory " + VarFolder.absolutePath() + " of bank " + BankName);
@@ -52,12 +84,22 @@ CLASS_VARS_BANK_FILE::CLASS_VARS_BANK_FILE(QStringList const &SourcesArg, QStrin
     else
         TraceError("CLASS_VARS_BANK_FILE", __LINE__,
                    "Variable Base directory " + VarFolder.absolutePath() + " of bank " + BankName + " do not exist");
+    VarHeld.reset(new BankFile::T_HELD(*VarParent, VarLeaf));
+    VarFolderUsable = VarFolderUsable && VarHeld->IsOpen();
 
-    if (DimFolder.exists())
+    QByteArray const DimAbove = ParentOf(DimFolderPath);
+    DimLeaf = LeafOf(DimFolderPath);
+    if (CreateFolders && !QFileInfo(QFile::decodeName(DimAbove)).isDir())
+        QDir().mkpath(QFile::decodeName(DimAbove));
+    DimParent.reset(new BankFile::T_HELD(DimAbove));
+    // A replacement of the descriptions cut between its renames is
+    // finished before anything looks at them.
+    BankFile::RecoverDescriptions(*DimParent, DimLeaf);
+    if (FolderThere(*DimParent, DimLeaf))
         DimFolderUsable = true;
     else if (CreateFolders)
     {
-        DimFolderUsable = QDir().mkpath(DimFolder.absolutePath());
+        DimFolderUsable = BankFile::MakeFolder(*DimParent, DimLeaf) == 0;
         if (!DimFolderUsable)
             TraceError("CLASS_VARS_BANK_FILE", __LINE__,
                        "Can't create Dimensions Base directory " + DimFolder.absolutePath() + " of bank " + BankName);
@@ -66,15 +108,17 @@ CLASS_VARS_BANK_FILE::CLASS_VARS_BANK_FILE(QStringList const &SourcesArg, QStrin
         TraceError("CLASS_VARS_BANK_FILE", __LINE__,
                    "Dimensions Base directory " + DimFolder.absolutePath() + " of bank " + BankName + " do not exist");
 
-    // Said in messages; the path as it is now, should the folder go.
+    // The key of the bank's counts of settings waiting; said as the
+    // folder's path as it is when said.
     StoreFolder = VarFolder.absolutePath();
+    VARSMEMFAT_NameFolder(StoreFolder, VarHeld->IsOpen() ? VarHeld->Fd() : -1);
     BankClock.start();
     SaveTimer = new QTimer(this);
     SaveTimer->setObjectName("TIMER_" + BankName);
     SaveTimer->setInterval(100);
     SaveTimer->setSingleShot(true);
     connect(SaveTimer, &QTimer::timeout, this, &CLASS_VARS_BANK_FILE::SaveVarBackgroundProcess);
-    SaveTimer->start();
+    SaveTimer->start(100);
     connect(this, &CLASS_ABSTRACT_VARS_BANK::EraseAllRequest, this, &CLASS_VARS_BANK_FILE::EraseAll,
             Qt::QueuedConnection);
 }
@@ -87,9 +131,26 @@ CLASS_VARS_BANK_FILE::~CLASS_VARS_BANK_FILE()
     {
         QMutexLocker Locker(&FlagLock);
         for (int i = 0; i < Requested.size(); ++i)
+        {
+            SetPlaced(i, false);
             SetRequested(i, false);
+        }
     }
+    VARSMEMFAT_NameFolder(StoreFolder, -1);
     ClearStored();
+}
+
+QString CLASS_VARS_BANK_FILE::StoreFolderNow() const
+{
+    return VarHeld ? VarHeld->PathNow() : VarFolder.absolutePath();
+}
+
+void CLASS_VARS_BANK_FILE::SetPlaced(int Position, bool InPlace)
+{
+    if (Placed.at(Position) == InPlace)
+        return;
+    Placed[Position] = InPlace;
+    VARSMEMFAT_NotePlaced(StoreFolder, InPlace ? 1 : -1);
 }
 
 void CLASS_VARS_BANK_FILE::SetRequested(int Position, bool Waiting)
@@ -144,9 +205,11 @@ bool CLASS_VARS_BANK_FILE::AddVar(CLASS_VARS *Var)
     SavePending.append(false);
     ErasePending.append(false);
     LastSaveTime.append(BankClock.elapsed());
+    AskedTime.append(0);
     StoredCopies.append(nullptr);
     RequestCount.append(0);
     Requested.append(false);
+    Placed.append(false);
     SaveScheduled.append(false);
     WriteFailing.append(false);
     PositionByFolder.insert(GetVarDirName(Var), Position);
@@ -166,6 +229,9 @@ bool CLASS_VARS_BANK_FILE::NoteSaveRequest(CLASS_VARS *Var)
     if (Id < 0 || Id >= Vars.size() || Vars.at(Id) != Var)
         return true;
     ++RequestCount[Id];
+    AskedTime[Id] = BankClock.elapsed();
+    // Its file in place holds an older value now.
+    SetPlaced(Id, false);
     SetRequested(Id, true);
     Var->GetMemInfo()->SetSaveFlag(GetBankName(), true);
     if (SaveScheduled.at(Id))
@@ -196,6 +262,8 @@ void CLASS_VARS_BANK_FILE::MarkSavePending(int Position)
     SavePending[Position] = true;
     QMutexLocker Locker(&FlagLock);
     ++RequestCount[Position];
+    AskedTime[Position] = BankClock.elapsed();
+    SetPlaced(Position, false);
     SetRequested(Position, true);
     Vars.at(Position)->GetMemInfo()->SetSaveFlag(GetBankName(), true);
 }
@@ -227,8 +295,12 @@ void CLASS_VARS_BANK_FILE::SaveVar(CLASS_VARS *Var)
     // other files, and the erase must not take the new file away.
     ErasePending[Position] = false;
     MarkSavePending(Position);
-    if (!SaveTimer->isActive())
-        SaveTimer->start();
+    // Due now, or once its interval since its last write has passed.
+    auto const *Level = dynamic_cast<CLASS_ABSTRACT_VARSMEM_INFO_FILE const *>(Info);
+    qint64 const Due = LastSaveTime.at(Position) + (Level != nullptr ? Level->GetSaveInterval() : 0) + 1;
+    int const Wait = int(qBound<qint64>(0, Due - BankClock.elapsed(), 100));
+    if (!SaveTimer->isActive() || SaveTimer->remainingTime() > Wait)
+        SaveTimer->start(Wait);
 }
 
 namespace
@@ -240,7 +312,7 @@ struct T_STORE
     // The setting's requests when its content was taken.
     quint64 Count = 0;
     bool WasFailing = false;
-    QString FolderPath;
+    QByteArray Folder;
     QString FileName;
     // Its place in the batch of files; -1: nothing to write (stored already,
     // or failed before).
@@ -253,7 +325,9 @@ void CLASS_VARS_BANK_FILE::WriteSettings(QVector<int> const &Positions)
 {
     if (Positions.isEmpty())
         return;
+    qint64 const Began = BankClock.elapsed();
     std::vector<T_STORE> Stores;
+    Stores.reserve(size_t(Positions.size()));
     std::vector<BankFile::T_COMMIT> Batch;
     for (int const Position : Positions)
     {
@@ -265,14 +339,10 @@ void CLASS_VARS_BANK_FILE::WriteSettings(QVector<int> const &Positions)
         }
         Store.WasFailing = WriteFailing.at(Position);
         CLASS_VARS *Var = Vars.at(Position);
-        int const Identifier = Var->GetMemInfo()->GetIdentifier(GetBankName());
-        Store.FolderPath = VarFolder.absolutePath() + "/" + GetVarDirName(Var);
-        if (Identifier >= 0 && Identifier < FolderReady.size() && !FolderReady.at(Identifier))
-        {
-            QDir Folder(Store.FolderPath);
-            FolderReady[Identifier] = ValidateVarDirectory(Var, &Folder);
-        }
-        if (Identifier < 0 || Identifier >= FolderReady.size() || !FolderReady.at(Identifier))
+        Store.Folder = QFile::encodeName(GetVarDirName(Var));
+        if (!FolderReady.at(Position))
+            FolderReady[Position] = ValidateVarDirectory(Var);
+        if (!FolderReady.at(Position))
         {
             Stores.push_back(Store);
             continue;
@@ -281,53 +351,69 @@ void CLASS_VARS_BANK_FILE::WriteSettings(QVector<int> const &Positions)
         Store.FileName = BankFileName(Data);
         // The same content is already on disk under its name (a recalled
         // value saved again): nothing to write.
-        if (SameFileContent(Store.FolderPath + "/" + Store.FileName, Data))
+        if (SameFileContent(*VarHeld, Store.Folder + "/" + QFile::encodeName(Store.FileName), Data))
         {
-            RemoveOtherFiles(Store.FolderPath, Store.FileName);
+            RemoveOtherFiles(*VarHeld, Store.Folder, Store.FileName);
             Store.Written = true;
             Stores.push_back(Store);
             continue;
         }
         Store.Commit = int(Batch.size());
-        Batch.emplace_back(QFile::encodeName(Store.FolderPath), QFile::encodeName(Store.FileName), Data);
+        Batch.emplace_back(VarHeld.get(), Store.Folder, QFile::encodeName(Store.FileName), Data);
         Stores.push_back(Store);
     }
+    // A setting whose file has its name waits only for the disk's word,
+    // while no newer value of it is asked for.
+    for (T_STORE &Store : Stores)
+        if (Store.Commit >= 0)
+            Batch[size_t(Store.Commit)].Placed = [this, &Store] {
+                QMutexLocker Locker(&FlagLock);
+                if (RequestCount.at(Store.Position) == Store.Count)
+                    SetPlaced(Store.Position, true);
+            };
     CommitFiles(Batch);
     for (T_STORE &Store : Stores)
     {
         int const Position = Store.Position;
+        {
+            QMutexLocker Locker(&FlagLock);
+            SetPlaced(Position, false);
+        }
         if (Store.Commit >= 0)
         {
             BankFile::T_COMMIT const &File = Batch[size_t(Store.Commit)];
             Store.Written = File.Stored;
             if (Store.Written)
-                RemoveOtherFiles(Store.FolderPath, Store.FileName);
+                RemoveOtherFiles(*VarHeld, Store.Folder, Store.FileName);
             else
             {
                 LastFailure = File.Reason;
                 if (!Store.WasFailing)
                 {
                     TraceError("WriteAndCommitFile", __LINE__,
-                               "Can't store file " + Store.FolderPath + "/" + Store.FileName + " in FILE bank " +
-                                   GetBankName() + ": " + File.Reason);
+                               "Can't store file " + StoreFolderNow() + "/" + QFile::decodeName(Store.Folder) + "/" +
+                                   Store.FileName + " in FILE bank " + GetBankName() + ": " + File.Reason);
                     TraceError("SaveVarIntoFiles", __LINE__, "Failed to save " + Vars.at(Position)->GetVarName());
                 }
                 // The folder may have gone: checked again on the next attempt.
                 FolderReady[Position] = false;
             }
         }
-        LastSaveTime[Position] = BankClock.elapsed();
+        // The interval runs from when the content was taken.
+        LastSaveTime[Position] = Began;
         if (!Store.Written)
         {
             // Stays pending, the stored file as it was: a later pass tries again.
+            LastSaveTime[Position] = BankClock.elapsed();
             WriteFailing[Position] = true;
-            VARSMEMFAT_StoreFailed(StoreFolder, LastFailure.isEmpty() ? QStringLiteral("unknown error") : LastFailure,
+            VARSMEMFAT_StoreFailed(StoreFolderNow(),
+                                   LastFailure.isEmpty() ? QStringLiteral("unknown error") : LastFailure,
                                    !Store.WasFailing);
             continue;
         }
         WriteFailing[Position] = false;
         if (Store.WasFailing)
-            VARSMEMFAT_StoreRecovered();
+            VARSMEMFAT_StoreRecovered(StoreFolderNow());
         QMutexLocker Locker(&FlagLock);
         // A request that came in while the file was written keeps the save pending.
         if (RequestCount.at(Position) != Store.Count)
@@ -339,54 +425,93 @@ void CLASS_VARS_BANK_FILE::WriteSettings(QVector<int> const &Positions)
     }
 }
 
+QVector<int> CLASS_VARS_BANK_FILE::DueSettings(qint64 Now, bool &WorkLeft)
+{
+    QVector<int> Due;
+    qint64 Next = -1;
+    for (int i = 0; i < Vars.size(); ++i)
+    {
+        if (!SavePending.at(i))
+            continue;
+        WorkLeft = true;
+        auto const *Info = dynamic_cast<CLASS_ABSTRACT_VARSMEM_INFO_FILE const *>(Vars.at(i)->GetMemInfo());
+        qint64 const Interval = std::max<qint64>(Info != nullptr ? Info->GetSaveInterval() : 0,
+                                                 WriteFailing.at(i) ? RetryAfterFailureMs : 0);
+        qint64 const When = LastSaveTime.at(i) + Interval + 1;
+        if (When <= Now)
+            Due.append(i);
+        else if (Next < 0 || When < Next)
+            Next = When;
+    }
+    if (DescriptionsGroupSync < 0)
+        DescriptionsGroupSync = BankFile::GroupSyncs(*VarHeld) ? 1 : 0;
+    if (DescriptionsGroupSync == 0 && Due.size() > EachFileBatch)
+    {
+        // Where each file costs its own syncs a batch is kept short: the
+        // settings asked for last, and the one that has waited longest.
+        QVector<QPair<qint64, int>> Asked;
+        {
+            QMutexLocker Locker(&FlagLock);
+            for (int const Position : qAsConst(Due))
+                Asked.append({AskedTime.at(Position), Position});
+        }
+        std::sort(Asked.begin(), Asked.end());
+        QVector<int> Taken{Asked.first().second};
+        for (int i = Asked.size() - 1; Taken.size() < EachFileBatch; --i)
+            Taken.append(Asked.at(i).second);
+        Due = Taken;
+        Next = Now;
+    }
+    NextDue = Next;
+    return Due;
+}
+
 void CLASS_VARS_BANK_FILE::SaveVarBackgroundProcess()
 {
     QMutexLocker Locker(&Lock);
     if (!GetBankValidity())
         return;
-    qint64 const Now = BankClock.elapsed();
     bool WorkLeft = false;
-    QVector<int> Due;
-    for (int i = 0; i < Vars.size(); ++i)
-    {
-        if (SavePending.at(i))
-        {
-            WorkLeft = true;
-            auto const *Info = dynamic_cast<CLASS_ABSTRACT_VARSMEM_INFO_FILE const *>(Vars.at(i)->GetMemInfo());
-            qint64 const Interval = std::max<qint64>(Info != nullptr ? Info->GetSaveInterval() : 0,
-                                                     WriteFailing.at(i) ? RetryAfterFailureMs : 0);
-            if (LastSaveTime.at(i) + Interval < Now)
-                Due.append(i);
-        }
-    }
     // The settings due go as one batch: one sync for all of them.
-    WriteSettings(Due);
+    WriteSettings(DueSettings(BankClock.elapsed(), WorkLeft));
     for (int i = 0; i < Vars.size(); ++i)
         if (ErasePending.at(i))
         {
             EraseVarFiles(Vars.at(i), static_cast<unsigned int>(i));
             ErasePending[i] = false;
         }
-    // The descriptions wait for every setting asked for (in any bank) to be
-    // stored: what the device acknowledged goes ahead of them. Where each
-    // file costs its own syncs they go one at a time, the next one as soon
-    // as the thread has nothing else to do.
-    if (DescriptionsPending && VARSMEMFAT_WaitingCount() == 0 && !IsFlushAsked())
+    // The descriptions, then what was put out of the way, wait for every
+    // setting asked for (in any bank) to be stored: what the device
+    // acknowledged goes ahead of them. Where each file costs its own syncs
+    // they go a step at a time, the next one as soon as the thread has
+    // nothing else to do.
+    bool Idle = VARSMEMFAT_WaitingCount() == 0 && !IsFlushAsked();
+    if (Idle && DescriptionsPending)
     {
         Locker.unlock();
-        if (DescriptionsGroupSync < 0)
-            DescriptionsGroupSync = GroupSyncs(DimFolder.absolutePath()) ? 1 : 0;
-        WriteDescriptions(DescriptionsGroupSync == 1);
+        bool const More = WriteDescriptions(false);
         Locker.relock();
-        if (DescriptionsPending)
+        DescriptionsPending = More;
+        if (More)
         {
             QMetaObject::invokeMethod(this, &CLASS_VARS_BANK_FILE::SaveVarBackgroundProcess, Qt::QueuedConnection);
             return;
         }
     }
-    if (WorkLeft || DescriptionsPending)
+    if (Idle && !DescriptionsPending && LeftoversPending)
     {
-        SaveTimer->start();
+        LeftoversPending = RemoveLeftovers();
+        if (LeftoversPending)
+        {
+            QMetaObject::invokeMethod(this, &CLASS_VARS_BANK_FILE::SaveVarBackgroundProcess, Qt::QueuedConnection);
+            return;
+        }
+    }
+    if (WorkLeft || DescriptionsPending || LeftoversPending)
+    {
+        // The next setting due, or a look again soon.
+        qint64 const Now = BankClock.elapsed();
+        SaveTimer->start(int(WorkLeft && NextDue >= 0 ? qBound<qint64>(0, NextDue - Now, 100) : 100));
         return;
     }
     if (SavedSinceReport)
@@ -396,107 +521,19 @@ void CLASS_VARS_BANK_FILE::SaveVarBackgroundProcess()
     }
 }
 
-template <typename OBJ> void CLASS_VARS_BANK_FILE::TakeDescriptions(QList<OBJ const *> const &List, int Kind)
+bool CLASS_VARS_BANK_FILE::WriteDescriptions(bool All)
 {
-    for (OBJ const *Object : List)
-    {
-        QByteArray const *Form = Forms != nullptr && Forms->GetSaveType() == SaveType ? Forms->FormOf(Object) : nullptr;
-        DescriptionFiles.push_back(
-            {Kind, Object->GetName(), Form != nullptr ? *Form : JsonToBankData(Object->ToJson(), SaveType)});
-    }
+    std::shared_ptr<BankFile::T_DESCRIPTION_SET> const Set = DescriptionSet;
+    if (!Set || !GetBankValidity() || !DimFolderUsable || !BankFile::DescriptionsAsked(*Set))
+        return false;
+    return BankFile::StepDescriptions(*Set, All, GetBankName());
 }
 
-namespace
+bool CLASS_VARS_BANK_FILE::RemoveLeftovers()
 {
-char const *const DescriptionKinds[] = {"ENUM", "DIM", "INDEX"};
-char const *const DescriptionFunctions[] = {"SaveAllEnum", "SaveAllDim", "SaveAllIndex"};
-char const *const DescriptionFolderFailures[] = {
-    "Unable to create directory for enumeration at path: ", "Unable to create directory for dimension at path: ",
-    "Unable to create directory for dimension at path: "};
-
-// Makes the folder Path when missing, not the folders above it: a bank or a
-// session folder that has gone is not made again.
-bool MakeFolder(QString const &Path)
-{
-    QByteArray const Name = QFile::encodeName(Path);
-    struct stat Status;
-    return ::mkdir(Name.constData(), 0777) == 0 || (::stat(Name.constData(), &Status) == 0 && S_ISDIR(Status.st_mode));
-}
-}
-
-void CLASS_VARS_BANK_FILE::TakePendingDescriptions()
-{
-    // Lock held.
-    DescriptionFiles.clear();
-    NextDescription = 0;
-    TakeDescriptions(PendingEnums, 0);
-    TakeDescriptions(PendingDims, 1);
-    TakeDescriptions(PendingIndexes, 2);
-    PendingEnums.clear();
-    PendingDims.clear();
-    PendingIndexes.clear();
-    // The three kinds always have their folder, so that a bank without
-    // enumerations still has its descriptions read back.
-    if (DimFolderUsable)
-        for (char const *Kind : DescriptionKinds)
-            MakeFolder(DimFolder.absolutePath() + "/" + Kind);
-}
-
-void CLASS_VARS_BANK_FILE::WriteDescriptions(bool All)
-{
-    QMutexLocker Locker(&Lock);
-    if (!DescriptionsPending)
-        return;
-    if (!GetBankValidity() || !DimFolderUsable)
-    {
-        DescriptionsPending = false;
-        DescriptionFiles.clear();
-        return;
-    }
-    if (NextDescription == 0 && DescriptionFiles.empty())
-        TakePendingDescriptions();
-    std::vector<BankFile::T_COMMIT> Batch;
-    std::vector<size_t> Written;
-    for (; NextDescription < DescriptionFiles.size() && (All || Batch.empty()); ++NextDescription)
-    {
-        T_DESCRIPTION_FILE const &File = DescriptionFiles[NextDescription];
-        QString const FolderPath = DimFolder.absolutePath() + "/" + DescriptionKinds[File.Kind] + "/" + File.Name;
-        if (!MakeFolder(FolderPath))
-        {
-            TraceError(DescriptionFunctions[File.Kind], __LINE__,
-                       DescriptionFolderFailures[File.Kind] + QDir(FolderPath).absolutePath());
-            continue;
-        }
-        QString const FileName = BankFileName(File.Data);
-        // A description already stored with the same content is not written
-        // (and synced) again at every start.
-        if (SameFileContent(FolderPath + "/" + FileName, File.Data))
-        {
-            RemoveOtherFiles(FolderPath, FileName);
-            continue;
-        }
-        Written.push_back(NextDescription);
-        Batch.emplace_back(QFile::encodeName(FolderPath), QFile::encodeName(FileName), File.Data);
-    }
-    CommitFiles(Batch);
-    for (size_t I = 0; I < Batch.size(); ++I)
-    {
-        // One that cannot be written is traced: the live tables stand in for
-        // it at the next start.
-        BankFile::T_COMMIT const &File = Batch[I];
-        if (File.Stored)
-            RemoveOtherFiles(QFile::decodeName(File.Folder), QFile::decodeName(File.Name));
-        else
-            TraceError("WriteAndCommitFile", __LINE__,
-                       "Can't store file " + QFile::decodeName(File.Folder + "/" + File.Name) + " in FILE bank " +
-                           GetBankName() + ": " + File.Reason);
-    }
-    if (NextDescription >= DescriptionFiles.size())
-    {
-        DescriptionsPending = false;
-        DescriptionFiles.clear();
-        NextDescription = 0;
-    }
+    if (VarParent && BankFile::RemoveLeftoversStep(*VarParent, VarLeaf))
+        return true;
+    return DimParent && BankFile::RemoveLeftoversStep(*DimParent, DimLeaf);
 }
 
 void CLASS_VARS_BANK_FILE::FlushPendingSaves()
@@ -543,25 +580,18 @@ void CLASS_VARS_BANK_FILE::FlushPendingSaves()
     }
     // The descriptions still to write, where they cost the file system one
     // sync together; else they wait for the next start (the live tables
-    // stand in for those not written), so that a stop on a slow disk costs a
-    // few syncs, not a few for each of them.
+    // stand in for those not written, and a start resumes what was staged),
+    // so that a stop on a slow disk costs a few syncs, not a few for each of
+    // them.
     if (DescriptionsPending)
     {
-        if (DescriptionsGroupSync < 0)
-            DescriptionsGroupSync = GroupSyncs(DimFolder.absolutePath()) ? 1 : 0;
-        if (DescriptionsGroupSync == 1)
+        if (DimParent && BankFile::GroupSyncs(*DimParent))
         {
             Locker.unlock();
             WriteDescriptions(true);
             Locker.relock();
         }
-        else
-        {
-            // Nor written after the flush: it ends the run.
-            DescriptionsPending = false;
-            DescriptionFiles.clear();
-            NextDescription = 0;
-        }
+        DescriptionsPending = false;
     }
     if (SavedSinceReport)
     {
@@ -570,17 +600,12 @@ void CLASS_VARS_BANK_FILE::FlushPendingSaves()
     }
 }
 
-bool CLASS_VARS_BANK_FILE::ValidateVarDirectory(CLASS_VARS const *Var, QDir *Folder)
+bool CLASS_VARS_BANK_FILE::ValidateVarDirectory(CLASS_VARS const *Var)
 {
-    if (Folder->exists())
-        return true;
-    // Only the variable's own folder is made: a bank folder that went (the
-    // session folder removed) is not made again piecemeal.
-    QByteArray const Path = QFile::encodeName(Folder->absolutePath());
-    int Error = ::mkdir(Path.constData(), 0777) == 0 ? 0 : errno;
-    struct stat Status;
-    if (Error == EEXIST)
-        Error = ::stat(Path.constData(), &Status) != 0 ? errno : S_ISDIR(Status.st_mode) ? 0 : ENOTDIR;
+    // Only the variable's own folder is made, in the bank's folder as it is
+    // held: a bank folder that went (the session folder removed) is not made
+    // again.
+    int const Error = BankFile::MakeFolder(*VarHeld, QFile::encodeName(GetVarDirName(Var)));
     if (Error == 0)
         return true;
     LastFailure = QString::fromLocal8Bit(std::strerror(Error));
@@ -615,27 +640,24 @@ void CLASS_VARS_BANK_FILE::EraseVar(CLASS_VARS *Var)
     }
     {
         QMutexLocker FlagLocker(&FlagLock);
+        SetPlaced(Position, false);
         SetRequested(Position, false);
         SaveScheduled[Position] = false;
         Var->GetMemInfo()->SetSaveFlag(GetBankName(), false);
     }
     if (!SaveTimer->isActive())
-        SaveTimer->start();
+        SaveTimer->start(100);
 }
 
 void CLASS_VARS_BANK_FILE::EraseVarFiles(CLASS_VARS *Var, unsigned int Identifier)
 {
-    QString const FolderPath = VarFolder.absolutePath() + "/" + GetVarDirName(Var);
     if (!FolderReady.at(Identifier))
     {
-        QDir Folder(FolderPath);
-        FolderReady[Identifier] = ValidateVarDirectory(Var, &Folder);
+        FolderReady[Identifier] = ValidateVarDirectory(Var);
         if (!FolderReady.at(Identifier))
             return;
     }
-    QDir const Dir(FolderPath);
-    for (QString const &Name : Dir.entryList(QStringList{QStringLiteral("*")}, QDir::Files, QDir::NoSort))
-        QFile::remove(Dir.absoluteFilePath(Name));
+    RemoveOtherFiles(*VarHeld, QFile::encodeName(GetVarDirName(Var)), QString());
 }
 
 bool CLASS_VARS_BANK_FILE::EraseAll()
@@ -646,7 +668,12 @@ bool CLASS_VARS_BANK_FILE::EraseAll()
         emit EraseAllIsDone(GetBankName(), true);
         return false;
     }
-    QDir(VarFolder.absolutePath()).removeRecursively();
+    // Renamed out of the way at once: a start finds the bank whole or gone.
+    int Error = BankFile::PutAway(*VarParent, VarLeaf);
+    if (Error != 0)
+        TraceError("EraseAll", __LINE__,
+                   "Can't erase bank " + GetBankName() + " in " + StoreFolderNow() + ": " +
+                       QString::fromLocal8Bit(std::strerror(Error)));
     {
         QMutexLocker FlagLocker(&FlagLock);
         for (int i = 0; i < Vars.size(); ++i)
@@ -655,6 +682,7 @@ bool CLASS_VARS_BANK_FILE::EraseAll()
             FolderReady[i] = false;
             SavePending[i] = false;
             ErasePending[i] = false;
+            SetPlaced(i, false);
             SetRequested(i, false);
             SaveScheduled[i] = false;
             if (WriteFailing.at(i))
@@ -662,15 +690,25 @@ bool CLASS_VARS_BANK_FILE::EraseAll()
             WriteFailing[i] = false;
         }
     }
+    DescriptionsPending = false;
     if (DimFolderUsable)
     {
+        if (DescriptionSet)
         {
-            QDir(DimFolder.absolutePath()).removeRecursively();
+            QMutexLocker SetLocker(&DescriptionSet->Lock);
+            DescriptionSet->Gone = true;
+        }
+        if (int const DimError = BankFile::EraseDescriptions(*DimParent, DimLeaf); DimError != 0)
+        {
+            TraceError("EraseAll", __LINE__,
+                       "Can't erase the descriptions in " + DimParent->PathNow() + "/" + QFile::decodeName(DimLeaf) +
+                           ": " + QString::fromLocal8Bit(std::strerror(DimError)));
+            Error = DimError;
         }
         SetBankValidity(false);
-        emit EraseAllIsDone(GetBankName(), true);
-        return true;
+        emit EraseAllIsDone(GetBankName(), Error == 0);
+        return Error == 0;
     }
-    emit EraseAllIsDone(GetBankName(), true);
+    emit EraseAllIsDone(GetBankName(), Error == 0);
     return false;
 }

@@ -4,6 +4,15 @@
 // File bank: keeps each persistent variable as one file in a folder of its own,
 // named after the CRC-16 of the content, plus a Version.ini per bank and a
 // shared folder of the enumeration, dimension and index descriptions.
+//
+// The bank holds its folders open from its construction: what it stores
+// goes to those folders wherever they are moved, never to a folder made
+// later at their old paths. The descriptions are replaced as a whole
+// (written into "<folder>.new" beside their folder, synced, then renamed
+// into place), so that a start finds them complete or not at all; a start
+// reads a variable whose description is not stored against the live
+// catalogue's. An erase renames the bank's folders out of the way at once
+// (a start never finds a bank half erased) and removes them afterwards.
 
 #include "QT_VARSMEMFAT/VARSMEMFAT_ClassAbstractVarsBank.h"
 
@@ -24,6 +33,11 @@
 class CLASS_VARS_DESCRIPTION_FORMS;
 class CLASS_VARS_DIM;
 class QTimer;
+namespace BankFile
+{
+class T_HELD;
+struct T_DESCRIPTION_SET;
+}
 
 class CLASS_VARS_BANK_FILE : public CLASS_ABSTRACT_VARS_BANK
 {
@@ -46,8 +60,9 @@ public:
     bool NoteSaveRequest(CLASS_VARS *Var) override;
     void NoteEraseRequest(CLASS_VARS *Var) override;
 
-    bool LoadAllDimensions(QDir const &EnumFolder, QDir const &DimFolder, QDir const &IndexFolder,
-                           T_SAVE_TYPE SaveType);
+    // The descriptions of the dimension folder, read; false when a
+    // description there cannot be used (the live tables then stand for all).
+    bool LoadAllDimensions(T_SAVE_TYPE SaveType);
     T_SAVE_TYPE GetSaveTypeFromIniFile() const;
     QString GetVersionFromIniFile() const;
     void SetVersionInIniFile();
@@ -55,7 +70,7 @@ public:
     // Both, written once: nothing when the file holds them already, one
     // write for a new file.
     void WriteVersionAndSaveType();
-    bool ValidateVarDirectory(CLASS_VARS const *Var, QDir *Folder);
+    bool ValidateVarDirectory(CLASS_VARS const *Var);
     void EraseVarFiles(CLASS_VARS *Var, unsigned int Identifier);
 
     // The bank keeps the files as they are for this run (unusable Version.ini).
@@ -64,6 +79,8 @@ public:
     T_SAVE_TYPE GetSaveType() const { return SaveType; }
     QDir const &GetVarFolder() const { return VarFolder; }
     QDir const &GetDimFolder() const { return DimFolder; }
+    // Where the bank's variable folder is now, for people.
+    QString StoreFolderNow() const;
 
     // The descriptions Other read from the same folder with the same save
     // type, and still holds, are used by LoadAll in place of reading them
@@ -94,27 +111,44 @@ signals:
 
 private:
     struct T_DESCRIPTION_FILE;
-    // Writes descriptions noted at the end of the recall: all of them, or
-    // (where each file costs its own syncs) the next one to write.
-    void WriteDescriptions(bool All);
-    // Takes the descriptions noted at the end of the recall as files to write.
-    void TakePendingDescriptions();
+    // Work on the descriptions, a step at a time (all of it where the file
+    // system syncs many files at once): true while some is left.
+    bool WriteDescriptions(bool All);
+    // Removes, a piece at a time, what was put out of the way (descriptions
+    // replaced, banks erased): true while some is left.
+    bool RemoveLeftovers();
     int PositionOf(CLASS_VARS const *Var) const;
     void MarkSavePending(int Position);
     // Whether the setting at Position waits to be stored; FlagLock held.
     void SetRequested(int Position, bool Waiting);
+    // Whether its newest value is in place, waiting for the disk's word;
+    // FlagLock held.
+    void SetPlaced(int Position, bool InPlace);
     // Lets the next save request of the variable queue a SaveVar again.
     void Unschedule(CLASS_VARS const *Var);
     // Stores the settings at Positions, as one batch of files.
     void WriteSettings(QVector<int> const &Positions);
+    // The settings due now, at most a batch of them, those asked for last first.
+    QVector<int> DueSettings(qint64 Now, bool &WorkLeft);
     // Deletes the stored copies and the descriptions they use.
     void ClearStored();
     bool RecallSameIndexes(CLASS_VARS *Var, CLASS_VARS *Stored);
     bool RecallOtherIndexes(CLASS_VARS *Var, CLASS_VARS *Stored);
-    template <typename OBJ> void TakeDescriptions(QList<OBJ const *> const &List, int Kind);
+    // Version.ini's bytes as they are (empty when missing; Missing set).
+    QByteArray ReadVersionBytes(bool *Missing) const;
+    QString VersionIniPath() const;
+    void WriteVersionFile(QByteArray const &Bytes);
 
     QDir VarFolder;
     QDir DimFolder;
+    // The folder above the variable folder and the variable folder's name
+    // in it; the variable folder; the folder above the descriptions' and
+    // their folder's name in it.
+    std::unique_ptr<BankFile::T_HELD> VarParent;
+    QByteArray VarLeaf;
+    std::unique_ptr<BankFile::T_HELD> VarHeld;
+    std::unique_ptr<BankFile::T_HELD> DimParent;
+    QByteArray DimLeaf;
     bool VarFolderUsable = false;
     bool DimFolderUsable = false;
     T_SAVE_TYPE SaveType;
@@ -124,6 +158,10 @@ private:
     QList<bool> SavePending;
     QList<bool> ErasePending;
     QList<qint64> LastSaveTime;
+    // When each setting was last asked to be stored (bank clock).
+    QVector<qint64> AskedTime;
+    // When the next pending setting is due (bank clock); -1: none waits.
+    qint64 NextDue = -1;
     QTimer *SaveTimer = nullptr;
     QElapsedTimer BankClock;
     bool SavedSinceReport = false;
@@ -137,6 +175,9 @@ private:
     CLASS_VARS_DESCRIPTION_FORMS const *Forms = nullptr;
     QString Version;
     bool SavedDimensionsUsed = false;
+    // The live catalogue's tables the load was given.
+    QHash<QString, CLASS_VARS_INDEX const *> const *LiveIndexList = nullptr;
+    QHash<QString, CLASS_VARS_ENUM const *> const *LiveEnumList = nullptr;
     T_RECALL_CALLBACK RecallCallback;
 
     // Folder name -> position, for the exact match of stored folders.
@@ -146,22 +187,22 @@ private:
     mutable QMutex FlagLock;
     QVector<quint64> RequestCount;
     QVector<bool> Requested;
+    QVector<bool> Placed;
     // A SaveVar is queued or the save is pending with the timer running: the
     // requests that follow need no SaveVar of their own.
     QVector<bool> SaveScheduled;
     QVector<bool> WriteFailing;
     // The system's reason of the last store that failed.
     QString LastFailure;
+    // The folder the store counts are kept under (the path at construction).
     QString StoreFolder;
     bool LoadDone = false;
     bool LeftUntouched = false;
+    // The descriptions this bank's variables use, shared with the banks
+    // that keep theirs in the same folder; written by whichever gets to it.
+    std::shared_ptr<BankFile::T_DESCRIPTION_SET> DescriptionSet;
     bool DescriptionsPending = false;
-    QList<CLASS_VARS_ENUM const *> PendingEnums;
-    QList<CLASS_VARS_DIM const *> PendingDims;
-    QList<CLASS_VARS_INDEX const *> PendingIndexes;
-    // The descriptions' files still to write, from the first one not written.
-    std::vector<T_DESCRIPTION_FILE> DescriptionFiles;
-    size_t NextDescription = 0;
+    bool LeftoversPending = false;
     // Whether a batch of files in the descriptions' folder costs one sync.
     int DescriptionsGroupSync = -1;
 };
@@ -170,6 +211,10 @@ private:
 // failure nothing of it is left, the system's reason in Reason.
 bool WriteAndCommitFile(QString const &FolderPath, QByteArray const &Data, QString &FileName, QString const &BankName,
                         bool Quiet = false, QString *Reason = nullptr);
+// Removes the folder Name of the open folder Parent (shown as Path) once it
+// is untouched for more than 14 days, or at once when Force.
+void CheckVarDirForErase(BankFile::T_HELD const &Parent, QString const &Name, QString const &Path,
+                         QString const &BankName, bool Force);
 QString GetVarDirName(CLASS_VARS const *Var);
 QByteArray JsonToBankData(QJsonObject const &Json, CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType);
 // Refusal, when given, tells why content was not even decoded: a structure
@@ -177,7 +222,6 @@ QByteArray JsonToBankData(QJsonObject const &Json, CLASS_VARS_BANK_FILE::T_SAVE_
 QJsonObject BankDataToJson(QByteArray const &Content, CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType,
                            QString *Refusal = nullptr);
 bool CheckFileValidity(QFileInfo const &File, QByteArray &Content);
-void CheckVarDirForErase(QFileInfo const &Folder, QString const &BankName, bool Force);
 // The folder's "*.json" files (any case, not hidden), newest first, then by name.
 QFileInfoList JsonFilesNewestFirst(QString const &FolderPath);
 // Decimal CRC-16/X-25 of the content followed by ".json".

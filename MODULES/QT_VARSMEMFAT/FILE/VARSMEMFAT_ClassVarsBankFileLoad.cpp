@@ -13,6 +13,7 @@
 #include "VARSMEMFAT_BankFolderRead.h"
 #include "VARSMEMFAT_ClassDescriptionForms.h"
 #include "VARSMEMFAT_FolderListing.h"
+#include "VARSMEMFAT_StoreOps.h"
 
 #include <QFile>
 #include <QMutexLocker>
@@ -58,7 +59,7 @@ static bool LoadDescriptionKind(bool FolderExists, std::vector<T_STORED_FOLDER> 
                                 BUILD Build, ACCEPT Accept, char const *FailText, int Line)
 {
     if (!FolderExists)
-        return false;
+        return true;
     auto const Keep = [&Table, &Known](OBJ const *Object, bool Owned) {
         OBJ const *Previous = Table.value(Object->GetName(), nullptr);
         if (Previous != nullptr && !Known.contains(Previous))
@@ -106,8 +107,22 @@ static bool LoadDescriptionKind(bool FolderExists, std::vector<T_STORED_FOLDER> 
     return true;
 }
 
-bool CLASS_VARS_BANK_FILE::LoadAllDimensions(QDir const &EnumFolder, QDir const &DimFolderArg, QDir const &IndexFolder,
-                                             T_SAVE_TYPE Type)
+namespace
+{
+// Table of the stored descriptions with, for each name none is stored of,
+// the live one.
+template <typename OBJ>
+QHash<QString, OBJ const *> WithLive(QHash<QString, OBJ const *> const &Stored, QHash<QString, OBJ const *> const &Live)
+{
+    QHash<QString, OBJ const *> All = Stored;
+    for (auto It = Live.cbegin(); It != Live.cend(); ++It)
+        if (It.value() != nullptr && !All.contains(It.key()))
+            All.insert(It.key(), It.value());
+    return All;
+}
+}
+
+bool CLASS_VARS_BANK_FILE::LoadAllDimensions(T_SAVE_TYPE Type)
 {
     if (!DimFolderUsable)
         return false;
@@ -116,12 +131,22 @@ bool CLASS_VARS_BANK_FILE::LoadAllDimensions(QDir const &EnumFolder, QDir const 
     T_STORED_DESCRIPTIONS *Into = Descriptions.get();
     CLASS_VARS_DESCRIPTION_FORMS const *const Known =
         Forms != nullptr && Forms->GetSaveType() == Type ? Forms : nullptr;
+    // The live catalogue stands for any name that has no stored description.
+    QHash<QString, CLASS_VARS_ENUM const *> const LiveEnums =
+        LiveEnumList != nullptr ? *LiveEnumList : QHash<QString, CLASS_VARS_ENUM const *>();
+    QHash<QString, CLASS_VARS_INDEX const *> const LiveIndexes =
+        LiveIndexList != nullptr ? *LiveIndexList : QHash<QString, CLASS_VARS_INDEX const *>();
+    QHash<QString, CLASS_VARS_DIM const *> LiveDims;
+    for (CLASS_VARS_INDEX const *Index : LiveIndexes)
+        for (unsigned int I = 0; Index != nullptr && I < Index->GetNumberOfDimensions(); ++I)
+            if (CLASS_VARS_DIM const *Dim = Index->GetDim(I))
+                LiveDims.insert(Dim->GetName(), Dim);
     // The three kinds' folders, read together; then built kind by kind.
-    QDir const *const Folders[3] = {&EnumFolder, &DimFolderArg, &IndexFolder};
-    T_DESCRIPTION_READ Read(Folders);
+    T_DESCRIPTION_READ Read(*DimParent, DimLeaf, DimParent->PathNow() + "/" + QFile::decodeName(DimLeaf));
     bool const *const Exists = Read.Exists;
     size_t const *const Ends = Read.Ends;
     std::vector<T_STORED_FOLDER> &Items = Read.Items;
+    Into->AnyStored = !Items.empty();
     for (int Kind = 0; Kind < 3; ++Kind)
         for (size_t Position = Kind == 0 ? 0 : Ends[Kind - 1]; Position < Ends[Kind]; ++Position)
         {
@@ -140,30 +165,36 @@ bool CLASS_VARS_BANK_FILE::LoadAllDimensions(QDir const &EnumFolder, QDir const 
             [](QJsonObject const &Json) { return new CLASS_VARS_ENUM(Json); },
             [](CLASS_VARS_ENUM const *) { return true; }, "Error when loading the enum file at path: ", __LINE__))
         return false;
+    QHash<QString, CLASS_VARS_ENUM const *> const AllEnums = WithLive(Into->Enums, LiveEnums);
     if (!LoadDescriptionKind(
             Exists[1], Items, Ends[0], Ends[1], Into->Dims, Into->Known, Known, Type,
-            [Into](QJsonObject const &Json) { return new CLASS_VARS_DIM(Json, &Into->Enums); },
-            [Into](CLASS_VARS_DIM const *Dim) {
+            [&AllEnums](QJsonObject const &Json) { return new CLASS_VARS_DIM(Json, &AllEnums); },
+            [&AllEnums](CLASS_VARS_DIM const *Dim) {
                 // Decoding looks the enumeration up by name among those read.
                 CLASS_VARS_ENUM const *Enum = Dim->GetEnum();
-                return Enum == nullptr || Into->Enums.value(Enum->GetName(), nullptr) == Enum;
+                return Enum == nullptr || AllEnums.value(Enum->GetName(), nullptr) == Enum;
             },
             "Error when loading the dim file at path: ", __LINE__))
         return false;
-    return LoadDescriptionKind(
-        Exists[2], Items, Ends[1], Ends[2], Into->Indexes, Into->Known, Known, Type,
-        [Into](QJsonObject const &Json) { return new CLASS_VARS_INDEX(Json, &Into->Dims); },
-        [Into](CLASS_VARS_INDEX const *Index) {
-            // Decoding looks every dimension up by name among those read,
-            // and gives no translation functions.
-            if (Index->GetExtToInternFct() != nullptr || Index->GetIntToExternFct() != nullptr)
-                return false;
-            for (unsigned int I = 0; I < Index->GetNumberOfDimensions(); ++I)
-                if (Into->Dims.value(Index->GetDim(I)->GetName(), nullptr) != Index->GetDim(I))
+    QHash<QString, CLASS_VARS_DIM const *> const AllDims = WithLive(Into->Dims, LiveDims);
+    if (!LoadDescriptionKind(
+            Exists[2], Items, Ends[1], Ends[2], Into->Indexes, Into->Known, Known, Type,
+            [&AllDims](QJsonObject const &Json) { return new CLASS_VARS_INDEX(Json, &AllDims); },
+            [&AllDims](CLASS_VARS_INDEX const *Index) {
+                // Decoding looks every dimension up by name among those read,
+                // and gives no translation functions.
+                if (Index->GetExtToInternFct() != nullptr || Index->GetIntToExternFct() != nullptr)
                     return false;
-            return true;
-        },
-        "Error when loading the index file at path: ", __LINE__);
+                for (unsigned int I = 0; I < Index->GetNumberOfDimensions(); ++I)
+                    if (AllDims.value(Index->GetDim(I)->GetName(), nullptr) != Index->GetDim(I))
+                        return false;
+                return true;
+            },
+            "Error when loading the index file at path: ", __LINE__))
+        return false;
+    Into->AllEnums = AllEnums;
+    Into->AllIndexes = WithLive(Into->Indexes, LiveIndexes);
+    return true;
 }
 
 bool CLASS_VARS_BANK_FILE::LoadAll(QHash<QString, CLASS_VARS_INDEX const *> const *IndexList,
@@ -171,6 +202,8 @@ bool CLASS_VARS_BANK_FILE::LoadAll(QHash<QString, CLASS_VARS_INDEX const *> cons
 {
     QMutexLocker Locker(&Lock);
     LoadDone = true;
+    LiveIndexList = IndexList;
+    LiveEnumList = EnumList;
     if (!VarFolderUsable)
     {
         emit LoadAllIsDone(GetBankName(), true);
@@ -182,7 +215,7 @@ bool CLASS_VARS_BANK_FILE::LoadAll(QHash<QString, CLASS_VARS_INDEX const *> cons
         // Whatever wrote this bank, its files are kept exactly as they are.
         LeftUntouched = true;
         TraceError("LoadAll", __LINE__,
-                   "Bank " + GetBankName() + " has no usable save type in " + VarFolder.absolutePath() +
+                   "Bank " + GetBankName() + " has no usable save type in " + StoreFolderNow() +
                        "/Version.ini: nothing loaded, nothing deleted, the bank is not written during this run");
         emit LoadAllIsDone(GetBankName(), true);
         return true;
@@ -196,7 +229,8 @@ bool CLASS_VARS_BANK_FILE::LoadAll(QHash<QString, CLASS_VARS_INDEX const *> cons
         QMutexLocker SourceLocker(&DescriptionsSource->Lock);
         Shared = DescriptionsSource->Descriptions;
     }
-    if (Shared && Shared->FolderPath == DimFolder.absolutePath() && Shared->Type == Type)
+    if (Shared && Shared->FolderPath == DimFolder.absolutePath() && Shared->Type == Type &&
+        DescriptionsSource->LiveIndexList == IndexList && DescriptionsSource->LiveEnumList == EnumList)
     {
         // The same lines as a load of its own would write.
         Descriptions = Shared;
@@ -208,9 +242,7 @@ bool CLASS_VARS_BANK_FILE::LoadAll(QHash<QString, CLASS_VARS_INDEX const *> cons
         QStringList Traces;
         QStringList *const Outer = TraceCapture;
         TraceCapture = &Traces;
-        bool const Usable =
-            LoadAllDimensions(QDir(DimFolder.absolutePath() + "/ENUM"), QDir(DimFolder.absolutePath() + "/DIM"),
-                              QDir(DimFolder.absolutePath() + "/INDEX"), Type);
+        bool const Usable = LoadAllDimensions(Type);
         TraceCapture = Outer;
         if (Descriptions)
         {
@@ -220,13 +252,17 @@ bool CLASS_VARS_BANK_FILE::LoadAll(QHash<QString, CLASS_VARS_INDEX const *> cons
             Descriptions->Traces = Traces;
         }
     }
-    SavedDimensionsUsed = Descriptions && Descriptions->Usable;
-    QHash<QString, CLASS_VARS_INDEX const *> const *Indexes = SavedDimensionsUsed ? &Descriptions->Indexes : IndexList;
-    QHash<QString, CLASS_VARS_ENUM const *> const *Enums = SavedDimensionsUsed ? &Descriptions->Enums : EnumList;
+    // The stored descriptions where there are some, each name the live
+    // catalogue's where none is stored; all of them the live catalogue's
+    // where one of them cannot be used.
+    bool const Usable = Descriptions && Descriptions->Usable;
+    SavedDimensionsUsed = Usable && Descriptions->AnyStored;
+    QHash<QString, CLASS_VARS_INDEX const *> const *Indexes = Usable ? &Descriptions->AllIndexes : IndexList;
+    QHash<QString, CLASS_VARS_ENUM const *> const *Enums = Usable ? &Descriptions->AllEnums : EnumList;
 
-    QString const Parent = VarFolder.absolutePath();
+    QString const Parent = StoreFolderNow();
     std::vector<T_STORED_FOLDER> Items;
-    T_FOLDER const Opened(AT_FDCWD, QFile::encodeName(Parent).constData());
+    T_FOLDER const Opened(VarHeld->Fd(), ".");
     AppendFolders(Items, Opened.Fd, &Parent, BankFolder_ListEntries(Opened.Fd, true));
     // A folder is only ever recalled into the variable it is named after.
     // Every folder is read before any is deleted (a folder may be a link
@@ -242,7 +278,7 @@ bool CLASS_VARS_BANK_FILE::LoadAll(QHash<QString, CLASS_VARS_INDEX const *> cons
         int const Position = PositionByFolder.value(Item.Name, -1);
         if (Position < 0)
         {
-            CheckVarDirForErase(QFileInfo(Item.Path()), GetBankName(), false);
+            CheckVarDirForErase(*VarHeld, Item.Name, Item.Path(), GetBankName(), false);
             continue;
         }
         CLASS_VARS *Live = Vars.at(Position);
@@ -266,7 +302,7 @@ bool CLASS_VARS_BANK_FILE::LoadAll(QHash<QString, CLASS_VARS_INDEX const *> cons
             delete Stored;
         }
         if (StoredCopies.at(Position) == nullptr)
-            CheckVarDirForErase(QFileInfo(Item.Path()), GetBankName(), false);
+            CheckVarDirForErase(*VarHeld, Item.Name, Item.Path(), GetBankName(), false);
     }
     emit LoadAllIsDone(GetBankName(), true);
     return true;

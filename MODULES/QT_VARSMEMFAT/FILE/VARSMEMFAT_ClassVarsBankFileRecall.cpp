@@ -7,6 +7,7 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsHelpers.h"
 #include "VARSMEMFAT_BankFiles.h"
+#include "VARSMEMFAT_DescriptionSet.h"
 
 #include <QMutexLocker>
 #include <QTimer>
@@ -137,14 +138,18 @@ bool CLASS_VARS_BANK_FILE::RecallDone()
         GetDimIndexEnumFromVarsList(Vars, Enums, Dims, Indexes);
         // The descriptions are written by the bank's thread once it runs,
         // off the start-up path, after a new Version.ini (below) and behind
-        // every setting asked for.
+        // every setting asked for; with those of the other banks of the
+        // same folder, as one set.
+        if (DimFolderUsable)
         {
+            DescriptionSet = BankFile::T_DESCRIPTION_SET::For(*DimParent, DimLeaf);
+            BankFile::AskDescriptions(*DescriptionSet, Enums, Dims, Indexes, Forms, static_cast<int>(SaveType));
             QMutexLocker Locker(&Lock);
-            PendingEnums = Enums;
-            PendingDims = Dims;
-            PendingIndexes = Indexes;
             DescriptionsPending = true;
         }
+        QMutexLocker Locker(&Lock);
+        LeftoversPending = (VarParent && BankFile::HasLeftovers(*VarParent, VarLeaf)) ||
+                           (DimParent && BankFile::HasLeftovers(*DimParent, DimLeaf));
     }
     QString OldVersion = VarFolderUsable ? GetVersionFromIniFile() : QString();
     if (OldVersion.isEmpty())
@@ -154,7 +159,7 @@ bool CLASS_VARS_BANK_FILE::RecallDone()
         WriteVersionAndSaveType();
     // Saves marked during load and recall, and the descriptions, run once
     // the bank has its event loop.
-    if (GetBankValidity() && (SavePending.contains(true) || DescriptionsPending))
-        SaveTimer->start();
+    if (GetBankValidity() && (SavePending.contains(true) || DescriptionsPending || LeftoversPending))
+        SaveTimer->start(100);
     return true;
 }

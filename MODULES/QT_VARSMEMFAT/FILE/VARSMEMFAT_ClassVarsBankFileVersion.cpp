@@ -3,12 +3,15 @@
 #include "VARSMEMFAT_ClassVarsBankFile.h"
 
 #include "VARSMEMFAT_BankFiles.h"
+#include "VARSMEMFAT_StoreOps.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+
+#include <sys/stat.h>
 
 #include <functional>
 
@@ -20,9 +23,7 @@ static bool IniUnreadable(QString const &Path)
     return Info.exists() && (!Info.isFile() || !Info.isReadable());
 }
 
-// The bytes QSettings writes for a Version.ini of just these two keys, when
-// the version needs no escaping in an ini file; empty otherwise.
-static QByteArray PlainVersionIni(int Type, QString const &Version)
+QByteArray BankFile::PlainVersionIni(int Type, QString const &Version)
 {
     for (QChar const C : Version)
     {
@@ -35,16 +36,12 @@ static QByteArray PlainVersionIni(int Type, QString const &Version)
     return "[General]\nTYPE=" + QByteArray::number(Type) + "\nVERSION=" + Version.toLatin1() + "\n";
 }
 
-T_VERSION_INI BankFile::ReadVersionIni(QString const &Path)
+T_VERSION_INI BankFile::ReadVersionIni(QByteArray const &Bytes, bool Missing)
 {
     T_VERSION_INI Ini;
-    QFile File(Path);
-    if (!File.open(QIODevice::ReadOnly))
-    {
-        Ini.Missing = !QFileInfo::exists(Path);
+    Ini.Missing = Missing;
+    if (Missing)
         return Ini;
-    }
-    QByteArray const Bytes = File.read(4096);
     static char const Head[] = "[General]\nTYPE=";
     static char const Key[] = "VERSION=";
     int const HeadSize = int(sizeof(Head)) - 1;
@@ -66,9 +63,28 @@ T_VERSION_INI BankFile::ReadVersionIni(QString const &Path)
     return Ini;
 }
 
+QByteArray CLASS_VARS_BANK_FILE::ReadVersionBytes(bool *Missing) const
+{
+    QByteArray Bytes;
+    *Missing = false;
+    if (VarHeld && VarHeld->IsOpen() && ReadWholeFileAt(VarHeld->Fd(), "Version.ini", Bytes))
+        return Bytes.left(4096);
+    struct stat Status;
+    *Missing = !VarHeld || !VarHeld->IsOpen() || ::fstatat(VarHeld->Fd(), "Version.ini", &Status, 0) != 0;
+    return QByteArray();
+}
+
+QString CLASS_VARS_BANK_FILE::VersionIniPath() const
+{
+    // QSettings reads and writes by path: the held folder's own.
+    if (VarHeld && VarHeld->IsOpen())
+        return QStringLiteral("/proc/self/fd/%1/Version.ini").arg(VarHeld->Fd());
+    return VarFolder.absolutePath() + "/Version.ini";
+}
+
 void CLASS_VARS_BANK_FILE::SetVersionInIniFile()
 {
-    QString const Path = VarFolder.absolutePath() + "/Version.ini";
+    QString const Path = VersionIniPath();
     QSettings Settings(Path, QSettings::IniFormat);
     if (Settings.status() != QSettings::NoError || IniUnreadable(Path))
     {
@@ -80,7 +96,7 @@ void CLASS_VARS_BANK_FILE::SetVersionInIniFile()
 
 void CLASS_VARS_BANK_FILE::SetSaveTypeInIniFile()
 {
-    QString const Path = VarFolder.absolutePath() + "/Version.ini";
+    QString const Path = VersionIniPath();
     QSettings Settings(Path, QSettings::IniFormat);
     if (Settings.status() != QSettings::NoError || IniUnreadable(Path))
     {
@@ -88,6 +104,17 @@ void CLASS_VARS_BANK_FILE::SetSaveTypeInIniFile()
         return;
     }
     Settings.setValue("TYPE", static_cast<int>(SaveType));
+}
+
+void CLASS_VARS_BANK_FILE::WriteVersionFile(QByteArray const &Bytes)
+{
+    std::vector<T_COMMIT> Batch;
+    Batch.emplace_back(VarHeld.get(), ".", "Version.ini", Bytes);
+    CommitFiles(Batch);
+    if (!Batch[0].Stored)
+        TraceError("WriteAndCommitFile", __LINE__,
+                   "Can't store file " + StoreFolderNow() + "/Version.ini in FILE bank " + GetBankName() + ": " +
+                       Batch[0].Reason);
 }
 
 namespace
@@ -122,47 +149,37 @@ bool CLASS_VARS_BANK_FILE::event(QEvent *Event)
 
 void CLASS_VARS_BANK_FILE::WriteVersionAndSaveType()
 {
-    QString const Path = VarFolder.absolutePath() + "/Version.ini";
-    T_VERSION_INI const Ini = ReadVersionIni(Path);
+    bool Missing = false;
+    QByteArray const Bytes = ReadVersionBytes(&Missing);
+    T_VERSION_INI const Ini = ReadVersionIni(Bytes, Missing);
     // Already what the two writes below would leave.
     if (Ini.Plain && Ini.Type == static_cast<int>(SaveType) && Ini.Version == Version)
         return;
-    if (Ini.Missing)
+    QByteArray const Plain = PlainVersionIni(static_cast<int>(SaveType), Version);
+    if (!Plain.isEmpty() && (Ini.Missing || Ini.Plain))
     {
-        // A new file: one write holds both keys, as the second write would.
-        // Written (and synced) by the bank's thread before anything else the
-        // bank writes; nothing it could trace.
-        bool Usable;
-        {
-            QSettings const Settings(Path, QSettings::IniFormat);
-            Usable = Settings.status() == QSettings::NoError && !IniUnreadable(Path);
-        }
-        if (Usable)
-        {
-            QString const Written = Version;
-            int const Type = static_cast<int>(SaveType);
-            PostFirst(this, [Path, Written, Type] {
-                QSettings Settings(Path, QSettings::IniFormat);
-                Settings.setValue("VERSION", Written);
-                Settings.setValue("TYPE", Type);
-            });
-            return;
-        }
+        // The whole file at once, stored as a setting is, by the bank's
+        // thread before anything else the bank writes.
+        PostFirst(this, [this, Plain] { WriteVersionFile(Plain); });
+        return;
     }
+    // Other keys, or a version to escape: QSettings keeps what it does not know.
     SetVersionInIniFile();
     SetSaveTypeInIniFile();
 }
 
 CLASS_VARS_BANK_FILE::T_SAVE_TYPE CLASS_VARS_BANK_FILE::GetSaveTypeFromIniFile() const
 {
-    QString const Path = VarFolder.absolutePath() + "/Version.ini";
-    T_VERSION_INI const Ini = ReadVersionIni(Path);
+    bool Missing = false;
+    QByteArray const Bytes = ReadVersionBytes(&Missing);
+    T_VERSION_INI const Ini = ReadVersionIni(Bytes, Missing);
     // QSettings reads a missing file as an empty one.
     if (Ini.Missing)
         return SAVE_TYPE_QT_BINARY_JSON;
     int Type = Ini.Type;
     if (!Ini.Plain)
     {
+        QString const Path = VersionIniPath();
         QSettings Settings(Path, QSettings::IniFormat);
         if (Settings.status() != QSettings::NoError || IniUnreadable(Path))
         {
@@ -188,10 +205,12 @@ CLASS_VARS_BANK_FILE::T_SAVE_TYPE CLASS_VARS_BANK_FILE::GetSaveTypeFromIniFile()
 
 QString CLASS_VARS_BANK_FILE::GetVersionFromIniFile() const
 {
-    QString const Path = VarFolder.absolutePath() + "/Version.ini";
-    T_VERSION_INI const Ini = ReadVersionIni(Path);
+    bool Missing = false;
+    QByteArray const Bytes = ReadVersionBytes(&Missing);
+    T_VERSION_INI const Ini = ReadVersionIni(Bytes, Missing);
     if (Ini.Missing || Ini.Plain)
         return Ini.Version;
+    QString const Path = VersionIniPath();
     QSettings Settings(Path, QSettings::IniFormat);
     if (Settings.status() != QSettings::NoError || IniUnreadable(Path))
     {

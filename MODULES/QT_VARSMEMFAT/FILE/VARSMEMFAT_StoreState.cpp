@@ -6,7 +6,9 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <algorithm>
 #include <atomic>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -22,12 +24,28 @@ struct T_STORE_STATE
     // Settings waiting to be stored, by folder; their sum for quick looks.
     QMap<QString, int> Waiting;
     std::atomic<int> WaitingTotal{0};
+    // Of those, the ones in place, waiting for the disk's word.
+    QMap<QString, int> Placed;
+    // The open folder each folder is said by.
+    QMap<QString, int> Named;
 };
 
 T_STORE_STATE &State()
 {
     static T_STORE_STATE Instance;
     return Instance;
+}
+
+// Where Folder is now; the lock held.
+QString Shown(T_STORE_STATE const &S, QString const &Folder)
+{
+    int const Fd = S.Named.value(Folder, -1);
+    if (Fd < 0)
+        return Folder;
+    char Buffer[4096];
+    QByteArray const Link = "/proc/self/fd/" + QByteArray::number(Fd);
+    ssize_t const Got = ::readlink(Link.constData(), Buffer, sizeof Buffer - 1);
+    return Got > 0 ? QString::fromLocal8Bit(Buffer, int(Got)) : Folder;
 }
 
 void Say(char const *Function, int Line, QString const &Text)
@@ -52,7 +70,7 @@ void VARSMEMFAT_StoreFailed(QString const &Folder, QString const &Reason, bool N
     Say("StoreFailed", __LINE__, "cannot store settings in " + Folder + ": " + Reason);
 }
 
-void VARSMEMFAT_StoreRecovered()
+void VARSMEMFAT_StoreRecovered(QString const &Folder)
 {
     T_STORE_STATE &S = State();
     QMutexLocker Locker(&S.Lock);
@@ -61,7 +79,7 @@ void VARSMEMFAT_StoreRecovered()
     if (S.Failing > 0 || !S.Said)
         return;
     S.Said = false;
-    Say("StoreRecovered", __LINE__, "settings stored again in " + S.Folder);
+    Say("StoreRecovered", __LINE__, "settings stored again in " + Folder);
 }
 
 void VARSMEMFAT_StoreDropped()
@@ -104,6 +122,26 @@ void VARSMEMFAT_NoteWaiting(QString const &Folder, int Delta)
     S.WaitingTotal.fetch_add(Delta);
 }
 
+void VARSMEMFAT_NotePlaced(QString const &Folder, int Delta)
+{
+    T_STORE_STATE &S = State();
+    QMutexLocker Locker(&S.Lock);
+    int &Count = S.Placed[Folder];
+    Count += Delta;
+    if (Count <= 0)
+        S.Placed.remove(Folder);
+}
+
+void VARSMEMFAT_NameFolder(QString const &Folder, int Fd)
+{
+    T_STORE_STATE &S = State();
+    QMutexLocker Locker(&S.Lock);
+    if (Fd < 0)
+        S.Named.remove(Folder);
+    else
+        S.Named.insert(Folder, Fd);
+}
+
 int VARSMEMFAT_WaitingCount()
 {
     return State().WaitingTotal.load();
@@ -115,19 +153,41 @@ QString VARSMEMFAT_WaitingText()
     QMutexLocker Locker(&S.Lock);
     QStringList Parts;
     for (auto It = S.Waiting.cbegin(); It != S.Waiting.cend(); ++It)
-        Parts.append(QStringLiteral("%1 in %2").arg(Settings(It.value()), It.key()));
+        Parts.append(QStringLiteral("%1 in %2").arg(Settings(It.value()), Shown(S, It.key())));
     return Parts.join(QStringLiteral(", "));
 }
 
-QString VARSMEMFAT_WaitingUnstoredText(QString const &Reason)
+QString VARSMEMFAT_WaitingUnstoredText(QString const &Reason, int *NotInPlace)
 {
     T_STORE_STATE &S = State();
     QMutexLocker Locker(&S.Lock);
-    int Count = 0;
-    for (int const Waiting : qAsConst(S.Waiting))
-        Count += Waiting;
-    if (Count <= 0)
-        return QString();
-    QStringList const Folders = S.Waiting.keys();
-    return QStringLiteral("%1 could not be stored in %2: %3").arg(Settings(Count), Folders.join(", "), Reason);
+    int Missing = 0;
+    int Unconfirmed = 0;
+    QStringList MissingIn;
+    QStringList UnconfirmedIn;
+    for (auto It = S.Waiting.cbegin(); It != S.Waiting.cend(); ++It)
+    {
+        int const Placed = std::min(It.value(), S.Placed.value(It.key(), 0));
+        if (It.value() - Placed > 0)
+        {
+            Missing += It.value() - Placed;
+            MissingIn << Shown(S, It.key());
+        }
+        if (Placed > 0)
+        {
+            Unconfirmed += Placed;
+            UnconfirmedIn << Shown(S, It.key());
+        }
+    }
+    if (NotInPlace != nullptr)
+        *NotInPlace = Missing;
+    QStringList Lines;
+    if (Missing > 0)
+        Lines << QStringLiteral("%1 could not be stored in %2: %3")
+                     .arg(Settings(Missing), MissingIn.join(QStringLiteral(", ")), Reason);
+    if (Unconfirmed > 0)
+        Lines << QStringLiteral("%1 may not be stored in %2: the disk had not confirmed %3 (%4)")
+                     .arg(Settings(Unconfirmed), UnconfirmedIn.join(QStringLiteral(", ")),
+                          QLatin1String(Unconfirmed == 1 ? "it" : "them"), Reason);
+    return Lines.join(QLatin1Char('\n'));
 }

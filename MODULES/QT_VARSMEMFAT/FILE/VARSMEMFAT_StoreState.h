@@ -13,8 +13,8 @@
 // A setting's store in Folder failed for Reason; Newly: its first failure
 // since it was last stored.
 void VARSMEMFAT_StoreFailed(QString const &Folder, QString const &Reason, bool Newly);
-// A setting whose store failed is stored.
-void VARSMEMFAT_StoreRecovered();
+// A setting whose store failed is stored in Folder.
+void VARSMEMFAT_StoreRecovered(QString const &Folder);
 // A setting that failed before no longer waits (erased, or its bank gone):
 // nothing is said.
 void VARSMEMFAT_StoreDropped();
@@ -24,13 +24,22 @@ QString VARSMEMFAT_UnstoredText();
 // Settings asked to be stored in Folder and not on disk yet: Delta more
 // (less, when negative). From any thread.
 void VARSMEMFAT_NoteWaiting(QString const &Folder, int Delta);
+// Of those, settings whose file is in place and waits only for the disk to
+// confirm it: Delta more (less).
+void VARSMEMFAT_NotePlaced(QString const &Folder, int Delta);
+// The counts kept under Folder are said with the path the open folder Fd
+// has when they are said (it may have moved); -1: with Folder itself.
+void VARSMEMFAT_NameFolder(QString const &Folder, int Fd);
 // How many settings wait to be stored, in every bank.
 int VARSMEMFAT_WaitingCount();
 // The settings waiting, by folder ("3 settings in /a/b, 1 setting in /c");
 // empty when none.
 QString VARSMEMFAT_WaitingText();
-// "N settings could not be stored in <folder>: <Reason>" for the settings
-// waiting (their folders one after the other); empty when none.
-QString VARSMEMFAT_WaitingUnstoredText(QString const &Reason);
+// What a stop cut short leaves, for the settings waiting (their folders one
+// after the other): "N settings could not be stored in <folder>: <Reason>"
+// for those not in place, "N settings may not be stored in <folder>: the
+// disk had not confirmed them (<Reason>)" for those in place; empty
+// when none. NotInPlace, when given: how many are not in place.
+QString VARSMEMFAT_WaitingUnstoredText(QString const &Reason, int *NotInPlace = nullptr);
 
 #endif

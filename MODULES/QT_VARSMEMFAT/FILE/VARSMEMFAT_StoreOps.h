@@ -1,0 +1,128 @@
+#ifndef VARSMEMFAT_STOREOPS_H
+#define VARSMEMFAT_STOREOPS_H
+
+// Every change the file banks make on disk, in one place (internal to the
+// banks). Each is made relative to a folder held open: what the banks do in
+// a held folder follows it wherever it is moved, and never reaches a folder
+// made later at its old path (or, once it is removed, anything at all).
+// When the environment variable DRX_STORE_RECORD names a file, every change
+// is appended to it once made, one line each, for the tests that replay a
+// store up to each point where it could be cut:
+//
+//   mkdir <path>            a folder made
+//   write <path> <hex>      a new file made with this content
+//   fsync <path>            a file's or a folder's sync returned
+//   syncfs                  a file system's sync returned
+//   rename <from> <to>      a name given to a file or folder, replacing any
+//   unlink <path>           a file removed
+//   rmtree <path>           a folder removed with all it holds
+//
+// Paths are those of the held folders as they were given (relative to the
+// folder the process started in, or absolute), fields are separated by
+// tabs.
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace BankFile
+{
+// A folder held open for the banks' changes.
+class T_HELD
+{
+public:
+    T_HELD() = default;
+    // Path (absolute, or relative to the current folder) opened; Recorded
+    // names it in the record (Path when empty).
+    explicit T_HELD(QByteArray const &Path, QByteArray const &Recorded = QByteArray());
+    // The folder Rel inside the held folder At.
+    T_HELD(T_HELD const &At, QByteArray const &Rel);
+    ~T_HELD();
+    T_HELD(T_HELD &&Other) noexcept;
+    T_HELD &operator=(T_HELD &&Other) noexcept;
+    T_HELD(T_HELD const &) = delete;
+    T_HELD &operator=(T_HELD const &) = delete;
+
+    bool IsOpen() const { return Descriptor >= 0; }
+    int Fd() const { return Descriptor; }
+    // The error of the open, when it failed.
+    int OpenError() const { return Error; }
+    QByteArray const &Name() const { return Recorded; }
+    // Rel inside it, as the record names it.
+    QByteArray Inside(QByteArray const &Rel) const;
+    // Where the folder is now (it may have been moved, or removed: then its
+    // last path and " (deleted)"), for people.
+    QString PathNow() const;
+
+private:
+    int Descriptor = -1;
+    int Error = 0;
+    QByteArray Recorded;
+};
+
+// Each returns 0 or the system's error.
+// Makes the folder Rel (not the folders above it); an existing folder is
+// no error.
+int MakeFolder(T_HELD const &At, QByteArray const &Rel);
+// Removes the file Rel; a missing file is no error.
+int RemoveFile(T_HELD const &At, QByteArray const &Rel);
+// Removes the folder Rel with all it holds, never following a link out of
+// it; a missing folder is no error.
+int RemoveTree(T_HELD const &At, QByteArray const &Rel);
+// Removes up to Budget entries below the folder Rel (deepest first, never
+// following a link), the folder itself once it is empty: 0 once it is
+// gone (or was not there), EAGAIN while some is left, else the system's
+// error. For folders no reader takes: it is recorded once gone.
+int RemoveTreeSome(T_HELD const &At, QByteArray const &Rel, int Budget);
+// Renames From to To in the folder, replacing what To names.
+int Rename(T_HELD const &At, QByteArray const &From, QByteArray const &To);
+// Syncs the file Rel.
+int SyncFile(T_HELD const &At, QByteArray const &Rel);
+// Syncs the folder Rel ("." for the held folder itself).
+int SyncFolder(T_HELD const &At, QByteArray const &Rel);
+
+// A line of the test's own (it marks what it saw) in the record; nothing
+// when there is no record.
+void RecordNote(QByteArray const &Text);
+
+// A file to store: Data under Name in the folder Folder ("." or a path
+// inside At); Stored, or the system's Reason.
+struct T_COMMIT
+{
+    T_COMMIT() = default;
+    T_COMMIT(T_HELD const *In, QByteArray InFolder, QByteArray Named, QByteArray Content)
+        : At(In), Folder(std::move(InFolder)), Name(std::move(Named)), Data(std::move(Content))
+    {
+    }
+    T_HELD const *At = nullptr;
+    QByteArray Folder;
+    QByteArray Name;
+    QByteArray Data;
+    // Called once the file has its name, before its folder's sync: from
+    // then on it is in place, waiting only for the disk to confirm it.
+    std::function<void()> Placed;
+    bool Stored = false;
+    QString Reason;
+};
+// Stores every file of the batch, each replacing the file of its name only
+// once it is whole on disk (a temporary name, synced, then renamed, the
+// folder synced), with one sync of the file system for all of the batch's
+// contents and one for all of its names where the file system passes that
+// sync to its disk (not FUSE: there each file and folder is synced). A file
+// not stored leaves nothing of itself.
+void CommitFiles(std::vector<T_COMMIT> &Batch);
+// The same for files in folders no reader looks at yet (a staging folder):
+// each made under its name at once, synced with the batch; a file already
+// there is replaced.
+void WriteNewFiles(std::vector<T_COMMIT> &Batch);
+// Whether a batch of files in the folder costs its file system one sync
+// (not one per file).
+bool GroupSyncs(T_HELD const &Folder);
+// Syncs the file system of the held folder once where it passes that sync
+// to its disk, else each of Folders (inside At).
+int SyncFolders(T_HELD const &At, std::vector<QByteArray> const &Folders);
+} // namespace BankFile
+
+#endif
