@@ -5,6 +5,7 @@
 
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_UTILS/UTILS_QvProcess.h"
+#include "QT_UTILS/UTILS_SessionFolder.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassAbstractVarsMemInfo.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
@@ -23,7 +24,10 @@
 #include <QTextStream>
 #include <QThread>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <unistd.h>
 
 QString const CLASS_FACTORY_RESET_MANAGER::ErrorLogPath = QStringLiteral("QV_INTERNAL/FactoryResetErrors.log");
 
@@ -148,6 +152,13 @@ bool CLASS_FACTORY_RESET_MANAGER::Selected(CLASS_VARS const *variable) const
 
 bool CLASS_FACTORY_RESET_MANAGER::WaitForSaves(QList<CLASS_VARS *> const &list)
 {
+    // Finishing: the saves are made now, not waited for.
+    if (finishing && VarsMemFatObj != nullptr)
+    {
+        finishWait(VarsMemFatObj->StartFlush());
+        position = 0;
+        return true;
+    }
     for (; position < list.size(); ++position)
     {
         CLASS_ABSTRACT_VARSMEM_INFO const *Info = list.at(position)->GetMemInfo();
@@ -256,17 +267,23 @@ bool CLASS_FACTORY_RESET_MANAGER::ResetRequestDone()
     {
         bool Running = false;
         for (QThread *Thread : WorkerThreads())
-            Running = Running || Thread->isRunning();
-        if (Running && stopwatch.Elapsed() <= ThreadsLimitMs)
+            Running = Running || (finishing ? !Thread->wait(ThreadsLimitMs) : Thread->isRunning());
+        if (Running && !finishing && stopwatch.Elapsed() <= ThreadsLimitMs)
             return false;
         if (VarsMemFatObj != nullptr)
         {
-            // Saves still pending are written first, so none rewrites erased data.
-            VarsMemFatObj->FlushBanks();
-            if (fullReset)
-                VarsMemFatObj->EraseBanks(MainBank);
-            if (erasePreferences)
-                VarsMemFatObj->EraseBanks(PrefBank);
+            // The erases first (a bank erased takes no save after it), then
+            // what the banks kept still has to store; an erase takes the
+            // bank out of the way at once.
+            for (QString const &Bank : ErasedBanks())
+                if (finishing)
+                    VarsMemFatObj->EraseBanksNow(Bank);
+                else
+                    VarsMemFatObj->EraseBanks(Bank);
+            if (finishing)
+                finishWait(VarsMemFatObj->StartFlush());
+            else
+                VarsMemFatObj->FlushBanks();
         }
         stopwatch.Restart();
         step = 8;
@@ -274,16 +291,11 @@ bool CLASS_FACTORY_RESET_MANAGER::ResetRequestDone()
     }
     case 8:
     {
-        QStringList Asked;
-        if (fullReset)
-            Asked << MainBank;
-        if (erasePreferences)
-            Asked << PrefBank;
         QStringList NotErased;
-        for (QString const &Bank : Asked)
+        for (QString const &Bank : ErasedBanks())
             if (VarsMemFatObj == nullptr || !VarsMemFatObj->BanksHaveBeenErased(Bank))
                 NotErased << Bank;
-        if (!NotErased.isEmpty() && stopwatch.Elapsed() <= EraseLimitMs)
+        if (!NotErased.isEmpty() && !finishing && stopwatch.Elapsed() <= EraseLimitMs)
             return false;
         for (QString const &Bank : NotErased)
             Report(__func__, __LINE__, "Bank " + Bank + " was not erased");
@@ -293,16 +305,19 @@ bool CLASS_FACTORY_RESET_MANAGER::ResetRequestDone()
         return false;
     }
     case 9:
-        processRunner->ShellProcessStartDetached(QStringLiteral("sync"), QStringList());
+        // Finishing: the session's file system is synced at the end.
+        if (!finishing)
+            processRunner->ShellProcessStartDetached(QStringLiteral("sync"), QStringList());
         stopwatch.Restart();
         step = 10;
         return false;
     case 10:
         if (moduleFilter.testBit(MODULE_LOGS))
         {
-            if (!processRunner->GetProcessHasFinished() && stopwatch.Elapsed() <= SyncLimitMs)
+            if (!finishing && !processRunner->GetProcessHasFinished() && stopwatch.Elapsed() <= SyncLimitMs)
                 return false;
-            EndSync(__func__);
+            if (!finishing)
+                EndSync(__func__);
             RemoveFolder(QStringLiteral("QV_TRACES/"), __func__);
         }
         step = 11;
@@ -328,6 +343,15 @@ bool CLASS_FACTORY_RESET_MANAGER::ResetRequestDone()
         step = 15;
         return false;
     case 15:
+        if (finishing)
+        {
+            // What the steps removed lasts a power cut.
+            if (UTILS_SessionFolderFd() >= 0 && ::syncfs(UTILS_SessionFolderFd()) != 0)
+                Report(__func__, __LINE__,
+                       "sync did not end normally: " + QString::fromLocal8Bit(std::strerror(errno)));
+            step = 17;
+            return false;
+        }
         processRunner->ShellProcessStartDetached(QStringLiteral("sync"), QStringList());
         stopwatch.Restart();
         step = 16;
@@ -341,7 +365,7 @@ bool CLASS_FACTORY_RESET_MANAGER::ResetRequestDone()
         return false;
     case 17:
         SetStatus(STATUS_DONE);
-        if (stopwatch.Elapsed() > DoneMs)
+        if (finishing || stopwatch.Elapsed() > DoneMs)
             step = 0;
         return false;
     default:
@@ -389,6 +413,30 @@ bool CLASS_FACTORY_RESET_MANAGER::ResetRequestDone()
                 ++totalToReset;
     step = 1;
     return false;
+}
+
+QStringList CLASS_FACTORY_RESET_MANAGER::ErasedBanks() const
+{
+    QStringList Banks;
+    if (fullReset)
+        Banks << MainBank;
+    if (erasePreferences)
+        Banks << PrefBank;
+    return Banks;
+}
+
+bool CLASS_FACTORY_RESET_MANAGER::FinishNow(std::function<void(std::shared_ptr<CLASS_BANK_FLUSH> const &)> const &Wait)
+{
+    if (!IsUnderWay())
+        return false;
+    finishing = true;
+    finishWait = Wait;
+    // At most one pass over the steps and the request of step 0.
+    for (int Steps = 0; IsUnderWay() && Steps < 64; ++Steps)
+        ResetRequestDone();
+    finishing = false;
+    finishWait = nullptr;
+    return true;
 }
 
 quint8 CLASS_FACTORY_RESET_MANAGER::GetCurrentProgress() const

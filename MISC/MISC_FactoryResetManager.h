@@ -15,7 +15,12 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
+#include <memory>
+
+class CLASS_BANK_FLUSH;
 class CLASS_UTILS_QVPROCESS;
 class CLASS_VARS;
 
@@ -29,6 +34,12 @@ public:
     void ResetRequest(bool resetProtected, bool erasePreferences, bool keepUserPreferences, QBitArray const &filter);
     // True when no reset is pending or running; advances a reset by one step.
     bool ResetRequestDone();
+    // A reset asked for or running is carried to its end now, each wait
+    // replaced by the work it waits for (the banks' flushes awaited through
+    // Wait): for a stop that comes while it runs. False when none was.
+    bool FinishNow(std::function<void(std::shared_ptr<CLASS_BANK_FLUSH> const &)> const &Wait);
+    // A reset is asked for or running.
+    bool IsUnderWay() const { return requestPending || step != 0; }
     quint8 GetCurrentProgress() const;
 
     // Waits read this clock (monotonic by default).
@@ -41,6 +52,8 @@ public:
 
 private:
     bool Selected(CLASS_VARS const *variable) const;
+    // The banks the reset erases.
+    QStringList ErasedBanks() const;
     // Resumes the walk of List at the position; false while a variable of it is being saved.
     bool WaitForSaves(QList<CLASS_VARS *> const &list);
     void CutListeners();
@@ -52,6 +65,9 @@ private:
 
     int step = 0;
     bool requestPending = false;
+    // FinishNow runs the steps: waits do their work at once.
+    bool finishing = false;
+    std::function<void(std::shared_ptr<CLASS_BANK_FLUSH> const &)> finishWait;
     bool resetProtected = false;
     bool erasePreferences = false;
     bool fullReset = false;

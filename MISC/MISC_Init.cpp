@@ -33,3 +33,13 @@ void MISC_Init(bool, QCoreApplication &, QThread *)
     if (PcieSlotSharingManager == nullptr)
         PcieSlotSharingManager = new CLASS_PCIE_SLOT_MANAGER();
 }
+
+bool MISC_FinishFactoryReset(std::function<void(std::shared_ptr<CLASS_BANK_FLUSH> const &)> const &Wait)
+{
+    return MiscRequestsHandlerObj != nullptr && MiscRequestsHandlerObj->FinishFactoryReset(Wait);
+}
+
+bool MISC_FactoryResetUnderWay()
+{
+    return MiscRequestsHandlerObj != nullptr && MiscRequestsHandlerObj->FactoryResetUnderWay();
+}

@@ -3,6 +3,10 @@
 
 // Start-up of the housekeeping.
 
+#include <functional>
+#include <memory>
+
+class CLASS_BANK_FLUSH;
 class QCoreApplication;
 class QThread;
 
@@ -19,5 +23,11 @@ void MISC_Init(bool Updater, QCoreApplication &Application, QThread *Thread);
 // Waits for the usage counters' start-up writes, which run in the background
 // (called before the program ends).
 void MISC_FinishStartWrites();
+
+// A factory reset asked for or running is done now, for a stop (the banks'
+// flushes awaited through Wait); false when none was.
+bool MISC_FinishFactoryReset(std::function<void(std::shared_ptr<CLASS_BANK_FLUSH> const &)> const &Wait);
+// A factory reset is asked for or runs.
+bool MISC_FactoryResetUnderWay();
 
 #endif

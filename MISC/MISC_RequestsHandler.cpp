@@ -18,10 +18,14 @@
 #include "catalogue/CATALOGUE_Enums.h"
 #include "catalogue/CATALOGUE_External.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+
+#include <algorithm>
 
 // The requests are traced under the tick's name.
 #define HANDLER_LOCATION \
@@ -354,6 +358,38 @@ void CLASS_MISC_REQUESTS_HANDLER::LogVarVerUpdater()
         QvTracesLevelInfo(Var->GetVarName() + QStringLiteral(";0;INIT;") +
                               Var->GetStringValue(VAR_EVT_SRC_INTERNAL, NoIndex),
                           TRACES_MESSAGE_TYPE_VARIABLE);
+}
+
+bool CLASS_MISC_REQUESTS_HANDLER::FactoryResetUnderWay() const
+{
+    auto const IsFactoryRequest = [](int code) {
+        return code == MISC_REQUEST_FACTORY_RESET_FILTERED || code == MISC_REQUEST_FACTORY_RESET_OUT_OF_THE_BOX ||
+               code == MISC_REQUEST_FACTORY_RESET_OUT_OF_MY_BOX;
+    };
+    return step == MISC_STEP_FACTORY_RESET || factoryResetManager->IsUnderWay() ||
+           std::any_of(requestQueue.cbegin(), requestQueue.cend(), IsFactoryRequest);
+}
+
+bool CLASS_MISC_REQUESTS_HANDLER::FinishFactoryReset(
+    std::function<void(std::shared_ptr<CLASS_BANK_FLUSH> const &)> const &Wait)
+{
+    // A request written just before the stop: its change is taken now.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    if (!FactoryResetUnderWay())
+        return false;
+    StopTicks();
+    // The requests before the reset's own are served now; the waits for the
+    // EDIDs (which the reset's erase makes moot) are not awaited.
+    while (step != MISC_STEP_FACTORY_RESET && !requestQueue.isEmpty())
+    {
+        int const Code = requestQueue.takeFirst();
+        step = MISC_STEP_IDLE;
+        if (Code != MISC_REQUEST_RTC_PROGRAM)
+            ProcessRequest(Code);
+    }
+    factoryResetManager->FinishNow(Wait);
+    step = MISC_STEP_IDLE;
+    return true;
 }
 
 void CLASS_MISC_REQUESTS_HANDLER::InternalRebootRequest()

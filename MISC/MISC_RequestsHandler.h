@@ -23,6 +23,7 @@ class CLASS_COMPONENT_VERSION_MANAGER;
 class CLASS_DEVICE_COUNTER;
 class CLASS_FACTORY_RESET_MANAGER;
 class CLASS_SHUTDOWN_MANAGER;
+class CLASS_BANK_FLUSH;
 class CLASS_VARS;
 
 class CLASS_MISC_REQUESTS_HANDLER : public QObject
@@ -77,6 +78,12 @@ public:
 
     void LogVarVerUpdater();
     void InternalRebootRequest();
+    // A factory reset that was asked for (its request queued, or waiting
+    // for the EDIDs) or that runs is carried to its end now, for a stop:
+    // false when none was. The banks' flushes are awaited through Wait.
+    bool FinishFactoryReset(std::function<void(std::shared_ptr<CLASS_BANK_FLUSH> const &)> const &Wait);
+    // A factory reset is asked for or runs.
+    bool FactoryResetUnderWay() const;
     // The usage counters; the log export reads four of them from its thread.
     CLASS_DEVICE_COUNTER *GetDeviceCounter() const { return deviceCounter; }
     void ShutdownRequest(bool updateMode);

@@ -1,6 +1,7 @@
 #include "APP_Startup.h"
 
 #include "APP_TermSignal.h"
+#include "MISC/MISC_Init.h"
 #include "QT_TRACES/TRACES_Helpers.h"
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_VARSMEMFAT/FILE/VARSMEMFAT_StoreState.h"
@@ -80,18 +81,27 @@ void SayOnStderr(QString const &Text)
 // whole (a file takes its name once whole on disk).
 [[noreturn]] void EndAtOnce(int Code, QString const &Why)
 {
-    QString const Unstored = VARSMEMFAT_WaitingUnstoredText(Why);
-    if (!Unstored.isEmpty())
-        SayOnStderr(Unstored);
-    ::_exit(Unstored.isEmpty() ? Code : APP_EXIT_UNSTORED);
+    // A factory reset that was acknowledged and is not done is said.
+    bool const ResetLeft = MISC_FactoryResetUnderWay();
+    if (ResetLeft)
+        SayOnStderr(QStringLiteral("the factory reset was not done: %1").arg(Why));
+    int NotInPlace = 0;
+    QString const Unstored = VARSMEMFAT_WaitingUnstoredText(Why, &NotInPlace);
+    for (QString const &Line : Unstored.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        SayOnStderr(Line);
+    // A setting in place whose sync had not answered is said, not counted
+    // as lost: the process's end does not take it away.
+    bool const Lost = ResetLeft || NotInPlace > 0 || !VARSMEMFAT_UnstoredText().isEmpty();
+    ::_exit(Lost ? APP_EXIT_UNSTORED : Code);
 }
 }
 
-void APP_FlushAndStopBanks(int Code)
+namespace
 {
-    if (VarsMemFatObj == nullptr)
-        return;
-    std::shared_ptr<CLASS_BANK_FLUSH> const Flush = VarsMemFatObj->StartFlush();
+// Until the flush is done, saying what the stop waits for; a second signal
+// or too long a wait ends the process at once.
+void WaitFlush(std::shared_ptr<CLASS_BANK_FLUSH> const &Flush, int Code)
+{
     QElapsedTimer Waited;
     Waited.start();
     qint64 NextLine = FirstWaitLineMs;
@@ -116,14 +126,26 @@ void APP_FlushAndStopBanks(int Code)
         if (Waited.elapsed() >= NextLine)
         {
             QString const Waiting = VARSMEMFAT_WaitingText();
+            QString const What =
+                MISC_FactoryResetUnderWay() ? QStringLiteral(" (and to end the factory reset)") : QString();
             SayOnStderr(Waiting.isEmpty()
-                            ? QStringLiteral("stopping: waiting for the disk (a second signal ends now)")
-                            : QStringLiteral("stopping: waiting for the disk to store %1 (a second signal ends now "
+                            ? QStringLiteral("stopping: waiting for the disk%1 (a second signal ends now)").arg(What)
+                            : QStringLiteral("stopping: waiting for the disk to store %1%2 (a second signal ends now "
                                              "without them)")
-                                  .arg(Waiting));
+                                  .arg(Waiting, What));
             NextLine += WaitLineEveryMs;
         }
     }
+}
+}
+
+void APP_FlushAndStopBanks(int Code)
+{
+    if (VarsMemFatObj == nullptr)
+        return;
+    // An acknowledged factory reset is done before the device ends.
+    MISC_FinishFactoryReset([Code](std::shared_ptr<CLASS_BANK_FLUSH> const &Flush) { WaitFlush(Flush, Code); });
+    WaitFlush(VarsMemFatObj->StartFlush(), Code);
     VarsMemFatObj->StopBankThread();
 }
 

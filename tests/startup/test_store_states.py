@@ -1,0 +1,143 @@
+"""What a session folder keeps across the states a run can leave it in,
+against the real draxim:
+
+- Descriptions partly there: the dimension and index descriptions
+  removed, the enumerations' kept. The labels (an indexed
+  array each) are read back at the next start, and kept after the start
+  after it.
+- A moved session folder: the device stores into the folder it runs on,
+  wherever it goes; a new session made at the old path, with a device of
+  its own, keeps its own settings.
+- A factory reset and a stop: a stop asked for right after the reset was
+  acknowledged, or while it runs, ends once the reset is done (the next
+  start finds the factory values), and never with a bank half erased.
+"""
+
+import os
+import shutil
+import signal
+import sys
+import tempfile
+import time
+import unittest
+
+SOURCE_DIR = os.environ.get("DRX_SOURCE_DIR", os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..")))
+sys.path.insert(0, os.path.join(SOURCE_DIR, "tests", "common"))
+sys.path.insert(0, os.path.join(SOURCE_DIR, "scripts"))
+
+from drxports import free_port  # noqa: E402
+from drxrunning import TIMEOUT, Draxim  # noqa: E402
+from drxsession import PORT_KEYS, put_idle_web_server, temp_root, write_settings  # noqa: E402
+
+BANKS = os.path.join("QV_USER_INTERNAL")
+DESCRIPTIONS = os.path.join(BANKS, "SaveDimensionsFileBank")
+# The device label of a new session.
+FACTORY_LABEL = '"CASTREL"'
+
+
+class StoreStates(unittest.TestCase):
+
+    def setUp(self):
+        self.base = tempfile.mkdtemp(prefix="states-", dir=temp_root())
+        self.addCleanup(shutil.rmtree, self.base, True)
+        self.home = os.path.join(self.base, "home")
+        os.makedirs(os.path.join(self.home, "tmp"), mode=0o700)
+
+    def session(self, name="session"):
+        folder = os.path.join(self.base, name)
+        os.mkdir(folder, 0o700)
+        put_idle_web_server(folder)
+        return folder
+
+    def start(self, folder):
+        ports = {key: free_port() for key in PORT_KEYS}
+        write_settings(folder, ports)
+        device = Draxim(folder, self.home, ports)
+        self.addCleanup(device.kill)
+        return device
+
+    def stop(self, device):
+        code, lines = device.stop()
+        self.assertEqual((code, lines), (0, []))
+
+    def labels(self, device):
+        qvp = device.device
+        return (qvp.qvp_read("0,INlab"), qvp.qvp_read("1,INlab"), qvp.qvp_read("0,SClab"), qvp.qvp_read("DVlab"))
+
+    def test_descriptions_partly_there(self):
+        folder = self.session()
+        device = self.start(folder)
+        qvp = device.device
+        qvp.qvp_ask('0,"Camera 1"INlab', "INlab0,")
+        qvp.qvp_ask('0,"Main"SClab', "SClab0,")
+        qvp.qvp_ask('"rig"DVlab', "DVlab")
+        self.stop(device)
+        # Their kinds' folders stay, as a start that stored the enumerations
+        # and then ended leaves them.
+        for kind in ("DIM", "INDEX"):
+            for name in os.listdir(os.path.join(folder, DESCRIPTIONS, kind)):
+                shutil.rmtree(os.path.join(folder, DESCRIPTIONS, kind, name))
+
+        device = self.start(folder)
+        self.assertEqual(self.labels(device), ('"Camera 1"', '""', '"Main"', '"rig"'))
+        device.device.qvp_ask('1,"Lectern"INlab', "INlab1,")
+        self.stop(device)
+        device = self.start(folder)
+        self.assertEqual(self.labels(device), ('"Camera 1"', '"Lectern"', '"Main"', '"rig"'))
+        self.stop(device)
+
+    def test_moved_session_folder(self):
+        first = self.session("first")
+        a = self.start(first)
+        a.device.qvp_ask('0,"before the move"INlab', "INlab0,")
+        moved = os.path.join(self.base, "moved")
+        os.rename(first, moved)
+        # A new session where the first one was, with its own device.
+        self.session("first")
+        c = self.start(first)
+        c.device.qvp_ask('0,"the new one"INlab', "INlab0,")
+        a.device.qvp_ask('0,"after the move"INlab', "INlab0,")
+        a.device.qvp_ask('"moved"DVlab', "DVlab")
+        self.stop(c)
+        self.stop(a)
+
+        again = self.start(first)
+        self.assertEqual((again.device.qvp_read("0,INlab"), again.device.qvp_read("DVlab")),
+                         ('"the new one"', FACTORY_LABEL))
+        self.stop(again)
+        again = self.start(moved)
+        self.assertEqual((again.device.qvp_read("0,INlab"), again.device.qvp_read("DVlab")),
+                         ('"after the move"', '"moved"'))
+        self.stop(again)
+
+    def reset_then_stop(self, wait_running):
+        """A whole-device factory reset acknowledged, then SIGTERM (right
+        away, or once the reset says it runs): the stop ends with 0 once
+        the reset is done."""
+        folder = self.session()
+        device = self.start(folder)
+        qvp = device.device
+        qvp.qvp_ask('0,"before the reset"INlab', "INlab0,")
+        qvp.qvp_ask('"before the reset"DVlab', "DVlab")
+        qvp.qvp_ask("3CTfmd", "CTfmd")
+        qvp.qvp_ask("1CTfar", "CTfar")
+        if wait_running:
+            end = time.monotonic() + TIMEOUT
+            while qvp.qvp_read("CTfrs") == "0":
+                self.assertLess(time.monotonic(), end, "the reset did not start")
+                time.sleep(0.02)
+        code, lines = device.stop()
+        self.assertEqual((code, lines), (0, []))
+        device = self.start(folder)
+        self.assertEqual((device.device.qvp_read("0,INlab"), device.device.qvp_read("DVlab")), ('""', FACTORY_LABEL))
+        self.stop(device)
+
+    def test_reset_then_stop_at_once(self):
+        self.reset_then_stop(False)
+
+    def test_reset_then_stop_while_it_runs(self):
+        self.reset_then_stop(True)
+
+
+if __name__ == "__main__":
+    unittest.main()
