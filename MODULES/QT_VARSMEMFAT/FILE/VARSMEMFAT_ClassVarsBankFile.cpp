@@ -649,14 +649,10 @@ void CLASS_VARS_BANK_FILE::EraseVar(CLASS_VARS *Var)
         SaveTimer->start(100);
 }
 
-void CLASS_VARS_BANK_FILE::EraseVarFiles(CLASS_VARS *Var, unsigned int Identifier)
+void CLASS_VARS_BANK_FILE::EraseVarFiles(CLASS_VARS *Var, unsigned int)
 {
-    if (!FolderReady.at(Identifier))
-    {
-        FolderReady[Identifier] = ValidateVarDirectory(Var);
-        if (!FolderReady.at(Identifier))
-            return;
-    }
+    // A folder that is not there holds nothing to erase: it is not made (a
+    // start that stops keeping some settings would make one for each).
     RemoveOtherFiles(*VarHeld, QFile::encodeName(GetVarDirName(Var)), QString());
 }
 

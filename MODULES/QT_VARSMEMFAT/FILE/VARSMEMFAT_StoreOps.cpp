@@ -60,6 +60,8 @@ void Note(char const *Op, QByteArray const &Path = QByteArray(), QByteArray cons
 
 QByteArray Join(QByteArray const &Folder, QByteArray const &Name)
 {
+    if (Name.isEmpty() || Name == ".")
+        return Folder;
     return Folder.isEmpty() || Folder == "." ? Name : Folder + "/" + Name;
 }
 
