@@ -1403,17 +1403,27 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(JsonFiles(P.Var() + "/vGain__11").size(), 1, 3000);
     }
 
+    // A save asked for, then the variable no longer kept: nothing of it is
+    // stored, and no folder is made for it only to be emptied; a folder
+    // with a file is emptied.
     void saveThenEraseLeavesFolderEmpty()
     {
         Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
         auto *Gain = R.Add(MakeUnsigned(10, "vGain", nullptr, 1));
+        auto *Kept = R.Add(MakeUnsigned(11, "vKept", nullptr, 1));
         R.Start();
+        Kept->LinearSetVarUnsigned(Src, 3, 0);
+        R.Fat->FlushBanks();
+        QCOMPARE(JsonFiles(P.Var() + "/vKept__11").size(), 1);
         Gain->LinearSetVarUnsigned(Src, 5, 0);
         R.Fat->SetVarSaveState(Gain, false);
-        QTRY_VERIFY_WITH_TIMEOUT(!Gain->GetMemInfo()->IsBeingSaved(), 3000);
-        QTest::qWait(250);
-        QVERIFY(QDir(P.Var() + "/vGain__10").exists());
-        QVERIFY(JsonFiles(P.Var() + "/vGain__10").isEmpty());
+        R.Fat->SetVarSaveState(Kept, false);
+        // Queued behind the erases.
+        R.Fat->FlushBanks();
+        QVERIFY(!Gain->GetMemInfo()->IsBeingSaved());
+        QVERIFY(!QDir(P.Var() + "/vGain__10").exists());
+        QVERIFY(QDir(P.Var() + "/vKept__11").exists());
+        QVERIFY(JsonFiles(P.Var() + "/vKept__11").isEmpty());
     }
 
     void directoryWithoutBanks()
