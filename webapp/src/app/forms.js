@@ -832,3 +832,16 @@ export function release(el) {
   el.querySelectorAll('.op-field').forEach((/** @type {any} */ f) => f.detach && f.detach());
   clear(el);
 }
+
+/**
+ * A control that can do nothing now: disabled, and Why said in Note beside
+ * it; enabled again, Note empty, when Why is empty.
+ * @param {HTMLButtonElement | HTMLSelectElement | HTMLInputElement} control
+ * @param {HTMLElement} note
+ * @param {string} why
+ */
+export function unavailable(control, note, why) {
+  control.disabled = why !== '';
+  note.textContent = why;
+  note.hidden = why === '';
+}

@@ -9,7 +9,7 @@ import { sourceNames } from '../../app/names.js';
 import { allowTimerPictures } from '../../app/pictures.js';
 import { STARTUP_MODE, STARTUP_SLOT, blackStartText, modeName, slotSaved, startsBlack } from '../../app/startup.js';
 import { renewWhileRunning } from '../../app/canvas.js';
-import { literals, labels, field, group, release, format, shown, pendingEdits, carryEdits, cropRefusal, refocusHeld } from '../../app/forms.js';
+import { literals, labels, field, group, release, format, shown, pendingEdits, carryEdits, cropRefusal, refocusHeld, unavailable } from '../../app/forms.js';
 
 /**
  * @typedef {import('../../app/types.js').Path} Path
@@ -546,6 +546,11 @@ function drawControls(pg, g, gs) {
   if (!pg.tbarHeld && !pg.tbarTimer && !pg.tbarWrites) /** @type {HTMLInputElement} */ (pg.tbarInput).value = String(gs.position);
   /** @type {HTMLInputElement} */ (pg.tbarInput).setAttribute('aria-valuetext', `lever at ${Math.round((gs.position / TBAR_MAX) * 100)} %`);
   drawTake(pg, gs);
+  // A screen not in use (shown with the disabled ones): its group's commands do nothing.
+  const why = pg.state.screen && !inUse(pg, pg.state.screen)
+    ? `Screen ${pg.state.screen} is not in use: there is nothing to take or cut. Screens are put in use on the Outputs page.` : '';
+  const note = /** @type {HTMLElement} */ (controls.querySelector("[data-role='takeWhy']"));
+  for (const c of /** @type {NodeListOf<HTMLButtonElement>} */ (controls.querySelectorAll("button[data-cmd], input[data-cmd='tbar']"))) unavailable(c, note, why);
   const text = /** @type {HTMLElement} */ (controls.querySelector('.op-take-text'));
   text.textContent = transitionText(gs);
   text.dataset.transition = gs.transition;
@@ -620,7 +625,8 @@ function buildControls(pg, g) {
     field(live, schema, grp(g, 'control/@props/takeDownTime'), { label: 'Take down' }),
     cmd('xStepBack', 'Step back', 'Bring the preview back to the look before the last take'),
     cmd('xCopyProgramToPreview', 'Copy from program', 'Copy what the program shows to the preview (asks first)', () => copyProgram(pg, g)),
-    element('div', { class: 'op-take-state' }, element('span', { class: 'op-take-text' }), element('div', { class: 'op-progress' }, element('div', { class: 'op-progress-bar' }))));
+    element('div', { class: 'op-take-state' }, element('span', { class: 'op-take-text' }), element('div', { class: 'op-progress' }, element('div', { class: 'op-progress-bar' }))),
+    element('p', { class: 'op-muted op-why', dataset: { role: 'takeWhy' }, hidden: true }));
 }
 
 // The program copied to the preview, replacing what the preview holds:
