@@ -815,6 +815,34 @@ class TestScreens(WebTestCase):
         self.screenshot("screens-emptied-by-an-empty-master-preset")
         self.on_air_again()
 
+    def test_zz_d_a_later_window_names_the_mode_the_device_started_with(self):
+        """Restarted under the default master preset (slot 5 empty), the mode
+        then set to "Blank": a window opened afterwards names the mode the
+        device started with, not "Blank"."""
+        put(self.session, "masterPresetBank/control/startup/@props/mode", "DEFAULT_MASTERMEM")
+        put(self.session, "masterPresetBank/control/startup/@props/bankSlot", 5)
+        self.addCleanup(put, self.session, "masterPresetBank/control/startup/@props/bankSlot", 1)
+        self.addCleanup(put, self.session, "masterPresetBank/control/startup/@props/mode", "BLANK")
+        self.driver.get("about:blank")
+        self.open_screen()
+        self.device.reboot()
+        self.note_says('The device restarted with the start-up mode "The default master preset": master preset 5 is empty, '
+                       'so the screens started empty and the program went black.')
+        # Another client sets "Blank"; this window sees it and keeps what the device started with.
+        put(self.session, "masterPresetBank/control/startup/@props/mode", "BLANK")
+        self.wait_js("return localStorage.getItem('drx-startup-changed') !== null")
+        first = self.driver.current_window_handle
+        self.driver.switch_to.new_window("window")
+        try:
+            self.open_screen()
+            self.note_says('The program is black: the device started the screens with master preset 5, which was empty '
+                           '(its start-up mode was "The default master preset"; it is "Blank" now).')
+            self.screenshot("screens-black-in-a-later-window-after-a-mode-change")
+        finally:
+            self.driver.close()
+            self.driver.switch_to.window(first)
+        self.on_air_again()
+
 
 if __name__ == "__main__":
     main()

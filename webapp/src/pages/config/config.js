@@ -9,7 +9,7 @@ import {
 import { element, LEAVING_ASKED } from '../../app/dom.js';
 import { Live, path, under } from '../../app/live.js';
 import { field, known, unavailable } from '../../app/forms.js';
-import { STARTUP_MODE, STARTUP_SLOT, modeName, restartQuestion, slotSaved } from '../../app/startup.js';
+import { STARTUP_MODE, STARTUP_SLOT, followStartup, modeName, restartQuestion, slotSaved } from '../../app/startup.js';
 import { dateText } from '../../app/labels.js';
 import { said } from '../../app/messages.js';
 
@@ -660,6 +660,7 @@ async function rebootQuestion(cfg) {
 /** @param {ConfigState} cfg */
 function startupSection(cfg) {
   cfg.live.listen([path('masterPresetBank/control/startup')], () => cfg.live.load(path('masterPresetBank/control/startup/@props'), { fresh: true }));
+  followStartup(cfg.live, cfg.device);
   return element('div', { class: 'startup' }, element('h3', {}, 'Start-up'),
     element('p', { class: 'note' }, 'What the screens show when the device starts (after a restart, a reset or a configuration load).'),
     field(cfg.live, cfg.schema, STARTUP_MODE, { label: 'Screens at start-up' }),
