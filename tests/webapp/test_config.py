@@ -147,6 +147,11 @@ class TestConfig(WebTestCase):
                      timeout=START_TIMEOUT)
         self.assertEqual(self.device.qvp_read("CTbri"), before)
 
+    def delete_both(self):
+        """Whether "Delete both" is disabled, and the reason said beside it."""
+        return self.js("const n = document.querySelector(\"[data-why='bank-delete-all']\");"
+                       " return [document.querySelector(\"button[data-action='bank-delete-all']\").disabled, n.hidden ? '' : n.textContent]")
+
     def test_bank_slot_from_page_and_qvp(self):
         self.open_page()
         label = self.wait_css("input[data-slot-label='SLOT_2']")
@@ -157,6 +162,8 @@ class TestConfig(WebTestCase):
         self.export()
         self.wait_text("td[data-slot-status='SLOT_2']", "Valid")
         self.wait_slot("CBsta", "1")
+        self.wait_js("return !document.querySelector(\"button[data-action='bank-delete-all']\").disabled")
+        self.assertEqual(self.delete_both(), [False, ""])
         self.assertTrue(self.js("return document.querySelector(\"tr[data-slot='SLOT_2'] td:nth-child(4)\").textContent.length > 0"))
         # The slot's archive downloaded as it stands, and read back from the slot.
         self.click_css("button[data-action='bank-download-SLOT_2']")
@@ -183,6 +190,14 @@ class TestConfig(WebTestCase):
         self.click_css("button[data-confirm='bank-delete-SLOT_2']")
         self.wait_text("td[data-slot-status='SLOT_2']", "Empty")
         self.wait_slot("CBsta", "0")
+        # Both slots empty: "Delete both" can do nothing, and says why.
+        if self.js("return document.querySelector(\"td[data-slot-status='SLOT_1']\").dataset.value") != "EMPTY":
+            self.click_css("button[data-action='bank-delete-SLOT_1']")
+            self.click_css("button[data-confirm='bank-delete-SLOT_1']")
+            self.wait_text("td[data-slot-status='SLOT_1']", "Empty")
+        self.wait_js("return document.querySelector(\"button[data-action='bank-delete-all']\").disabled")
+        self.assertEqual(self.delete_both(), [True, "Both slots are empty."])
+        self.screenshot("config-both-slots-empty", show="button[data-action='bank-delete-all']")
 
     def test_load_disabled_while_an_archive_is_read_again(self):
         """An archive read, then read again from another client: "Load into

@@ -8,7 +8,7 @@ import configparser
 import datetime
 import os
 
-from operator_setup import get
+from operator_setup import get, qvp_at
 from webui import SOURCE_DIR, WebTestCase, main, wait_until
 
 PAGE = "#page-device"
@@ -121,6 +121,38 @@ class TestDevice(WebTestCase):
         self.click_css(PAGE + " button[data-cmd='refresh']")
         self.wait_clock_now()
         self.wait_js("return document.querySelector(arguments[0] + ' .op-message').textContent === 'Refreshed.'", PAGE)
+
+    def test_d_usage_in_the_devices_minutes(self):
+        # The counters' files as a device used 907 minutes (125 of them
+        # before its last reset) keeps them, read at its next start.
+        folder = os.path.join(self.session.path, "QV_INTERNAL", "DeviceCounter")
+
+        def used_907_minutes():
+            for name, key, minutes in (("DeviceCounterCurrent.ini", "DEVICE_COUNTER_TIME_TOTAL", 907),
+                                       ("DeviceCounterCurrentBackup.ini", "DEVICE_COUNTER_TIME_TOTAL", 907),
+                                       ("DeviceCounterReset.ini", "DEVICE_COUNTER_TIME_BEFORE_LAST_RESET", 125)):
+                counters = configparser.ConfigParser()
+                counters.optionxform = str
+                counters.read(os.path.join(folder, name), encoding="utf-8")
+                if not counters.has_section("General"):
+                    counters.add_section("General")
+                counters.set("General", key, str(minutes))
+                with open(os.path.join(folder, name), "w", encoding="utf-8") as f:
+                    counters.write(f, space_around_delimiters=False)
+        self.device.reboot(meanwhile=used_907_minutes)
+        self.driver.get("about:blank")
+        self.open("#/device")
+        self.wait_js("const e = document.querySelector(arguments[0] + \"[data-ready='true'] [data-role='readAt']\");"
+                     " return e && e.textContent.startsWith('Clock, usage and temperatures as the device gave them')", PAGE)
+        shown = self.js("return Object.fromEntries([...document.querySelectorAll(arguments[0] + ' [data-counter]')]"
+                        ".map(e => [e.dataset.counter, e.textContent]))", PAGE)
+        for index, mode in enumerate(("FROM_LAST_START", "FROM_LAST_RESET", "FROM_FACTORY")):
+            minutes = int(qvp_at(self.device, str(index), "DCtus"))
+            with self.subTest(mode=mode, minutes=minutes):
+                self.assertIn(": %d h %02d min running, " % (minutes // 60, minutes % 60), shown[mode])
+                if mode != "FROM_LAST_START":
+                    self.assertGreaterEqual(minutes, 907 - 125 if mode == "FROM_LAST_RESET" else 907)
+        self.screenshot("device-usage", show=PAGE + " [data-counter='FROM_FACTORY']")
 
     def wait_until_api(self, path, expected):
         from webui import wait_until

@@ -123,8 +123,12 @@ class TestEdids(WebTestCase):
         self.device.send('9,"FromQvp"EBlab')
         self.wait_js("return document.querySelector(arguments[0] + \" tr[data-slot='10'] .op-label\").textContent === 'FromQvp'", PAGE)
 
+    def why(self, role):
+        return self.js("const n = document.querySelector(arguments[0] + \" [data-role='\" + arguments[1] + \"']\"); return n.hidden ? '' : n.textContent", PAGE, role)
+
     def test_d_delete_all(self):
         self.open_page()
+        delete_all = PAGE + " button[data-cmd='deleteAll']"
         # Two user slots with labels, then the device's delete-all request.
         for slot in ("11", "12"):
             self.device.send('%d,"Keep%s"EBlab' % (int(slot) - 1, slot))
@@ -135,11 +139,16 @@ class TestEdids(WebTestCase):
             self.click("save")
             wait_qvp_at(self.device, str(int(slot) - 1), "EBwst", "1")
         self.wait_js("return document.querySelector(arguments[0] + \" tr[data-slot='12']\").textContent.includes('DP 4K60')", PAGE)
+        self.assertFalse(self.js("return document.querySelector(arguments[0]).disabled", delete_all))
+        self.assertEqual(self.why("deleteAllWhy"), "")
         self.click("deleteAll")
         self.wait_js("return document.querySelector(arguments[0] + \" [data-role='status']\").textContent === 'Every user slot deleted (the factory slots stay).'", PAGE)
         for slot in ("11", "12"):
             wait_qvp_at(self.device, str(int(slot) - 1), "EBwst", "0")
             self.wait_js("return document.querySelector(arguments[0] + \" tr[data-slot='\" + arguments[1] + \"']\").textContent.includes('empty')", PAGE, slot)
+        # No user slot written: "Delete all user slots" can do nothing, and says why.
+        self.wait_js("return document.querySelector(arguments[0]).disabled", delete_all)
+        self.assertEqual(self.why("deleteAllWhy"), "No user slot holds an EDID.")
         # The factory slots stay.
         self.assertIn("DP 4K60", self.js("return document.querySelector(arguments[0] + \" tr[data-slot='DEFAULT_DP_4K60']\").textContent", PAGE))
         self.js("window.scrollTo(0, 0); document.querySelector(\"#page-edids .op-edid-scroll\").scrollTop = 0;")
@@ -161,6 +170,17 @@ class TestEdids(WebTestCase):
         self.assertNotEqual(disabled[2], enabled[2])
         self.assertEqual(disabled[3], "not-allowed")
         self.screenshot("edids-empty-slot-buttons", show=PAGE + " button[data-cmd='load']")
+
+    def test_e_no_custom_format_to_take(self):
+        """The device holds no custom format: the menu of custom formats is
+        empty, it and its Apply are disabled, and the page says why."""
+        self.open_page()
+        menu, apply = PAGE + " select[data-role='custom']", PAGE + " button[data-cmd='custom']"
+        self.wait_css(menu)
+        self.assertEqual(self.js("const m = document.querySelector(arguments[0]); return [m.options.length, m.disabled, document.querySelector(arguments[1]).disabled]",
+                                 menu, apply), [0, True, True])
+        self.assertEqual(self.why("customWhy"), "No custom format is defined (the Outputs page makes them).")
+        self.screenshot("edids-no-custom-format", show=menu)
 
     def test_f_an_invalid_area_is_not_saved_and_storing_it_asks(self):
         self.open_page()
@@ -224,6 +244,7 @@ class TestEdids(WebTestCase):
         self.click("save")
         wait_qvp_at(self.device, "12", "EBwst", "1")
         self.wait_js("return window.__held.read.length > 0")
+        self.wait_js("return !document.querySelector(arguments[0] + \" button[data-cmd='deleteAll']\").disabled", PAGE)
         self.click("deleteAll")
         self.wait_js("return document.querySelector(arguments[0]).textContent === 'Every user slot deleted (the factory slots stay).'", status)
         wait_qvp_at(self.device, "12", "EBwst", "0")
@@ -245,6 +266,8 @@ class TestEdids(WebTestCase):
         self.pick("target", "13")
         self.click("save")
         self.wait_js("return window.__held.read.length > 0")
+        # Delete all once the page shows a user slot written (it can do nothing before).
+        self.wait_js("return !document.querySelector(arguments[0] + \" button[data-cmd='deleteAll']\").disabled", PAGE)
         self.click("deleteAll")
         self.wait_js("return window.__held.deleteAll.length > 0")
         # The save's read is refused: its failure is said.

@@ -3,6 +3,8 @@ in the page and read on QVP (the widget then shows the input's test card), a
 widget dragged on the drawing, and QVP changes shown in the page. The
 widgets' names stay on their widgets, none over a widget beside it."""
 
+import re
+
 from operator_setup import drag, qvp_at, type_over, wait_qvp_at
 from webui import WebTestCase, main
 
@@ -36,6 +38,12 @@ class TestMultiviewer(WebTestCase):
             }
             return out;""", PAGE)
         self.assertEqual(over, [])
+        # A name too long for its widget keeps the widget's number and
+        # source whole: what its label shows goes first ("7 · empty", not
+        # "7 · empty · labe…").
+        names = self.js("return [...document.querySelectorAll(arguments[0] + ' .op-label text')].map(t => t.textContent)", PAGE)
+        self.assertIn("· empty", " ".join(names))
+        self.assertEqual([n for n in names if re.search(r"· empty ·.*…$", n)], [])
         self.screenshot("multiviewer-names-on-their-widgets")
 
     def test_a_widget_source(self):
@@ -93,12 +101,14 @@ class TestMultiviewer(WebTestCase):
                          ["960", "320"])
         self.assertEqual(self.js("return document.querySelector(arguments[0] + ' input').value", self.field("posH")), "960")
         self.screenshot("multiviewer-off-canvas-refused", show=self.field("posH"))
-        # A good width: taken, its note goes; Position H's stays until its value changes.
+        # A good width: taken, its note goes, and so does Position H's (its
+        # field shows the device's 960 px: the refused 1800 is past).
         type_over(self.driver, self.field("sizeH") + " input", "900")
         wait_qvp_at(self.device, "0,3", "MVwsh", "900")
         self.wait_js("return document.querySelector(arguments[0] + ' .op-field-note').textContent === ''", self.field("sizeH"))
         self.wait_js("return document.querySelector(arguments[0]).getAttribute('width') === '900'", rect)
-        self.assertTrue(self.note("posH").startswith("Off the canvas"))
+        self.assertEqual(self.note("posH"), "")
+        self.assertFalse(self.js("return document.querySelector(arguments[0]).classList.contains('op-refused')", self.field("posH")))
         self.device.send("0,3,1000MVwph")
         self.wait_js("return document.querySelector(arguments[0] + ' .op-field-note').textContent === ''"
                      " && !document.querySelector(arguments[0]).classList.contains('op-refused')", self.field("posH"))
@@ -109,6 +119,13 @@ class TestMultiviewer(WebTestCase):
         type_over(self.driver, self.field("sizeV") + " input", "300")
         wait_qvp_at(self.device, "0,3", "MVwsv", "300")
         self.wait_js("return document.querySelector(arguments[0] + ' .op-field-note').textContent === ''", self.field("sizeV"))
+        # And with a later edit of another field: out of range at Position V,
+        # then Height sent.
+        type_over(self.driver, self.field("posV") + " input", "99999")
+        self.wait_js("return document.querySelector(arguments[0] + ' .op-field-note').textContent.startsWith('Out of range')", self.field("posV"))
+        type_over(self.driver, self.field("sizeV") + " input", "280")
+        wait_qvp_at(self.device, "0,3", "MVwsv", "280")
+        self.wait_js("return document.querySelector(arguments[0] + ' .op-field-note').textContent === ''", self.field("posV"))
         self.screenshot("multiviewer-notes-gone", show=self.field("posH"))
         self.device.send("0,3,960MVwph")
         self.device.send("0,3,320MVwsh")

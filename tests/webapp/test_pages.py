@@ -75,6 +75,35 @@ LAYOUT_FAULTS = """const page = document.getElementById('page-' + arguments[0]);
     return faults.slice(0, 6);"""
 
 
+# What a person cannot use in a small view: a header above a fifth of the
+# height, a page (or the explorer's item pane, its page) that scrolls
+# sideways, a control of no size or covered where it is: each control that
+# is rendered is scrolled into view and the point at its centre must be the
+# control, within it, or a label that sets it. Scrolls are put back.
+UNREACHABLE = """const page = document.getElementById('page-' + arguments[0]);
+    const faults = [];
+    const header = document.getElementById('frame-header').getBoundingClientRect().height;
+    if (header > innerHeight / 5 + 0.5) faults.push('header ' + Math.round(header) + ' of ' + innerHeight + ' px');
+    for (const pane of [document.scrollingElement, page, ...page.querySelectorAll('.detail')]) {
+        if (pane.scrollWidth > pane.clientWidth + 1) faults.push('scrolls sideways: ' + (pane.className || pane.tagName) + ' ' + pane.scrollWidth + ' > ' + pane.clientWidth);
+    }
+    const controls = [...page.querySelectorAll('button, input, select, textarea, a[href], [tabindex]:not([tabindex="-1"])')]
+        .filter((e) => e.checkVisibility({ visibilityProperty: true }) && !e.closest('.op-hidden'));
+    for (const e of controls) {
+        e.scrollIntoView({ block: 'center', inline: 'center' });
+        const r = e.getBoundingClientRect();
+        const name = (e.dataset.cmd || e.getAttribute('aria-label') || e.textContent || e.name || '').trim().slice(0, 30) + ' <' + e.tagName.toLowerCase() + '>';
+        if (r.width < 2 || r.height < 2) { faults.push('no size: ' + name); continue; }
+        const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+        const label = hit && hit.closest('label');
+        if (!hit || !(e.contains(hit) || (label && (label.contains(e) || label.control === e)))) {
+            faults.push('covered: ' + name + ' by ' + (hit ? hit.tagName.toLowerCase() + '.' + hit.className + ' ' + (hit.textContent || '').trim().slice(0, 20) : 'nothing'));
+        }
+    }
+    for (const e of [page, ...page.querySelectorAll('*')]) { if (e.scrollTop || e.scrollLeft) { e.scrollTop = 0; e.scrollLeft = 0; } }
+    return { controls: controls.length, faults: faults.slice(0, 8) };"""
+
+
 # The unit each family of variables is shown in, by the variable's name:
 # (pattern, unit, scale), the scale "whole" for a percentage of the
 # variable's whole range (its maximum shows as 100 %); no unit for a family
@@ -181,13 +210,9 @@ class TestPages(WebTestCase):
         self.assertEqual(self.js("return new Set([...document.querySelectorAll('#frame-nav a')].map(a => a.offsetTop)).size"), 1)
         for page in [p for p in self.pages() if p != "explorer"]:
             self.alone(page)
-            tabs = self.js("return [...document.querySelectorAll('#page-' + arguments[0] + ' .op-tab, #page-' + arguments[0] + ' button[data-lib]')]"
-                           ".map(t => t.dataset.tab || t.dataset.lib)", page) or [None]
-            for tab in tabs:
+            for tab in self.tabs(page):
                 if tab:
-                    self.click_css("#page-%s .op-tab[data-tab='%s'], #page-%s button[data-lib='%s']" % (page, tab, page, tab))
-                    self.wait_js("return document.querySelector(arguments[0]).matches('.op-active, .op-primary')",
-                                 "#page-%s .op-tab[data-tab='%s'], #page-%s button[data-lib='%s']" % (page, tab, page, tab))
+                    self.show_tab(page, tab)
                 text = self.js(PAGE_TEXT, page)
                 bad = sorted({w for w in re.findall(r"[A-Za-z0-9_]+", text) if w in raw})
                 bad += [m for pattern in FORBIDDEN for m in re.findall(pattern, text)]
@@ -214,6 +239,50 @@ class TestPages(WebTestCase):
         self.assertEqual(self.axe("#page-presets"), [])
         self.js("document.getAnimations().forEach(a => a.finish());"
                 "document.querySelectorAll('.op-flash').forEach(f => f.classList.remove('op-flash'))")
+
+    def tabs(self, page):
+        """The page's tabs (or its library buttons) by name, [None] for none."""
+        return self.js("return [...document.querySelectorAll('#page-' + arguments[0] + ' .op-tab, #page-' + arguments[0] + ' button[data-lib]')]"
+                       ".map(t => t.dataset.tab || t.dataset.lib)", page) or [None]
+
+    def show_tab(self, page, tab):
+        selector = "#page-%s .op-tab[data-tab='%s'], #page-%s button[data-lib='%s']" % (page, tab, page, tab)
+        self.click_css(selector)
+        self.wait_js("return document.querySelector(arguments[0]).matches('.op-active, .op-primary')", selector)
+
+    def test_every_view_usable_at_200_percent_and_1024x768(self):
+        """1280x800 at 200 % zoom (640x400 of the page's pixels, kept as
+        screenshots) and 1024x768: every page and tab with its header within
+        a fifth of the height, no sideways scroll of the page, and every
+        control it draws reachable and not covered."""
+        faults, counted = {}, {}
+        try:
+            for width, height, scale in ((640, 400, 2), (1024, 768, 1)):
+                self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                            {"width": width, "height": height, "deviceScaleFactor": scale, "mobile": False})
+                self.driver.get("about:blank")
+                self.open("")
+                self.assertEqual(self.js("return [innerWidth, devicePixelRatio]"), [width, scale])
+                for page in self.pages():
+                    self.visit(page)
+                    for tab in self.tabs(page):
+                        if tab:
+                            self.show_tab(page, tab)
+                        view = "%dx%d %s/%s" % (width, height, page, tab or "")
+                        found = self.js(UNREACHABLE, page)
+                        counted[view] = found["controls"]
+                        if found["faults"]:
+                            faults[view] = found["faults"]
+                        if scale == 2:
+                            self.screenshot("zoom200-%s%s" % (page, "-" + tab if tab else ""))
+        finally:
+            self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                        {"width": 1280, "height": 800, "deviceScaleFactor": 1, "mobile": False})
+        self.maxDiff = None
+        self.assertEqual(faults, {})
+        # The check saw the pages' controls: the EDID bank's rows, the presets' filters.
+        self.assertGreater(counted["640x400 edids/"], 100)
+        self.assertGreater(counted["640x400 presets/screen"], 100)
 
     def test_rows_chosen_from_the_keyboard(self):
         # A row a click chooses takes the focus and Enter chooses it.

@@ -7,7 +7,8 @@ picture (an input's test card, a colour) with its opacity, crop and border,
 and names that never print over each other. A layer is placed on whole
 pixels; crops read and write the device's fraction of the source; a value
 out of the device's range is refused in the operator's words; two windows on
-one layer never undo each other unseen; TAKE is busy while a take runs; the
+one layer never undo each other unseen; TAKE is busy while a take runs, and
+disabled with its reason on a screen not in use; the
 transition line says what the device says of a lever half-way. Copy from
 program asks first and says what it did; each transition control says on
 hover what it does; a layer's name never covers another picture's text. A
@@ -44,6 +45,26 @@ class TestScreens(WebTestCase):
     def choose_source(self, layer, source):
         self.js("const s = document.querySelector(arguments[0] + \" select.op-source[data-layer='\" + arguments[1] + \"']\");"
                 "s.value = arguments[2]; s.dispatchEvent(new Event('change'));", PAGE, str(layer), source)
+
+    def test_a_nothing_to_take_on_a_screen_not_in_use(self):
+        # S2 shown with the disabled screens: its transition controls can do nothing, and say why.
+        self.open("#/screens")
+        self.wait_css(PAGE + "[data-ready='true']")
+        self.click_css(PAGE + " .op-side input[type='checkbox']")
+        self.click_css(PAGE + " button[data-screen='S2']")
+        commands = ("return [...document.querySelectorAll(arguments[0] + ' .op-controls button[data-cmd], .op-controls input[data-cmd]')]"
+                    ".map(c => c.dataset.cmd + (c.disabled ? ' disabled' : ''))")
+        why = "const n = document.querySelector(arguments[0] + \" [data-role='takeWhy']\"); return n.hidden ? '' : n.textContent"
+        self.wait_js("return document.querySelector(arguments[0] + \" button[data-cmd='take']\").disabled", PAGE)
+        self.assertEqual(self.js(commands, PAGE), ["take disabled", "xCut disabled", "tbar disabled", "xStepBack disabled", "xCopyProgramToPreview disabled"])
+        self.assertEqual(self.js(why, PAGE), "Screen S2 is not in use: there is nothing to take or cut. Screens are put in use on the Outputs page.")
+        self.screenshot("screens-not-in-use", show=PAGE + " [data-role='takeWhy']")
+        # S1, in use: they can.
+        self.click_css(PAGE + " button[data-screen='S1']")
+        self.wait_js("return !document.querySelector(arguments[0] + \" button[data-cmd='take']\").disabled", PAGE)
+        self.assertEqual(self.js(commands, PAGE), ["take", "xCut", "tbar", "xStepBack", "xCopyProgramToPreview"])
+        self.assertEqual(self.js(why, PAGE), "")
+        self.click_css(PAGE + " .op-side input[type='checkbox']")
 
     def test_a_source_then_take(self):
         self.open_screen()
@@ -792,6 +813,34 @@ class TestScreens(WebTestCase):
         self.note_says('The device restarted with the start-up mode "The default master preset": master preset 5 is empty, '
                        'so the screens started empty and the program went black.')
         self.screenshot("screens-emptied-by-an-empty-master-preset")
+        self.on_air_again()
+
+    def test_zz_d_a_later_window_names_the_mode_the_device_started_with(self):
+        """Restarted under the default master preset (slot 5 empty), the mode
+        then set to "Blank": a window opened afterwards names the mode the
+        device started with, not "Blank"."""
+        put(self.session, "masterPresetBank/control/startup/@props/mode", "DEFAULT_MASTERMEM")
+        put(self.session, "masterPresetBank/control/startup/@props/bankSlot", 5)
+        self.addCleanup(put, self.session, "masterPresetBank/control/startup/@props/bankSlot", 1)
+        self.addCleanup(put, self.session, "masterPresetBank/control/startup/@props/mode", "BLANK")
+        self.driver.get("about:blank")
+        self.open_screen()
+        self.device.reboot()
+        self.note_says('The device restarted with the start-up mode "The default master preset": master preset 5 is empty, '
+                       'so the screens started empty and the program went black.')
+        # Another client sets "Blank"; this window sees it and keeps what the device started with.
+        put(self.session, "masterPresetBank/control/startup/@props/mode", "BLANK")
+        self.wait_js("return localStorage.getItem('drx-startup-changed') !== null")
+        first = self.driver.current_window_handle
+        self.driver.switch_to.new_window("window")
+        try:
+            self.open_screen()
+            self.note_says('The program is black: the device started the screens with master preset 5, which was empty '
+                           '(its start-up mode was "The default master preset"; it is "Blank" now).')
+            self.screenshot("screens-black-in-a-later-window-after-a-mode-change")
+        finally:
+            self.driver.close()
+            self.driver.switch_to.window(first)
         self.on_air_again()
 
 

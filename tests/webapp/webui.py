@@ -327,12 +327,15 @@ class Device:
         return wait_until(lambda: self.qvp_read(code) == expected or time.sleep(0.05), timeout,
                           "%s reads %s" % (code, expected))
 
-    def reboot(self):
+    def reboot(self, meanwhile=None):
         """The device's reboot request, then draxim started again on the same
-        session (the launcher's part)."""
+        session (the launcher's part); meanwhile(), when given, runs while
+        it is stopped (the session's files as the test sets them)."""
         self.send("1SHsre")
         self.process.wait(timeout=START_TIMEOUT)
         self.sock.close()
+        if meanwhile is not None:
+            meanwhile()
         self.start()
 
     def stop(self):

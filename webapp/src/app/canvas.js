@@ -223,7 +223,10 @@ export class CanvasView {
       const left = clamp(vis.x + gap, 0, this.width);
       /** @type {(width: number) => { text: string, b: Box } | null} a name in Width drawing pixels at most */
       const fitted = (width) => {
-        const text = fitText([r.label, r.sub].filter(Boolean).join(' · '), Math.max(3, Math.floor((width - fs - 2 * gap) / charW)));
+        const room = Math.max(3, Math.floor((width - fs - 2 * gap) / charW));
+        // The name with its second line where both fit, else the name alone.
+        const full = [r.label, r.sub].filter(Boolean).join(' · ');
+        const text = fitText(full.length <= room || !r.label ? full : r.label, room);
         if (!text) return null;
         const w = Math.min(this.width, text.length * charW + fs);
         return { text, b: { x: clamp(vis.x + gap, 0, this.width - w), y: clamp(vis.y + gap, 0, this.height - lh), w, h: lh } };

@@ -230,7 +230,7 @@ function typedControl({ live, p, entry, unit, note, wrap, write }, input, { show
     if (editing.held && !meant) { settle(`${typedText.trim() || 'Yours'} was not sent: ${editing.held}`); return; }
     if (conflict() && !meant) { settle(`${typedText.trim() || 'Yours'} was not sent: the device changed it to ${deviceText(live.value(p))} meanwhile.`); return; }
     const got = parse(typedText);
-    if (got.why !== undefined) { settle(''); markRefused(wrap, note, `${got.why}. The device keeps ${deviceText(live.value(p))}.`, live.value(p)); return; }
+    if (got.why !== undefined) { settle(''); markRefused(wrap, note, `${got.why}. The device keeps ${deviceText(live.value(p))}.`, live.value(p), true); return; }
     editing = null;
     sent = typedText;
     wrap.classList.remove('op-conflict');
@@ -289,16 +289,31 @@ function typedControl({ live, p, entry, unit, note, wrap, write }, input, { show
 
 /**
  * Says a refusal at a field; it goes once the device's value is another
- * than the one kept (see field()).
+ * than the one kept (see field()). One of the page's (here: nothing was
+ * sent) also goes at the next edit sent from another field of the page.
  * @param {HTMLElement} wrap
  * @param {HTMLElement} note
  * @param {string} text
  * @param {Value} kept
+ * @param {boolean} [here] refused by the page before anything was sent
  */
-function markRefused(wrap, note, text, kept) {
+function markRefused(wrap, note, text, kept, here = false) {
   wrap.classList.add('op-refused');
   setNote(note, text);
   wrap.dataset.refusedAt = JSON.stringify(kept ?? null);
+  if (here) wrap.dataset.refusedHere = 'true';
+}
+
+/**
+ * The refusal said at a field goes.
+ * @param {HTMLElement} wrap
+ * @param {HTMLElement} note
+ */
+function dropRefusal(wrap, note) {
+  delete wrap.dataset.refusedAt;
+  delete wrap.dataset.refusedHere;
+  wrap.classList.remove('op-refused');
+  if (!wrap.classList.contains('op-conflict')) setNote(note, atRest(note));
 }
 
 /**
@@ -309,9 +324,18 @@ function markRefused(wrap, note, text, kept) {
  */
 function clearRefusal(wrap, note, v) {
   if (wrap.dataset.refusedAt === undefined || wrap.dataset.refusedAt === JSON.stringify(v ?? null)) return;
-  delete wrap.dataset.refusedAt;
-  wrap.classList.remove('op-refused');
-  if (!wrap.classList.contains('op-conflict')) setNote(note, atRest(note));
+  dropRefusal(wrap, note);
+}
+
+// An edit sent: what the page refused at its other fields (a value out of
+// range, nothing sent) is past, their fields show the device's values.
+/** @param {HTMLElement} wrap */
+function dropRefusalsBeside(wrap) {
+  const page = wrap.closest('.page') || document;
+  for (const other of page.querySelectorAll(".op-field[data-refused-here='true']")) {
+    const note = other !== wrap && other.querySelector('.op-field-note');
+    if (note) dropRefusal(/** @type {HTMLElement} */ (other), /** @type {HTMLElement} */ (note));
+  }
 }
 
 // What a field's note says when nothing is to be said: a hint once given
@@ -573,13 +597,15 @@ function fieldWriter(live, p, { wrap, note, options, render, said }) {
     setNote(note, atRest(note));
     wrap.classList.remove('op-refused');
     delete wrap.dataset.refusedAt;
+    delete wrap.dataset.refusedHere;
     // A guard may forbid the write (its reason is shown in place of it).
     const why = options.guard && options.guard(value, p);
     if (why || (live.device.isUp && !live.device.isUp())) {
-      if (why) markRefused(wrap, note, why, live.value(p));
+      if (why) markRefused(wrap, note, why, live.value(p), true);
       render()(live.value(p));
       return;
     }
+    dropRefusalsBeside(wrap);
     try {
       const frame = await live.set(p, value);
       if (frame && frame.refused) markRefused(wrap, note, `Refused: the device keeps ${said(frame.value)}.`, frame.value);
@@ -805,4 +831,17 @@ function relLabel(base, p) {
 export function release(el) {
   el.querySelectorAll('.op-field').forEach((/** @type {any} */ f) => f.detach && f.detach());
   clear(el);
+}
+
+/**
+ * A control that can do nothing now: disabled, and Why said in Note beside
+ * it; enabled again, Note empty, when Why is empty.
+ * @param {HTMLButtonElement | HTMLSelectElement | HTMLInputElement} control
+ * @param {HTMLElement} note
+ * @param {string} why
+ */
+export function unavailable(control, note, why) {
+  control.disabled = why !== '';
+  note.textContent = why;
+  note.hidden = why === '';
 }

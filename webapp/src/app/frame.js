@@ -397,6 +397,8 @@ class Router {
     device.showing(entry.id);
     for (const link of this.nav.querySelectorAll('a')) {
       link.classList.toggle('active', link.dataset.page === entry.id);
+      // A navigation that scrolls sideways (a short, narrow window) shows it.
+      if (link.dataset.page === entry.id) link.scrollIntoView({ block: 'nearest', inline: 'nearest' });
     }
     entry.container.hidden = false;
     this.updateTitle();

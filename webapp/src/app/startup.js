@@ -63,3 +63,66 @@ export function blackStartText(mode, slot) {
   const why = mode === 'BLANK' ? 'the screens started empty' : `master preset ${slot ?? '?'} is empty, so the screens started empty`;
   return `The device restarted with the start-up mode ${modeName(mode)}: ${why} and the program went black. `;
 }
+
+// The start-up mode as the device started with it, when it changed since:
+// kept in the browser (every window of it reads it) by a window that saw
+// the change, with the start it happened in. A window opened later names
+// that mode, not the one set now, as the cause of a black program.
+const CHANGED = 'drx-startup-changed';
+
+/**
+ * The device's start count, asked for (the device publishes its counters
+ * only when asked).
+ * @param {typeof import('./device.js')} device
+ */
+async function startCount(device) {
+  await device.replace(path('system/counter/control/@props/xRefresh'), true);
+  return device.get(STARTS);
+}
+
+/**
+ * @typedef {{ mode: import('./types.js').Value, slot: import('./types.js').Value, saved?: import('./types.js').Value }} StartMode
+ */
+
+/**
+ * Follows the start-up mode and slot in Live; at a change, what they were
+ * is kept as the mode of this start (the first change of a start only).
+ * @param {import('./live.js').Live} live
+ * @param {typeof import('./device.js')} device
+ */
+export function followStartup(live, device) {
+  /** @type {StartMode} */
+  let seen = { mode: live.value(STARTUP_MODE), slot: live.value(STARTUP_SLOT) };
+  const changed = async (/** @type {StartMode} */ before) => {
+    try {
+      const starts = await startCount(device);
+      const kept = JSON.parse(localStorage.getItem(CHANGED) || 'null');
+      if (kept && kept.starts === starts) return;
+      const saved = before.mode === 'DEFAULT_MASTERMEM' ? await device.get(slotSaved(before.slot)) : undefined;
+      localStorage.setItem(CHANGED, JSON.stringify({ starts, from: { ...before, saved } }));
+    } catch { /* not kept: a later window says what the mode does now */ }
+  };
+  for (const p of [STARTUP_MODE, STARTUP_SLOT]) {
+    live.watch(p, (/** @type {string} */ at, /** @type {import('./types.js').Value} */ value) => {
+      if (at !== p) return;
+      const before = seen;
+      seen = p === STARTUP_MODE ? { ...seen, mode: value } : { ...seen, slot: value };
+      if (before.mode !== undefined && before.slot !== undefined && (before.mode !== seen.mode || before.slot !== seen.slot)) changed(before);
+    });
+  }
+}
+
+/**
+ * The start-up mode the device started with when it changed since (a
+ * window of this browser saw the change), else null.
+ * @param {typeof import('./device.js')} device
+ * @returns {Promise<StartMode | null>}
+ */
+export async function modeAtStart(device) {
+  const kept = JSON.parse(localStorage.getItem(CHANGED) || 'null');
+  if (!kept) return null;
+  const starts = await startCount(device);
+  if (kept.starts === starts) return kept.from;
+  localStorage.removeItem(CHANGED);
+  return null;
+}

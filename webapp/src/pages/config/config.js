@@ -8,8 +8,8 @@ import {
 } from './widgets.js';
 import { element, LEAVING_ASKED } from '../../app/dom.js';
 import { Live, path, under } from '../../app/live.js';
-import { field, known } from '../../app/forms.js';
-import { STARTUP_MODE, STARTUP_SLOT, modeName, restartQuestion, slotSaved } from '../../app/startup.js';
+import { field, known, unavailable } from '../../app/forms.js';
+import { STARTUP_MODE, STARTUP_SLOT, followStartup, modeName, restartQuestion, slotSaved } from '../../app/startup.js';
 import { dateText } from '../../app/labels.js';
 import { said } from '../../app/messages.js';
 
@@ -500,11 +500,22 @@ function bankSection(cfg) {
   }
   const deleteAll = confirmButton('Delete both', 'Delete the configurations of both slots?',
     () => cfg.write(inBank('control/@props/xDelete'), true, status), { name: 'bank-delete-all' });
+  const deleteAllWhy = element('span', { class: 'note', 'data-why': 'bank-delete-all', hidden: true });
   const box = section('Configurations kept on the device',
     element('table', { class: 'grid bank' },
       element('thead', {}, element('tr', {}, ...['Slot', 'Status', 'Label', 'Saved', 'Version', 'Modules', 'Actions'].map((t) => element('th', {}, t)))),
       body),
-    row(deleteAll.element), status.element);
+    row(deleteAll.element, deleteAllWhy), status.element);
+  /**
+   * A slot's row as the device says it, and "Delete both" disabled while both are empty.
+   * @param {string} slot
+   * @param {ReturnType<typeof slotRow>} entry
+   */
+  const update = async (slot, entry) => {
+    await refreshSlot(cfg, slot, entry);
+    const empty = [...rows.values()].every((e) => e.cells.status.dataset.value === 'EMPTY');
+    unavailable(deleteAll.button, deleteAllWhy, empty ? 'Both slots are empty.' : '');
+  };
   /**
    * @param {string} slot
    * @param {Value} value
@@ -529,10 +540,10 @@ function bankSection(cfg) {
     if (!m || !entry) return;
     if (frame.path.endsWith('/export/status/@props/status')) showExport(m[1], frame.value);
     else if (frame.path.endsWith('/export/status/@props/progress')) entry.cells.progress.set(frame.value);
-    else if (/\/(status|control)\/@props\//.test(frame.path)) refreshSlot(cfg, m[1], entry);
+    else if (/\/(status|control)\/@props\//.test(frame.path)) update(m[1], entry);
   };
   const refresh = async () => {
-    for (const [slot, entry] of rows) await refreshSlot(cfg, slot, entry);
+    for (const [slot, entry] of rows) await update(slot, entry);
     // A slot's archive asked for may have been made while the page did not hear.
     for (const slot of [...wanted]) await showExport(slot, await cfg.device.get(cfg.slotPath(slot, 'export/status/@props/status')));
   };
@@ -649,6 +660,7 @@ async function rebootQuestion(cfg) {
 /** @param {ConfigState} cfg */
 function startupSection(cfg) {
   cfg.live.listen([path('masterPresetBank/control/startup')], () => cfg.live.load(path('masterPresetBank/control/startup/@props'), { fresh: true }));
+  followStartup(cfg.live, cfg.device);
   return element('div', { class: 'startup' }, element('h3', {}, 'Start-up'),
     element('p', { class: 'note' }, 'What the screens show when the device starts (after a restart, a reset or a configuration load).'),
     field(cfg.live, cfg.schema, STARTUP_MODE, { label: 'Screens at start-up' }),

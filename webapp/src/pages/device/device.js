@@ -270,10 +270,11 @@ function celsius(t) { return typeof t === 'number' ? `${(t / 100).toFixed(1)} °
 /** @type {{ [mode: string]: string }} */
 const COUNTERS = { FROM_LAST_START: 'Since the last start', FROM_LAST_RESET: 'Since the last reset', FROM_FACTORY: 'Since delivery' };
 
-/** @param {number | undefined} seconds */
-function hours(seconds) {
-  if (seconds === undefined) return '…';
-  const h = Math.floor(seconds / 3600), m = Math.floor((seconds % 3600) / 60);
+// The usage counters count minutes.
+/** @param {number | undefined} minutes */
+function hours(minutes) {
+  if (minutes === undefined) return '…';
+  const h = Math.floor(minutes / 60), m = minutes % 60;
   return `${h} h ${String(m).padStart(2, '0')} min`;
 }
 

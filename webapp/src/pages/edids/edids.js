@@ -5,7 +5,7 @@
 
 import { Live, path, under } from '../../app/live.js';
 import { element, clear, select, message, attempt, act, redrawer, agreed } from '../../app/dom.js';
-import { labels, field, release } from '../../app/forms.js';
+import { labels, field, release, unavailable } from '../../app/forms.js';
 import { spelled, formatLabel } from '../../app/labels.js';
 import { sourceNames } from '../../app/names.js';
 
@@ -39,6 +39,8 @@ import { sourceNames } from '../../app/names.js';
  * @property {HTMLDivElement} slotPanel
  * @property {HTMLDivElement} editPanel
  * @property {HTMLDivElement} plugPanel
+ * @property {HTMLButtonElement} deleteAll "Delete all user slots"
+ * @property {HTMLSpanElement} deleteAllWhy why it can do nothing
  * @property {(fn: () => void) => void} later
  * @property {() => void} drawTable
  * @property {() => void} drawSlot
@@ -126,16 +128,17 @@ async function edidsPage(root, device) {
     slotPanel: element('div', { class: 'op-panel' }),
     editPanel: element('div', { class: 'op-panel' }),
     plugPanel: element('div', { class: 'op-panel' }),
+    deleteAllWhy: element('span', { class: 'op-muted', dataset: { role: 'deleteAllWhy' }, hidden: true }),
     later: redrawer(),
   });
+  pg.deleteAll = element('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'deleteAll' }, onclick: () => deleteAll(pg) }, 'Delete all user slots');
   pg.drawTable = () => drawTable(pg);
   pg.drawSlot = () => drawSlot(pg);
   pg.drawEdit = () => drawEdit(pg);
   pg.drawPlugs = () => drawPlugs(pg);
   clear(root).append(element('div', { class: 'op-page op-column' }, pg.status,
     element('div', { class: 'op-split op-split-wide' },
-      element('div', { class: 'op-panel' }, element('div', { class: 'op-row' }, element('h3', {}, 'EDID bank'),
-        element('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'deleteAll' }, onclick: () => deleteAll(pg) }, 'Delete all user slots')), pg.table, pg.slotPanel),
+      element('div', { class: 'op-panel' }, element('div', { class: 'op-row' }, element('h3', {}, 'EDID bank'), pg.deleteAll, pg.deleteAllWhy), pg.table, pg.slotPanel),
       element('div', { class: 'op-column' }, pg.editPanel, pg.plugPanel))));
   return pg;
 }
@@ -167,6 +170,8 @@ function drawTable(pg) {
       element('td', {}, st('isAvailable') ? st('productName') || '' : ''), element('td', {}, st('isAvailable') ? st('prefFormatName') || '' : ''),
       element('td', {}, st('isAvailable') ? `${st('dataSize')} B` : ''));
   });
+  const written = pg.slots.some((n) => v(bank(n, 'status/@props/isAvailable')) && !v(bank(n, 'status/@props/isProtected')));
+  unavailable(pg.deleteAll, pg.deleteAllWhy, written ? '' : 'No user slot holds an EDID.');
   const scroll = table.scrollTop;
   clear(table).append(element('table', { class: 'op-table op-edid-bank' },
     element('thead', {}, element('tr', {}, ['Slot', 'Label', 'State', 'Name', 'Timing', 'Size'].map((t) => element('th', {}, t)))), element('tbody', {}, rows)));
@@ -334,6 +339,24 @@ function applyTiming(pg, kind, x) {
   });
 }
 
+/**
+ * The preferred timing from a custom format: menu and Apply disabled, and
+ * why, while no custom format can be taken.
+ * @param {EdidsPage} pg
+ * @param {string[]} valid the custom formats an EDID can take
+ */
+function customRow(pg, valid) {
+  const { state } = pg;
+  if (!valid.includes(state.custom)) state.custom = valid[0];
+  const menu = choice(pg, valid, 'custom', (x) => `custom ${x}`, 'custom');
+  const apply = element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'custom' }, onclick: () => applyTiming(pg, 'fromCustom', state.custom) }, 'Apply');
+  const why = element('span', { class: 'op-muted', dataset: { role: 'customWhy' } });
+  const none = valid.length ? '' : 'No custom format is defined (the Outputs page makes them).';
+  unavailable(/** @type {HTMLSelectElement} */ (menu), why, none);
+  unavailable(/** @type {HTMLButtonElement} */ (apply), why, none);
+  return element('div', { class: 'op-row' }, element('span', {}, 'from a custom format'), menu, apply, why);
+}
+
 /** @param {EdidsPage} pg */
 function drawEdit(pg) {
   const { editPanel, state, v, status, number } = pg;
@@ -354,8 +377,7 @@ function drawEdit(pg) {
     field(pg.live, pg.schema, edit('control/@props/label')),
     element('div', { class: 'op-row' }, element('span', {}, 'Preferred timing from a template'), choice(pg, validTemplates, 'template', formatLabel, 'template'),
       element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'template' }, disabled: !validTemplates.length, onclick: () => applyTiming(pg, 'fromTemplate', state.template) }, 'Apply')),
-    element('div', { class: 'op-row' }, element('span', {}, 'from a custom format'), choice(pg, validCustoms, 'custom', (x) => `custom ${x}`, 'custom'),
-      element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'custom' }, disabled: !validCustoms.length, onclick: () => applyTiming(pg, 'fromCustom', state.custom) }, 'Apply')),
+    customRow(pg, validCustoms),
     element('div', { class: 'op-row' }, element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'check' }, onclick: () => act(status, (say) => check(pg, say)) }, 'Check'),
       element('span', {}, 'Save into slot'), choice(pg, writable, 'target', (n) => String(number(n)) + (v(bank(n, 'status/@props/isAvailable')) ? ' (written)' : ''), 'target'),
       element('button', { type: 'button', class: 'op-button op-primary', dataset: { cmd: 'save' }, onclick: () => save(pg) }, 'Save')),

@@ -7,9 +7,9 @@ import { CanvasView, anchoredBox, anchorPoint } from '../../app/canvas.js';
 import { pictureOf, picturePaths, layerLook, rgbText } from '../../app/show.js';
 import { sourceNames } from '../../app/names.js';
 import { allowTimerPictures } from '../../app/pictures.js';
-import { STARTUP_MODE, STARTUP_SLOT, blackStartText, modeName, slotSaved, startsBlack } from '../../app/startup.js';
+import { STARTUP_MODE, STARTUP_SLOT, blackStartText, followStartup, modeAtStart, modeName, slotSaved, startsBlack } from '../../app/startup.js';
 import { renewWhileRunning } from '../../app/canvas.js';
-import { literals, labels, field, group, release, format, shown, pendingEdits, carryEdits, cropRefusal, refocusHeld } from '../../app/forms.js';
+import { literals, labels, field, group, release, format, shown, pendingEdits, carryEdits, cropRefusal, refocusHeld, unavailable } from '../../app/forms.js';
 
 /**
  * @typedef {import('../../app/types.js').Path} Path
@@ -546,6 +546,11 @@ function drawControls(pg, g, gs) {
   if (!pg.tbarHeld && !pg.tbarTimer && !pg.tbarWrites) /** @type {HTMLInputElement} */ (pg.tbarInput).value = String(gs.position);
   /** @type {HTMLInputElement} */ (pg.tbarInput).setAttribute('aria-valuetext', `lever at ${Math.round((gs.position / TBAR_MAX) * 100)} %`);
   drawTake(pg, gs);
+  // A screen not in use (shown with the disabled ones): its group's commands do nothing.
+  const why = pg.state.screen && !inUse(pg, pg.state.screen)
+    ? `Screen ${pg.state.screen} is not in use: there is nothing to take or cut. Screens are put in use on the Outputs page.` : '';
+  const note = /** @type {HTMLElement} */ (controls.querySelector("[data-role='takeWhy']"));
+  for (const c of /** @type {NodeListOf<HTMLButtonElement>} */ (controls.querySelectorAll("button[data-cmd], input[data-cmd='tbar']"))) unavailable(c, note, why);
   const text = /** @type {HTMLElement} */ (controls.querySelector('.op-take-text'));
   text.textContent = transitionText(gs);
   text.dataset.transition = gs.transition;
@@ -620,7 +625,8 @@ function buildControls(pg, g) {
     field(live, schema, grp(g, 'control/@props/takeDownTime'), { label: 'Take down' }),
     cmd('xStepBack', 'Step back', 'Bring the preview back to the look before the last take'),
     cmd('xCopyProgramToPreview', 'Copy from program', 'Copy what the program shows to the preview (asks first)', () => copyProgram(pg, g)),
-    element('div', { class: 'op-take-state' }, element('span', { class: 'op-take-text' }), element('div', { class: 'op-progress' }, element('div', { class: 'op-progress-bar' }))));
+    element('div', { class: 'op-take-state' }, element('span', { class: 'op-take-text' }), element('div', { class: 'op-progress' }, element('div', { class: 'op-progress-bar' }))),
+    element('p', { class: 'op-muted op-why', dataset: { role: 'takeWhy' }, hidden: true }));
 }
 
 // The program copied to the preview, replacing what the preview holds:
@@ -948,7 +954,7 @@ async function loadAll(pg) {
   drawScreen(pg);
   drawEditor(pg);
   attempt(pg.status, async () => {
-    await live.loadAll(screens.map((s) => scr(s, 'status')));
+    await live.loadAll([...screens.map((s) => scr(s, 'status')), path('masterPresetBank/control/startup/@props')]);
     await loadListed(pg);
   }).then(() => {
     pg.listing = false;
@@ -978,10 +984,15 @@ async function noteEmptied(pg) {
   if (onAir(pg) !== 0 || !usedLayers(pg, /** @type {string} */ (pg.state.screen)).length) return;
   const got = (/** @type {Path} */ p) => pg.device.get(p).catch(() => undefined);
   const [mode, slot] = await Promise.all([got(STARTUP_MODE), got(STARTUP_SLOT)]);
-  const saved = mode === 'DEFAULT_MASTERMEM' ? await got(slotSaved(slot)) : undefined;
-  if (!startsBlack(mode, saved) || onAir(pg) !== 0) return;
+  // A window that did not see the start: the mode it started with, when
+  // it was changed since (another window of this browser saw that).
+  const at = before ? null : await modeAtStart(pg.device).catch(() => null);
+  const saved = at ? at.saved : mode === 'DEFAULT_MASTERMEM' ? await got(slotSaved(slot)) : undefined;
+  if (!startsBlack(at ? at.mode : mode, saved) || onAir(pg) !== 0) return;
   const why = before ? blackStartText(mode, slot)
-    : `The program is black: the device starts the screens ${mode === 'BLANK' ? 'empty' : `with master preset ${slot}, which is empty`} (its start-up mode is ${modeName(mode)}). `;
+    : at ? `The program is black: the device started the screens ${at.mode === 'BLANK' ? 'empty' : `with master preset ${at.slot}, which was empty`}`
+      + ` (its start-up mode was ${modeName(at.mode)}; it is ${modeName(mode)} now). `
+      : `The program is black: the device starts the screens ${mode === 'BLANK' ? 'empty' : `with master preset ${slot}, which is empty`} (its start-up mode is ${modeName(mode)}). `;
   clear(pg.startNote).append(why, 'The start-up mode is set on the ', element('a', { href: '#/config' }, 'Configuration page'), '.');
   pg.startNote.hidden = false;
 }
@@ -1036,7 +1047,10 @@ function watchScreens(pg) {
     pg.tbarMoved.clear();
     pg.tbarSeen.clear();
   };
-  live.listen([path('$screen/@items'), path('$screenGroup/@items'), path('$output/@items'), path('$input/@items'), path('$still')], () => attempt(status, () => loadAll(pg)));
+  // The start-up mode followed: its changes are kept for a later window (followStartup).
+  followStartup(live, pg.device);
+  live.listen([path('$screen/@items'), path('$screenGroup/@items'), path('$output/@items'), path('$input/@items'), path('$still'),
+    path('masterPresetBank/control/startup')], () => attempt(status, () => loadAll(pg)));
 }
 
 // The group's state as an operator reads it: what the device says (its
