@@ -17,6 +17,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -65,6 +66,13 @@ struct Paths
     QString Dim() const { return Root + "/QV_USER_INTERNAL/SaveDimensionsFileBank"; }
 };
 
+// A clock the banks read in place of the time: it moves only when told.
+struct FakeClock
+{
+    std::atomic<qint64> Ms{1000000};
+    void Advance(qint64 By) { Ms.fetch_add(By); }
+};
+
 // One run of the program: banks, directory and the variables they keep.
 struct Run
 {
@@ -93,6 +101,21 @@ struct Run
         Vars.emplace_back(Var);
         Fat->AddVar(Var);
         return Var;
+    }
+    // Both banks read Clock; before Start.
+    void UseClock(FakeClock &Clock)
+    {
+        auto const Read = [&Clock] { return Clock.Ms.load(); };
+        Pref->SetClock(Read);
+        Main->SetClock(Read);
+    }
+    // One pass of the main bank's timed work, on its thread, returning once
+    // it has run; after Start.
+    void Pass()
+    {
+        CLASS_VARS_BANK_FILE *Bank = Main.get();
+        QMetaObject::invokeMethod(
+            Bank, [Bank] { Bank->SaveVarBackgroundProcess(); }, Qt::BlockingQueuedConnection);
     }
     void Start(QHash<QString, CLASS_VARS_INDEX const *> const *Indexes = nullptr,
                QHash<QString, CLASS_VARS_ENUM const *> const *Enums = nullptr)

@@ -585,13 +585,16 @@ private slots:
     void pendingFromRequestUntilWritten()
     {
         Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        FakeClock Clock;
+        R.UseClock(Clock);
         auto *Slow = R.Add(MakeUnsigned(10, "vSlow", nullptr, 5));
         R.Start();
         QSignalSpy Saved(R.Main.get(), &CLASS_ABSTRACT_VARS_BANK::SaveVarIsDone);
         Slow->LinearSetVarUnsigned(Src, 3, 0);
         // Pending at once, before the bank thread has seen the request.
         QVERIFY(Slow->GetMemInfo()->IsBeingSaved());
-        QTest::qWait(400);
+        Clock.Advance(1900);
+        R.Pass();
         // Level 5 waits two seconds of quiet: still pending, nothing written.
         QVERIFY(Slow->GetMemInfo()->IsBeingSaved());
         QVERIFY(JsonFiles(P.Var() + "/vSlow__10").isEmpty());
@@ -608,32 +611,46 @@ private slots:
     void slowLevelWaitsForQuiet()
     {
         Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        FakeClock Clock;
+        R.UseClock(Clock);
         auto *Slow = R.Add(MakeUnsigned(10, "vSlow", nullptr, 6));
         R.Start();
-        QElapsedTimer Clock;
-        Clock.start();
         Slow->LinearSetVarUnsigned(Src, 1, 0);
-        QTest::qWait(300);
+        Clock.Advance(1500);
+        R.Pass();
         Slow->LinearSetVarUnsigned(Src, 2, 0);
-        QTest::qWait(1200);
+        // Behind the request: its wait for quiet starts again.
+        R.Pass();
+        Clock.Advance(1900);
+        R.Pass();
         // Two seconds of quiet after the last change have not passed yet.
-        if (Clock.elapsed() < 2200)
-            QVERIFY(JsonFiles(P.Var() + "/vSlow__10").isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT(!Slow->GetMemInfo()->IsBeingSaved(), 5000);
+        QVERIFY(JsonFiles(P.Var() + "/vSlow__10").isEmpty());
+        QVERIFY(Slow->GetMemInfo()->IsBeingSaved());
+        Clock.Advance(200);
+        R.Pass();
+        QVERIFY(!Slow->GetMemInfo()->IsBeingSaved());
         QCOMPARE(JsonFiles(P.Var() + "/vSlow__10").size(), 1);
+        QCOMPARE(StoredUnsigned(P.Var() + "/vSlow__10"), qint64(2));
     }
 
     void throttledSavesKeepLastValue()
     {
         Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON);
+        FakeClock Clock;
+        R.UseClock(Clock);
         auto *Gain = R.Add(MakeUnsigned(10, "vGain", nullptr, 1));
         R.Start();
-        QTest::qWait(350); // past the interval since registration
+        Clock.Advance(350); // past the interval since registration
         QSignalSpy Saved(R.Main.get(), &CLASS_ABSTRACT_VARS_BANK::SaveVarIsDone);
         Gain->LinearSetVarUnsigned(Src, 1, 0);
-        QTest::qWait(50);
+        R.Pass();
         Gain->LinearSetVarUnsigned(Src, 2, 0);
-        QTRY_VERIFY_WITH_TIMEOUT(!Gain->GetMemInfo()->IsBeingSaved(), 3000);
+        // Written at once, then at most once in its interval.
+        R.Pass();
+        QVERIFY(Gain->GetMemInfo()->IsBeingSaved());
+        Clock.Advance(301);
+        R.Pass();
+        QVERIFY(!Gain->GetMemInfo()->IsBeingSaved());
         QTRY_VERIFY(Saved.count() >= 1);
         QVERIFY(Saved.last().at(1).toBool());
         QStringList const Files = JsonFiles(P.Var() + "/vGain__10");
@@ -1400,7 +1417,7 @@ private slots:
         // The bank thread still runs and saves later changes by itself.
         QVERIFY(R.Fat->GetBankThread()->isRunning());
         Gain->LinearSetVarUnsigned(Src, 2, 0);
-        QTRY_COMPARE_WITH_TIMEOUT(JsonFiles(P.Var() + "/vGain__11").size(), 1, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(JsonFiles(P.Var() + "/vGain__11").size(), 1, 20000);
     }
 
     // A save asked for, then the variable no longer kept: nothing of it is

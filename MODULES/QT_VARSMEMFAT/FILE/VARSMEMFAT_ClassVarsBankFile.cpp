@@ -140,6 +140,25 @@ CLASS_VARS_BANK_FILE::~CLASS_VARS_BANK_FILE()
     ClearStored();
 }
 
+qint64 CLASS_VARS_BANK_FILE::Now() const
+{
+    return Clock ? Clock() : BankClock.elapsed();
+}
+
+void CLASS_VARS_BANK_FILE::SetClock(std::function<qint64()> Source)
+{
+    QMutexLocker Locker(&Lock);
+    QMutexLocker FlagLocker(&FlagLock);
+    qint64 const Before = Now();
+    Clock = std::move(Source);
+    // The times noted so far, on the new clock.
+    qint64 const Shift = Now() - Before;
+    for (qint64 &Time : LastSaveTime)
+        Time += Shift;
+    for (qint64 &Time : AskedTime)
+        Time += Shift;
+}
+
 QString CLASS_VARS_BANK_FILE::StoreFolderNow() const
 {
     return VarHeld ? VarHeld->PathNow() : VarFolder.absolutePath();
@@ -204,7 +223,7 @@ bool CLASS_VARS_BANK_FILE::AddVar(CLASS_VARS *Var)
     FolderReady.append(false);
     SavePending.append(false);
     ErasePending.append(false);
-    LastSaveTime.append(BankClock.elapsed());
+    LastSaveTime.append(Now());
     AskedTime.append(0);
     StoredCopies.append(nullptr);
     RequestCount.append(0);
@@ -229,7 +248,7 @@ bool CLASS_VARS_BANK_FILE::NoteSaveRequest(CLASS_VARS *Var)
     if (Id < 0 || Id >= Vars.size() || Vars.at(Id) != Var)
         return true;
     ++RequestCount[Id];
-    AskedTime[Id] = BankClock.elapsed();
+    AskedTime[Id] = Now();
     // Its file in place holds an older value now.
     SetPlaced(Id, false);
     SetRequested(Id, true);
@@ -262,7 +281,7 @@ void CLASS_VARS_BANK_FILE::MarkSavePending(int Position)
     SavePending[Position] = true;
     QMutexLocker Locker(&FlagLock);
     ++RequestCount[Position];
-    AskedTime[Position] = BankClock.elapsed();
+    AskedTime[Position] = Now();
     SetPlaced(Position, false);
     SetRequested(Position, true);
     Vars.at(Position)->GetMemInfo()->SetSaveFlag(GetBankName(), true);
@@ -290,7 +309,7 @@ void CLASS_VARS_BANK_FILE::SaveVar(CLASS_VARS *Var)
     SavedSinceReport = true;
     auto const *FileInfo = dynamic_cast<CLASS_ABSTRACT_VARSMEM_INFO_FILE const *>(Info);
     if (FileInfo != nullptr && FileInfo->GetWaitIdleBeforeSave())
-        LastSaveTime[Position] = BankClock.elapsed();
+        LastSaveTime[Position] = Now();
     // A save asked for after an erase replaces it: the write removes the
     // other files, and the erase must not take the new file away.
     ErasePending[Position] = false;
@@ -298,7 +317,7 @@ void CLASS_VARS_BANK_FILE::SaveVar(CLASS_VARS *Var)
     // Due now, or once its interval since its last write has passed.
     auto const *Level = dynamic_cast<CLASS_ABSTRACT_VARSMEM_INFO_FILE const *>(Info);
     qint64 const Due = LastSaveTime.at(Position) + (Level != nullptr ? Level->GetSaveInterval() : 0) + 1;
-    int const Wait = int(qBound<qint64>(0, Due - BankClock.elapsed(), 100));
+    int const Wait = int(qBound<qint64>(0, Due - Now(), 100));
     if (!SaveTimer->isActive() || SaveTimer->remainingTime() > Wait)
         SaveTimer->start(Wait);
 }
@@ -325,7 +344,7 @@ void CLASS_VARS_BANK_FILE::WriteSettings(QVector<int> const &Positions)
 {
     if (Positions.isEmpty())
         return;
-    qint64 const Began = BankClock.elapsed();
+    qint64 const Began = Now();
     std::vector<T_STORE> Stores;
     Stores.reserve(size_t(Positions.size()));
     std::vector<BankFile::T_COMMIT> Batch;
@@ -404,7 +423,7 @@ void CLASS_VARS_BANK_FILE::WriteSettings(QVector<int> const &Positions)
         if (!Store.Written)
         {
             // Stays pending, the stored file as it was: a later pass tries again.
-            LastSaveTime[Position] = BankClock.elapsed();
+            LastSaveTime[Position] = Now();
             WriteFailing[Position] = true;
             VARSMEMFAT_StoreFailed(StoreFolderNow(),
                                    LastFailure.isEmpty() ? QStringLiteral("unknown error") : LastFailure,
@@ -473,7 +492,7 @@ void CLASS_VARS_BANK_FILE::SaveVarBackgroundProcess()
         return;
     bool WorkLeft = false;
     // The settings due go as one batch: one sync for all of them.
-    WriteSettings(DueSettings(BankClock.elapsed(), WorkLeft));
+    WriteSettings(DueSettings(Now(), WorkLeft));
     for (int i = 0; i < Vars.size(); ++i)
         if (ErasePending.at(i))
         {
@@ -510,8 +529,8 @@ void CLASS_VARS_BANK_FILE::SaveVarBackgroundProcess()
     if (WorkLeft || DescriptionsPending || LeftoversPending)
     {
         // The next setting due, or a look again soon.
-        qint64 const Now = BankClock.elapsed();
-        SaveTimer->start(int(WorkLeft && NextDue >= 0 ? qBound<qint64>(0, NextDue - Now, 100) : 100));
+        qint64 const Time = Now();
+        SaveTimer->start(int(WorkLeft && NextDue >= 0 ? qBound<qint64>(0, NextDue - Time, 100) : 100));
         return;
     }
     if (SavedSinceReport)

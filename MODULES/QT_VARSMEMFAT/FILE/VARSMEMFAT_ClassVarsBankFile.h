@@ -81,6 +81,10 @@ public:
     QDir const &GetDimFolder() const { return DimFolder; }
     // Where the bank's variable folder is now, for people.
     QString StoreFolderNow() const;
+    // The bank's times (its save intervals, its waits for quiet) read
+    // Source, in milliseconds, in place of a monotonic clock started with
+    // the bank: for tests, before the bank thread runs or from it.
+    void SetClock(std::function<qint64()> Source);
 
     // The descriptions Other read from the same folder with the same save
     // type, and still holds, are used by LoadAll in place of reading them
@@ -164,6 +168,8 @@ private:
     qint64 NextDue = -1;
     QTimer *SaveTimer = nullptr;
     QElapsedTimer BankClock;
+    std::function<qint64()> Clock;
+    qint64 Now() const;
     bool SavedSinceReport = false;
     mutable QMutex Lock;
     QList<CLASS_VARS *> StoredCopies;
