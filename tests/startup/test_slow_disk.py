@@ -17,9 +17,15 @@ counted, not timed.
 - Of a stop the device began itself (a shutdown request) that waits for
   the disk, the first signal is told the stop waits and ends nothing: every
   setting is stored once the disk answers.
+- Short runs one after the other, each leaving the descriptions written
+  in part or not at all: the labels (indexed arrays) and the start-up
+  screen mode written at each run are read back at every start.
+- A device killed while an input label is written every 30 ms: the next
+  start reads the label the disk holds, one that was written.
 """
 
 import os
+import random
 import re
 import shutil
 import signal
@@ -34,7 +40,7 @@ sys.path.insert(0, os.path.join(SOURCE_DIR, "scripts"))
 
 import drxslowdisk  # noqa: E402
 from drxports import free_port  # noqa: E402
-from drxrunning import Draxim, label_stored, missing_tool, wait_stored  # noqa: E402
+from drxrunning import Draxim, holds, label_stored, missing_tool, wait_stored  # noqa: E402
 from drxsession import PORT_KEYS, put_idle_web_server, temp_root, write_settings  # noqa: E402
 
 MARKER = "DRX_SLOW_DISK_NS"
@@ -46,6 +52,19 @@ FEW_SYNCS = 6
 STOPPING = re.compile(r"^draxim: stopping: waiting for the disk to store (\d+) settings? in (.+)/SaveVarFileBank "
                       r"\(a second signal ends now without them\)$")
 CUT_SHORT = re.compile(r"^draxim: (\d+) settings? could not be stored in (.+): the stop was ended by a second signal$")
+
+
+def input_label_stored(session, text):
+    """Whether the input labels' file under its name (its CRC) holds `text`."""
+    bank = os.path.join(session, "QV_USER_INTERNAL", "SaveVarFileBank")
+    for name in os.listdir(bank):
+        if name.startswith("xIN_LABEL__"):
+            for file in os.listdir(os.path.join(bank, name)):
+                if re.fullmatch(r"\d+\.json", file):
+                    with open(os.path.join(bank, name, file), "rb") as f:
+                        if holds(f.read(), text):
+                            return True
+    return False
 
 
 class SlowDisk(unittest.TestCase):
@@ -131,6 +150,52 @@ class SlowDisk(unittest.TestCase):
             pass
         device.label(label)
         return device
+
+    def test_short_runs_keep_arrays(self):
+        self.mount()
+        expected = None
+        for run in range(4):
+            device = self.start()
+            qvp = device.device
+            if expected is not None:
+                self.assertEqual(tuple(qvp.qvp_read(q) for q in ("0,INlab", "1,SClab", "SMsmd")), expected,
+                                 "start %d" % (run + 1))
+            expected = ('"input %d"' % run, '"screen %d"' % run, str(run % 2 + 1))
+            qvp.qvp_ask('0,"input %d"INlab' % run, "INlab0,")
+            qvp.qvp_ask('1,"screen %d"SClab' % run, "SClab1,")
+            qvp.qvp_ask("%dSMsmd" % (run % 2 + 1), "SMsmd")
+            device.signal(signal.SIGTERM)
+            code, lines = device.end()
+            self.assertEqual(code, 0, lines)
+        device = self.start()
+        self.assertEqual(tuple(device.device.qvp_read(q) for q in ("0,INlab", "1,SClab", "SMsmd")), expected)
+        device.signal(signal.SIGTERM)
+        self.assertEqual(device.end()[0], 0)
+
+    def test_killed_while_labels_are_written(self):
+        self.mount()
+        device = self.start()
+        device.device.qvp_ask('0,"before the kills"INlab', "INlab0,")
+        device.signal(signal.SIGTERM)
+        self.assertEqual(device.end()[0], 0)
+        rng = random.Random(3)
+        written = ["before the kills"]
+        for round_ in range(3):
+            device = self.start()
+            for n in range(rng.randrange(10, 60)):
+                text = "round %d write %d" % (round_, n)
+                device.device.qvp_ask('0,"%s"INlab' % text, "INlab0,")
+                written.append(text)
+                time.sleep(0.03)
+            device.process.kill()
+            device.process.wait()
+            device.kill()
+            on_disk = [text for text in written if input_label_stored(self.backing, text)]
+            device = self.start()
+            recalled = device.device.qvp_read("0,INlab").strip('"')
+            self.assertIn(recalled, on_disk, written)
+            device.signal(signal.SIGTERM)
+            self.assertEqual(device.end()[0], 0)
 
     def test_second_signal_ends_a_stop_that_waits(self):
         device = self.holding_disk("never stored")
