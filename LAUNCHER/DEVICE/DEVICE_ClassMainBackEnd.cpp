@@ -255,6 +255,16 @@ QString KilledText()
                    "stored are lost.")
         .arg(StopTimeoutMs() / 1000.0);
 }
+
+// Killed, and still there: the system holds it (in a write its disk does not answer, say).
+QString StuckText(qint64 Pid)
+{
+    return QString("The simulator did not stop within %1 s of being asked and could not be ended: its process %2 is "
+                   "still there, held by the system (a disk that does not answer?). It ends once the system lets it "
+                   "go; the settings it had not stored may be lost.")
+        .arg(StopTimeoutMs() / 1000.0)
+        .arg(Pid);
+}
 }
 
 CLASS_MAIN_BACKEND::CLASS_MAIN_BACKEND(CLASS_MAIN_WINDOW_IF *MainWindow, QObject *Parent)
@@ -1275,8 +1285,12 @@ QString CLASS_MAIN_BACKEND::StopFoundDevice(T_SESSION *Session)
         if (DEVICE_Helprs_SessionLockHolder(Folder) == Pid)
             ::kill(pid_t(Pid), SIGKILL);
         if (!Released(StopTimeoutMs()))
+        {
             QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) +
                                QString("The device of process %1 is still there").arg(Pid));
+            ShowStoreStatus();
+            return StuckText(Pid);
+        }
         ShowStoreStatus();
         return KilledText();
     }
@@ -1331,8 +1345,7 @@ QString CLASS_MAIN_BACKEND::StopProcess(int Index)
             QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) +
                                QString("The simulator of process %1 did not stop: killed").arg(Pid));
             Process->kill();
-            Process->waitForFinished(StopTimeoutMs());
-            Why = KilledText();
+            Why = Process->waitForFinished(StopTimeoutMs()) ? KilledText() : StuckText(Pid);
         }
         // Their parent gone, the children are reaped by the system.
         if (!WaitEnded(Children, StopTimeoutMs(), true).isEmpty())
