@@ -160,37 +160,87 @@ QByteArray FreeErasedName(T_HELD const &Parent, QByteArray const &Leaf)
     }
 }
 
-// Writes the next staged file (all of them when All); false once every one
-// is in the staging folder.
+// The folder of the staged file, made; false (traced) when it cannot be.
+bool MakeItemFolder(T_DESCRIPTION_SET &Set, T_DESCRIPTION_SET::T_FILE const &File, QByteArray const &Folder)
+{
+    int const Error = MakeFolder(Set.Parent, Folder);
+    if (Error != 0)
+        TraceError(Functions[File.Kind], __LINE__,
+                   "Can't create directory for " + QString::fromLatin1(Kinds[File.Kind]).toLower() +
+                       " at path: " + QFile::decodeName(Set.Parent.Inside(Folder)) + ": " +
+                       QString::fromLocal8Bit(std::strerror(Error)));
+    return Error == 0;
+}
+
+// Clears the folder for the file Name, unless it holds just that file
+// with Data already (left by an earlier run): whether it must be written.
+bool MustWrite(T_DESCRIPTION_SET &Set, QByteArray const &Folder, QString const &Name, QByteArray const &Data)
+{
+    if (HoldsOnly(Set.Parent, Folder, Name, Data))
+        return false;
+    T_FOLDER const Open(Set.Parent.Fd(), Folder.constData());
+    for (QString const &Other : BankFolder_ListEntries(Open.Fd, false))
+        RemoveFile(Set.Parent, Folder + "/" + QFile::encodeName(Other));
+    return true;
+}
+
+// Writes the staged files: all of them at once (their syncs paid once where
+// the file system syncs many files together), or the next piece of one: its
+// file, its file's sync, its folder's sync, so that a setting asked for
+// meanwhile waits for at most one of them. False once every one is in the
+// staging folder, synced.
 bool StageFiles(T_DESCRIPTION_SET &Set, bool All, QString const &BankName)
 {
     QByteArray const Top = Staged(Set.Leaf);
-    std::vector<T_COMMIT> Batch;
-    // Folders whose file is there already, with its name.
-    std::vector<std::pair<QByteArray, QByteArray>> Synced;
-    for (; Set.Next < Set.Files.size() && (All || (Batch.empty() && Synced.empty())); ++Set.Next)
+    if (!All)
     {
         T_DESCRIPTION_SET::T_FILE const &File = Set.Files[Set.Next];
         QByteArray const Folder = ItemFolder(Top, File);
-        if (int const Error = MakeFolder(Set.Parent, Folder); Error != 0)
+        QByteArray const Name = QFile::encodeName(BankFileName(File.Data));
+        bool Next = false;
+        if (Set.Phase == 0)
         {
-            TraceError(Functions[File.Kind], __LINE__,
-                       "Can't create directory for " + QString::fromLatin1(Kinds[File.Kind]).toLower() +
-                           " at path: " + QFile::decodeName(Set.Parent.Inside(Folder)) + ": " +
-                           QString::fromLocal8Bit(std::strerror(Error)));
-            continue;
+            Next = !MakeItemFolder(Set, File, Folder);
+            if (!Next && MustWrite(Set, Folder, QFile::decodeName(Name), File.Data))
+                if (int const Error = WriteNewFileUnsynced(Set.Parent, Folder, Name, File.Data); Error != 0)
+                {
+                    TraceError("WriteAndCommitFile", __LINE__,
+                               "Can't store file " + QFile::decodeName(Set.Parent.Inside(Folder + "/" + Name)) +
+                                   " in FILE bank " + BankName + ": " + QString::fromLocal8Bit(std::strerror(Error)));
+                    Next = true;
+                }
+            Set.Phase = 1;
         }
+        else if (Set.Phase == 1)
+        {
+            SyncFile(Set.Parent, Folder + "/" + Name);
+            Set.Phase = 2;
+        }
+        else
+        {
+            SyncFolder(Set.Parent, Folder);
+            Next = true;
+        }
+        if (Next)
+        {
+            Set.Phase = 0;
+            ++Set.Next;
+        }
+        return Set.Next < Set.Files.size();
+    }
+    std::vector<T_COMMIT> Batch;
+    std::vector<QByteArray> Synced;
+    for (; Set.Next < Set.Files.size(); ++Set.Next)
+    {
+        T_DESCRIPTION_SET::T_FILE const &File = Set.Files[Set.Next];
+        QByteArray const Folder = ItemFolder(Top, File);
+        if (!MakeItemFolder(Set, File, Folder))
+            continue;
         QString const Name = BankFileName(File.Data);
-        // Left by an earlier run whole: only its syncs are due.
-        if (HoldsOnly(Set.Parent, Folder, Name, File.Data))
-        {
-            Synced.emplace_back(Folder, QFile::encodeName(Name));
-            continue;
-        }
-        T_FOLDER const Open(Set.Parent.Fd(), Folder.constData());
-        for (QString const &Other : BankFolder_ListEntries(Open.Fd, false))
-            RemoveFile(Set.Parent, Folder + "/" + QFile::encodeName(Other));
-        Batch.emplace_back(&Set.Parent, Folder, QFile::encodeName(Name), File.Data);
+        if (MustWrite(Set, Folder, Name, File.Data))
+            Batch.emplace_back(&Set.Parent, Folder, QFile::encodeName(Name), File.Data);
+        else
+            Synced.push_back(Folder + "/" + QFile::encodeName(Name));
     }
     WriteNewFiles(Batch);
     for (T_COMMIT const &File : Batch)
@@ -198,13 +248,15 @@ bool StageFiles(T_DESCRIPTION_SET &Set, bool All, QString const &BankName)
             TraceError("WriteAndCommitFile", __LINE__,
                        "Can't store file " + QFile::decodeName(Set.Parent.Inside(File.Folder + "/" + File.Name)) +
                            " in FILE bank " + BankName + ": " + File.Reason);
+    // Files an earlier run left: synced as well where each file costs its own.
     if (!Set.GroupSync)
-        for (auto const &Item : Synced)
+        for (QByteArray const &Path : Synced)
         {
-            SyncFile(Set.Parent, Item.first + "/" + Item.second);
-            SyncFolder(Set.Parent, Item.first);
+            SyncFile(Set.Parent, Path);
+            SyncFolder(Set.Parent, Path.left(Path.lastIndexOf('/')));
         }
-    return Set.Next < Set.Files.size();
+    Set.Phase = 0;
+    return false;
 }
 
 // The staged set synced and renamed into place.
@@ -322,13 +374,14 @@ bool StepDescriptions(T_DESCRIPTION_SET &Set, bool All, QString const &BankName)
             return false;
         }
         Set.Next = 0;
+        Set.Phase = 0;
         Set.State = T_DESCRIPTION_SET::STAGING;
         if (!All)
             return true;
     }
     if (Set.State == T_DESCRIPTION_SET::STAGING)
     {
-        if (StageFiles(Set, All, BankName) && !All)
+        if (Set.Next < Set.Files.size() && StageFiles(Set, All, BankName) && !All)
             return true;
         Set.State = T_DESCRIPTION_SET::SYNCING;
         if (!All)

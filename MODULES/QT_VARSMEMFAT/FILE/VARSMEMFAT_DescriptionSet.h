@@ -57,6 +57,8 @@ struct T_DESCRIPTION_SET
     };
     std::vector<T_FILE> Files;
     size_t Next = 0;
+    // Of the next file, a piece at a time: 0 its file, 1 its sync, 2 its folder's.
+    int Phase = 0;
     // A batch of files costs the file system one sync.
     bool GroupSync = true;
     // Erased: nothing more is written.

@@ -529,6 +529,20 @@ void WriteNewFiles(std::vector<T_COMMIT> &Batch)
     StoreBatch(Batch, true);
 }
 
+int WriteNewFileUnsynced(T_HELD const &At, QByteArray const &Folder, QByteArray const &Name, QByteArray const &Data)
+{
+    if (!At.IsOpen())
+        return At.OpenError() != 0 ? At.OpenError() : EBADF;
+    int const Fd = ::openat(At.Fd(), Folder.isEmpty() ? "." : Folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (Fd < 0)
+        return errno;
+    QString Reason;
+    QByteArray const Made = WriteFile(Fd, At.Inside(Folder), Name, Data, false, true, Reason);
+    int const Error = Made.isEmpty() ? (errno != 0 ? errno : EIO) : 0;
+    ::close(Fd);
+    return Error;
+}
+
 bool GroupSyncs(T_HELD const &Folder)
 {
     return Folder.IsOpen() && !SyncsEachFile(Folder.Fd());

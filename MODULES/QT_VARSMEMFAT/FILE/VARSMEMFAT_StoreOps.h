@@ -117,6 +117,10 @@ void CommitFiles(std::vector<T_COMMIT> &Batch);
 // each made under its name at once, synced with the batch; a file already
 // there is replaced.
 void WriteNewFiles(std::vector<T_COMMIT> &Batch);
+// Makes the file Name in the folder Folder (inside At) with Data, under
+// its name at once and without a sync, replacing one there: 0 or the
+// system's error (nothing of it left then).
+int WriteNewFileUnsynced(T_HELD const &At, QByteArray const &Folder, QByteArray const &Name, QByteArray const &Data);
 // Whether a batch of files in the folder costs its file system one sync
 // (not one per file).
 bool GroupSyncs(T_HELD const &Folder);
