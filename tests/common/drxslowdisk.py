@@ -40,10 +40,12 @@ class SlowDisk:
     sync (fsync, fdatasync, a folder's fsync) waits sync_ms, each write
     write_ms, each change of a name name_ms; with `hold` (a file outside
     the mount) a sync under `hold_under` waits for as long as that file
-    exists. Every delayed operation is logged, timed on the monotonic clock
+    exists (with `hold_what` "files" or "folders", only theirs). Every
+    delayed operation is logged, timed on the monotonic clock
     (time.monotonic)."""
 
-    def __init__(self, root, sync_ms, write_ms=0, name_ms=0, hold=None, hold_under=None, timeout=60):
+    def __init__(self, root, sync_ms, write_ms=0, name_ms=0, hold=None, hold_under=None, timeout=60,
+                 hold_what="all"):
         self.backing = os.path.join(root, "backing")
         self.mount = os.path.join(root, "disk")
         self.log = os.path.join(root, "slowdisk.log")
@@ -55,6 +57,7 @@ class SlowDisk:
             command += ["--hold", hold]
         if hold_under is not None:
             command += ["--hold-under", hold_under]
+        command += ["--hold-what", hold_what]
         self.process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE)
         end = time.monotonic() + timeout
         line = self.process.stdout.readline()

@@ -5,7 +5,7 @@
 // in a private mount namespace.
 //
 //   slowdisk BACKING MOUNTPOINT [--sync-ms N] [--write-ms N] [--name-ms N] [--log FILE]
-//            [--hold FILE] [--hold-under PATH]
+//            [--hold FILE] [--hold-under PATH] [--hold-what all|files|folders]
 //
 // It says "slowdisk: mounted" on its standard output once the mount serves,
 // and with --log appends one line per delayed operation to FILE (outside the
@@ -13,7 +13,7 @@
 // the operation starts. With --hold, a sync (of a path under PATH, a path
 // in the mount starting with "/", when given) waits for as long as FILE
 // (outside the mount) exists: a disk that stops answering, for as long as a
-// test wants.
+// test wants; --hold-what holds the syncs of files only, or of folders only.
 // It ends when the mount is unmounted, or on SIGTERM or SIGINT.
 
 #define FUSE_USE_VERSION 31
@@ -47,6 +47,7 @@ int LogFd = -1;
 std::mutex LogLock;
 std::string HoldFile;
 std::string HoldUnder = "/";
+std::string HoldWhat = "all";
 
 // Path of the FUSE request, relative to the backing folder.
 std::string Rel(char const *Path)
@@ -252,10 +253,13 @@ int Release(char const *, fuse_file_info *Info)
     return 0;
 }
 
-// While the hold file exists, a sync under the held path waits.
-void Hold(char const *Path)
+// While the hold file exists, a sync (of a folder when Folder) under the
+// held path waits.
+void Hold(char const *Path, bool Folder)
 {
     if (HoldFile.empty() || std::string(Path).compare(0, HoldUnder.size(), HoldUnder) != 0)
+        return;
+    if (HoldWhat == (Folder ? "files" : "folders"))
         return;
     struct stat Status;
     while (::stat(HoldFile.c_str(), &Status) == 0)
@@ -268,7 +272,7 @@ void Hold(char const *Path)
 int FSync(char const *Path, int DataOnly, fuse_file_info *Info)
 {
     Wait(SyncMs, "sync", Path);
-    Hold(Path);
+    Hold(Path, false);
     return Result(DataOnly ? ::fdatasync(int(Info->fh)) : ::fsync(int(Info->fh)));
 }
 
@@ -290,7 +294,7 @@ int ReleaseDir(char const *, fuse_file_info *Info)
 int FSyncDir(char const *Path, int, fuse_file_info *Info)
 {
     Wait(SyncMs, "sync", Path);
-    Hold(Path);
+    Hold(Path, true);
     return Result(::fsync(int(Info->fh)));
 }
 
@@ -305,7 +309,7 @@ bool Number(char const *Text, long &Value)
 int Usage()
 {
     std::fprintf(stderr, "usage: slowdisk BACKING MOUNTPOINT [--sync-ms N] [--write-ms N] [--name-ms N] [--log FILE]\n"
-                         "                [--hold FILE] [--hold-under PATH]\n");
+                         "                [--hold FILE] [--hold-under PATH] [--hold-what all|files|folders]\n");
     return 2;
 }
 } // namespace
@@ -330,6 +334,13 @@ int main(int argc, char *argv[])
         if (Option == "--hold-under")
         {
             HoldUnder = Value;
+            continue;
+        }
+        if (Option == "--hold-what")
+        {
+            HoldWhat = Value;
+            if (HoldWhat != "all" && HoldWhat != "files" && HoldWhat != "folders")
+                return Usage();
             continue;
         }
         if (Option == "--log")

@@ -13,7 +13,9 @@ counted, not timed.
   label is there at the next start.
 - A stop that waits for the disk (its syncs held) says so on the standard
   error, with how many settings and where; a second signal ends it at once
-  with 4 and their count; what was stored before stays.
+  with 4 and their count; what was stored before stays. A setting whose
+  file is in place, only its folder's sync waiting, is said as one that
+  may not be stored, not counted as lost.
 - Of a stop the device began itself (a shutdown request) that waits for
   the disk, the first signal is told the stop waits and ends nothing: every
   setting is stored once the disk answers.
@@ -52,6 +54,8 @@ FEW_SYNCS = 6
 STOPPING = re.compile(r"^draxim: stopping: waiting for the disk to store (\d+) settings? in (.+)/SaveVarFileBank "
                       r"\(a second signal ends now without them\)$")
 CUT_SHORT = re.compile(r"^draxim: (\d+) settings? could not be stored in (.+): the stop was ended by a second signal$")
+IN_PLACE = re.compile(r"^draxim: (\d+) settings? may not be stored in (.+): the disk had not confirmed (?:it|them) "
+                      r"\(the stop was ended by a second signal\)$")
 
 
 def input_label_stored(session, text):
@@ -214,6 +218,28 @@ class SlowDisk(unittest.TestCase):
         self.assertEqual(code, 4, lines)
         self.assertEqual(len([line for line in lines if CUT_SHORT.match(line)]), 1, lines)
         self.assert_label_at_next_start("stored before")
+
+    def test_second_signal_says_a_setting_in_place_may_not_be_stored(self):
+        # Only the label folder's syncs held: its file is synced and named,
+        # the folder's sync waits.
+        self.mount(hold=self.hold, hold_under=BANKS + "SaveVarFileBank/xDEV_LABEL__", hold_what="folders")
+        device = self.start()
+        with open(self.hold, "w"):
+            pass
+        device.label("in place")
+        self.wait_on_disk("in place")
+        device.signal(signal.SIGTERM)
+        device.wait_line(STOPPING)
+        device.signal(signal.SIGINT)
+        said = device.wait_line(IN_PLACE)
+        self.assertEqual((said.group(1), said.group(2)),
+                         ("1", os.path.join(self.folder, "QV_USER_INTERNAL", "SaveVarFileBank")))
+        self.release()
+        code, lines = device.end()
+        # In place: not counted as lost, the stop's own status.
+        self.assertEqual(code, 0, lines)
+        self.assertEqual([line for line in lines if CUT_SHORT.match(line)], [], lines)
+        self.assert_label_at_next_start("in place")
 
     def test_first_signal_of_a_requested_stop_ends_nothing(self):
         device = self.holding_disk("stored at the stop")
