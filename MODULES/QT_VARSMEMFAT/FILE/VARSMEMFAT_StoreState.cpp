@@ -111,14 +111,23 @@ QString VARSMEMFAT_UnstoredText()
     return QStringLiteral("%1 could not be stored in %2: %3").arg(Settings(S.Failing), S.Folder, S.Reason);
 }
 
+namespace
+{
+// Delta more in Folder's count (gone at 0); the lock held.
+void Count(QMap<QString, int> &Counts, QString const &Folder, int Delta)
+{
+    int &Count = Counts[Folder];
+    Count += Delta;
+    if (Count <= 0)
+        Counts.remove(Folder);
+}
+}
+
 void VARSMEMFAT_NoteWaiting(QString const &Folder, int Delta)
 {
     T_STORE_STATE &S = State();
     QMutexLocker Locker(&S.Lock);
-    int &Count = S.Waiting[Folder];
-    Count += Delta;
-    if (Count <= 0)
-        S.Waiting.remove(Folder);
+    Count(S.Waiting, Folder, Delta);
     S.WaitingTotal.fetch_add(Delta);
 }
 
@@ -126,10 +135,7 @@ void VARSMEMFAT_NotePlaced(QString const &Folder, int Delta)
 {
     T_STORE_STATE &S = State();
     QMutexLocker Locker(&S.Lock);
-    int &Count = S.Placed[Folder];
-    Count += Delta;
-    if (Count <= 0)
-        S.Placed.remove(Folder);
+    Count(S.Placed, Folder, Delta);
 }
 
 void VARSMEMFAT_NameFolder(QString const &Folder, int Fd)
