@@ -1173,6 +1173,94 @@ private slots:
         QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 2), 7u);
     }
 
+    // A description a start finds missing is read against the live
+    // catalogue, the others as stored: the value is recalled.
+    void missingDescriptionsReadAgainstTheLiveTables_data()
+    {
+        QTest::addColumn<QString>("removed");
+        QTest::newRow("dimension and index folders emptied") << "DIM/*,INDEX/*";
+        QTest::newRow("index kind gone") << "INDEX";
+        QTest::newRow("every kind gone") << "ENUM,DIM,INDEX";
+    }
+    void missingDescriptionsReadAgainstTheLiveTables()
+    {
+        QFETCH(QString, removed);
+        StoreFirstRun(CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        for (QString const &Part : removed.split(','))
+            if (Part.endsWith("/*"))
+                for (QString const &Name :
+                     QDir(P.Dim() + "/" + Part.chopped(2)).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+                    QVERIFY(QDir(P.Dim() + "/" + Part.chopped(2) + "/" + Name).removeRecursively());
+            else
+                QVERIFY(QDir(P.Dim() + "/" + Part).removeRecursively());
+        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        auto *Gain = R.Add(MakeUnsigned(10, "vGain", &Index4, 1));
+        R.Start(&LiveIndexes);
+        QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 2), 7u);
+        // Written again as a whole.
+        R.Fat->FlushAndStopBanks();
+        QCOMPARE(JsonFiles(P.Dim() + "/INDEX/IDX_BANK_4").size(), 1);
+        QCOMPARE(JsonFiles(P.Dim() + "/DIM/DIM_BANK_4").size(), 1);
+        QVERIFY(!QFileInfo::exists(P.Dim() + ".new"));
+    }
+
+    // A replacement of the descriptions cut between its two renames is
+    // finished by the next start (the new set was whole before the first);
+    // the old set alone is put back; a staged set is resumed, what it holds
+    // that the banks no longer use removed.
+    void cutReplacementOfTheDescriptions()
+    {
+        StoreFirstRun(CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        QMap<QString, QByteArray> const Whole = Snapshot(P.Dim());
+        auto const Relative = [](QMap<QString, QByteArray> const &Files, QString const &Root) {
+            QMap<QString, QByteArray> Result;
+            for (auto It = Files.cbegin(); It != Files.cend(); ++It)
+                Result.insert(It.key().mid(Root.size()), It.value());
+            return Result;
+        };
+        // Cut after the first rename: .new whole, .old the set before.
+        QVERIFY(QDir().rename(P.Dim(), P.Dim() + ".new"));
+        QVERIFY(QDir().mkpath(P.Dim() + ".old/ENUM/ENUM_OLD"));
+        WriteFile(P.Dim() + ".old/ENUM/ENUM_OLD/1.json", "old");
+        {
+            Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+            auto *Gain = R.Add(MakeUnsigned(10, "vGain", &Index4, 1));
+            QCOMPARE(Relative(Snapshot(P.Dim()), P.Dim()), Relative(Whole, P.Dim()));
+            QVERIFY(!QFileInfo::exists(P.Dim() + ".new"));
+            R.Start(&LiveIndexes);
+            QVERIFY(R.Main->GetSavedDimensionsUsed());
+            QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 2), 7u);
+            // What was put out of the way goes once the banks are idle.
+            QTRY_COMPARE_WITH_TIMEOUT(QDir(P.Root + "/QV_USER_INTERNAL")
+                                          .entryList({"SaveDimensionsFileBank.*"}, QDir::AllEntries | QDir::Hidden)
+                                          .join(' '),
+                                      QString(), 20000);
+            R.Fat->FlushAndStopBanks();
+        }
+        // The old set alone (a replacement put away): put back.
+        QVERIFY(QDir().rename(P.Dim(), P.Dim() + ".old"));
+        {
+            Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+            QCOMPARE(Relative(Snapshot(P.Dim()), P.Dim()), Relative(Whole, P.Dim()));
+        }
+        // A staged set left by an earlier run, with a stale description and
+        // a wrong file, and no set in place: finished and swapped in exact.
+        QVERIFY(QDir(P.Dim()).removeRecursively());
+        QVERIFY(QDir().mkpath(P.Dim() + ".new/DIM/DIM_STALE") && QDir().mkpath(P.Dim() + ".new/INDEX/IDX_BANK_4"));
+        WriteFile(P.Dim() + ".new/DIM/DIM_STALE/1.json", "stale");
+        WriteFile(P.Dim() + ".new/INDEX/IDX_BANK_4/2.json", "wrong");
+        {
+            Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+            auto *Gain = R.Add(MakeUnsigned(10, "vGain", &Index4, 1));
+            R.Start(&LiveIndexes);
+            QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 2), 7u);
+            R.Fat->FlushAndStopBanks();
+        }
+        QCOMPARE(Relative(Snapshot(P.Dim()), P.Dim()), Relative(Whole, P.Dim()));
+        QVERIFY(!QFileInfo::exists(P.Dim() + ".new"));
+        TakeErrors();
+    }
+
     // The main bank uses the descriptions the preference bank read from the
     // shared folder: a change of the folder between the two loads is not
     // seen, and the error lines of that read are written for both banks.

@@ -684,7 +684,7 @@ bool CLASS_VARS_BANK_FILE::EraseAll()
         return false;
     }
     // Renamed out of the way at once: a start finds the bank whole or gone.
-    int Error = BankFile::PutAway(*VarParent, VarLeaf);
+    int Error = BankFile::PutAway(*VarParent, VarLeaf, VarLeaf);
     if (Error != 0)
         TraceError("EraseAll", __LINE__,
                    "Can't erase bank " + GetBankName() + " in " + StoreFolderNow() + ": " +

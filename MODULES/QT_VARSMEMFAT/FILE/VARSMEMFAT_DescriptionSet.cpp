@@ -275,7 +275,7 @@ void Swap(T_DESCRIPTION_SET &Set, QString const &BankName)
         return;
     }
     // A set put away before and not removed yet would stand in the way.
-    PutAway(Set.Parent, Old(Set.Leaf));
+    PutAway(Set.Parent, Old(Set.Leaf), Set.Leaf);
     int Error = 0;
     if (IsThere(Set.Parent, Set.Leaf))
         Error = Rename(Set.Parent, Set.Leaf, Old(Set.Leaf));
@@ -373,6 +373,18 @@ bool StepDescriptions(T_DESCRIPTION_SET &Set, bool All, QString const &BankName)
             Set.State = T_DESCRIPTION_SET::IDLE;
             return false;
         }
+        // What an earlier run staged and this set no longer holds goes.
+        QSet<QString> Names[3];
+        for (T_DESCRIPTION_SET::T_FILE const &File : Set.Files)
+            Names[File.Kind].insert(File.Name);
+        for (int Kind = 0; Kind < 3; ++Kind)
+        {
+            T_FOLDER const Staging(Set.Parent.Fd(), KindFolder(Top, Kind).constData());
+            for (QString const &Name :
+                 BankFolder_ListEntries(Staging.Fd, true) + BankFolder_ListEntries(Staging.Fd, false))
+                if (!Names[Kind].contains(Name))
+                    RemoveTree(Set.Parent, KindFolder(Top, Kind) + "/" + QFile::encodeName(Name));
+        }
         Set.Next = 0;
         Set.Phase = 0;
         Set.State = T_DESCRIPTION_SET::STAGING;
@@ -416,11 +428,11 @@ void RecoverDescriptions(T_HELD const &Parent, QByteArray const &Leaf)
                        " in place: " + QString::fromLocal8Bit(std::strerror(Error)));
 }
 
-int PutAway(T_HELD const &Parent, QByteArray const &Leaf)
+int PutAway(T_HELD const &Parent, QByteArray const &Name, QByteArray const &Leaf)
 {
-    if (!IsThere(Parent, Leaf))
+    if (!IsThere(Parent, Name))
         return 0;
-    int Error = Rename(Parent, Leaf, FreeErasedName(Parent, Leaf));
+    int Error = Rename(Parent, Name, FreeErasedName(Parent, Leaf.isEmpty() ? Name : Leaf));
     if (Error == 0)
         Error = SyncFolder(Parent, ".");
     return Error;
@@ -429,11 +441,11 @@ int PutAway(T_HELD const &Parent, QByteArray const &Leaf)
 int EraseDescriptions(T_HELD const &Parent, QByteArray const &Leaf)
 {
     // The replacement first: a start never finishes one over an erase.
-    int Error = PutAway(Parent, Staged(Leaf));
+    int Error = PutAway(Parent, Staged(Leaf), Leaf);
     if (Error == 0)
-        Error = PutAway(Parent, Old(Leaf));
+        Error = PutAway(Parent, Old(Leaf), Leaf);
     if (Error == 0)
-        Error = PutAway(Parent, Leaf);
+        Error = PutAway(Parent, Leaf, Leaf);
     return Error;
 }
 
@@ -460,7 +472,7 @@ bool RemoveLeftoversStep(T_HELD const &Parent, QByteArray const &Leaf)
     // Only while the set is in place: a replacement cut short is finished
     // by the next start, which needs the old set's name.
     if (IsThere(Parent, Leaf) && IsThere(Parent, Old(Leaf)))
-        PutAway(Parent, Old(Leaf));
+        PutAway(Parent, Old(Leaf), Leaf);
     QByteArray const Prefix = Leaf + Erased;
     for (QString const &Name : BankFolder_ListEntries(Folder.Fd, true) + BankFolder_ListEntries(Folder.Fd, false))
     {

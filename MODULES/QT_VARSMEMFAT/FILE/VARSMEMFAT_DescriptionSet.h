@@ -80,10 +80,11 @@ bool StepDescriptions(T_DESCRIPTION_SET &Set, bool All, QString const &BankName)
 // At a start, before the descriptions are read: a replacement cut between
 // its renames is finished.
 void RecoverDescriptions(T_HELD const &Parent, QByteArray const &Leaf);
-// Puts the folder Leaf of Parent out of the way (renamed to a name no
-// reader takes, then synced): 0 or the system's error; nothing to do when
-// it is not there.
-int PutAway(T_HELD const &Parent, QByteArray const &Leaf);
+// Puts the folder Name of Parent out of the way (renamed to
+// "<Leaf>.erased-<n>", which no reader takes and the leftovers of Leaf
+// take in, then synced): 0 or the system's error; nothing to do when it
+// is not there.
+int PutAway(T_HELD const &Parent, QByteArray const &Name, QByteArray const &Leaf);
 // The erase of the set: a replacement on its way, then the set, put away.
 int EraseDescriptions(T_HELD const &Parent, QByteArray const &Leaf);
 // What was put away of Leaf in Parent ("<leaf>.old", "<leaf>.erased-<n>"):
