@@ -197,10 +197,10 @@ class TestFrame(WebTestCase):
         # the banner says it.
         said = self.driver.execute_async_script(
             "const line = document.querySelector('#page-timers .op-message'), done = arguments[arguments.length - 1];"
-            "import('/app/dom.js').then((m) => m.attempt(line, () => {"
+            "import('/app/outcomes.js').then((m) => m.attempt(line, () => {"
             " throw Object.assign(new Error('The web server cannot be reached: nothing was done.'), { status: 0 }); }))"
             ".then(() => done(line.textContent));")
-        self.assertEqual(said, "The web server cannot be reached: nothing was done.")
+        self.assertEqual(said, "The device's values could not be read: the web server cannot be reached.")
         self.device.send("1SHsre")
         self.device.process.wait(timeout=START_TIMEOUT)
         # Should a check fail before it is started again below, the tests

@@ -688,6 +688,22 @@ class WebTestCase(unittest.TestCase):
                      "(e.value !== undefined && e.tagName !== 'DIV' ? e.value : e.textContent).trim() === arguments[1]",
                      selector, text, timeout=timeout)
 
+    # What a page's status line says, each thing apart (app/outcomes.js), in its order.
+    SAID = ("const l = document.querySelector(arguments[0]);"
+            " return l ? [...l.querySelectorAll(':scope > .op-said')].map((e) => e.textContent.trim()) : [];")
+
+    def said(self, selector):
+        """The things the status line at `selector` says, in its order."""
+        return self.js(self.SAID, selector)
+
+    def wait_said(self, selector, text, start=False, timeout=WAIT_TIMEOUT):
+        """Waits for the status line at `selector` to say `text` (one of its
+        things; start: one that begins with it); returns what it says."""
+        return self.wait_js("const said = (() => { " + self.SAID.replace("return", "return", 1) + " })();"
+                            " return said.some((t) => arguments[2] ? t.startsWith(arguments[1]) : t === arguments[1]) && said",
+                            selector, text, start, timeout=timeout,
+                            what=lambda: "the line says %r" % self.said(selector))
+
     def screenshot(self, name, show=None):
         """Saves the window as build/webui-screenshots/<name>.png; show, a
         selector, is scrolled into the window first (the harness clicks

@@ -15,7 +15,8 @@ import { literalLabel } from './labels.js';
 import { Absence } from './connection.js';
 import { Live, path } from './live.js';
 import { pageEntry } from './define.js';
-import { AWAY, LEAVING, LEAVING_ASKED, message } from './dom.js';
+import { LEAVING, LEAVING_ASKED } from './dom.js';
+import { linkBack, linkDown } from './outcomes.js';
 
 /**
  * @typedef {import('./types.js').Page} Page
@@ -179,11 +180,15 @@ class Header {
       byId('connection').title = up ? 'Connected to the device' : 'Device not connected';
       this.absence.update(detail);
       document.body.dataset.device = state;
-      if (up && !wasUp) this.read();
+      if (up && !wasUp) {
+        this.read();
+        // What the lines said of the link no longer holds.
+        linkBack();
+      }
       if (!up) {
         this.set('ready', undefined);
-        // One banner says it: a page's line that said it first is cleared.
-        for (const line of document.querySelectorAll(`#frame-main .op-message[${AWAY}]`)) message(line, '');
+        // One banner says it: what a page's line said of it first goes.
+        linkDown();
       }
       wasUp = up;
     });
