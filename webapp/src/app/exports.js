@@ -73,8 +73,8 @@ export async function libraryImport(live, device, { kind, file, base, stateLeaf,
   if (stillRunning(result)) say(`No answer from the device about ${file.name} within a minute: see the library for whether it was added.`, 'error');
   else {
     // Named: the file it is about.
-    const [text, kind] = words(result);
-    say(kind === 'error' ? text.replace(/^Import failed/, `Import of ${file.name} failed`) : `${text.replace(/\.$/, '')}: ${file.name}.`, kind);
+    const [text, tone] = words(result);
+    say(tone === 'error' ? text.replace(/^Import failed/, `Import of ${file.name} failed`) : `${text.replace(/\.$/, '')}: ${file.name}.`, tone);
   }
   return result;
 }

@@ -1,0 +1,81 @@
+"""The pages over a link that fails them. A link held for 30 s (a relay
+between the browser and the web server that holds every byte, then lets
+them go): the page says the device cannot be reached within a few of the
+server's beats, its header no longer says connected, a CUT clicked as the
+link went says it had no answer, what the operator clicks meanwhile sends
+nothing; once the link is back the page shows another operator's change
+made meanwhile, and the CUT held on the way reaches the server too late and
+is refused, never run."""
+
+from operator_setup import configure_screen, qvp_now, wait_qvp_at
+from webui import Relay, WebTestCase, main
+
+PAGE = "#page-screens"
+LINE = PAGE + " .op-main > .op-message"
+# The server's bounds (lib/limits.js): a beat each second, a page that hears
+# none for 5 s says so.
+BEAT_S = 1
+LATE_S = 5
+
+
+class TestLink(WebTestCase):
+    @classmethod
+    def browser_args(cls):
+        cls.relay = Relay(cls.session.http_port)
+        cls.addClassCleanup(cls.relay.close)
+        return [cls.relay.resolver_rule()]
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        # The browser goes through the relay: localhost is its address.
+        cls.base = "http://localhost:%d/" % cls.session.http_port
+        configure_screen(cls.session, screen=1, outputs=("1",), layers=2)
+
+    def open_screen(self):
+        self.open("#/screens/S1")
+        self.wait_css(PAGE + "[data-ready='true']")
+        self.wait_css(PAGE + " button[data-cmd='xCut']")
+
+    def test_a_link_held_for_30_s(self):
+        self.open_screen()
+        group = qvp_now(self.session, "0", "SGsta")
+        label = self.js("return document.getElementById('label').textContent")
+        self.relay.hold()
+        # CUT clicked as the link goes: it leaves, and is held on the way.
+        self.click_css(PAGE + " button[data-cmd='xCut']")
+        self.wait_js("return document.getElementById('frame-down').textContent.startsWith('The device cannot be reached')")
+        # Said within a few of the server's seconds, not at the next change.
+        self.assertLessEqual(self.relay.held_beats(), LATE_S // BEAT_S + 2)
+        self.assertEqual(self.js("return document.getElementById('connection').dataset.state"), "down")
+        self.assertNotEqual(self.js("return document.getElementById('ready').dataset.state"), "true")
+        # The CUT says it had no answer, under the controls where it was asked.
+        self.wait_said(LINE, "CUT: no answer, the device cannot be reached. The page shows what was done once it is back.")
+        self.screenshot("link-held")
+        [(cut, start)] = self.relay.sent("POST /api/replace")
+        # The page is read-only meanwhile: a click sends nothing.
+        self.js("document.querySelector(arguments[0] + \" button[data-cmd='take']\").click()", PAGE)
+        self.assertTrue(self.js("return document.getElementById('frame-main').inert"))
+        # Another operator's change, while the link is held for 30 of the server's seconds.
+        self.assertEqual(self.device.qvp_write('"OTHER-DESK"DVlab', "DVlab"), '"OTHER-DESK"')
+        self.relay.wait_beats(30 // BEAT_S)
+        self.assertEqual(len(self.relay.sent("POST /api/replace")), 1)
+        self.assertEqual(self.js("return document.getElementById('label').textContent"), label)
+        # Back: the change shows, what said the link was lost goes.
+        self.relay.release()
+        self.wait_js("return document.body.dataset.device === 'up' && document.getElementById('frame-down').hidden")
+        self.wait_text("#label", "OTHER-DESK")
+        self.wait_js("return !document.querySelector(arguments[0]).textContent.includes('cannot be reached')", LINE)
+        # The CUT held on the way came too late: refused or its connection
+        # gone, never run.
+        answer = self.relay.wait_answer(cut, start)
+        self.assertNotRegex(answer, rb"^HTTP/1\.1 2")
+        self.assertEqual(qvp_now(self.session, "0", "SGsta"), group)
+        # And a CUT now is one.
+        self.click_css(PAGE + " button[data-cmd='xCut']")
+        wait_qvp_at(self.device, "0", "SGsta", "1" if group == "0" else "0")
+        self.device.qvp_write('"CASTREL"DVlab', "DVlab")
+
+
+if __name__ == "__main__":
+    main()
