@@ -673,6 +673,65 @@ class DevTools:
         self.reader.join(timeout=WAIT_TIMEOUT)
 
 
+class HeldRequests:
+    """The page's requests whose URL matches `pattern` (DevTools' Fetch
+    pattern) and whose body holds `text`, held until the test answers them
+    (the others go): wait(count) until that many are held, refuse(status,
+    body) answers the oldest in the browser's place, fail() as a link that
+    broke, let() sends it on. close() lets the rest go."""
+
+    def __init__(self, driver, pattern, text=""):
+        self.tools = DevTools(driver)
+        self.held = []
+        self.cond = threading.Condition()
+
+        def paused(params):
+            if text in params["request"].get("postData", ""):
+                with self.cond:
+                    self.held.append(params["requestId"])
+                    self.cond.notify_all()
+            else:
+                self.tools.post("Fetch.continueRequest", {"requestId": params["requestId"]})
+        self.tools.handlers["Fetch.requestPaused"] = paused
+        self.tools.command("Fetch.enable", {"patterns": [{"urlPattern": pattern}]})
+
+    def wait(self, count=1):
+        with self.cond:
+            if not self.cond.wait_for(lambda: len(self.held) >= count, timeout=WAIT_TIMEOUT):
+                raise TimeoutError("%d requests held, %d wanted" % (len(self.held), count))
+
+    def _next(self):
+        self.wait(1)
+        with self.cond:
+            return self.held.pop(0)
+
+    def refuse(self, status=500, body=b""):
+        import base64
+        self.tools.command("Fetch.fulfillRequest", {"requestId": self._next(), "responseCode": status,
+                                                    "responseHeaders": [{"name": "Content-Type", "value": "application/json"}],
+                                                    "body": base64.b64encode(body).decode()})
+
+    def fail(self):
+        self.tools.command("Fetch.failRequest", {"requestId": self._next(), "errorReason": "ConnectionRefused"})
+
+    def let(self):
+        self.tools.command("Fetch.continueRequest", {"requestId": self._next()})
+
+    def close(self):
+        """Lets the held requests go and holds no more (once; again does nothing)."""
+        with self.cond:
+            held, self.held = self.held, []
+            tools, self.tools = self.tools, None
+        if tools is None:
+            return
+        for request in held:
+            tools.post("Fetch.continueRequest", {"requestId": request})
+        try:
+            tools.command("Fetch.disable")
+        finally:
+            tools.close()
+
+
 class DeviceTestCase(unittest.TestCase):
     """One device for the tests of a class, without a browser: its web
     server's port (http), supervisor and workers; a failed test prints what
@@ -816,6 +875,12 @@ class WebTestCase(unittest.TestCase):
         self.wait_js("const e = document.querySelector(arguments[0]); if (!e) return false;"
                      " e.focus({preventScroll: true}); e.click(); return true;",
                      selector, timeout=timeout)
+
+    def hold_requests(self, pattern, text=""):
+        """HeldRequests of this browser, let go at the test's end."""
+        held = HeldRequests(self.driver, pattern, text)
+        self.addCleanup(held.close)
+        return held
 
     def wait_css(self, selector, timeout=WAIT_TIMEOUT):
         self.wait_js("return document.querySelector(arguments[0]) !== null", selector, timeout=timeout)
