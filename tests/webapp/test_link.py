@@ -5,10 +5,12 @@ server's beats, its header no longer says connected, a CUT clicked as the
 link went says it had no answer, what the operator clicks meanwhile sends
 nothing; once the link is back the page shows another operator's change
 made meanwhile, and the CUT held on the way reaches the server too late and
-is refused, never run."""
+is refused, never run. On Slow 3G (DevTools' network conditions) a CUT
+clicked as soon as Screens is drawn goes ahead of the reads on their way:
+the device has cut while most of the other screens are still being read."""
 
 from operator_setup import configure_screen, qvp_now, wait_qvp_at
-from webui import Relay, WebTestCase, main
+from webui import START_TIMEOUT, Relay, WebTestCase, main, wait_until
 
 PAGE = "#page-screens"
 LINE = PAGE + " .op-main > .op-message"
@@ -16,6 +18,8 @@ LINE = PAGE + " .op-main > .op-message"
 # none for 5 s says so.
 BEAT_S = 1
 LATE_S = 5
+# DevTools' Slow 3G: 400 kbit/s each way, 2 s of latency a request.
+SLOW_3G = {"offline": False, "latency": 2000, "downloadThroughput": 400 * 1000 / 8, "uploadThroughput": 400 * 1000 / 8}
 
 
 class TestLink(WebTestCase):
@@ -75,6 +79,36 @@ class TestLink(WebTestCase):
         self.click_css(PAGE + " button[data-cmd='xCut']")
         wait_qvp_at(self.device, "0", "SGsta", "1" if group == "0" else "0")
         self.device.qvp_write('"CASTREL"DVlab', "DVlab")
+
+
+    def test_b_a_cut_on_slow_3g_goes_ahead_of_the_reads(self):
+        self.driver.get("about:blank")
+        self.driver.execute_cdp_cmd("Network.enable", {})
+        self.driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
+        self.driver.execute_cdp_cmd("Network.emulateNetworkConditions", SLOW_3G)
+        self.addCleanup(self.driver.execute_cdp_cmd, "Network.setCacheDisabled", {"cacheDisabled": False})
+        self.addCleanup(self.driver.execute_cdp_cmd, "Network.emulateNetworkConditions",
+                        {"offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        self.driver.get(self.base + "?slow#/screens/S1")
+        self.wait_js("return document.getElementById('page-screens')?.dataset.ready === 'true'", timeout=START_TIMEOUT)
+        group = qvp_now(self.session, "0", "SGsta")
+        # Clicked as soon as the page is drawn: the other screens' states are being read.
+        counts = self.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            import('/app/device.js').then((device) => {
+              window.__device = device;
+              const counts = device.callCounts();
+              document.querySelector("#page-screens button[data-cmd='xCut']").click();
+              done(counts);
+            });""")
+        waiting = counts["asked"] - counts["answered"]
+        self.assertGreaterEqual(waiting, 20, counts)
+        wait_until(lambda: qvp_now(self.session, "0", "SGsta") != group, START_TIMEOUT, "the cut")
+        answered = self.js("return window.__device.callCounts().answered") - counts["answered"]
+        # The CUT took the connection kept for it: most reads still wait.
+        self.assertLess(answered, waiting / 2, "%d of %d reads answered before the cut" % (answered, waiting))
+        self.wait_js("return document.querySelector('#page-screens .op-program svg').dataset.buffer !== arguments[0]",
+                     "A" if group == "0" else "B", timeout=START_TIMEOUT)
 
 
 if __name__ == "__main__":

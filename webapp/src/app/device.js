@@ -93,25 +93,31 @@ class ReadQueue {
   // The next waiting read: the shown page's oldest, else the oldest.
   /** @returns {(() => void) | undefined} */
   next() {
-    let i = this.reads.findIndex((read) => read.page === this.shown);
+    // One of the page's own fetches (its code) first, else the shown page's.
+    let i = this.reads.length && this.reads[0].page === null ? 0 : this.reads.findIndex((read) => read.page === this.shown);
     if (i < 0) i = 0;
     const [read] = this.reads.splice(i, 1);
     return read && read.go;
   }
 
   /**
-   * Runs `task` once fewer than `limit` reads run.
+   * Runs `task` once fewer than `limit` reads run (First: ahead of those waiting).
    * @template T
    * @param {() => Promise<T>} task
+   * @param {boolean} [first]
    * @returns {Promise<T>}
    */
-  async run(task) {
+  async run(task, first = false) {
     if (this.running < this.limit) {
       this.running += 1;
     } else {
       // The turn is handed over with the place: `running` stays.
-      const page = this.shown;
-      await new Promise((resolve) => { this.reads.push({ page, go: () => resolve(undefined) }); });
+      const page = first ? null : this.shown;
+      await new Promise((resolve) => {
+        const read = { page, go: () => resolve(undefined) };
+        if (first) this.reads.unshift(read);
+        else this.reads.push(read);
+      });
     }
     try {
       return await task();
@@ -149,6 +155,11 @@ const counted = { asked: 0, answered: 0 };
 const countListeners = new Set();
 const tellCounts = () => { for (const fn of countListeners) fn({ ...counted }); };
 
+/** The calls asked and answered so far. */
+export function callCounts() {
+  return { ...counted };
+}
+
 /**
  * Listener({asked, answered}) at each call asked or answered; returns its removal.
  * @param {(counts: { asked: number, answered: number }) => void} listener
@@ -176,6 +187,18 @@ function inTurn(task) {
   const run = lastWrite.then(task);
   lastWrite = run.catch(() => undefined);
   return run;
+}
+
+/**
+ * Runs `task`, a fetch of the pages' own (a page's code, read in the
+ * background), in the reads' lane ahead of the reads waiting: the browser's
+ * connection kept for the operator's writes stays free.
+ * @template T
+ * @param {() => Promise<T>} task
+ * @returns {Promise<T>}
+ */
+export function inReadLane(task) {
+  return calls.run(task, true);
 }
 
 /**
@@ -383,18 +406,22 @@ export function replace(path, value) {
 
 // Runs one of the server's named actions on variables outside the device
 // tree (/api/action/<name>) with its integer arguments, after the writes
-// asked for before; resolves with its answer.
+// asked for before; resolves with its answer. A chore (the page's own, no
+// operator's: the timer pictures allowed) goes in the reads' lane instead,
+// never before an operator's write.
 /**
  * @param {string} name
  * @param {{ [name: string]: number }} [args]
+ * @param {{ chore?: boolean }} [options]
  * @returns {Promise<any>} the action's answer (the API table says what it holds)
  */
-export function action(name, args = {}) {
-  return inTurn(() => call('/api/action/' + encodeURIComponent(name), {
+export function action(name, args = {}, { chore = false } = {}) {
+  const ask = () => call('/api/action/' + encodeURIComponent(name), {
     method: 'POST',
     headers: { 'Content-Type': 'application/json' },
     body: JSON.stringify(args),
-  }, 'write'));
+  }, chore ? 'read' : 'write');
+  return chore ? ask() : inTurn(ask);
 }
 
 // Where the device's timers stand, as the web server followed them from the

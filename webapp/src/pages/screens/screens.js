@@ -940,9 +940,12 @@ async function firstInUse(pg) {
 async function loadAll(pg) {
   const { live, state, screens } = pg;
   pg.listing = true;
+  // The screen asked for first: its reads lead to the next ones (its
+  // buffers' layers), which then go beside the sources'.
+  const screen = state.screen ? loadScreen(pg, state.screen) : null;
   const sources = live.loadAll([path('$output/@items'), path('$input/@items')]);
   const named = pg.names.ready();
-  if (state.screen) await Promise.all([sources, loadScreen(pg, state.screen)]);
+  if (screen) await Promise.all([sources, screen]);
   else {
     await sources;
     state.screen = await firstInUse(pg);
