@@ -16,7 +16,7 @@ import { Absence } from './connection.js';
 import { Live, path } from './live.js';
 import { pageEntry } from './define.js';
 import { LEAVING, LEAVING_ASKED } from './dom.js';
-import { linkBack, linkDown } from './outcomes.js';
+import { linkBack, linkDown, settleLines } from './outcomes.js';
 
 /**
  * @typedef {import('./types.js').Page} Page
@@ -340,6 +340,9 @@ class Router {
       link.href = pageHref(id);
       link.dataset.page = id;
       link.textContent = module.title || id;
+      // The page shown is where its link leads: no history entry that the
+      // browser's Back would then go back to without changing anything.
+      link.addEventListener('click', (e) => { if (this.current === id) e.preventDefault(); });
       this.nav.appendChild(link);
       this.pages.set(id, { id, module, container, mounted: null, view: null });
     }
@@ -408,6 +411,9 @@ class Router {
       if (focused && old.container.contains(focused)) focused.dispatchEvent(new CustomEvent(LEAVING));
       old.container.hidden = true;
       if (old.view && old.view.hide) old.view.hide();
+      // What its lines said of past actions is not said on coming back (by
+      // the browser's Back or a link): its failures stay, and actions under way.
+      settleLines(old.container);
     }
     this.current = entry.id;
     device.showing(entry.id);

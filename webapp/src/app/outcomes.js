@@ -17,7 +17,11 @@
 //   gone at the next outcome.
 // - note(line, text, kind): a word about no action (a "No" to a question):
 //   it goes at the next outcome said there; note(line, '') takes the words
-//   off the line, its standing failures kept.
+//   off the line, its standing failures kept. shows(line, text, kind): what
+//   the device says of a request as it stands (an export's status).
+// - A page left (by a link or the browser's Back) takes what its lines said
+//   of past actions off them: coming back, a line says no success of before
+//   as if just said; its failures stand.
 // - attempt(line, fn): a background read; only its failure is said, and
 //   goes at the next read of the line that succeeds.
 
@@ -33,6 +37,7 @@
  * @property {boolean} away a failure of the link: goes once the device is reached
  * @property {boolean} waiting an action's "waiting for the device"
  * @property {boolean} [read] a background read's failure
+ * @property {boolean} [display] what the device says of a request (shows())
  * @typedef {{ entries: Entry[], last: Map<string, number>, ok: Map<string, number> }} LineState
  *   last: when each action last began; ok: when the last of each that succeeded began
  */
@@ -203,6 +208,23 @@ export function note(line, text, kind = 'info') {
 }
 
 /**
+ * What the device says of a request as it stands (an export's status): a
+ * word the line keeps until the next thing said there, also when its page
+ * is left.
+ * @param {Element} line
+ * @param {string} text
+ * @param {Kind | string} [kind]
+ */
+export function shows(line, text, kind = 'info') {
+  const began = ++clock;
+  if (!text) {
+    drop(line, (e) => !e.stands && !e.waiting);
+    return;
+  }
+  put(line, { key: '', began, text, kind: /** @type {Kind} */ (kind), stands: false, away: false, waiting: false, display: true });
+}
+
+/**
  * The page refuses action Name before anything is sent (a check of its
  * own, said at the operator's click): said as its outcome, which goes as a
  * success does (the state it was checked against may change).
@@ -271,6 +293,15 @@ export function agreed(line, question, nothing) {
 // what was not done).
 export function linkDown() {
   for (const line of [...awayLines]) drop(line, (e) => e.away && !!e.read);
+}
+
+/**
+ * The page holding Container is left: what its lines said of past actions
+ * goes, their standing failures and the actions under way stay.
+ * @param {Element} container
+ */
+export function settleLines(container) {
+  for (const line of container.querySelectorAll('.op-message')) drop(line, (e) => !e.stands && !e.waiting && !e.display);
 }
 
 /**

@@ -3,7 +3,7 @@
 
 import { Live, item, path, under } from '../../app/live.js';
 import { element, clear, select, redrawer, keepingFocus, rowList } from '../../app/dom.js';
-import { act, agreed, attempt, note, refuse } from '../../app/outcomes.js';
+import { act, agreed, attempt, note, refuse, shows } from '../../app/outcomes.js';
 import { labels, field, release, lengthLimit } from '../../app/forms.js';
 import { exportMessage, importMessage, settle } from '../../app/messages.js';
 import { EXPORT_FOLDER, download } from '../../app/exports.js';
@@ -508,7 +508,7 @@ function makeFileParts(pg, filePanel) {
  * @param {Value} status
  */
 function showStatus(el, said, status) {
-  note(el, ...said);
+  shows(el, ...said);
   el.dataset.status = String(status);
 }
 
