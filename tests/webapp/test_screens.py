@@ -744,8 +744,8 @@ class TestScreens(WebTestCase):
         self.wait_js("return document.querySelector(arguments[0]).hidden", PAGE + " [data-role='startupNote']")
 
     def test_t_a_late_refusal_names_its_action_and_a_failure_goes_when_answered(self):
-        """A layer's source refused late while TAKE waits behind it: the
-        refusal names the layer's source, never said as TAKE's; TAKE then goes
+        """A layer's source refused late by the device while TAKE waits behind
+        it: the refusal names the layer's source, never said as TAKE's; TAKE then goes
         through. A TAKE that could not reach the web server says so, and its
         line goes once a CUT and a TAKE go through; the layer's refusal goes
         once its source is set."""
@@ -759,8 +759,9 @@ class TestScreens(WebTestCase):
         self.click_css(PAGE + " button[data-cmd='take']")
         # Both wait: the page says so.
         self.wait_said(line, "TAKE: waiting for the device…")
-        held.refuse(500)
-        refused = "Layer 2's source was refused by the web server: the request failed (HTTP 500)."
+        # Refused as the device refuses a value (its error frame).
+        held.refuse(400, b'{"error": [{"code": "E13", "message": "value out of range"}]}')
+        refused = "Layer 2's source was refused by the device: it refused this value."
         self.wait_said(line, refused)
         wait_qvp_at(self.device, "0", "SGsta", "1" if program == "A" else "0")
         self.wait_js("return !document.querySelector(arguments[0]).textContent.includes('TAKE')", line)

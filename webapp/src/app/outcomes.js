@@ -95,7 +95,7 @@ export function failureText(name, e) {
   if (err.lost) return `${name}: no answer, the device cannot be reached. The page shows what was done once it is back.`;
   if (err.status === 0) return `${name} was not done: the web server cannot be reached.`;
   if (err.status === 503 && /not connected/.test(said)) return `${name} was not done: the device is not connected.`;
-  if (err.code && /^E\d+$/.test(err.code)) return `${name} was refused by the device: ${sentence(said)}`;
+  if (err.code && /^E\d+$/.test(err.code)) return `${name} was refused by the device: ${sentence(said.replace(/^the device /, 'it '))}`;
   if (typeof err.status === 'number') return `${name} was refused by the web server: ${sentence(said)}`;
   return `${name} failed: ${sentence(said)}`;
 }
