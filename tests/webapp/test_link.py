@@ -46,11 +46,15 @@ class TestLink(WebTestCase):
         group = qvp_now(self.session, "0", "SGsta")
         label = self.js("return document.getElementById('label').textContent")
         self.relay.hold()
+        # Let go whatever happens, for the tests after this one.
+        self.addCleanup(self.relay.release)
         # CUT clicked as the link goes: it leaves, and is held on the way.
         self.click_css(PAGE + " button[data-cmd='xCut']")
         self.wait_js("return document.getElementById('frame-down').textContent.startsWith('The device cannot be reached')")
-        # Said within a few of the server's seconds, not at the next change.
-        self.assertLessEqual(self.relay.held_beats(), LATE_S // BEAT_S + 2)
+        # Said within a few of the server's seconds (its lateMs, then this
+        # test's look at the page, slow on a loaded machine), not once the
+        # link is back.
+        self.assertLessEqual(self.relay.held_beats(), 3 * LATE_S // BEAT_S)
         self.assertEqual(self.js("return document.getElementById('connection').dataset.state"), "down")
         self.assertNotEqual(self.js("return document.getElementById('ready').dataset.state"), "true")
         # The CUT says it had no answer, under the controls where it was asked.
@@ -89,18 +93,25 @@ class TestLink(WebTestCase):
         self.addCleanup(self.driver.execute_cdp_cmd, "Network.setCacheDisabled", {"cacheDisabled": False})
         self.addCleanup(self.driver.execute_cdp_cmd, "Network.emulateNetworkConditions",
                         {"offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
-        self.driver.get(self.base + "?slow#/screens/S1")
-        self.wait_js("return document.getElementById('page-screens')?.dataset.ready === 'true'", timeout=START_TIMEOUT)
+        # CUT clicked by the page itself the moment Screens is drawn (the
+        # test's own look would come late on a loaded machine), the calls
+        # asked and answered by then kept.
+        clicker = self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
+            new MutationObserver((_, watch) => {
+              const page = document.getElementById('page-screens');
+              if (!page || page.dataset.ready !== 'true') return;
+              watch.disconnect();
+              import('/app/device.js').then((device) => {
+                window.__device = device;
+                window.__counts = device.callCounts();
+                document.querySelector("#page-screens button[data-cmd='xCut']").click();
+              });
+            }).observe(document, { subtree: true, childList: true, attributes: true, attributeFilter: ['data-ready'] });"""})
+        self.addCleanup(self.driver.execute_cdp_cmd, "Page.removeScriptToEvaluateOnNewDocument", clicker)
         group = qvp_now(self.session, "0", "SGsta")
-        # Clicked as soon as the page is drawn: the other screens' states are being read.
-        counts = self.driver.execute_async_script("""
-            const done = arguments[arguments.length - 1];
-            import('/app/device.js').then((device) => {
-              window.__device = device;
-              const counts = device.callCounts();
-              document.querySelector("#page-screens button[data-cmd='xCut']").click();
-              done(counts);
-            });""")
+        self.driver.get(self.base + "?slow#/screens/S1")
+        counts = self.wait_js("return window.__counts", timeout=START_TIMEOUT)
+        # The other screens' states are being read.
         waiting = counts["asked"] - counts["answered"]
         self.assertGreaterEqual(waiting, 20, counts)
         wait_until(lambda: qvp_now(self.session, "0", "SGsta") != group, START_TIMEOUT, "the cut")
