@@ -14,7 +14,14 @@ bench_lighthouse.py), `loads` fresh loads (default 2): the time from the
 navigation's start to the first word in the page area (a line saying what
 loads, or the page itself), to the page ready (it shows the device's
 values), the requests made until then, and the requests once the page has
-made none for 10 s (what the page reads after it is drawn included).
+made none for 10 s (what the page reads after it is drawn included), and
+the time from the page ready to its last request answered (the screen list
+and what else it reads once drawn).
+
+With "cut" (Screens only): at each load, CUT clicked as soon as the page is
+ready, and the time from the click until the device has cut (its screen
+group's state on QVP, read on a connection of its own every 20 ms) and
+until the page says so (the program's buffer drawn anew).
 """
 
 import os
@@ -54,8 +61,34 @@ def requests(driver):
     return driver.execute_script("return performance.getEntriesByType('resource').length")
 
 
-def load(driver, url):
-    """One fresh load: (first word ms, ready ms, requests at ready, requests once quiet)."""
+def settled_ms(driver):
+    """When the page's last request was answered, ms from the navigation's start."""
+    return driver.execute_script("return Math.max(0, ...performance.getEntriesByType('resource').map((e) => e.responseEnd))")
+
+
+def cut_once(driver, session):
+    """CUT clicked at once: (s until the device cut, s until the page showed it)."""
+    from operator_setup import qvp_now
+    before = qvp_now(session, "0", "SGsta")
+    shown = driver.execute_script("return document.querySelector('#page-screens .op-program .op-side-head').textContent")
+    start = time.monotonic()
+    driver.execute_script("document.querySelector(\"#page-screens button[data-cmd='xCut']\").click()")
+    device = page = None
+    while device is None or page is None:
+        if time.monotonic() - start > TIMEOUT_S:
+            raise TimeoutError("no cut")
+        if device is None and qvp_now(session, "0", "SGsta") != before:
+            device = time.monotonic() - start
+        if page is None and driver.execute_script(
+                "return document.querySelector('#page-screens .op-program .op-side-head').textContent") != shown:
+            page = time.monotonic() - start
+        time.sleep(0.02)
+    return device, page
+
+
+def load(driver, url, session=None):
+    """One fresh load: (first word ms, ready ms, requests at ready, requests
+    once quiet, settled ms[, s to the device's cut, s to the page's])."""
     driver.get("about:blank")
     driver.get(url)
     end = time.monotonic() + TIMEOUT_S
@@ -66,19 +99,23 @@ def load(driver, url):
     word, ready = mark(driver, "first-word"), mark(driver, "page-ready")
     at_ready = driver.execute_script(
         "return performance.getEntriesByType('resource').filter((e) => e.startTime <= arguments[0]).length", ready)
+    cut = cut_once(driver, session) if session else ()
     count, still = requests(driver), time.monotonic()
     while time.monotonic() - still < QUIET_S:
         time.sleep(0.5)
         now = requests(driver)
         if now != count:
             count, still = now, time.monotonic()
-    return word, ready, at_ready, count
+    return (word, ready, at_ready, count, settled_ms(driver) - ready) + cut
 
 
 def main(argv):
     loads = int(argv[1]) if len(argv) > 1 and argv[1].isdigit() else 2
     links = [a for a in argv[1:] if a in LINKS] or list(LINKS)
-    pages = [a for a in argv[1:] if not a.isdigit() and a not in LINKS] or ["screens/S1", "presets"]
+    cut = "cut" in argv[1:]
+    pages = [a for a in argv[1:] if not a.isdigit() and a not in LINKS and a != "cut"] or ["screens/S1", "presets"]
+    if cut:
+        pages = ["screens/S1"]
     if pages == ["all"]:
         pages = PAGES
     with show_ready_device() as (session, driver):
@@ -91,14 +128,19 @@ def main(argv):
         for link in links:
             driver.execute_cdp_cmd("Network.emulateNetworkConditions", LINKS[link])
             for page in pages:
-                runs = [load(driver, "%s?load=%d#/%s" % (base, n, page)) for n in range(loads)]
-                for word, ready, at_ready, total in runs:
-                    print("%s %s: first word %.1f s, ready %.1f s, %d requests at ready, %d once quiet"
-                          % (link, page, word / 1000, ready / 1000, at_ready, total), flush=True)
-                rows.append((link, page, [statistics.median(r[i] for r in runs) for i in range(4)]))
-        print("\n| link | page | first word s | ready s | requests at ready | requests once quiet |\n|---|---|---|---|---|---|")
-        for link, page, (word, ready, at_ready, total) in rows:
-            print("| %s | %s | %.1f | %.1f | %d | %d |" % (link, page, word / 1000, ready / 1000, at_ready, total))
+                runs = [load(driver, "%s?load=%d#/%s" % (base, n, page), session if cut else None) for n in range(loads)]
+                for r in runs:
+                    word, ready, at_ready, total, settled = r[:5]
+                    print("%s %s: first word %.1f s, ready %.1f s, %d requests at ready, %d once quiet, last answer %.1f s after ready%s"
+                          % (link, page, word / 1000, ready / 1000, at_ready, total, settled / 1000,
+                             ", CUT on the device after %.2f s, in the page after %.2f s" % r[5:] if cut else ""), flush=True)
+                rows.append((link, page, [statistics.median(r[i] for r in runs) for i in range(len(runs[0]))]))
+        print("\n| link | page | first word s | ready s | requests at ready | requests once quiet | last answer after ready s |%s\n|---|---|---|---|---|---|---|%s"
+              % (" CUT on the device s | in the page s |" if cut else "", "---|---|" if cut else ""))
+        for link, page, r in rows:
+            word, ready, at_ready, total, settled = r[:5]
+            print("| %s | %s | %.1f | %.1f | %d | %d | %.1f |%s" % (link, page, word / 1000, ready / 1000, at_ready, total,
+                                                                  settled / 1000, " %.2f | %.2f |" % tuple(r[5:]) if cut else ""))
         print("\nCache off; median of %d loads a page" % loads)
     return 0
 

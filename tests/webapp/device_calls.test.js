@@ -1,14 +1,18 @@
-// The page's device module has at most CALLS_AT_ONCE calls of the API on
-// their way (each holds file descriptors in the browser until its answer is
-// read); the others wait, a write before the reads, the shown page's reads
-// before those of a page left, and a call that fails hands its turn on. The
-// writes and actions go one after the other, in the order asked.
+// The page's device module has at most READS_AT_ONCE reads of the API on
+// their way (the browser's other connections are the event stream's and a
+// write's); the others wait, the shown page's before those of a page left,
+// and a read that fails hands its turn on. A write goes at once, ahead of
+// the reads waiting, stamped with the last beat the stream heard; the
+// writes and actions go one after the other, in the order asked. Once the
+// stream hears nothing for the server's lateMs, the calls on their way end
+// (no answer), those waiting and asked meanwhile are refused unsent, and
+// calls go again once the stream is back.
 
 import test from 'node:test';
 import assert from 'node:assert';
-import { CALLS_AT_ONCE, action, get, replace, showing } from '../../webapp/src/app/device.js';
+import { READS_AT_ONCE, action, get, onDeviceState, replace, showing } from '../../webapp/src/app/device.js';
 
-/** @typedef {{ path: string, method: string, answer: (() => void) | null, fail: () => void }} Pending */
+/** @typedef {{ path: string, method: string, headers: any, priority: string | undefined, answer: (() => void) | null, fail: () => void }} Pending */
 
 // A stand-in for the browser's fetch: each request waits until answered.
 function fakeFetch() {
@@ -18,17 +22,20 @@ function fakeFetch() {
   const started = [];
   let most = 0;
   globalThis.fetch = (url, options = {}) => new Promise((resolve, reject) => {
+    if (options.signal) options.signal.addEventListener('abort', () => { done(); reject(new DOMException('aborted', 'AbortError')); });
     const body = options.body ? JSON.parse(String(options.body)) : null;
     // A replace's path, a read's, or an action's address.
     const path = body && body.path ? body.path : String(url).includes('path=') ? decodeURIComponent(String(url).split('path=')[1]) : String(url);
     // The call is on its way until its body has been read.
-    const done = () => open.splice(open.indexOf(request), 1);
+    const done = () => { if (open.includes(request)) open.splice(open.indexOf(request), 1); };
     /** @type {any} */
     const response = { ok: true, status: 200, json: async () => { await null; done(); return { path, value: path.length }; } };
     /** @type {Pending} */
     const request = {
       path,
       method: options.method || 'GET',
+      headers: options.headers || {},
+      priority: /** @type {any} */ (options).priority,
       answer: () => resolve(response),
       fail: () => { done(); reject(new TypeError('Failed to fetch')); },
     };
@@ -59,49 +66,52 @@ test('a thousand reads at once go a few at a time, each answered', async () => {
     answerOpen(net.open);
   }
   assert.deepStrictEqual(await answers, paths.map((p) => p.length));
-  assert.strictEqual(net.most(), CALLS_AT_ONCE);
+  assert.strictEqual(net.most(), READS_AT_ONCE);
 });
 
-test('a write waits for a turn before the reads that wait; a failed call hands its turn on', async () => {
+test('a write goes at once beside the reads on their way, ahead of those waiting; a failed read hands its turn on', async () => {
   const net = fakeFetch();
-  const reads = Array.from({ length: CALLS_AT_ONCE + 5 }, (_, i) => get(`DeviceObject/r/${i}`).then(() => 'ok', (e) => e.status));
+  const reads = Array.from({ length: READS_AT_ONCE + 60 }, (_, i) => get(`DeviceObject/r/${i}`).then(() => 'ok', (e) => e.status));
   await settle();
   const write = replace('DeviceObject/w', 1);
   await settle();
-  assert.strictEqual(net.open.length, CALLS_AT_ONCE);
-  // The first read fails (the server unreachable): the write goes next.
+  assert.strictEqual(net.open.length, READS_AT_ONCE + 1);
+  const sent = /** @type {Pending} */ (net.started[READS_AT_ONCE]);
+  assert.deepStrictEqual([sent.path, sent.method, sent.priority], ['DeviceObject/w', 'POST', 'high']);
+  assert.strictEqual(net.started[0].priority, 'low');
+  sent.answer?.();
+  assert.deepStrictEqual(await write, { path: 'DeviceObject/w', value: 'DeviceObject/w'.length });
+  // The first read fails (the server unreachable): the next read goes.
   net.open[0].fail();
   await settle();
-  assert.strictEqual(net.started[CALLS_AT_ONCE].path, 'DeviceObject/w');
-  assert.strictEqual(net.open.length, CALLS_AT_ONCE);
+  assert.strictEqual(net.open.length, READS_AT_ONCE);
   while (net.open.length > 0) {
     answerOpen(net.open);
     await settle();
   }
-  assert.deepStrictEqual(await write, { path: 'DeviceObject/w', value: 'DeviceObject/w'.length });
-  assert.deepStrictEqual(await Promise.all(reads), [0, ...Array(CALLS_AT_ONCE + 4).fill('ok')]);
-  assert.strictEqual(net.started.length, CALLS_AT_ONCE + 6);
+  assert.deepStrictEqual(await Promise.all(reads), [0, ...Array(READS_AT_ONCE + 59).fill('ok')]);
+  assert.strictEqual(net.started.length, READS_AT_ONCE + 61);
 });
 
 test('the shown page\'s reads go before those of a page left while its reads wait', async () => {
   const net = fakeFetch();
   showing('presets');
-  const left = Array.from({ length: CALLS_AT_ONCE + 500 }, (_, i) => get(`DeviceObject/masterPresetBank/${i}`));
+  const left = Array.from({ length: READS_AT_ONCE + 500 }, (_, i) => get(`DeviceObject/masterPresetBank/${i}`));
   await settle();
   showing('multiviewer');
   const shown = get('DeviceObject/mvw');
   await settle();
-  assert.strictEqual(net.open.length, CALLS_AT_ONCE);
+  assert.strictEqual(net.open.length, READS_AT_ONCE);
   // One answer read: the next place is the shown page's, not the 500 waiting before it.
   net.open[0].answer?.();
   await settle();
-  assert.strictEqual(net.started[CALLS_AT_ONCE].path, 'DeviceObject/mvw');
-  while (net.started.length < CALLS_AT_ONCE + 501 || net.open.length > 0) {
+  assert.strictEqual(net.started[READS_AT_ONCE].path, 'DeviceObject/mvw');
+  while (net.started.length < READS_AT_ONCE + 501 || net.open.length > 0) {
     answerOpen(net.open);
     await settle();
   }
   assert.strictEqual(await shown, 'DeviceObject/mvw'.length);
-  assert.strictEqual((await Promise.all(left)).length, CALLS_AT_ONCE + 500);
+  assert.strictEqual((await Promise.all(left)).length, READS_AT_ONCE + 500);
   showing(null);
 });
 
@@ -133,4 +143,99 @@ test('writes and actions are sent one after the other, each once the one before 
   assert.deepStrictEqual(later(), ['/api/action/setmem.deleteAll', brightness]);
   request(brightness).answer?.();
   assert.deepStrictEqual(await second, { path: brightness, value: brightness.length });
+});
+
+// A stand-in for the browser's EventSource, for the page's own stream.
+class Source {
+  static CONNECTING = 0;
+  static OPEN = 1;
+  static CLOSED = 2;
+  /** @type {Source[]} */
+  static made = [];
+  /** @type {(() => void)[]} */
+  static waiting = [];
+
+  constructor() {
+    this.readyState = Source.CONNECTING;
+    /** @type {Map<string, ((event: { data: string }) => void)[]>} */
+    this.listeners = new Map();
+    Source.made.push(this);
+    for (const w of Source.waiting.splice(0)) w();
+  }
+
+  // The stream made after the first N (opened again after a back-off).
+  /** @param {number} n */
+  static after(n) {
+    return new Promise((resolve) => {
+      const look = () => { if (Source.made.length > n) resolve(Source.made[n]); else Source.waiting.push(look); };
+      look();
+    });
+  }
+
+  /**
+   * @param {string} type
+   * @param {(event: { data: string }) => void} fn
+   */
+  addEventListener(type, fn) { this.listeners.set(type, [...(this.listeners.get(type) || []), fn]); }
+
+  /**
+   * @param {string} type
+   * @param {unknown} data
+   */
+  emit(type, data) {
+    if (type === 'hello') this.readyState = Source.OPEN;
+    for (const fn of this.listeners.get(type) || []) fn({ data: JSON.stringify(data) });
+  }
+
+  close() { this.readyState = Source.CLOSED; }
+}
+
+test('a lost link: the calls on their way end, those waiting and asked meanwhile are refused unsent; back, they go', async () => {
+  const net = fakeFetch();
+  /** @type {any} */ (globalThis).EventSource = Source;
+  /** @type {any[]} */
+  const states = [];
+  /** @type {(() => void)[]} */
+  const waiting = [];
+  const stop = onDeviceState((state, detail) => { states.push(detail); for (const w of waiting.splice(0)) w(); });
+  const until = (/** @type {(s: any) => boolean} */ want) => new Promise((resolve) => {
+    const look = () => { if (states.length && want(states[states.length - 1])) resolve(undefined); else waiting.push(look); };
+    look();
+  });
+  await settle();
+  const stream = Source.made[Source.made.length - 1];
+  // The server's short lateMs: the test waits on the state it brings, not a time.
+  stream.emit('hello', { id: 'one', beatMs: 10, lateMs: 50 });
+  stream.emit('device', { state: 'up' });
+  stream.emit('beat', { t: 123456 });
+  await until((s) => s.server === 'up' && s.device === 'up');
+  // A write stamped with the beat heard; reads on their way and waiting.
+  const write = replace('DeviceObject/w', 1).then(() => 'answered', (e) => e);
+  const reads = Array.from({ length: READS_AT_ONCE + 2 }, (_, i) => get(`DeviceObject/l/${i}`).then(() => 'answered', (e) => e));
+  await settle();
+  const sent = /** @type {Pending} */ (net.started.find((r) => r.path === 'DeviceObject/w'));
+  assert.strictEqual(sent.headers['X-Beat'], '123456');
+  const before = net.started.length;
+  // Nothing more comes on the stream: the link is lost.
+  await until((s) => s.server === 'down' && s.silentMs === 50);
+  const refused = await get('DeviceObject/meanwhile').then(() => 'answered', (e) => e);
+  const results = [await write, ...await Promise.all(reads)];
+  assert.deepStrictEqual(results.map((e) => [e.status, e.lost, e.unsent]),
+    [...Array(READS_AT_ONCE + 1).fill([0, true, false]), [0, false, true], [0, false, true]]);
+  assert.match(results[0].message, /cannot be reached/);
+  assert.deepStrictEqual([refused.status, refused.unsent], [0, true]);
+  assert.strictEqual(net.started.length, before);
+  // A new stream is back: calls go again.
+  const again = /** @type {Source} */ (await Source.after(Source.made.indexOf(stream) + 1));
+  again.emit('hello', { id: 'two', beatMs: 10, lateMs: 60000 });
+  again.emit('device', { state: 'up' });
+  await until((s) => s.server === 'up');
+  const read = get('DeviceObject/back');
+  await settle();
+  answerOpen(net.open);
+  assert.strictEqual(await read, 'DeviceObject/back'.length);
+  stop();
+  // The stream closed for good: no watch of its silence left behind.
+  again.readyState = Source.CLOSED;
+  again.emit('error', {});
 });

@@ -1,13 +1,16 @@
 // Event streams: their number bounded, a stream that does not read ended
 // once behind while the others are served, each change once to each stream
-// whose prefixes cover it, and a stream replaced by a new one handing over
-// so that every change goes out on exactly one of them.
+// whose prefixes cover it, a stream replaced by a new one handing over
+// so that every change goes out on exactly one of them, and the beat of
+// every stream, after which a page's late write is refused.
 
 import test from 'node:test';
 import assert from 'node:assert';
 import net from 'node:net';
 import { setup, events, P } from './app_fixture.js';
 import { request } from './http_request.js';
+import { FakeClock } from './fake_clock.js';
+import { LIMITS } from '../../webapp/src/server/lib/limits.js';
 
 /** @typedef {import('./app_fixture.js').EventStream} EventStream */
 
@@ -97,7 +100,7 @@ test('a stream replaced by a new one hands over: every change on exactly one, in
   bridge.change(P + '/lock', 'AFTER');
   await next.until((e) => e.event === 'change' && e.data.value === 'AFTER');
   await old.until(null);
-  const kinds = (/** @type {EventStream} */ s) => s.events.filter((e) => e.event !== 'device').map((e) => (e.event === 'change' ? e.data.value : e.event));
+  const kinds = (/** @type {EventStream} */ s) => s.events.filter((e) => e.event !== 'device' && e.event !== 'beat').map((e) => (e.event === 'change' ? e.data.value : e.event));
   assert.deepStrictEqual(kinds(old), ['hello', 'BEFORE', 'handover']);
   assert.deepStrictEqual(kinds(next), ['hello', 'AFTER']);
   // A stream naming one that is gone, or someone else's made-up id, takes nothing from anybody.
@@ -107,4 +110,41 @@ test('a stream replaced by a new one hands over: every change on exactly one, in
   bridge.change(P + '/lock', 'LAST');
   await next.until((e) => e.event === 'change' && e.data.value === 'LAST');
   await third.until((e) => e.event === 'change' && e.data.value === 'LAST');
+});
+
+test('a beat each beatMs on every stream; a write stamped with a beat lateMs old is refused, never run', async (t) => {
+  const clock = new FakeClock();
+  const { port, bridge } = await setup(t, {}, {}, { hubOptions: { clock } });
+  const a = events(port, [P]);
+  const b = events(port, [LABEL]);
+  t.after(() => { a.close(); b.close(); });
+  const hello = await a.until((e) => e.event === 'hello');
+  assert.deepStrictEqual([hello.data.beatMs, hello.data.lateMs], [LIMITS.beatMs, LIMITS.lateMs]);
+  await Promise.all([a, b].map((s) => s.until((e) => e.event === 'device')));
+  // One beat at the opening, then one each beatMs, the server's time in it.
+  const beats = (/** @type {import('./app_fixture.js').EventStream} */ s) => s.events.filter((e) => e.event === 'beat').map((e) => e.data.t);
+  const opened = clock.now();
+  for (let n = 1; n <= 3; n += 1) {
+    clock.advance(LIMITS.beatMs - 1);
+    clock.advance(1);
+    await Promise.all([a, b].map((s) => s.until(() => beats(s).length === n + 1)));
+  }
+  for (const s of [a, b]) assert.deepStrictEqual(beats(s), [0, 1, 2, 3].map((n) => opened + n * LIMITS.beatMs));
+  // A write stamped with a beat: run up to lateMs after it, refused from then on.
+  const write = (/** @type {number} */ beat, /** @type {number} */ value) => request(port, { method: 'POST', route: '/api/replace',
+    headers: { 'Content-Type': 'application/json', 'X-Beat': String(beat) }, body: { path: P + '/lcdBrightness', value } });
+  const beat = clock.now();
+  clock.advance(LIMITS.lateMs - 1);
+  const inTime = await write(beat, 40);
+  assert.strictEqual(inTime.status, 200, inTime.text);
+  assert.strictEqual(bridge.values.get(P + '/lcdBrightness'), 40);
+  clock.advance(1);
+  const late = await write(beat, 41);
+  assert.strictEqual(late.status, 409);
+  assert.match(late.json.error[0].message, /^it came 5 s after the page last heard from the device \(the link was lost\): nothing was done$/);
+  assert.strictEqual(bridge.values.get(P + '/lcdBrightness'), 40);
+  // A script's write (no beat) is never refused for it.
+  const unstamped = await request(port, { method: 'POST', route: '/api/replace', headers: { 'Content-Type': 'application/json' },
+    body: { path: P + '/lcdBrightness', value: 42 } });
+  assert.strictEqual(unstamped.status, 200);
 });

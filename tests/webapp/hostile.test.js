@@ -238,6 +238,22 @@ test('pages and the schema: validators answer 304, compression as the browser as
     const again = await request(port, { route: '/api/schema', headers: { 'If-None-Match': r.res.headers.etag } });
     assert.deepStrictEqual([again.status, again.text], [304, '']);
   }
+  // A font goes compressed too (a TrueType font is mostly tables that pack well).
+  fs.mkdirSync(path.join(dist, 'app', 'fonts'), { recursive: true });
+  const font = Buffer.alloc(64 << 10, 'glyf');
+  fs.writeFileSync(path.join(dist, 'app', 'fonts', 'Sans.ttf'), font);
+  /** @type {{ res: http.IncomingMessage, body: Buffer }} */
+  const packed = await new Promise((resolve) => {
+    http.get({ host: '127.0.0.1', port, path: '/app/fonts/Sans.ttf', headers: { Host: `127.0.0.1:${port}`, 'Accept-Encoding': 'gzip, br' } },
+      (res) => {
+        /** @type {Buffer[]} */
+        const chunks = [];
+        res.on('data', (c) => chunks.push(c));
+        res.on('end', () => resolve({ res, body: Buffer.concat(chunks) }));
+      });
+  });
+  assert.deepStrictEqual([packed.res.headers['content-encoding'], packed.res.headers['content-type']], ['br', 'font/ttf']);
+  assert.deepStrictEqual(zlib.brotliDecompressSync(packed.body), font);
   const page = await request(port, { route: '/' });
   assert.strictEqual((await request(port, { route: '/', headers: { 'If-None-Match': page.headers.etag } })).status, 304);
   fs.writeFileSync(path.join(dist, 'index.html'), '<!DOCTYPE html><title>changed</title>');

@@ -1,7 +1,8 @@
 // The pages' event stream against a stand-in for the browser's EventSource:
 // a new prefix list hands over from the old stream without losing or
 // reordering a change; a stream that ended otherwise, or was refused, is
-// opened again and the state goes down and up so that pages read anew.
+// opened again and the state goes down and up so that pages read anew; a
+// stream that hears nothing for the server's lateMs says the link is lost.
 
 import test from 'node:test';
 import assert from 'node:assert';
@@ -73,11 +74,23 @@ function harness() {
   const frames = [];
   /** @type {string[]} */
   const states = [];
-  /** @type {(() => void)[]} */
+  /** @type {{ fn: () => void, ms: number }[]} the timers set and not cleared, in order */
   const timers = [];
-  const streams = new Streams((f) => frames.push(f.value), (s) => states.push(`${s.server}/${s.device}`), {
-    Source: FakeSource, setTimer: (fn) => timers.push(fn), clearTimer: () => {} });
-  return { streams, frames, states, timers, made: FakeSource.made };
+  /** @type {number[]} */
+  const beats = [];
+  const streams = new Streams((f) => frames.push(f.value), (s) => states.push(`${s.server}/${s.device}${s.silentMs ? ' silent ' + s.silentMs : ''}`), {
+    Source: FakeSource,
+    setTimer: (fn, ms) => { const timer = { fn, ms }; timers.push(timer); return timer; },
+    clearTimer: (timer) => { const i = timers.indexOf(/** @type {any} */ (timer)); if (i >= 0) timers.splice(i, 1); },
+    onBeat: (t) => beats.push(t) });
+  // Runs the first timer of MS set.
+  const run = (/** @type {number} */ ms) => {
+    const i = timers.findIndex((t) => t.ms === ms);
+    assert.ok(i >= 0, `a timer of ${ms} ms`);
+    const [timer] = timers.splice(i, 1);
+    timer.fn();
+  };
+  return { streams, frames, states, timers, run, beats, made: FakeSource.made };
 }
 
 test('a new prefix list hands over: every change once, in order', async () => {
@@ -144,7 +157,7 @@ test('an old stream that ends before it hands over: the pages read anew', async 
 });
 
 test('a stream dropped or refused is opened again, the state down then up', async () => {
-  const { streams, states, timers, made } = harness();
+  const { streams, states, timers, run, made } = harness();
   streams.setPrefixes(['DeviceObject/a']);
   made[0].opened('one');
   // Dropped by the server: the browser reconnects the same source by itself.
@@ -154,12 +167,12 @@ test('a stream dropped or refused is opened again, the state down then up', asyn
   // Refused (too many streams): closed for good, opened again later.
   made[0].fail(true);
   assert.strictEqual(made.length, 1);
-  assert.strictEqual(timers.length, 1);
-  /** @type {() => void} */ (timers.shift())();
+  assert.deepStrictEqual(timers.map((t) => t.ms), [1000]);
+  run(1000);
   assert.strictEqual(made.length, 2);
   assert.doesNotMatch(made[1].url, /after=/);
   made[1].fail(true);
-  /** @type {() => void} */ (timers.shift())();
+  run(2000);
   made[2].opened('three');
   assert.deepStrictEqual(states, ['up/up', 'down/down', 'up/up', 'down/down', 'up/up']);
 });
@@ -187,4 +200,44 @@ test('a read anew is no absence: a restart the device said before it is told whe
   assert.strictEqual(said[said.length - 1], null);
   made[1].fail();
   assert.match(said[said.length - 1]?.text || '', /^The web server is not reachable\./);
+});
+
+test('a stream that hears nothing for the server\'s lateMs: down, the link lost; a new stream brings it back', async () => {
+  const { streams, states, timers, run, beats, made } = harness();
+  streams.setPrefixes(['DeviceObject/a']);
+  // No watch before the stream said hello: a slow link's first answer may take long.
+  assert.deepStrictEqual(timers.map((t) => t.ms), []);
+  made[0].emit('hello', { id: 'one', beatMs: 1000, lateMs: 4000 });
+  made[0].emit('device', { state: 'up' });
+  made[0].emit('beat', { t: 1e9 });
+  made[0].emit('change', { path: 'DeviceObject/a', value: 1 });
+  // Each event starts the silence anew: one watch at a time.
+  assert.deepStrictEqual(timers.map((t) => t.ms), [4000]);
+  assert.deepStrictEqual(beats, [1e9]);
+  run(4000);
+  assert.deepStrictEqual(states, ['up/up', 'down/down silent 4000']);
+  assert.ok(made[0].closed);
+  // Opened again after the back-off; up once it says hello.
+  assert.deepStrictEqual(timers.map((t) => t.ms), [1000]);
+  run(1000);
+  assert.strictEqual(made.length, 2);
+  assert.doesNotMatch(made[1].url, /after=/);
+  made[1].opened('two');
+  assert.deepStrictEqual(states, ['up/up', 'down/down silent 4000', 'up/up']);
+  // A beat from the stream before counts for nothing.
+  made[0].emit('beat', { t: 2e9 });
+  assert.deepStrictEqual(beats, [1e9]);
+});
+
+test('a lost link is said as the device out of reach, never as the device stopped', async () => {
+  /** @type {import('../../webapp/src/app/connection.js').Said[]} */
+  const said = [];
+  const absence = new Absence((s) => said.push(s), { setTimer: () => null, clearTimer: () => {} });
+  absence.update({ server: 'up', device: 'up' });
+  absence.update({ server: 'down', device: 'down', silentMs: 5000 });
+  assert.match(said[said.length - 1]?.text || '', /^The device cannot be reached: nothing came from it for 5 s\. The page is read-only/);
+  // However long it lasts: the link is lost, the device not taken as stopped.
+  absence.stopped = true;
+  absence.tell();
+  assert.match(said[said.length - 1]?.text || '', /^The device cannot be reached/);
 });

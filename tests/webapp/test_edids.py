@@ -198,7 +198,7 @@ class TestEdids(WebTestCase):
         self.assertEqual(qvp_at(self.device, "0", "EBwst"), "0")
         self.pick("target", "1")
         self.click("save")
-        self.wait_js("return document.querySelector(arguments[0]).textContent.startsWith('Nothing saved into slot 1')", status)
+        self.wait_said(status, 'Nothing saved into slot 1', start=True)
         self.assertIn("not a valid EDID", self.js("return document.querySelector(arguments[0]).textContent", status))
         self.assertIn("op-error", self.js("return document.querySelector(arguments[0]).className", status))
         self.assertEqual(qvp_at(self.device, "0", "EBwst"), "0")
@@ -209,7 +209,7 @@ class TestEdids(WebTestCase):
         row = PAGE + " tr[data-input='IN_5']"
         self.assertIn("valid", self.js("return document.querySelector(arguments[0]).textContent", row))
         self.click_css(row + " button[data-cmd='store']")
-        self.wait_js("return document.querySelector(arguments[0]).textContent.startsWith('Nothing stored on Input 5')", status)
+        self.wait_said(status, 'Nothing stored on Input 5', start=True)
         self.assertEqual(len(self.js("return window.__asked")), 1)
         self.assertIn("is not a valid EDID", self.js("return window.__asked[0]"))
         self.assertIn("Input 5", self.js("return window.__asked[0]"))
@@ -218,7 +218,7 @@ class TestEdids(WebTestCase):
         self.js("window.__yes = true;")
         self.click_css(row + " button[data-cmd='store']")
         wait_until(lambda: get(self.session, "$input/@items/IN_5/$plug/@items/1/edid/status/@props/isValid") is False, 30, "input 5's EDID stored")
-        self.wait_js("return document.querySelector(arguments[0]).textContent === 'Editing area stored on Input 5, as asked: its EDID is not valid.'", status)
+        self.wait_said(status, 'Editing area stored on Input 5, as asked: its EDID is not valid.')
         self.wait_js("return document.querySelector(arguments[0] + ' td:nth-child(2)').textContent === 'not valid'", row)
         self.screenshot("edids-invalid-stored-when-asked", show=row)
         # A valid area is stored without a question, and input 5 back to its default.
@@ -246,17 +246,20 @@ class TestEdids(WebTestCase):
         self.wait_js("return window.__held.read.length > 0")
         self.wait_js("return !document.querySelector(arguments[0] + \" button[data-cmd='deleteAll']\").disabled", PAGE)
         self.click("deleteAll")
-        self.wait_js("return document.querySelector(arguments[0]).textContent === 'Every user slot deleted (the factory slots stay).'", status)
+        self.wait_said(status, 'Every user slot deleted (the factory slots stay).')
         wait_qvp_at(self.device, "12", "EBwst", "0")
         # The save's read goes now, and finds slot 13 empty.
         self.js("window.__let('read');")
         self.wait_js("return window.__taken.read === true")
-        self.assertEqual(self.js("return [document.querySelector(arguments[0]).textContent, document.querySelector(arguments[0]).className]", status),
-                         ["Every user slot deleted (the factory slots stay).", "op-message op-ok"])
+        said = self.said(status)
+        self.assertIn("Every user slot deleted (the factory slots stay).", said)
+        self.assertFalse([t for t in said if "slot 13" in t], said)
+        self.assertEqual(self.js("return document.querySelector(arguments[0]).className", status), "op-message op-ok")
 
-    def test_h_a_late_failure_leaves_the_later_action_its_outcome(self):
+    def test_h_a_late_failure_stands_beside_the_later_action_s_outcome(self):
         """A save whose read of the slot after its write fails late, while the operator's delete-all is
-        on its way: the failure is said, and the delete-all's outcome still follows it."""
+        on its way: the failure is said, naming the save, and stays beside the delete-all's outcome that
+        comes after it; the operator takes it off the line once read."""
         self.open_page()
         status = PAGE + " [data-role='status']"
         self.hold_fetches(read="@items[/]13[/]status", deleteAll="edid[.]deleteAll")
@@ -270,16 +273,22 @@ class TestEdids(WebTestCase):
         self.wait_js("return !document.querySelector(arguments[0] + \" button[data-cmd='deleteAll']\").disabled", PAGE)
         self.click("deleteAll")
         self.wait_js("return window.__held.deleteAll.length > 0")
-        # The save's read is refused: its failure is said.
+        # The save's read is refused: its failure is said, named.
+        failure = "Save into slot 13 was refused by the web server: the request failed (HTTP 500)."
         self.js("window.__let('read', new Response('', { status: 500 }));")
-        self.wait_js("return document.querySelector(arguments[0]).className === 'op-message op-error'", status)
-        self.assertEqual(self.js("return document.querySelector(arguments[0]).textContent", status), "The request failed (HTTP 500).")
-        # The delete-all's answer comes next, and is said over it.
+        self.wait_said(status, failure)
+        # The delete-all's answer comes next: said after it, the failure kept.
         self.js("window.__let('deleteAll');")
         self.wait_js("return window.__taken.deleteAll === true")
         wait_qvp_at(self.device, "12", "EBwst", "0")
-        self.assertEqual(self.js("return [document.querySelector(arguments[0]).textContent, document.querySelector(arguments[0]).className]", status),
-                         ["Every user slot deleted (the factory slots stay).", "op-message op-ok"])
+        said = self.wait_said(status, "Every user slot deleted (the factory slots stay).")
+        self.assertIn(failure, said)
+        self.assertLess(said.index(failure), said.index("Every user slot deleted (the factory slots stay)."))
+        self.screenshot("edids-late-failure-beside-later-outcome", show=status)
+        # Read: the operator takes it off the line.
+        self.click_css(status + " .op-said:nth-child(%d) .op-dismiss" % (said.index(failure) + 1))
+        self.wait_js("return !document.querySelector(arguments[0]).textContent.includes(arguments[1])", status, failure)
+        self.assertIn("Every user slot deleted (the factory slots stay).", self.said(status))
 
 
 if __name__ == "__main__":

@@ -1,8 +1,11 @@
 """The page frame against the real draxim: the header shows the device's
 label, model, version and ready state, follows a QVP change of the label; a
-skip link leads past the navigation; while the device restarts the page is
-read-only under one banner and comes back by itself; and the web server ends
-with the device, the page saying the device has stopped."""
+skip link leads past the navigation; the browser's Back goes back to the page
+left, whose line no longer says what an action did before (its failure
+stays), and the link of the page shown makes no history entry; while the
+device restarts the page is read-only under one banner and comes back by
+itself; and the web server ends with the device, the page saying the device
+has stopped."""
 
 import re
 import socket
@@ -119,6 +122,41 @@ class TestFrame(WebTestCase):
         ActionChains(self.driver).send_keys(Keys.TAB).perform()
         self.assertTrue(self.js("return document.getElementById('page-timers').contains(document.activeElement)"))
 
+    def test_w_back_goes_back_and_the_old_words_go(self):
+        self.driver.get("about:blank")
+        self.open("#/device")
+        line = "#page-device .op-message"
+        self.wait_css("#page-device[data-ready='true']")
+
+        def away_and_back():
+            self.click_css("#frame-nav a[data-page='timers']")
+            self.wait_css("#page-timers[data-ready='true']")
+            self.driver.back()
+            self.wait_js("return location.hash === '#/device' && !document.getElementById('page-device').hidden")
+        # A success said, another page, Back: the line no longer says it.
+        self.click_css("#page-device button[data-cmd='refresh']")
+        self.wait_said(line, "Refreshed.")
+        # The link of the page shown makes no entry the browser's Back would stay on.
+        entries = self.js("return history.length")
+        self.click_css("#frame-nav a[data-page='device']")
+        self.assertEqual(self.js("return history.length"), entries)
+        away_and_back()
+        self.assertEqual(self.said(line), [])
+        # A refusal: it stays through the same, until the operator takes it off.
+        held = self.hold_requests("*/api/replace*", "system/rtc/cmd")
+        self.click_css("#page-device button[data-cmd='refresh']")
+        held.wait()
+        held.refuse(500)
+        refused = "Refresh was refused by the web server: the request failed (HTTP 500)."
+        self.wait_said(line, refused)
+        held.close()
+        away_and_back()
+        self.assertEqual(self.said(line), [refused])
+        self.click_css(line + " .op-dismiss")
+        self.wait_js("return document.querySelector(arguments[0]).textContent === ''", line)
+        self.driver.back()
+        self.wait_js("return location.href === 'about:blank'")
+
     def test_x_ready_follows_restarts(self):
         # Two windows open through two restarts: each shows the device not
         # ready while it is away and ready once it is back.
@@ -197,10 +235,10 @@ class TestFrame(WebTestCase):
         # the banner says it.
         said = self.driver.execute_async_script(
             "const line = document.querySelector('#page-timers .op-message'), done = arguments[arguments.length - 1];"
-            "import('/app/dom.js').then((m) => m.attempt(line, () => {"
+            "import('/app/outcomes.js').then((m) => m.attempt(line, () => {"
             " throw Object.assign(new Error('The web server cannot be reached: nothing was done.'), { status: 0 }); }))"
             ".then(() => done(line.textContent));")
-        self.assertEqual(said, "The web server cannot be reached: nothing was done.")
+        self.assertEqual(said, "The device's values could not be read: the web server cannot be reached.")
         self.device.send("1SHsre")
         self.device.process.wait(timeout=START_TIMEOUT)
         # Should a check fail before it is started again below, the tests

@@ -111,7 +111,7 @@ class TestLoading(WebTestCase):
         # The answers counted are the page's calls since it began (the
         # schema's may come after that): none of its reads, all held.
         self.wait_js("const l = document.getElementById('frame-loading');"
-                     " return !!l && !l.hidden && /^Loading Screens: [0-9]+ answers? from the device, [1-9][0-9]* on the way…$/.test(l.innerText)")
+                     " return !!l && !l.hidden && /^Loading Screens: ([0-9]+ files?, )?[0-9]+ answers? from the device, [1-9][0-9]* on the way…$/.test(l.innerText)")
         self.assertNotEqual(self.js("return document.getElementById('page-screens').dataset.ready"), "true")
         self.screenshot("loading-answers-on-their-way")
         release()

@@ -144,7 +144,7 @@ class TestLuts(WebTestCase):
         ActionChains(self.driver).click(button).perform()
         self.assertEqual(button.rect["y"], top)
         self.wait_js("return document.querySelector(arguments[0] + \" [data-role='status']\").dataset.result === 'FINISH'", PAGE, timeout=60)
-        self.assertEqual(self.js("return document.querySelector(arguments[0] + \" [data-role='status']\").textContent", PAGE), "LUT imported.")
+        self.assertEqual(self.js("return document.querySelector(arguments[0] + \" [data-role='status']\").textContent", PAGE), "LUT imported: first.cube.")
         row = PAGE + " .op-lut-table tr[data-slot='1']"
         self.wait_js("const r = document.querySelector(arguments[0]); return r !== null && r.querySelector('.op-label').textContent === 'First click'", row)
         self.assertEqual(get(self.session, "lutLibraries/conversion/$bank/@items/1/control/@props/label"), "First click")

@@ -352,6 +352,42 @@ class TestPresets(WebTestCase):
                      "Nothing erased: every slot keeps what it holds.")
         self.assertEqual(qvp_at(self.device, "45", "PMval"), "1")
 
+    def test_l_a_late_refusal_stands_beside_a_later_action(self):
+        """Save to slot 37 refused late (held, then HTTP 500) while a recall of
+        slot 33 waits behind it: both say they wait, then the recall is said,
+        and beside it the save's refusal, naming it, through the operator's
+        next actions; the save done again answers it, and it goes."""
+        self.saved_slot(33, "Rehearsal")
+        self.driver.get("about:blank")
+        self.open_page()
+        line = PAGE + " .op-message"
+        held = self.hold_requests("*/api/replace*", "$slot/@items/37/@props/xRequest")
+        self.pick_slot(37)
+        self.pick("screen", "S1")
+        self.pick("mode", "PREVIEW")
+        self.click("save")
+        held.wait()
+        self.pick_slot(33)
+        self.click("recall")
+        self.wait_said(line, "Recall slot 33: waiting for the device…")
+        self.assertIn("Save to slot 37: waiting for the device…", self.said(line))
+        held.refuse(500)
+        recalled = "Slot 33 recalled to the preview of S1."
+        refused = "Save to slot 37 was refused by the web server: the request failed (HTTP 500)."
+        self.wait_said(line, recalled)
+        self.assertEqual(self.said(line), [refused, recalled])
+        self.assertEqual(qvp_at(self.device, "37", "PMval"), "0")
+        self.screenshot("presets-late-refusal-beside-recall", show=line)
+        # The operator goes on: the refusal stays until answered.
+        self.click("recall")
+        self.wait_said(line, recalled)
+        self.assertIn(refused, self.said(line))
+        held.close()
+        self.pick_slot(37)
+        self.click("save")
+        wait_qvp_at(self.device, "37", "PMval", "1")
+        self.wait_js("return document.querySelector(arguments[0]).textContent === 'Preview of S1 saved to slot 37.'", line)
+
     def window_size(self, width, height):
         self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
                                     {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})

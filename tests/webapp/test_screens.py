@@ -764,6 +764,48 @@ class TestScreens(WebTestCase):
         self.click_css(PAGE + " button[data-cmd='take']")
         self.wait_js("return document.querySelector(arguments[0]).hidden", PAGE + " [data-role='startupNote']")
 
+    def test_t_a_late_refusal_names_its_action_and_a_failure_goes_when_answered(self):
+        """A layer's source refused late by the device while TAKE waits behind
+        it: the refusal names the layer's source, never said as TAKE's; TAKE then goes
+        through. A TAKE that could not reach the web server says so, and its
+        line goes once a CUT and a TAKE go through; the layer's refusal goes
+        once its source is set."""
+        self.driver.get("about:blank")
+        self.open_screen()
+        line = PAGE + " .op-main > .op-message"
+        program, _ = self.side()
+        held = self.hold_requests("*/api/replace*", "$layer/@items/2/source/@props/inputNum")
+        self.choose_source(2, "LIVE_3")
+        held.wait()
+        self.click_css(PAGE + " button[data-cmd='take']")
+        # Both wait: the page says so.
+        self.wait_said(line, "TAKE: waiting for the device…")
+        # Refused as the device refuses a value (its error frame).
+        held.refuse(400, b'{"error": [{"code": "E13", "message": "value out of range"}]}')
+        refused = "Layer 2's source was refused by the device: it refused this value."
+        self.wait_said(line, refused)
+        wait_qvp_at(self.device, "0", "SGsta", "1" if program == "A" else "0")
+        self.wait_js("return !document.querySelector(arguments[0]).textContent.includes('TAKE')", line)
+        self.assertEqual(self.said(line), [refused])
+        held.close()
+        # A TAKE that does not reach the web server, then a CUT and a TAKE that do.
+        failing = self.hold_requests("*/api/replace*", "xTake")
+        self.click_css(PAGE + " button[data-cmd='take']")
+        failing.wait()
+        failing.fail()
+        self.wait_said(line, "TAKE was not done: the web server cannot be reached.")
+        self.screenshot("screens-failures-named", show=line)
+        failing.close()
+        on_air, _ = self.side()
+        self.click_css(PAGE + " button[data-cmd='xCut']")
+        # The cut drawn: the layers are those of the new preview, on air before.
+        self.wait_js("return document.querySelector(arguments[0] + ' .op-layers').dataset.buffer === arguments[1]", PAGE, on_air)
+        self.wait_js("return !document.querySelector(arguments[0]).textContent.includes('TAKE')", line)
+        self.assertEqual(self.said(line), [refused])
+        # The layer's source set: its refusal is answered.
+        self.choose_source(2, "LIVE_4")
+        self.wait_js("return document.querySelector(arguments[0]).textContent === ''", line)
+
     def test_zz_a_restart_that_empties_the_program_is_said(self):
         note = PAGE + " [data-role='startupNote']"
         self.driver.get("about:blank")

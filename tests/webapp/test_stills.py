@@ -105,7 +105,7 @@ class TestStills(WebTestCase):
         self.send_file(self.write("damaged.png", png(64, 64)[:60]))
         self.wait_js("const r = document.querySelector(arguments[0] + \" [data-role='status']\").dataset.result;"
                      "return r !== undefined && r.startsWith('ERROR_')", PAGE, timeout=60)
-        self.assertIn("Import failed", self.status())
+        self.assertIn("Import of damaged.png failed: the picture file is damaged.", self.status())
         self.screenshot("stills-refused")
         self.assertEqual(qvp_at(self.device, "1", "SLval"), "0")
 
@@ -146,7 +146,7 @@ class TestStills(WebTestCase):
         self.js("const s = document.querySelector(arguments[0] + \" select[data-role='snapshotInput']\");"
                 "s.value = 'IN_2'; s.dispatchEvent(new Event('change'));", PAGE)
         self.click_css(PAGE + " button[data-cmd='snapshot']")
-        self.wait_js("return document.querySelector(arguments[0] + \" [data-role='status']\").textContent.startsWith('Snapshot of Input 2 in still slot 5')", PAGE, timeout=60)
+        self.wait_said(PAGE + " [data-role='status']", "Snapshot of Input 2 in still slot 5", start=True, timeout=60)
         # Slot 5 shows the library still made of the snapshot, as the device reports it.
         wait_qvp_at(self.device, "4", "STmod", "1")
         still = qvp_at(self.device, "4", "STsrc")

@@ -391,11 +391,11 @@ class Device:
         return None
 
 
-def browser(session, width=1280, height=800, open_files=None):
+def browser(session, width=1280, height=800, open_files=None, args=()):
     """Headless chromium with a profile inside the session's home; with
     open_files, its processes start with that many file descriptors at most
     (the soft limit: chromium raises it again for some of its processes, not
-    for the pages' ones)."""
+    for the pages' ones); args: more of its command line."""
     options = webdriver.ChromeOptions()
     options.binary_location = CHROMIUM
     # The page's console, for what a failed test prints.
@@ -403,7 +403,7 @@ def browser(session, width=1280, height=800, open_files=None):
     for arg in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
                 "--no-first-run", "--disable-background-networking", "--disable-component-update",
                 "--disable-sync", "--disable-extensions", "--window-size=%d,%d" % (width, height),
-                "--user-data-dir=" + os.path.join(session.home, "chromium-%d" % free_port())):
+                "--user-data-dir=" + os.path.join(session.home, "chromium-%d" % free_port())) + tuple(args):
         options.add_argument(arg)
     service = Service(CHROMEDRIVER, env=session.environment())
     # chromedriver and the browser it starts inherit this process's limit.
@@ -448,6 +448,139 @@ def open_files_limit(pid):
             if line.startswith("Max open files"):
                 return int(line.split()[3])
     return None
+
+
+class Relay:
+    """A byte pipe between the browser and the web server that can hold the
+    link: at `address` (another loopback address, the web server's port) to
+    the server's own. While held, what either side sends waits in the relay,
+    then goes in the order it came (a link that stalls, then comes back);
+    the browser's end of a connection is not passed on, so that what the
+    server answers to what came before it is still seen. The browser
+    reaches it as localhost (its resolver maps localhost to `address`), so
+    the Host it names is one the server takes. Each connection keeps what
+    went each way (`Link`); the beats the server sent into the held link
+    are the clock a test waits on."""
+
+    class Link:
+        def __init__(self, client, server):
+            self.client, self.server = client, server
+            self.from_browser = b""
+            self.from_server = b""
+            self.server_ended = False
+
+    def __init__(self, port, address="127.0.0.2"):
+        self.target = ("127.0.0.1", port)
+        self.listener = socket.create_server((address, port))
+        self.address = address
+        self.lock = threading.Condition()
+        self.holding = False
+        self.held = []          # (link, toward the server, bytes), in arrival order
+        self.links = []
+        self.beats_held = 0
+        threading.Thread(target=self._accept, daemon=True).start()
+
+    def resolver_rule(self):
+        """The browser's argument that sends localhost to the relay."""
+        return "--host-resolver-rules=MAP localhost %s" % self.address
+
+    def _accept(self):
+        while True:
+            try:
+                client, _ = self.listener.accept()
+            except OSError:
+                return
+            try:
+                server = socket.create_connection(self.target, timeout=WAIT_TIMEOUT)
+            except OSError:
+                client.close()
+                continue
+            server.settimeout(None)
+            link = self.Link(client, server)
+            with self.lock:
+                self.links.append(link)
+            for to_server in (True, False):
+                threading.Thread(target=self._pump, args=(link, to_server), daemon=True).start()
+
+    def _pump(self, link, to_server):
+        source = link.client if to_server else link.server
+        while True:
+            try:
+                data = source.recv(65536)
+            except OSError:
+                data = b""
+            with self.lock:
+                if to_server:
+                    link.from_browser += data
+                else:
+                    link.from_server += data
+                    link.server_ended = not data
+                held = self.holding
+                if held:
+                    if not to_server:
+                        self.beats_held += data.count(b"event: beat")
+                    self.held.append((link, to_server, data))
+                self.lock.notify_all()
+            if not held:
+                self._deliver(link, to_server, data)
+            if not data:
+                return
+
+    @staticmethod
+    def _deliver(link, to_server, data):
+        try:
+            if data:
+                (link.server if to_server else link.client).sendall(data)
+            elif not to_server:
+                link.client.shutdown(socket.SHUT_WR)
+        except OSError:
+            pass
+
+    def hold(self):
+        with self.lock:
+            self.holding = True
+            self.beats_held = 0
+
+    def release(self):
+        """Lets what was held go, in the order it came, and the link go on."""
+        with self.lock:
+            self.holding = False
+            held, self.held = self.held, []
+        for link, to_server, data in held:
+            self._deliver(link, to_server, data)
+
+    def held_beats(self):
+        with self.lock:
+            return self.beats_held
+
+    def wait_beats(self, count, timeout=START_TIMEOUT):
+        """Waits until the server has sent `count` beats into the held link:
+        that many of its seconds."""
+        with self.lock:
+            if not self.lock.wait_for(lambda: self.beats_held >= count, timeout=timeout):
+                raise TimeoutError("%d beats held, %d wanted" % (self.beats_held, count))
+
+    def sent(self, marker):
+        """The connections on which the browser sent `marker` ("POST /api/replace"),
+        each with how much the server had sent on it by then: [(link, start)]."""
+        with self.lock:
+            return [(link, len(link.from_server)) for link in self.links if marker.encode() in link.from_browser]
+
+    def wait_answer(self, link, start, timeout=WAIT_TIMEOUT):
+        """Waits until the server has answered on `link` since byte `start` of
+        what it sent there, or closed it; returns what it sent since."""
+        with self.lock:
+            if not self.lock.wait_for(lambda: link.server_ended or b"HTTP/1.1 " in link.from_server[start:], timeout=timeout):
+                raise TimeoutError("the server neither answered nor closed")
+            return link.from_server[start:]
+
+    def close(self):
+        self.release()
+        self.listener.close()
+        with self.lock:
+            for link in self.links:
+                link.client.close()
+                link.server.close()
 
 
 class DevTools:
@@ -543,6 +676,65 @@ class DevTools:
         self.reader.join(timeout=WAIT_TIMEOUT)
 
 
+class HeldRequests:
+    """The page's requests whose URL matches `pattern` (DevTools' Fetch
+    pattern) and whose body holds `text`, held until the test answers them
+    (the others go): wait(count) until that many are held, refuse(status,
+    body) answers the oldest in the browser's place, fail() as a link that
+    broke, let() sends it on. close() lets the rest go."""
+
+    def __init__(self, driver, pattern, text=""):
+        self.tools = DevTools(driver)
+        self.held = []
+        self.cond = threading.Condition()
+
+        def paused(params):
+            if text in params["request"].get("postData", ""):
+                with self.cond:
+                    self.held.append(params["requestId"])
+                    self.cond.notify_all()
+            else:
+                self.tools.post("Fetch.continueRequest", {"requestId": params["requestId"]})
+        self.tools.handlers["Fetch.requestPaused"] = paused
+        self.tools.command("Fetch.enable", {"patterns": [{"urlPattern": pattern}]})
+
+    def wait(self, count=1):
+        with self.cond:
+            if not self.cond.wait_for(lambda: len(self.held) >= count, timeout=WAIT_TIMEOUT):
+                raise TimeoutError("%d requests held, %d wanted" % (len(self.held), count))
+
+    def _next(self):
+        self.wait(1)
+        with self.cond:
+            return self.held.pop(0)
+
+    def refuse(self, status=500, body=b""):
+        import base64
+        self.tools.command("Fetch.fulfillRequest", {"requestId": self._next(), "responseCode": status,
+                                                    "responseHeaders": [{"name": "Content-Type", "value": "application/json"}],
+                                                    "body": base64.b64encode(body).decode()})
+
+    def fail(self):
+        self.tools.command("Fetch.failRequest", {"requestId": self._next(), "errorReason": "ConnectionRefused"})
+
+    def let(self):
+        self.tools.command("Fetch.continueRequest", {"requestId": self._next()})
+
+    def close(self):
+        """Lets the held requests go and holds no more (once; again does nothing)."""
+        with self.cond:
+            held, self.held = self.held, []
+            tools, self.tools = self.tools, None
+        if tools is None:
+            return
+        for request in held:
+            tools.post("Fetch.continueRequest", {"requestId": request})
+        try:
+            tools.command("Fetch.disable")
+        finally:
+            tools.close()
+
+
 class DeviceTestCase(unittest.TestCase):
     """One device for the tests of a class, without a browser: its web
     server's port (http), supervisor and workers; a failed test prints what
@@ -588,9 +780,14 @@ class DeviceTestCase(unittest.TestCase):
 
 class WebTestCase(unittest.TestCase):
     """One device and one browser for the tests of a class (its OPEN_FILES:
-    the browser's limit of file descriptors, see browser())."""
+    the browser's limit of file descriptors, see browser(); browser_args():
+    more of the browser's command line, once the device runs)."""
 
     OPEN_FILES = None
+
+    @classmethod
+    def browser_args(cls):
+        return ()
 
     @classmethod
     def setUpClass(cls):
@@ -601,7 +798,7 @@ class WebTestCase(unittest.TestCase):
         cls.device = Device(cls.session)
         cls.addClassCleanup(cls.device.stop)
         cls.device.start()
-        cls.driver = browser(cls.session, open_files=cls.OPEN_FILES)
+        cls.driver = browser(cls.session, open_files=cls.OPEN_FILES, args=cls.browser_args())
         cls.addClassCleanup(cls.driver.quit)
         cls.base = "http://127.0.0.1:%d/" % cls.session.http_port
 
@@ -682,6 +879,12 @@ class WebTestCase(unittest.TestCase):
                      " e.focus({preventScroll: true}); e.click(); return true;",
                      selector, timeout=timeout)
 
+    def hold_requests(self, pattern, text=""):
+        """HeldRequests of this browser, let go at the test's end."""
+        held = HeldRequests(self.driver, pattern, text)
+        self.addCleanup(held.close)
+        return held
+
     def wait_css(self, selector, timeout=WAIT_TIMEOUT):
         self.wait_js("return document.querySelector(arguments[0]) !== null", selector, timeout=timeout)
         return self.driver.find_element(By.CSS_SELECTOR, selector)
@@ -690,6 +893,22 @@ class WebTestCase(unittest.TestCase):
         self.wait_js("const e = document.querySelector(arguments[0]); return e !== null && "
                      "(e.value !== undefined && e.tagName !== 'DIV' ? e.value : e.textContent).trim() === arguments[1]",
                      selector, text, timeout=timeout)
+
+    # What a page's status line says, each thing apart (app/outcomes.js), in its order.
+    SAID = ("const l = document.querySelector(arguments[0]);"
+            " return l ? [...l.querySelectorAll(':scope > .op-said')].map((e) => e.textContent.trim()) : [];")
+
+    def said(self, selector):
+        """The things the status line at `selector` says, in its order."""
+        return self.js(self.SAID, selector)
+
+    def wait_said(self, selector, text, start=False, timeout=WAIT_TIMEOUT):
+        """Waits for the status line at `selector` to say `text` (one of its
+        things; start: one that begins with it); returns what it says."""
+        return self.wait_js("const said = (() => { " + self.SAID.replace("return", "return", 1) + " })();"
+                            " return said.some((t) => arguments[2] ? t.startsWith(arguments[1]) : t === arguments[1]) && said",
+                            selector, text, start, timeout=timeout,
+                            what=lambda: "the line says %r" % self.said(selector))
 
     def screenshot(self, name, show=None):
         """Saves the window as build/webui-screenshots/<name>.png; show, a

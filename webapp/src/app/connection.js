@@ -83,11 +83,15 @@ export class Absence {
     if (!this.away()) return null;
     const back = 'The page is read-only until it is back, and comes back by itself.';
     if (!this.seen) return { text: 'Reaching the device…', kind: 'away' };
-    if (this.leaving === 'SHUTDOWN' || this.stopped) {
+    // A lost link says nothing of the device itself: it is never taken as stopped.
+    if (this.leaving === 'SHUTDOWN' || (this.stopped && !this.state.silentMs)) {
       return { text: `The device has ${this.leaving === 'SHUTDOWN' ? 'shut down' : 'stopped'}: nothing answers here any more. `
         + 'Start it again (scripts/run or the launcher); this page comes back by itself.', kind: 'stopped' };
     }
     if (this.leaving === 'REBOOT') return { text: `The device is restarting. ${back}`, kind: 'away' };
+    if (this.state.silentMs) {
+      return { text: `The device cannot be reached: nothing came from it for ${Math.round(this.state.silentMs / 1000)} s. ${back}`, kind: 'away' };
+    }
     if (this.state.server !== 'up') return { text: `The web server is not reachable. ${back}`, kind: 'away' };
     return { text: `The device is not connected to its web server. ${back}`, kind: 'away' };
   }

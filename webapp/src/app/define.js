@@ -105,13 +105,28 @@ async function whileFetchFails(task) {
 }
 
 /**
- * A page's own module, read at its first visit.
+ * A page's own module, read at its first visit, with the modules it uses
+ * (`uses`, relative to base: those it reaches by its imports that the
+ * frame does not) asked for beside it: one round trip, not one a step of
+ * its imports (2 s each on Slow 3G). tests/webapp/pages.test.js checks the
+ * list against the imports.
  * @param {string} base the page.js's import.meta.url
  * @param {string} specifier the module, relative to base ("./panel.js")
+ * @param {string[]} [uses]
  * @returns {Promise<any>}
  */
-export function pageModule(base, specifier) {
-  return importAnew(new URL(specifier, base).href);
+export function pageModule(base, specifier, uses = []) {
+  // Its own first, then what it uses.
+  const own = importAnew(new URL(specifier, base).href);
+  for (const used of uses) {
+    const href = new URL(used, base).href;
+    if ([...document.querySelectorAll('link[rel="modulepreload"]')].some((l) => /** @type {HTMLLinkElement} */ (l).href === href)) continue;
+    const link = document.createElement('link');
+    link.rel = 'modulepreload';
+    link.href = href;
+    document.head.append(link);
+  }
+  return own;
 }
 
 /**

@@ -22,17 +22,24 @@ export { ROOT };
 // (0 when the server could not be reached), `frame` the error frame, `code`
 // the device's code ("E13"); the message is the operator's words, never a
 // protocol's code.
+// A call the link's loss ended: `unsent` when it never left (asked while
+// the link was lost, or waiting its turn), `lost` when it was on its way
+// (the device may have taken it: the page shows what it did once back).
 export class DeviceError extends Error {
   /**
    * @param {number} status
    * @param {ErrorFrame | null} frame
+   * @param {{ lost?: boolean, unsent?: boolean }} [link]
    */
-  constructor(status, frame) {
+  constructor(status, frame, { lost = false, unsent = false } = {}) {
     const first = frame && Array.isArray(frame.error) ? frame.error[0] : undefined;
-    super(refusalText(status, first));
+    super(unsent || lost ? 'The device cannot be reached: nothing was sent.' : refusalText(status, first));
+    if (lost) this.message = 'The device cannot be reached: no answer came.';
     this.status = status;
     this.frame = frame;
     this.code = (first && first.code) || '';
+    this.lost = lost;
+    this.unsent = unsent;
   }
 }
 
@@ -61,58 +68,55 @@ function refusalText(status, first) {
   return said ? said[0].toUpperCase() + said.slice(1) + '.' : `The request failed (HTTP ${status}).`;
 }
 
-// API calls in flight at once; the others wait their turn, a write (a
-// person's action) before the reads, and the shown page's reads before those
-// of a page left meanwhile (a tab of a thousand rows left at once would
-// otherwise hold up the next page until they all came). A call in flight holds file descriptors
-// in the browser's page process (its answer's shared memory) until its body
-// is read: a page that asks for a thousand values at once (a bank's rows)
-// takes more than such a process has by default (1024), and a process that
-// ran out fetches nothing more, not even the next page's module. The browser
-// has at most six requests to the server on their way anyway.
-export const CALLS_AT_ONCE = 64;
+// Reads in flight at once; the others wait their turn, the shown page's
+// before those of a page left meanwhile (a tab of a thousand rows left at
+// once would otherwise hold up the next page until they all came). The
+// browser has six connections to the server: one is the event stream's,
+// and one stays free for an operator's write, which never waits behind the
+// reads (on a slow link a read takes seconds: a CUT behind sixty of them
+// would land half a minute late). A call in flight also holds file
+// descriptors in the browser's page process until its body is read (a
+// page that asked for a thousand values at once ran out of them).
+export const READS_AT_ONCE = 4;
 
-class CallQueue {
+class ReadQueue {
   /** @param {number} limit */
   constructor(limit) {
     this.limit = limit;
     this.running = 0;
-    /** @type {(() => void)[]} */
-    this.writes = [];
     /** @type {{ page: string | null, go: () => void }[]} */
     this.reads = [];
     /** @type {string | null} the page shown now */
     this.shown = null;
   }
 
-  // The next waiting call: a write, else the shown page's oldest read, else the oldest read.
+  // The next waiting read: the shown page's oldest, else the oldest.
   /** @returns {(() => void) | undefined} */
   next() {
-    const write = this.writes.shift();
-    if (write) return write;
-    let i = this.reads.findIndex((read) => read.page === this.shown);
+    // One of the page's own fetches (its code) first, else the shown page's.
+    let i = this.reads.length && this.reads[0].page === null ? 0 : this.reads.findIndex((read) => read.page === this.shown);
     if (i < 0) i = 0;
     const [read] = this.reads.splice(i, 1);
     return read && read.go;
   }
 
   /**
-   * Runs `task` once fewer than `limit` calls run.
+   * Runs `task` once fewer than `limit` reads run (First: ahead of those waiting).
    * @template T
    * @param {() => Promise<T>} task
-   * @param {boolean} write
+   * @param {boolean} [first]
    * @returns {Promise<T>}
    */
-  async run(task, write) {
+  async run(task, first = false) {
     if (this.running < this.limit) {
       this.running += 1;
     } else {
       // The turn is handed over with the place: `running` stays.
-      const page = this.shown;
+      const page = first ? null : this.shown;
       await new Promise((resolve) => {
-        const go = () => resolve(undefined);
-        if (write) this.writes.push(go);
-        else this.reads.push({ page, go });
+        const read = { page, go: () => resolve(undefined) };
+        if (first) this.reads.unshift(read);
+        else this.reads.push(read);
       });
     }
     try {
@@ -125,7 +129,24 @@ class CallQueue {
   }
 }
 
-const calls = new CallQueue(CALLS_AT_ONCE);
+const calls = new ReadQueue(READS_AT_ONCE);
+
+// The link as the event stream last heard it: the server's time of its last
+// beat (it stamps the page's writes: one the server gets too late after it
+// is refused, never run), and whether the link is lost (the stream heard
+// nothing for the server's lateMs). While it is lost a call is refused at
+// once, and the calls on their way were ended when it was found lost.
+const link = { beat: /** @type {number | null} */ (null), lost: false };
+/** @type {Set<AbortController>} the calls on their way */
+const onTheirWay = new Set();
+
+/** @param {boolean} lost */
+function linkLost(lost) {
+  link.lost = lost;
+  if (!lost) return;
+  link.beat = null;
+  for (const going of onTheirWay) going.abort();
+}
 
 // The calls asked and answered so far, for what a page says while it
 // loads (the frame's loading line).
@@ -133,6 +154,11 @@ const counted = { asked: 0, answered: 0 };
 /** @type {Set<(counts: { asked: number, answered: number }) => void>} */
 const countListeners = new Set();
 const tellCounts = () => { for (const fn of countListeners) fn({ ...counted }); };
+
+/** The calls asked and answered so far. */
+export function callCounts() {
+  return { ...counted };
+}
 
 /**
  * Listener({asked, answered}) at each call asked or answered; returns its removal.
@@ -164,6 +190,18 @@ function inTurn(task) {
 }
 
 /**
+ * Runs `task`, a fetch of the pages' own (a page's code, read in the
+ * background), in the reads' lane ahead of the reads waiting: the browser's
+ * connection kept for the operator's writes stays free.
+ * @template T
+ * @param {() => Promise<T>} task
+ * @returns {Promise<T>}
+ */
+export function inReadLane(task) {
+  return calls.run(task, true);
+}
+
+/**
  * The page shown now: the reads it asks for go before those of pages left.
  * @param {string | null} page
  */
@@ -177,26 +215,39 @@ export function showing(page) {
  * @param {RequestInit} [options]
  * @returns {Promise<any>}
  */
-function call(url, options) {
-  const write = !!options && !!options.method && options.method !== 'GET';
+/**
+ * @param {string} url
+ * @param {RequestInit} [options]
+ * @param {'read' | 'write' | 'upload'} [lane] a write (a person's action)
+ *   goes at once, ahead of the reads, stamped with the last beat heard
+ * @returns {Promise<any>}
+ */
+function call(url, options = {}, lane = 'read') {
   counted.asked += 1;
   tellCounts();
-  return calls.run(async () => {
+  const send = async () => {
+    if (link.lost) throw new DeviceError(0, null, { unsent: true });
+    const going = new AbortController();
+    onTheirWay.add(going);
+    const headers = lane === 'write' && link.beat !== null ? { ...options.headers, 'X-Beat': String(link.beat) } : options.headers;
     let res;
-    try {
-      res = await fetch(url, options);
-    } catch {
-      throw new DeviceError(0, null);
-    }
     let body = null;
     try {
-      body = await res.json();
+      res = await fetch(url, { ...options, headers, signal: going.signal, priority: lane === 'write' ? 'high' : 'low' });
+      try {
+        body = await res.json();
+      } catch {
+        body = null;
+      }
     } catch {
-      body = null;
+      throw new DeviceError(0, null, going.signal.aborted ? { lost: true } : {});
+    } finally {
+      onTheirWay.delete(going);
     }
     if (!res.ok) throw new DeviceError(res.status, body);
     return body;
-  }, write).finally(() => {
+  };
+  return (lane === 'read' ? calls.run(send) : send()).finally(() => {
     counted.answered += 1;
     tellCounts();
   });
@@ -350,23 +401,27 @@ export function replace(path, value) {
     method: 'POST',
     headers: { 'Content-Type': 'application/json' },
     body: JSON.stringify({ path, value }),
-  }))));
+  }, 'write'))));
 }
 
 // Runs one of the server's named actions on variables outside the device
 // tree (/api/action/<name>) with its integer arguments, after the writes
-// asked for before; resolves with its answer.
+// asked for before; resolves with its answer. A chore (the page's own, no
+// operator's: the timer pictures allowed) goes in the reads' lane instead,
+// never before an operator's write.
 /**
  * @param {string} name
  * @param {{ [name: string]: number }} [args]
+ * @param {{ chore?: boolean }} [options]
  * @returns {Promise<any>} the action's answer (the API table says what it holds)
  */
-export function action(name, args = {}) {
-  return inTurn(() => call('/api/action/' + encodeURIComponent(name), {
+export function action(name, args = {}, { chore = false } = {}) {
+  const ask = () => call('/api/action/' + encodeURIComponent(name), {
     method: 'POST',
     headers: { 'Content-Type': 'application/json' },
     body: JSON.stringify(args),
-  }));
+  }, chore ? 'read' : 'write');
+  return chore ? ask() : inTurn(ask);
 }
 
 // Where the device's timers stand, as the web server followed them from the
@@ -388,7 +443,7 @@ export async function upload(kind, blob, name) {
     method: 'POST',
     headers: { 'X-File-Name': encodeURIComponent(name || (blob instanceof File ? blob.name : '') || 'upload') },
     body: blob,
-  });
+  }, 'upload');
   return body.path;
 }
 
@@ -419,6 +474,7 @@ let updateQueued = false;
 function publishState(next) {
   // Kept without the mark of a read anew, which is for this call's listeners.
   state = { server: next.server, device: next.device };
+  linkLost(next.server === 'down' && !!next.silentMs);
   const summary = isUp() ? 'up' : 'down';
   for (const listener of stateListeners) listener(summary, { ...next });
 }
@@ -453,6 +509,7 @@ function openTransport() {
       port.onmessage = ({ data }) => {
         if (data.type === 'change') dispatch(data.frame);
         else if (data.type === 'state') publishState(data.state);
+        else if (data.type === 'beat') link.beat = data.t;
       };
       port.start();
       window.addEventListener('pagehide', () => port.postMessage({ type: 'bye' }));
@@ -464,7 +521,7 @@ function openTransport() {
       /* a stream of the page's own */
     }
   }
-  const own = new Streams(dispatch, publishState);
+  const own = new Streams(dispatch, publishState, { onBeat: (t) => { link.beat = t; } });
   return { update: (prefixes) => own.setPrefixes(prefixes) };
 }
 

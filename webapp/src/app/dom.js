@@ -243,47 +243,6 @@ export function select(options, value, onchange, attrs = {}) {
   return el;
 }
 
-// The latest action begun on each status line, or message said there.
-/** @type {WeakMap<Element, number>} */
-const turns = new WeakMap();
-
-/**
- * A status line that shows one message at a time ("ok", "error" or "info").
- * @param {Element} el
- * @param {string} text
- * @param {string} [kind]
- */
-export function message(el, text, kind = 'info') {
-  // What is said here now ends what an earlier action would still say.
-  nextTurn(el);
-  show(el, text, kind);
-}
-
-/**
- * A new turn of line El: what an earlier one would still say is dropped.
- * @param {Element} el
- */
-function nextTurn(el) {
-  const turn = (turns.get(el) || 0) + 1;
-  turns.set(el, turn);
-  return turn;
-}
-
-/**
- * @param {Element} el
- * @param {string} text
- * @param {string} kind
- */
-function show(el, text, kind) {
-  el.textContent = text;
-  el.className = 'op-message op-' + kind;
-  el.removeAttribute(AWAY);
-}
-
-// Marks a line that says the web server or the device is away: the frame's
-// banner says it once it knows, and clears such lines then.
-export const AWAY = 'data-away';
-
 // Sent to the focused control of a page the operator leaves, and to every
 // field as the page goes read-only: an edit not sent is dropped there, as
 // Escape drops it; the event's detail, if any, says why in its note.
@@ -291,60 +250,6 @@ export const LEAVING = 'op-leave';
 // Sent on window by a page with the shutdown request it asks ("SHUTDOWN",
 // "REBOOT", or null once the device refused it): the frame says it.
 export const LEAVING_ASKED = 'op-leaving-asked';
-
-/**
- * Asks Question; a no is said on Line (Nothing: what stays as it was), so
- * that no older message stands for its answer.
- * @param {HTMLElement} line
- * @param {string} question
- * @param {string} nothing
- */
-export function agreed(line, question, nothing) {
-  if (window.confirm(question)) return true;
-  message(line, nothing, 'info');
-  return false;
-}
-
-/**
- * Runs an async action and reports a failure in the status element.
- * @template T
- * @param {Element | null | undefined} statusEl
- * @param {() => T | Promise<T>} fn
- * @param {(el: Element, text: string, kind: string) => void} [tell] how the failure is said
- * @returns {Promise<T | undefined>}
- */
-export async function attempt(statusEl, fn, tell = message) {
-  try {
-    return await fn();
-  } catch (e) {
-    // The device or its web server gone: the frame's banner says it once.
-    const away = e && /** @type {{ status?: number }} */ (e).status;
-    if ((away === 0 || away === 503) && document.body.dataset.device !== 'up') return undefined;
-    if (!statusEl) return undefined;
-    tell(statusEl, (e instanceof Error && e.message) || String(e), 'error');
-    // Failed before the frame knew: its banner takes over the line.
-    if (away === 0 || away === 503) statusEl.setAttribute(AWAY, '');
-    return undefined;
-  }
-}
-
-/**
- * An operator's action on a status line: attempt(), fn given say(text,
- * kind) for its outcome, which is dropped once a later action or message
- * has begun there (an answer that comes late, or a check that reads what the
- * later action changed, never stands for it). Its failure is always said,
- * and leaves a later action's outcome its turn.
- * @template T
- * @param {Element} statusEl
- * @param {(say: (text: string, kind?: string) => void) => T | Promise<T>} fn
- * @returns {Promise<T | undefined>}
- */
-export function act(statusEl, fn) {
-  const turn = nextTurn(statusEl);
-  /** @type {(text: string, kind?: string) => void} */
-  const say = (text, kind = 'info') => { if (turns.get(statusEl) === turn) show(statusEl, text, kind); };
-  return attempt(statusEl, () => fn(say), show);
-}
 
 // A scheduler of redraws: later(fn) runs fn at the next animation frame,
 // once however many changes asked for it meanwhile.

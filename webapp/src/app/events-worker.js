@@ -2,7 +2,8 @@
 // event stream (browsers allow few connections per server, and each page
 // would otherwise hold one) whose changes go to the pages that subscribed to
 // their paths. Pages post {type: 'prefixes', prefixes} and {type: 'bye'};
-// they receive {type: 'change', frame} and {type: 'state', state}.
+// they receive {type: 'change', frame}, {type: 'state', state} and
+// {type: 'beat', t} (the server's time of each beat: it stamps their writes).
 
 import { Streams, covers } from './streams.js';
 
@@ -10,11 +11,13 @@ import { Streams, covers } from './streams.js';
  * What a page posts, and what it receives.
  * @typedef {{ type: 'prefixes', prefixes: string[] } | { type: 'bye' }} FromPage
  * @typedef {{ type: 'change', frame: import('./types.js').Frame }
- *   | { type: 'state', state: import('./types.js').StreamState }} ToPage
+ *   | { type: 'state', state: import('./types.js').StreamState } | { type: 'beat', t: number }} ToPage
  */
 
 /** @type {Map<MessagePort, string[]>} the pages and the prefixes each subscribed to */
 const pages = new Map();
+/** @type {number | null} the server's time of the last beat */
+let lastBeat = null;
 
 /**
  * @param {MessagePort} port
@@ -32,7 +35,8 @@ const streams = new Streams(
   },
   (state) => {
     for (const port of pages.keys()) post(port, { type: 'state', state });
-  });
+  },
+  { onBeat: (t) => { lastBeat = t; for (const port of pages.keys()) post(port, { type: 'beat', t }); } });
 
 function update() {
   streams.setPrefixes([...pages.values()].flat());
@@ -56,5 +60,6 @@ scope.onconnect = (/** @type {MessageEvent} */ event) => {
   };
   port.start();
   post(port, { type: 'state', state: streams.state });
+  if (lastBeat !== null && streams.state.server === 'up') post(port, { type: 'beat', t: lastBeat });
   update();
 };

@@ -15,7 +15,8 @@ import { literalLabel } from './labels.js';
 import { Absence } from './connection.js';
 import { Live, path } from './live.js';
 import { pageEntry } from './define.js';
-import { AWAY, LEAVING, LEAVING_ASKED, message } from './dom.js';
+import { LEAVING, LEAVING_ASKED } from './dom.js';
+import { linkBack, linkDown, settleLines } from './outcomes.js';
 
 /**
  * @typedef {import('./types.js').Page} Page
@@ -179,11 +180,15 @@ class Header {
       byId('connection').title = up ? 'Connected to the device' : 'Device not connected';
       this.absence.update(detail);
       document.body.dataset.device = state;
-      if (up && !wasUp) this.read();
+      if (up && !wasUp) {
+        this.read();
+        // What the lines said of the link no longer holds.
+        linkBack();
+      }
       if (!up) {
         this.set('ready', undefined);
-        // One banner says it: a page's line that said it first is cleared.
-        for (const line of document.querySelectorAll(`#frame-main .op-message[${AWAY}]`)) message(line, '');
+        // One banner says it: what a page's line said of it first goes.
+        linkDown();
       }
       wasUp = up;
     });
@@ -248,21 +253,31 @@ const FITTED = '.op-side, .op-tall';
 const BOTTOM_ROOM = 16;
 
 // What the page area says until the page shown is drawn: the page that
-// loads, and how many of the answers it asked of the device have come (on
-// a slow link a page takes a minute; it is never a blank area meanwhile).
+// loads, how many files (its code, its style) and how many of the answers it
+// asked of the device have come (on a slow link a page takes half a
+// minute; it is never a blank area, nor a line that stands, meanwhile).
 class LoadingLine {
   /** @param {HTMLElement} line */
   constructor(line) {
     this.line = line;
-    /** @type {Map<string, { title: string, from: { asked: number, answered: number } }>} the pages being loaded */
+    /** @type {Map<string, { title: string, from: { asked: number, answered: number, files: number } }>} the pages being loaded */
     this.pages = new Map();
     /** @type {string | null} the page shown */
     this.shown = null;
     this.counts = { asked: 0, answered: 0 };
+    // The files that came, the device's answers apart.
+    this.files = 0;
+    const heard = () => { if (this.shown !== null && this.pages.has(this.shown)) this.say(); };
     device.onCalls((counts) => {
       this.counts = counts;
-      if (this.shown !== null && this.pages.has(this.shown)) this.say();
+      heard();
     });
+    if (typeof PerformanceObserver === 'function') {
+      new PerformanceObserver((list) => {
+        this.files += list.getEntries().filter((e) => !/\/api\//.test(e.name)).length;
+        heard();
+      }).observe({ type: 'resource' });
+    }
   }
 
   /**
@@ -271,7 +286,7 @@ class LoadingLine {
    * @param {string} title
    */
   begin(id, title) {
-    this.pages.set(id, { title, from: { ...this.counts } });
+    this.pages.set(id, { title, from: { ...this.counts, files: this.files } });
     this.say();
     return () => {
       this.pages.delete(id);
@@ -290,9 +305,10 @@ class LoadingLine {
     this.line.hidden = !page;
     if (!page) return;
     const answered = this.counts.answered - page.from.answered, waiting = this.counts.asked - this.counts.answered;
-    this.line.textContent = answered || waiting
-      ? `Loading ${page.title}: ${answered} answer${answered === 1 ? '' : 's'} from the device, ${waiting} on the way…`
-      : `Loading ${page.title}…`;
+    const files = this.files - page.from.files;
+    const said = [files ? `${files} file${files === 1 ? '' : 's'}` : '',
+      answered || waiting ? `${answered} answer${answered === 1 ? '' : 's'} from the device, ${waiting} on the way` : ''].filter(Boolean);
+    this.line.textContent = said.length ? `Loading ${page.title}: ${said.join(', ')}…` : `Loading ${page.title}…`;
   }
 }
 
@@ -324,6 +340,9 @@ class Router {
       link.href = pageHref(id);
       link.dataset.page = id;
       link.textContent = module.title || id;
+      // The page shown is where its link leads: no history entry that the
+      // browser's Back would then go back to without changing anything.
+      link.addEventListener('click', (e) => { if (this.current === id) e.preventDefault(); });
       this.nav.appendChild(link);
       this.pages.set(id, { id, module, container, mounted: null, view: null });
     }
@@ -392,6 +411,9 @@ class Router {
       if (focused && old.container.contains(focused)) focused.dispatchEvent(new CustomEvent(LEAVING));
       old.container.hidden = true;
       if (old.view && old.view.hide) old.view.hide();
+      // What its lines said of past actions is not said on coming back (by
+      // the browser's Back or a link): its failures stay, and actions under way.
+      settleLines(old.container);
     }
     this.current = entry.id;
     device.showing(entry.id);
@@ -495,16 +517,25 @@ async function start() {
   window.addEventListener('hashchange', () => router.route());
   // Every page reads the schema: asked for now, beside the page's own code.
   device.schema().catch(() => { /* asked again by the page */ });
-  const ids = await pageList();
   // The page asked for first, the navigation's other pages once it is
-  // shown: on a slow link its code and reads come before theirs.
+  // shown: on a slow link its code and reads come before theirs. Its code
+  // is asked for beside the page list (one round trip, not two).
   const { id } = parseHash(location.hash);
-  const first = ids.includes(id) ? await loadEntry(id) : null;
+  const guessed = /^[a-z][a-z0-9-]*$/.test(id)
+    ? import(new URL(`../pages/${id}/page.js`, import.meta.url).href).catch(() => null) : Promise.resolve(null);
+  const ids = await pageList();
+  let first = null;
+  if (ids.includes(id)) {
+    const found = await guessed;
+    first = found ? { id, module: /** @type {Page} */ (found.default) } : await loadEntry(id);
+  }
   if (first) {
     router.add([first]);
     await showFirst(router);
   }
-  const others = await Promise.all(ids.filter((other) => !first || other !== id).map(loadEntry));
+  // In the reads' lane: a CUT clicked as the page is drawn finds the
+  // browser's connection kept for it free.
+  const others = await Promise.all(ids.filter((other) => !first || other !== id).map((other) => device.inReadLane(() => loadEntry(other))));
   router.add(/** @type {{ id: string, module: Page }[]} */ (others.filter((page) => page !== null)));
   router.complete = true;
   // A page asked for meanwhile, one not known, or (without one) the first.

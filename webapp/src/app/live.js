@@ -124,8 +124,16 @@ function registryOf(device) {
     const fresh = { values: new Map(), changes: new Map(), loaded: new Map(), prefixes: new Set(), lives: new Set() };
     r = fresh;
     registries.set(device, r);
-    // What was read before the device went away is read again.
-    if (device.onDeviceState) device.onDeviceState((state) => { if (state !== 'up') fresh.loaded.clear(); });
+    // What was read before the device went away is read again (not what is
+    // read before the page first heard it was there: the state the page
+    // starts in, said again, is no going away).
+    let wasUp = false;
+    if (device.onDeviceState) {
+      device.onDeviceState((state) => {
+        if (state !== 'up' && wasUp) fresh.loaded.clear();
+        wasUp = state === 'up';
+      });
+    }
   }
   return r;
 }
@@ -296,7 +304,7 @@ export class Live {
     });
     let wasUp = this.device.isUp ? this.device.isUp() : true;
     const stopState = this.device.onDeviceState((state) => {
-      if (state !== 'up') this.shared.loaded.clear();
+      if (state !== 'up' && wasUp) this.shared.loaded.clear();
       if (this.onDevice) this.onDevice(state);
       if (state === 'up' && !wasUp && reload) reload();
       wasUp = state === 'up';

@@ -21,7 +21,7 @@ export function allowTimerPictures(device) {
     device.onDeviceState((state) => { if (state !== 'up') lifted = null; });
   }
   if (!lifted) {
-    lifted = device.action('snapshot.lift').then(() => true, () => { lifted = null; return false; });
+    lifted = device.action('snapshot.lift', {}, { chore: true }).then(() => true, () => { lifted = null; return false; });
   }
   return lifted;
 }

@@ -8,6 +8,13 @@
 // lose its changes. A stream that ends any other way (dropped by the server
 // for falling behind, the server gone) may have lost changes: the state
 // goes down and up again, and the pages read what they show anew.
+//
+// The server beats on every stream (its time, every second): a stream that
+// said hello and then brings nothing for the server's lateMs has lost its
+// link (the link holds its bytes, or dropped them without a word): the
+// state goes down, saying so, and a new stream is opened. The last beat's
+// time stamps the page's writes (a write the server gets lateMs after it is
+// refused, never run late).
 
 /**
  * @typedef {import('./types.js').Frame} Frame
@@ -35,6 +42,8 @@ const IDLE_PREFIX = ROOT + '/system/@props/ready';
 // A stream the server refused or closed for good is opened again after this.
 const REOPEN_MIN_MS = 1000;
 const REOPEN_MAX_MS = 10000;
+// Silence after which the link is taken as lost, until the server says its own.
+const LATE_MS = 5000;
 
 /**
  * Whether `prefix` covers `path` (both canonical).
@@ -63,6 +72,7 @@ function parse(event) {
  * @property {SourceClass} [Source] the browser's EventSource, or a stand-in
  * @property {(fn: () => void, ms: number) => unknown} [setTimer]
  * @property {(timer: unknown) => void} [clearTimer]
+ * @property {(t: number) => void} [onBeat] told the server's time of each beat
  */
 
 export class Streams {
@@ -72,9 +82,13 @@ export class Streams {
    * @param {StreamOptions} [options]
    */
   constructor(onFrame, onState, { Source = globalThis.EventSource, setTimer = (fn, ms) => setTimeout(fn, ms),
-    clearTimer = (timer) => clearTimeout(/** @type {number} */ (timer)) } = {}) {
+    clearTimer = (timer) => clearTimeout(/** @type {number} */ (timer)), onBeat = () => {} } = {}) {
     this.onFrame = onFrame;
     this.onState = onState;
+    this.onBeat = onBeat;
+    this.lateMs = LATE_MS;
+    /** @type {unknown} the silence that says the link is lost */
+    this.silence = null;
     this.Source = Source;
     this.setTimer = setTimer;
     this.clearTimer = clearTimer;
@@ -100,15 +114,40 @@ export class Streams {
   }
 
   /**
-   * @param {Partial<StreamState>} change
+   * @param {Partial<StreamState>} change (silentMs: the link was lost)
    * @param {boolean} [again] part of a read anew
    */
   setState(change, again = false) {
+    /** @type {StreamState} */
     const next = { server: change.server || this.state.server, device: change.device || this.state.device };
     if (next.server === 'down') next.device = 'down';
-    if (next.server === this.state.server && next.device === this.state.device) return;
+    if (next.server === 'down' && change.silentMs) next.silentMs = change.silentMs;
+    if (next.server === this.state.server && next.device === this.state.device && next.silentMs === this.state.silentMs) return;
     this.state = next;
     this.onState(again ? { ...next, again } : next);
+  }
+
+  // Something came on Stream: its link holds, until lateMs of silence.
+  /** @param {Stream} stream */
+  heard(stream) {
+    if (stream !== this.current || stream.id === null) return;
+    this.clearTimer(this.silence);
+    this.silence = this.setTimer(() => this.silent(stream), this.lateMs);
+  }
+
+  // Nothing came for lateMs: the link is lost; a new stream is opened.
+  /** @param {Stream} stream */
+  silent(stream) {
+    this.silence = null;
+    if (stream !== this.current) return;
+    stream.source.close();
+    if (this.previous) {
+      this.previous.source.close();
+      this.previous = null;
+    }
+    this.lost = false;
+    this.setState({ server: 'down', silentMs: this.lateMs });
+    this.reopenLater();
   }
 
   // Changes may have been missed: down and up again, so that pages read anew.
@@ -145,6 +184,8 @@ export class Streams {
   open() {
     this.clearTimer(this.reopenTimer);
     this.reopenTimer = null;
+    this.clearTimer(this.silence);
+    this.silence = null;
     this.deferred = false;
     const old = this.current;
     const Source = this.Source;
@@ -165,18 +206,33 @@ export class Streams {
     /** @type {Stream} */
     const stream = { source: new Source('/api/events?' + query.join('&')), id: null, waiting: after ? [] : null };
     this.current = stream;
+    this.follow(stream);
+  }
+
+  // What the server sends on Stream.
+  /** @param {Stream} stream */
+  follow(stream) {
     const { source } = stream;
+    const Source = this.Source;
     source.addEventListener('hello', (event) => {
       if (stream !== this.current) return;
       const data = parse(event);
       const reopened = stream.id !== null;
       stream.id = data && typeof data.id === 'string' ? data.id : null;
+      if (data && Number.isFinite(data.lateMs) && data.lateMs > 0) this.lateMs = data.lateMs;
+      this.heard(stream);
       this.reopenMs = REOPEN_MIN_MS;
       // The browser opened it again by itself after it ended: changes were lost.
       if (reopened) this.lost = true;
       this.openDeferred();
     });
+    source.addEventListener('beat', (event) => {
+      const data = parse(event);
+      this.heard(stream);
+      if (stream === this.current && data && Number.isFinite(data.t)) this.onBeat(data.t);
+    });
     source.addEventListener('change', (event) => {
+      this.heard(stream);
       const frame = parse(event);
       if (!frame) return;
       if (stream === this.current) {
@@ -191,6 +247,7 @@ export class Streams {
     });
     source.addEventListener('device', (event) => {
       if (stream !== this.current) return;
+      this.heard(stream);
       const data = parse(event);
       const wasUp = this.state.server === 'up' && this.state.device === 'up';
       this.setState({ server: 'up', device: data && data.state === 'up' ? 'up' : 'down' });
@@ -207,6 +264,8 @@ export class Streams {
         return;
       }
       if (stream !== this.current) return;
+      this.clearTimer(this.silence);
+      this.silence = null;
       this.setState({ server: 'down' });
       this.lost = false;
       if (source.readyState === Source.CLOSED) this.reopenLater();

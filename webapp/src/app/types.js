@@ -58,6 +58,8 @@
  * @property {DeviceState} device
  * @property {boolean} [again] down and up at once so that the pages read
  *   anew (changes may have been missed): neither the server nor the device went
+ * @property {number} [silentMs] down because nothing came on the stream for
+ *   this long: the link to the web server is lost (it holds or drops what is sent)
  */
 
 /**

@@ -4,7 +4,7 @@
 // information file, factory reset, reboot and shut down.
 
 import {
-  styleFilePage, progressBar, statusLine, confirmButton, maskToSet, setToMask, moduleChooser, download, describeError,
+  styleFilePage, progressBar, statusLine, confirmButton, maskToSet, setToMask, moduleChooser, download,
 } from './widgets.js';
 import { element, LEAVING_ASKED } from '../../app/dom.js';
 import { Live, path, under } from '../../app/live.js';
@@ -215,7 +215,7 @@ class ConfigState {
       await this.device.replace(leaf, value);
       return true;
     } catch (e) {
-      if (line) line.set(describeError(e), 'error');
+      if (line) line.fail(e);
       return false;
     }
   }
@@ -244,7 +244,7 @@ function exportSection(cfg) {
   dest.addEventListener('change', holdLogs);
   holdLogs();
   const progress = progressBar('export');
-  const status = statusLine('export');
+  const status = statusLine('export', 'Export');
   const link = element('a', { class: 'download', 'data-download': 'export', hidden: true });
   /** @type {string | null} */
   let wanted = null;
@@ -321,7 +321,7 @@ async function requestExtract(cfg, source, file, { status, progress }) {
     try {
       uploaded = await cfg.device.upload('archive', file);
     } catch (e) {
-      status.set(describeError(e), 'error');
+      status.fail(e);
       return;
     }
     if (!await cfg.write(inExtract('cmd/@props/source'), 'EXTERNAL', status)) return;
@@ -342,7 +342,7 @@ function loadArea(cfg) {
   modules.enable(new Set());
   const stillOption = choiceSelect('still-option', STILL_OPTIONS);
   const progress = progressBar('load');
-  const status = statusLine('load');
+  const status = statusLine('load', 'Load');
   const button = element('button', { type: 'button', class: 'primary', 'data-action': 'load', disabled: true }, 'Load into the device');
   // What an archive does not restore, said before the load.
   const screensNote = element('p', { class: 'note', 'data-role': 'screensNote' });
@@ -380,7 +380,7 @@ function loadArea(cfg) {
 function importSection(cfg) {
   const file = element('input', { type: 'file', accept: '.qvc', name: 'import-file', 'aria-label': 'Configuration archive (.qvc)' });
   const source = slotSelect('import-source', cfg.slots, 'the file chosen here');
-  const extract = { progress: progressBar('extract'), status: statusLine('extract') };
+  const extract = { progress: progressBar('extract'), status: statusLine('extract', 'Reading the archive') };
   const versions = element('div', { class: 'versions', 'data-versions': '' });
   const load = loadArea(cfg);
   const extractButton = element('button', { type: 'button', class: 'primary', 'data-action': 'extract' }, 'Read archive');
@@ -488,7 +488,7 @@ async function refreshSlot(cfg, slot, entry) {
 /** @param {ConfigState} cfg */
 function bankSection(cfg) {
   const body = element('tbody');
-  const status = statusLine('bank');
+  const status = statusLine('bank', 'The stored configurations\' request');
   /** @type {Map<string, ReturnType<typeof slotRow>>} */
   const rows = new Map();
   /** @type {Set<string>} */
@@ -552,7 +552,7 @@ function bankSection(cfg) {
 
 /** @param {ConfigState} cfg */
 function hardwareSection(cfg) {
-  const status = statusLine('hardware');
+  const status = statusLine('hardware', 'Hardware export');
   const link = element('a', { class: 'download', 'data-download': 'hardware', hidden: true });
   let wanted = false;
   const button = element('button', { type: 'button', 'data-action': 'hardware' }, 'Write hardware information file');
@@ -582,7 +582,7 @@ function resetSection(cfg) {
   const mode = choiceSelect('reset-mode', RESET_MODES);
   const modules = moduleChooser('reset', cfg.moduleKeys, []);
   const progress = progressBar('reset');
-  const status = statusLine('reset');
+  const status = statusLine('reset', 'Reset');
   mode.addEventListener('change', () => { modules.element.hidden = mode.value !== 'DEFAULT'; });
   const reset = confirmButton('Reset', 'Reset the device? Settings are lost and the device restarts.', async () => {
     progress.set(0);
@@ -613,7 +613,7 @@ function resetSection(cfg) {
 
 /** @param {ConfigState} cfg */
 function powerSection(cfg) {
-  const status = statusLine('power');
+  const status = statusLine('power', 'Reboot or shut down');
   /**
    * @param {string} request
    * @param {string} text
@@ -629,7 +629,7 @@ function powerSection(cfg) {
       const code = /** @type {{ status?: number }} */ (e).status;
       if (code === 0 || code === 503) return;
       window.dispatchEvent(new CustomEvent(LEAVING_ASKED, { detail: null }));
-      status.set(describeError(e), 'error');
+      status.fail(e);
     }
   };
   const reboot = confirmButton('Reboot', () => rebootQuestion(cfg), power('REBOOT', 'The device restarts…'), { name: 'reboot' });

@@ -9,7 +9,8 @@ export default {
 
   async mount(container, ctx) {
     /** @type {typeof import('./config.js')} */
-    const { mountConfig } = await pageModule(import.meta.url, './config.js');
+    const { mountConfig } = await pageModule(import.meta.url, './config.js',
+    ['../../app/forms.js', '../../app/messages.js', '../../app/startup.js', './widgets.js']);
     return mountConfig(container, ctx);
   },
 };

@@ -3,6 +3,7 @@
 // device wrote.
 
 import { element } from '../../app/dom.js';
+import { failed, note, outcome } from '../../app/outcomes.js';
 
 /**
  * Gives `container` the shared look of the file pages, plus a style sheet of its own.
@@ -40,10 +41,15 @@ export function progressBar(name) {
   };
 }
 
-// A line of text with a tone: 'info', 'ok', 'busy' or 'error'.
-/** @param {string} name */
-export function statusLine(name) {
-  const root = element('div', { class: 'status-line', 'data-status': name });
+// A section's line of outcomes (app/outcomes.js), its action named Action:
+// set(text, tone) says what its request came to ('ok' and 'error' as the
+// action's outcome, 'info' and 'busy' as a word), fail(e) that it failed.
+/**
+ * @param {string} name
+ * @param {string} action
+ */
+export function statusLine(name, action) {
+  const root = element('div', { class: 'status-line', 'data-status': name, role: 'status' });
   return {
     element: root,
     /**
@@ -51,8 +57,14 @@ export function statusLine(name) {
      * @param {string} [tone]
      */
     set(text, tone = 'info') {
-      root.textContent = text || '';
+      if (text && (tone === 'ok' || tone === 'error')) outcome(root, action, text, tone);
+      else note(root, text || '', 'info');
       root.dataset.tone = tone;
+    },
+    /** @param {unknown} e */
+    fail(e) {
+      failed(root, action, e);
+      root.dataset.tone = 'error';
     },
   };
 }
@@ -189,14 +201,3 @@ export function moduleChooser(name, keys, checked = keys) {
 
 export { download } from '../../app/exports.js';
 
-/**
- * What went wrong, as the page says it.
- * @param {any} e a DeviceError, an Error or what was thrown
- * @returns {string}
- */
-export function describeError(e) {
-  if (e && e.status === 413) return 'The file is larger than the device accepts.';
-  if (e && e.status === 0) return 'The web server cannot be reached.';
-  if (e && e.status === 503) return 'The device is not connected.';
-  return (e && e.message) || String(e);
-}

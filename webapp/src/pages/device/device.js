@@ -2,7 +2,8 @@
 // usage counters, temperatures, the simulated LAN settings, clock and time zone.
 
 import { Live, path, under } from '../../app/live.js';
-import { element, svgElement, clear, message, attempt, redrawer } from '../../app/dom.js';
+import { element, svgElement, clear, redrawer } from '../../app/dom.js';
+import { act, attempt } from '../../app/outcomes.js';
 import { labels, field, group, release, format, shown, known } from '../../app/forms.js';
 import { literalLabel, ipAddress, macAddress, dateText, spelled } from '../../app/labels.js';
 
@@ -233,13 +234,15 @@ function drawTime(pg) {
  */
 async function refresh(pg, said) {
   const { live, status } = pg;
-  await attempt(status, async () => {
+  /** @param {(text: string, kind?: string) => void} [say] */
+  const ask = async (say) => {
     await live.set(path('system/rtc/cmd/@props/xRequest'), 'UPDATE_STATUS');
     for (const k of /** @type {const} */ (['counter', 'temperature'])) await live.set(path(`system/${k}/control/@props/xRefresh`), true);
     await live.loadAll([path('system/counter'), path('system/temperature'), path('system/rtc/status')], { fresh: true });
     pg.readAt.textContent = `Clock, usage and temperatures as the device gave them at ${new Date().toLocaleTimeString('en-GB')} (this computer's time).`;
-    if (said) message(status, said, 'ok');
-  });
+    if (said && say) say(said, 'ok');
+  };
+  await (said ? act(status, 'Refresh', ask) : attempt(status, () => ask()));
 }
 
 /** @param {DevicePage} pg */

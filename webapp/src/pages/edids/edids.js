@@ -4,7 +4,8 @@
 // plug's EDID (store the editing area, back to default).
 
 import { Live, path, under } from '../../app/live.js';
-import { element, clear, select, message, attempt, act, redrawer, agreed } from '../../app/dom.js';
+import { element, clear, select, redrawer } from '../../app/dom.js';
+import { act, agreed, attempt, refuse } from '../../app/outcomes.js';
 import { labels, field, release, unavailable } from '../../app/forms.js';
 import { spelled, formatLabel } from '../../app/labels.js';
 import { sourceNames } from '../../app/names.js';
@@ -52,6 +53,8 @@ import { sourceNames } from '../../app/names.js';
 const SIZES = [128, 256, 384, 512];
 /** @type {{ [role: string]: string }} */
 const CHOICE_NAMES = { template: 'Preferred timing template', custom: 'Custom format', target: 'Slot to save into' };
+// The upload of an EDID file into the editing area, as the page names it.
+const UPLOAD = 'Upload into the editing area';
 /** @type {{ [status: string]: [string, Tone] }} */
 const CHECK = {
   UNKNOWN: ['Not checked yet.', 'info'],
@@ -210,7 +213,7 @@ function drawSlot(pg) {
  */
 async function load(pg, n) {
   const { live, status } = pg;
-  await act(status, async (say) => {
+  await act(status, `Load slot ${pg.number(n)}`, async (say) => {
     await live.set(path(`system/edid/load/$bank/@items/${n}/@props/xRequest`), true);
     await live.loadAll([path('system/edid/edit')], { fresh: true });
     say(`Slot ${pg.number(n)} loaded into the editing area.`, 'ok');
@@ -224,7 +227,7 @@ async function load(pg, n) {
 async function remove(pg, n) {
   const { status, number } = pg;
   if (!agreed(status, `Delete EDID slot ${number(n)}?`, `Nothing deleted: slot ${number(n)} stays.`)) return;
-  await act(status, async (say) => { await pg.live.set(bank(n, 'control/@props/xDelete'), true); say(`Slot ${number(n)} deleted.`, 'ok'); });
+  await act(status, `Delete slot ${number(n)}`, async (say) => { await pg.live.set(bank(n, 'control/@props/xDelete'), true); say(`Slot ${number(n)} deleted.`, 'ok'); });
 }
 
 // The device's own request: one write, the factory slots stay.
@@ -232,7 +235,7 @@ async function remove(pg, n) {
 async function deleteAll(pg) {
   const { status } = pg;
   if (!agreed(status, 'Delete every user EDID slot (factory slots stay)?', 'Nothing deleted: every slot stays.')) return;
-  await act(status, async (say) => {
+  await act(status, 'Delete all user slots', async (say) => {
     const answer = await pg.device.action('edid.deleteAll');
     if (!answer.accepted) throw new Error('The device did not take the delete-all request.');
     say('Every user slot deleted (the factory slots stay).', 'ok');
@@ -247,9 +250,9 @@ async function uploadBin(pg, file) {
   const { live, status } = pg;
   const bytes = new Uint8Array(await file.arrayBuffer());
   const refused = checkEdidFile(file.name, bytes);
-  if (refused) { message(status, refused, 'error'); status.dataset.refused = 'page'; return; }
+  if (refused) { refuse(status, UPLOAD, refused); status.dataset.refused = 'page'; return; }
   delete status.dataset.refused;
-  await act(status, async (say) => {
+  await act(status, UPLOAD, async (say) => {
     const length = (pg.v(edit('control/@props/data')) || []).length || 512;
     const data = Array.from({ length }, (_, i) => (i < bytes.length ? bytes[i] : 255));
     await live.set(edit('control/@props/dataSize'), String(bytes.length));
@@ -297,8 +300,9 @@ async function holdsArea(pg, n) {
 async function save(pg) {
   const { status, v, number } = pg;
   const n = pg.state.target;
-  if (v(bank(n, 'status/@props/isProtected'))) { message(status, `Slot ${number(n)} is a factory slot and cannot be written.`, 'error'); return; }
-  await act(status, async (say) => {
+  const name = `Save into slot ${number(n)}`;
+  if (v(bank(n, 'status/@props/isProtected'))) { refuse(status, name, `Slot ${number(n)} is a factory slot and cannot be written.`); return; }
+  await act(status, name, async (say) => {
     if (await checkArea(pg) === 'INVALID') {
       say(`Nothing saved into slot ${number(n)}: the editing area is not a valid EDID (the check refuses it). Load or upload a valid one first.`, 'error');
       return;
@@ -330,7 +334,7 @@ function choice(pg, list, key, text, role) {
  */
 function applyTiming(pg, kind, x) {
   const { live } = pg;
-  return act(pg.status, async (say) => {
+  return act(pg.status, 'Preferred timing', async (say) => {
     const p = edit(`control/prefFormat/${kind}/$bank/@items/${x}/@props/xApply`);
     await live.set(p, false);
     await live.set(p, true);
@@ -378,7 +382,7 @@ function drawEdit(pg) {
     element('div', { class: 'op-row' }, element('span', {}, 'Preferred timing from a template'), choice(pg, validTemplates, 'template', formatLabel, 'template'),
       element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'template' }, disabled: !validTemplates.length, onclick: () => applyTiming(pg, 'fromTemplate', state.template) }, 'Apply')),
     customRow(pg, validCustoms),
-    element('div', { class: 'op-row' }, element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'check' }, onclick: () => act(status, (say) => check(pg, say)) }, 'Check'),
+    element('div', { class: 'op-row' }, element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'check' }, onclick: () => act(status, 'Check', (say) => check(pg, say)) }, 'Check'),
       element('span', {}, 'Save into slot'), choice(pg, writable, 'target', (n) => String(number(n)) + (v(bank(n, 'status/@props/isAvailable')) ? ' (written)' : ''), 'target'),
       element('button', { type: 'button', class: 'op-button op-primary', dataset: { cmd: 'save' }, onclick: () => save(pg) }, 'Save')),
     element('div', { class: 'op-row' }, element('span', {}, 'Upload a .bin into the editing area'), file));
@@ -409,7 +413,7 @@ function drawPlugs(pg) {
 async function store(pg, i, p) {
   const { live, v, status } = pg;
   const name = pg.names.name(i);
-  await act(status, async (say) => {
+  await act(status, `Store on ${name}`, async (say) => {
     // The input takes any area; one the check refuses is stored only when asked.
     const invalid = await checkArea(pg) === 'INVALID';
     if (invalid && !window.confirm(`The editing area is not a valid EDID: the check refuses it. Store it on ${name} anyway? Its EDID will then not be valid.`)) {
@@ -432,7 +436,7 @@ async function store(pg, i, p) {
  */
 async function toDefault(pg, i, p) {
   const { status } = pg;
-  await act(status, async (say) => { await pg.live.set(plug(i, p, 'cmd/@props/xReset'), true); say(`${pg.names.name(i)} back to its default EDID.`, 'ok'); });
+  await act(status, `Default EDID on ${pg.names.name(i)}`, async (say) => { await pg.live.set(plug(i, p, 'cmd/@props/xReset'), true); say(`${pg.names.name(i)} back to its default EDID.`, 'ok'); });
 }
 
 /** @param {EdidsPage} pg */

@@ -180,7 +180,7 @@ export default {
   // The tree and the detail are read at the first visit, not with every page's start.
   async mount(container, ctx) {
     const explorer = new Explorer(container, ctx);
-    const [schema, tree, detail] = await Promise.all([ctx.device.schema(), pageModule(import.meta.url, './tree.js'), pageModule(import.meta.url, './detail.js')]);
+    const [schema, tree, detail] = await Promise.all([ctx.device.schema(), pageModule(import.meta.url, './tree.js'), pageModule(import.meta.url, './detail.js', ['./editors.js', './tree.js'])]);
     explorer.start(schema, { TreeView: tree.TreeView, DetailView: detail.DetailView });
     return { show: (rest) => explorer.show(rest) };
   },

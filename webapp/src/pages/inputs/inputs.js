@@ -2,7 +2,8 @@
 // picture settings and setting memory, and the input pre-configuration.
 
 import { Live, path, under } from '../../app/live.js';
-import { element, clear, message, attempt, redrawer, agreed } from '../../app/dom.js';
+import { element, clear, redrawer } from '../../app/dom.js';
+import { act, agreed, attempt } from '../../app/outcomes.js';
 import { labels, field, group, release, request, shown, cropRefusal } from '../../app/forms.js';
 import { inputName } from '../../app/labels.js';
 
@@ -155,7 +156,7 @@ function drawSettings(pg) {
     field(live, schema, plg(i, 'control/@props/source'), { label: 'Source number' }),
     element('div', { class: 'op-row' }, element('button', {
       type: 'button', class: 'op-button', dataset: { cmd: 'reset' },
-      onclick: () => attempt(status, async () => { await live.set(plg(i, 'settings/@props/xReset'), true); message(status, `${nameOf(i)}: settings back to their defaults.`, 'ok'); }),
+      onclick: () => act(status, `Reset ${nameOf(i)}`, async (say) => { await live.set(plg(i, 'settings/@props/xReset'), true); say(`${nameOf(i)}: settings back to their defaults.`, 'ok'); }),
     }, 'Reset to defaults')),
     element('div', { class: 'op-groups' }, SETTINGS.map(([name, sub]) => group(live, schema, name, plg(i, `settings/${sub}`), {
       prefixLabel: true,
@@ -215,10 +216,10 @@ async function readMemory(pg, slot, info) {
 async function deleteAllMemories(pg) {
   const { status } = pg;
   if (!agreed(status, 'Delete every setting memory? The inputs go back to their default settings.', 'Nothing deleted: every setting memory stays.')) return;
-  await attempt(status, async () => {
+  await act(status, 'Delete every setting memory', async (say) => {
     const answer = await pg.device.action('setmem.deleteAll');
     if (!answer.accepted) throw new Error('The device did not take the request.');
-    message(status, 'Every setting memory deleted; the inputs are back to their default settings.', 'ok');
+    say('Every setting memory deleted; the inputs are back to their default settings.', 'ok');
   });
 }
 
@@ -244,10 +245,13 @@ function drawPreconfig(pg) {
   const err = v(pc('new/status/@props/error'));
   const changed = v(pc('new/status/@props/hasChanged'));
   /** @type {(name: 'xApply' | 'xCheck' | 'xCopyFromCurrent', text: string) => HTMLElement} */
-  const req = (name, text) => element('button', {
-    type: 'button', class: 'op-button', dataset: { cmd: name },
-    onclick: () => attempt(status, async () => { await request(live, pc(`new/control/@props/${name}`)); message(status, text, 'ok'); }),
-  }, name === 'xApply' ? 'Apply' : name === 'xCheck' ? 'Check' : 'Copy from applied');
+  const req = (name, text) => {
+    const title = name === 'xApply' ? 'Apply' : name === 'xCheck' ? 'Check' : 'Copy from applied';
+    return element('button', {
+      type: 'button', class: 'op-button', dataset: { cmd: name },
+      onclick: () => act(status, `${title} (pending configuration)`, async (say) => { await request(live, pc(`new/control/@props/${name}`)); say(text, 'ok'); }),
+    }, title);
+  };
   pg.detail.append(
     element('div', { class: 'op-row' }, req('xCopyFromCurrent', 'Pending configuration copied from the applied one.'), req('xCheck', 'Pending configuration checked.'), req('xApply', 'Pending configuration applied.'),
       element('span', { class: err ? 'op-bad-text' : 'op-ok-text', dataset: { role: 'preconfigState' } },

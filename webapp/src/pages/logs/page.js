@@ -3,6 +3,7 @@
 // server's /api/logs calls: the variables are not in the device tree.
 
 import { element } from '../../app/dom.js';
+import { failed, note, outcome } from '../../app/outcomes.js';
 
 /**
  * @typedef {import('../../app/types.js').Page} Page
@@ -58,6 +59,8 @@ function size(bytes) {
 /** @param {number} ms */
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// What a line says (app/outcomes.js), the action named by its data-action:
+// 'done' and 'error' its outcome, 'busy' and 'idle' a word.
 /**
  * @param {HTMLElement} node
  * @param {string} kind
@@ -65,7 +68,18 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
  */
 function say(node, kind, text) {
   node.dataset.kind = kind;
-  node.textContent = text;
+  if (kind === 'done' || kind === 'error') outcome(node, node.dataset.action || '', text, kind === 'done' ? 'ok' : 'error');
+  else note(node, text);
+}
+
+/**
+ * The line's action failed (E: what was thrown).
+ * @param {HTMLElement} node
+ * @param {unknown} e
+ */
+function fail(node, e) {
+  node.dataset.kind = 'error';
+  failed(node, node.dataset.action || '', e);
 }
 
 // The page's two panels: the export with its status, progress and archives,
@@ -73,7 +87,7 @@ function say(node, kind, text) {
 function layout() {
   const rows = element('tbody');
   const parts = {
-    message: element('div', { class: 'logs-message', dataset: { role: 'export-status' } }),
+    message: element('div', { class: 'logs-message', role: 'status', dataset: { role: 'export-status', action: 'Log export' } }),
     bar: element('progress', { max: '1', dataset: { role: 'export-progress' } }),
     exportButton: element('button', { type: 'button', class: 'primary', dataset: { role: 'export' } }, 'Export the logs'),
     rows,
@@ -81,7 +95,7 @@ function layout() {
       element('thead', {}, element('tr', {}, element('th', {}, 'archive'), element('th', {}, 'size'), element('th', {}, 'made'), element('th', {}, ''))),
       rows),
     markButton: element('button', { type: 'button', dataset: { role: 'mark' } }, 'Mark the trace'),
-    markMessage: element('div', { class: 'logs-message', dataset: { role: 'mark-status' } }),
+    markMessage: element('div', { class: 'logs-message', role: 'status', dataset: { role: 'mark-status', action: 'Marking the trace' } }),
     marks: element('ul', { class: 'logs-muted', dataset: { role: 'marks' } }),
   };
   parts.bar.hidden = true;
@@ -141,7 +155,7 @@ class LogsView {
       this.showArchives(state.archives);
       return state;
     } catch (e) {
-      say(this.parts.message, 'error', /** @type {Error} */ (e).message);
+      fail(this.parts.message, e);
       return null;
     }
   }
@@ -160,7 +174,7 @@ class LogsView {
       this.showArchives(state.archives);
     } catch (e) {
       bar.hidden = true;
-      say(message, 'error', /** @type {Error} */ (e).message);
+      fail(message, e);
     } finally {
       this.exporting = false;
       exportButton.disabled = false;
@@ -176,7 +190,7 @@ class LogsView {
       say(markMessage, 'done', `Marked at ${time}.`);
       marks.prepend(element('li', {}, `${time}: ${MARKER}`));
     } catch (e) {
-      say(markMessage, 'error', /** @type {Error} */ (e).message);
+      fail(markMessage, e);
     } finally {
       markButton.disabled = false;
     }

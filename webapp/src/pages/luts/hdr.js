@@ -3,7 +3,8 @@
 // the HDR infoframe library (capture from an input, edit, erase).
 
 import { path, under } from '../../app/live.js';
-import { element, select, message, attempt } from '../../app/dom.js';
+import { element, select } from '../../app/dom.js';
+import { act, attempt } from '../../app/outcomes.js';
 import { labels, field, release, group, shown } from '../../app/forms.js';
 import { sourceLabel, spelled } from '../../app/labels.js';
 
@@ -130,13 +131,13 @@ function drawSources(hv) {
  */
 function capture(hv, n) {
   const { live, status, state, v } = hv;
-  return attempt(status, async () => {
+  return act(status, `Capture into slot ${n}`, async (say) => {
     const p = frame(n, `control/$input/@items/${state.captureInput}/@props/xLoadFromInput`);
     await live.set(p, false);
     await live.set(p, true);
     await live.load(frame(n, 'status'), { fresh: true });
     const r = v(frame(n, 'status/@props/loadFromInput'));
-    message(status, r === 'ERROR_NO_VALID_INFO' ? `${sourceLabel(state.captureInput)} sends no HDR infoframe to capture.` : `Infoframe of ${sourceLabel(state.captureInput)} captured into slot ${n}.`,
+    say(r === 'ERROR_NO_VALID_INFO' ? `${sourceLabel(state.captureInput)} sends no HDR infoframe to capture.` : `Infoframe of ${sourceLabel(state.captureInput)} captured into slot ${n}.`,
       r === 'ERROR_NO_VALID_INFO' ? 'error' : 'ok');
   });
 }
@@ -151,7 +152,7 @@ function drawLibrary(hv) {
   const n = /** @type {string} chosen just above */ (state.frame);
   library.append(element('div', { class: 'op-row' }, element('h3', {}, 'HDR infoframe library'),
     element('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'eraseAllFrames' },
-      onclick: () => window.confirm('Erase every HDR infoframe of the library?') && attempt(status, () => live.set(path('hdrInfoFrame/library/$bank/control/@props/xDelete'), true)) }, 'Erase all')),
+      onclick: () => window.confirm('Erase every HDR infoframe of the library?') && act(status, 'Erase every infoframe', async (say) => { await live.set(path('hdrInfoFrame/library/$bank/control/@props/xDelete'), true); say('Every infoframe erased.', 'ok'); }) }, 'Erase all')),
   element('div', { class: 'op-row' }, element('span', {}, 'Slot'), select(frames.map((x) => [x, `${spelled(x)}${v(F(x, 'status/@props/isValid')) ? ' ●' : ''}`]), n,
     (x) => { state.frame = x; drawLibrary(hv); }, { dataset: { role: 'frameSlot' }, 'aria-label': 'Infoframe slot' })),
   element('div', { class: 'op-row' }, element('span', {}, 'Capture from'), select(labels(schema, 'DIM_INPUT').map((i) => [i, sourceLabel(i)]), state.captureInput,
@@ -160,8 +161,8 @@ function drawLibrary(hv) {
   field(live, schema, F(n, 'control/@props/label')),
   group(live, schema, 'Infoframe', F(n, 'settings'), { prefixLabel: true }),
   element('div', { class: 'op-row' },
-    element('button', { type: 'button', class: 'op-button op-primary', dataset: { cmd: 'updateFrame' }, onclick: () => attempt(status, async () => { await live.set(F(n, 'control/@props/xUpdate'), false); await live.set(F(n, 'control/@props/xUpdate'), true); message(status, `Infoframe ${n} saved.`, 'ok'); }) }, 'Save'),
-    element('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'eraseFrame' }, onclick: () => attempt(status, async () => { await live.set(F(n, 'control/@props/xDelete'), true); message(status, `Infoframe ${n} erased.`, 'ok'); }) }, 'Erase'),
+    element('button', { type: 'button', class: 'op-button op-primary', dataset: { cmd: 'updateFrame' }, onclick: () => act(status, `Save infoframe ${n}`, async (say) => { await live.set(F(n, 'control/@props/xUpdate'), false); await live.set(F(n, 'control/@props/xUpdate'), true); say(`Infoframe ${n} saved.`, 'ok'); }) }, 'Save'),
+    element('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'eraseFrame' }, onclick: () => act(status, `Erase infoframe ${n}`, async (say) => { await live.set(F(n, 'control/@props/xDelete'), true); say(`Infoframe ${n} erased.`, 'ok'); }) }, 'Erase'),
     element('span', { class: 'op-muted' }, v(F(n, 'status/@props/isValid')) ? (v(F(n, 'status/@props/isUsed')) ? 'in use' : 'saved') : 'empty')));
 }
 

@@ -3,7 +3,8 @@
 // colour spaces and label, export for download, removal of one or all.
 
 import { Live, path } from '../../app/live.js';
-import { element, clear, message, attempt, redrawer, agreed } from '../../app/dom.js';
+import { element, clear, redrawer } from '../../app/dom.js';
+import { act, agreed, attempt, refuse } from '../../app/outcomes.js';
 import { labels, field, release, leavesUnder, shown } from '../../app/forms.js';
 import { libraryExport, libraryImport } from '../../app/exports.js';
 import { shownName, fileSizeText } from '../../app/labels.js';
@@ -246,7 +247,7 @@ function addPanel(pg, types, max) {
       onclick: (/** @type {MouseEvent} */ e) => {
         const button = /** @type {HTMLButtonElement} */ (e.currentTarget);
         const chosen = /** @type {FileList} a file input's */ (file.files)[0];
-        if (!chosen) { message(status, 'Choose a LUT file first.', 'error'); return; }
+        if (!chosen) { refuse(status, 'Upload', 'Choose a LUT file first.'); return; }
         // One upload at a time: a click while one runs starts none.
         if (button.getAttribute('aria-busy') === 'true') return;
         button.setAttribute('aria-busy', 'true');
@@ -262,10 +263,14 @@ function addPanel(pg, types, max) {
  */
 async function upload(pg, file, types, max) {
   const { live, device, status } = pg;
+  const refused = checkLut(file, types, max);
+  const name = `Upload of ${file.name}`;
+  // Marked for the tests: the page's own check refused it, or the device's status.
   delete status.dataset.result;
-  const result = await attempt(status, () => libraryImport(live, device, { kind: 'lut', file, refused: checkLut(file, types, max), base: pg.L('import'), stateLeaf: 'state', say: (r) => said(IMPORT, r), status }));
-  // The device gone during the upload: said here too, not left at "Sending…".
-  if (result === undefined && !status.dataset.refused && status.classList.contains('op-info')) message(status, `${file.name} was not added: the device went away during the upload.`, 'error');
+  if (refused) { refuse(status, name, refused); status.dataset.refused = 'page'; return; }
+  delete status.dataset.refused;
+  const result = await act(status, name, (say) => libraryImport(live, device, { kind: 'lut', file, base: pg.L('import'), stateLeaf: 'state', words: (r) => said(IMPORT, r), say }));
+  if (result !== undefined) status.dataset.result = String(result);
 }
 
 /**
@@ -274,7 +279,7 @@ async function upload(pg, file, types, max) {
  */
 async function exportLut(pg, n) {
   const { live, device, status, download } = pg;
-  await attempt(status, () => libraryExport(live, device, { base: pg.L('export'), stateLeaf: 'state', slot: n, say: (r) => said(EXPORT, r), status, download, dataset: { slot: n } }));
+  await act(status, `Export of LUT ${n}`, (say) => libraryExport(live, device, { base: pg.L('export'), stateLeaf: 'state', slot: n, words: (r) => said(EXPORT, r), say, download, dataset: { slot: n } }));
 }
 
 /**
@@ -284,14 +289,14 @@ async function exportLut(pg, n) {
 async function remove(pg, n) {
   const { status } = pg;
   if (!agreed(status, `Remove LUT ${n}?`, `Nothing removed: LUT ${n} stays.`)) return;
-  await attempt(status, async () => { await pg.live.set(pg.L(`$bank/@items/${n}/control/@props/xDelete`), true); message(status, `LUT ${n} removed.`, 'ok'); });
+  await act(status, `Remove LUT ${n}`, async (say) => { await pg.live.set(pg.L(`$bank/@items/${n}/control/@props/xDelete`), true); say(`LUT ${n} removed.`, 'ok'); });
 }
 
 /** @param {LutsPage} pg */
 async function removeAll(pg) {
   const { status } = pg;
   if (!agreed(status, 'Remove every LUT of this library?', 'Nothing removed: the library stays as it is.')) return;
-  await attempt(status, async () => { await pg.live.set(pg.L('$bank/control/@props/xDelete'), true); message(status, 'Every LUT removed.', 'ok'); });
+  await act(status, 'Remove every LUT', async (say) => { await pg.live.set(pg.L('$bank/control/@props/xDelete'), true); say('Every LUT removed.', 'ok'); });
 }
 
 /** @param {LutsPage} pg */

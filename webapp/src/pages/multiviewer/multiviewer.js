@@ -2,7 +2,8 @@
 // edited by form or by dragging, with the sources the device offers.
 
 import { Live, path, under } from '../../app/live.js';
-import { element, clear, select, message, attempt, redrawer } from '../../app/dom.js';
+import { element, clear, select, redrawer } from '../../app/dom.js';
+import { act, attempt } from '../../app/outcomes.js';
 import { CanvasView, sourceColor, renewWhileRunning } from '../../app/canvas.js';
 import { allowTimerPictures } from '../../app/pictures.js';
 import { pictureOf, picturePaths } from '../../app/show.js';
@@ -210,7 +211,7 @@ function drawEditor(pg) {
   if (id === null) { editor.append(element('p', { class: 'op-empty' }, 'Select a widget on the drawing or by its number.'), widgetPicker(pg)); return; }
   const valid = new Set(v(pg.mon('layout/status/@props/sourceValidity')) || []);
   const sourcePath = wid(id, 'control/@props/source');
-  const sourceSelect = pg.names.menu(pg.sources, v(sourcePath), (value) => attempt(pg.status, () => live.set(sourcePath, value)),
+  const sourceSelect = pg.names.menu(pg.sources, v(sourcePath), (value) => act(pg.status, `Widget ${widgetNumber(id)}'s source`, () => live.set(sourcePath, value)),
     { dataset: { role: 'source', widget: id } }, (s) => (valid.has(s) ? '' : ' (not available)'));
   editor.dataset.widget = id;
   editor.append(element('h3', {}, `Widget ${widgetNumber(id)}`), widgetPicker(pg),
@@ -254,13 +255,13 @@ function choose(pg, id) {
  */
 async function place(pg, id, box) {
   const { v, wid, status } = pg;
-  await attempt(status, async () => {
+  await act(status, `Place widget ${widgetNumber(id)}`, async (say) => {
     /** @type {[WidgetLeaf, number][]} */
     const placed = [['posH', box.x], ['posV', box.y], ['sizeH', box.w], ['sizeV', box.h]];
     for (const [n, value] of placed) {
       if (v(wid(id, `control/@props/${n}`)) !== value) await pg.live.set(wid(id, `control/@props/${n}`), value);
     }
-    message(status, `Widget ${widgetNumber(id)} placed at ${box.x}, ${box.y} px (${box.w} × ${box.h} px).`, 'ok');
+    say(`Widget ${widgetNumber(id)} placed at ${box.x}, ${box.y} px (${box.w} × ${box.h} px).`, 'ok');
   });
   drawCanvas(pg);
 }

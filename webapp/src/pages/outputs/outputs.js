@@ -3,7 +3,8 @@
 // pre-configuration with the device's validity before apply.
 
 import { Live, item, path, under } from '../../app/live.js';
-import { element, clear, select, message, attempt, act, redrawer, agreed } from '../../app/dom.js';
+import { element, clear, select, redrawer } from '../../app/dom.js';
+import { act, agreed, attempt } from '../../app/outcomes.js';
 import { labels, field, group, release, request, humanName, shown, entryOf } from '../../app/forms.js';
 import { becomes } from '../../app/messages.js';
 import { literalLabel } from '../../app/labels.js';
@@ -111,7 +112,7 @@ function drawTabs(pg) {
 /** @type {(pg: OutputsPage, p: Path, text: string, label: string, cmd: string) => HTMLButtonElement} */
 const req = (pg, p, text, label, cmd) => element('button', {
   type: 'button', class: 'op-button', dataset: { cmd },
-  onclick: () => attempt(pg.status, async () => { await request(pg.live, p); message(pg.status, text, 'ok'); }),
+  onclick: () => act(pg.status, label, async (say) => { await request(pg.live, p); say(text, 'ok'); }),
 }, label);
 
 // One format block: the command (mode, formats and rate offered by the
@@ -155,7 +156,7 @@ function formatChoice(pg, p, list) {
   // P is a leaf's path.
   const e = /** @type {import('../../app/types.js').Leaf | undefined} */ (entryOf(pg.schema, p));
   return element('label', { class: 'op-field' }, element('span', { class: 'op-field-name' }, humanName(n)),
-    select(values.map((x) => [x, literalLabel(e && e.enum, x)]), v(p), (value) => attempt(pg.status, () => pg.live.set(p, value)), { dataset: { role: n } }));
+    select(values.map((x) => [x, literalLabel(e && e.enum, x)]), v(p), (value) => act(pg.status, humanName(n), () => pg.live.set(p, value)), { dataset: { role: n } }));
 }
 
 // The status an output publishes: its format, validity, lock and state.
@@ -255,7 +256,7 @@ function drawCustom(pg) {
         req(pg, path(`customFormats/create/loadFromCustom/$bank/@items/${n}/@props/xRequest`), `Slot ${n} loaded into the editor.`, `Edit slot ${n}`, 'load'),
         req(pg, path(`customFormats/create/save/$bank/@items/${n}/@props/xRequest`), `Editor saved to slot ${n}.`, `Save editor to slot ${n}`, 'save'),
         element('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'delete' },
-          onclick: () => agreed(status, `Delete custom format ${n}?`, `Nothing deleted: custom format ${n} stays.`) && attempt(status, async () => { await live.set(customSlot(n, 'control/@props/xDelete'), true); message(status, `Custom format ${n} deleted.`, 'ok'); }) }, 'Delete'))),
+          onclick: () => agreed(status, `Delete custom format ${n}?`, `Nothing deleted: custom format ${n} stays.`) && act(status, `Delete custom format ${n}`, async (say) => { await live.set(customSlot(n, 'control/@props/xDelete'), true); say(`Custom format ${n} deleted.`, 'ok'); }) }, 'Delete'))),
     element('div', { class: 'op-panel' }, element('h3', {}, 'Editor'),
       group(live, schema, 'Timing', path('customFormats/create/settings')),
       element('div', { class: 'op-row' },
@@ -315,7 +316,7 @@ function appliedReport(pg) {
 
 /** @param {OutputsPage} pg */
 async function apply(pg) {
-  await act(pg.status, async (say) => {
+  await act(pg.status, 'Apply', async (say) => {
     // The device applies after it answered the request: what it runs is
     // read once it said the pending set is no longer a change.
     const changed = pending('status/@props/hasChanged');

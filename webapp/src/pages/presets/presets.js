@@ -2,7 +2,8 @@
 // preset files), master presets, layer memories and multiviewer presets.
 
 import { Live, item, path, under } from '../../app/live.js';
-import { element, clear, select, message, attempt, redrawer, agreed, keepingFocus, rowList } from '../../app/dom.js';
+import { element, clear, select, redrawer, keepingFocus, rowList } from '../../app/dom.js';
+import { act, agreed, attempt, note, refuse, shows } from '../../app/outcomes.js';
 import { labels, field, release, lengthLimit } from '../../app/forms.js';
 import { exportMessage, importMessage, settle } from '../../app/messages.js';
 import { EXPORT_FOLDER, download } from '../../app/exports.js';
@@ -343,15 +344,15 @@ function labelBox(pg, n) {
   const input = /** @type {HTMLInputElement} */ (element('input', { type: 'text', maxlength: entry.maxLength, value: typed, dataset: { role: 'slotLabel', shown: now, slot: n } }));
   pg.labelInput = input;
   const hint = entry.maxLength ? `Up to ${entry.maxLength} characters, sent with Save or Rename.` : 'Sent with Save or Rename.';
-  const note = element('span', { class: 'op-field-note op-plain', dataset: { rest: hint } }, hint);
-  if (entry.maxLength) lengthLimit(input, note, entry.maxLength, hint);
+  const hintNote = element('span', { class: 'op-field-note op-plain', dataset: { rest: hint } }, hint);
+  if (entry.maxLength) lengthLimit(input, hintNote, entry.maxLength, hint);
   // Escape takes the slot's own label back, as in the other fields.
   input.addEventListener('keydown', (e) => {
     if (e.key !== 'Escape' || input.value === input.dataset.shown) return;
     input.value = input.dataset.shown || '';
     input.dispatchEvent(new Event('input'));
   });
-  return element('label', { class: 'op-field', dataset: { path: p } }, element('span', { class: 'op-field-name' }, 'Label'), input, note);
+  return element('label', { class: 'op-field', dataset: { path: p } }, element('span', { class: 'op-field-name' }, 'Label'), input, hintNote);
 }
 
 // The device's label of the chosen slot, shown while none is typed.
@@ -401,16 +402,14 @@ function saveAgreed(pg, valid, label, name, relabel = null) {
   if (!pg.v(valid)) return true;
   const slot = slotText(pg, name, label);
   const named = relabel === null ? '' : relabel ? `, and it is labelled "${relabel}"` : ', and its label is removed';
-  if (window.confirm(`Save over ${slot}? What it holds is replaced${named}.`)) return true;
-  message(pg.status, `Nothing saved: ${slot} keeps what it holds.`, 'info');
-  return false;
+  return agreed(pg.status, `Save over ${slot}? What it holds is replaced${named}.`, `Nothing saved: ${slot} keeps what it holds.`);
 }
 
 /** @param {PresetsPage} pg */
 async function save(pg) {
   const { state, status } = pg;
   const n = state.slot;
-  await attempt(status, async () => {
+  await act(status, `Save to slot ${n}`, async (say) => {
     // Whether the slot holds a save is known before anything is written.
     if (pg.v(bank(n, 'status/@props/isValid')) === undefined) await pg.live.load(item('presetBank/$bank/@items', n));
     const relabel = typedLabel(pg, n);
@@ -418,7 +417,7 @@ async function save(pg) {
     await pg.live.set(path(`presetBank/control/save/$screen/@items/${state.screen}/$preset/@items/${state.mode}/$slot/@items/${n}/@props/xRequest`), true);
     if (relabel !== null) await pg.live.set(bank(n, 'control/@props/label'), relabel);
     const as = relabel ? ` as "${relabel}"` : '';
-    message(status, `${state.mode === 'PREVIEW' ? 'Preview' : 'Program'} of ${state.screen} saved to slot ${n}${as}.`, 'ok');
+    say(`${state.mode === 'PREVIEW' ? 'Preview' : 'Program'} of ${state.screen} saved to slot ${n}${as}.`, 'ok');
   });
 }
 
@@ -427,10 +426,10 @@ async function rename(pg) {
   const { status } = pg;
   const n = pg.state.slot;
   const relabel = typedLabel(pg, n);
-  if (relabel === null) { message(status, `Slot ${n} keeps its label: type another first.`, 'info'); return; }
-  await attempt(status, async () => {
+  if (relabel === null) { note(status, `Slot ${n} keeps its label: type another first.`, 'info'); return; }
+  await act(status, `Rename slot ${n}`, async (say) => {
     await pg.live.set(bank(n, 'control/@props/label'), relabel);
-    message(status, relabel ? `Slot ${n} renamed "${relabel}".` : `Slot ${n}'s label removed.`, 'ok');
+    say(relabel ? `Slot ${n} renamed "${relabel}".` : `Slot ${n}'s label removed.`, 'ok');
   });
 }
 
@@ -438,10 +437,10 @@ async function rename(pg) {
 async function recall(pg) {
   const { state, status } = pg;
   const n = state.slot;
-  await attempt(status, async () => {
-    if (!pg.v(bank(n, 'status/@props/isValid'))) { message(status, `Slot ${n} is empty.`, 'error'); return; }
+  await act(status, `Recall slot ${n}`, async (say) => {
+    if (!pg.v(bank(n, 'status/@props/isValid'))) { say(`Slot ${n} is empty: nothing recalled.`, 'error'); return; }
     await pg.live.set(path(`presetBank/control/load/$slot/@items/${n}/$screen/@items/${state.screen}/$preset/@items/${state.mode}/@props/xRequest`), true);
-    message(status, `Slot ${n} recalled to the ${state.mode.toLowerCase()} of ${state.screen}.`, 'ok');
+    say(`Slot ${n} recalled to the ${state.mode.toLowerCase()} of ${state.screen}.`, 'ok');
   });
 }
 
@@ -451,14 +450,14 @@ async function erase(pg) {
   const n = pg.state.slot;
   const slot = slotText(pg, `preset slot ${n}`, bank(n, 'control/@props/label'));
   if (!agreed(status, `Erase ${slot}?`, `Nothing erased: ${slot} keeps what it holds.`)) return;
-  await attempt(status, async () => { await pg.live.set(bank(n, 'control/@props/xDelete'), true); message(status, `Slot ${n} erased.`, 'ok'); });
+  await act(status, `Erase slot ${n}`, async (say) => { await pg.live.set(bank(n, 'control/@props/xDelete'), true); say(`Slot ${n} erased.`, 'ok'); });
 }
 
 /** @param {PresetsPage} pg */
 async function eraseAll(pg) {
   const { status } = pg;
   if (!agreed(status, 'Erase every screen preset slot?', 'Nothing erased: every slot keeps what it holds.')) return;
-  await attempt(status, async () => { await pg.live.set(path('presetBank/control/@props/xDelete'), true); message(status, 'Every slot erased.', 'ok'); });
+  await act(status, 'Erase every slot', async (say) => { await pg.live.set(path('presetBank/control/@props/xDelete'), true); say('Every slot erased.', 'ok'); });
 }
 
 /**
@@ -509,7 +508,7 @@ function makeFileParts(pg, filePanel) {
  * @param {Value} status
  */
 function showStatus(el, said, status) {
-  message(el, ...said);
+  shows(el, ...said);
   el.dataset.status = String(status);
 }
 
@@ -533,7 +532,7 @@ function drawFilePanel(pg) {
   }
   const imp = v(path('presetBank/import/extract/status/@props/status'));
   // Another file being read: what was said of the last one is past.
-  if (imp !== 'DONE' && parts.applied) { parts.applied = false; message(parts.importAnswer, ''); }
+  if (imp !== 'DONE' && parts.applied) { parts.applied = false; note(parts.importAnswer, ''); }
   showStatus(parts.importMsg, importLine(pg, parts, imp), imp);
   drawImportRows(pg);
 }
@@ -588,8 +587,8 @@ async function exportSlots(pg, selected) {
   const { live, status } = pg;
   // The file panel says how it went, beside the button: the page's line
   // keeps no older action's message meanwhile.
-  message(status, '');
-  await attempt(status, async () => {
+  note(status, '');
+  await act(status, 'Export', async () => {
     const bits = pg.slots.map((n) => selected.includes(Number(n)));
     await live.set(path('presetBank/export/cmd/@props/selection'), bits);
     await live.set(path('presetBank/export/cmd/@props/path'), EXPORT_FOLDER);
@@ -614,11 +613,11 @@ async function importFile(pg, file) {
   const { live, status } = pg;
   // The file panel says how the read went, under its button.
   const line = pg.fileParts ? pg.fileParts.importAnswer : status;
-  message(status, '');
+  note(status, '');
   if (pg.fileParts) pg.fileParts.applied = false;
-  if (!file) { message(line, 'Choose a preset file first.', 'error'); return; }
-  message(line, '');
-  await attempt(line, async () => {
+  if (!file) { refuse(line, READ_FILE, 'Choose a preset file first.'); return; }
+  note(line, '');
+  await act(line, READ_FILE, async () => {
     const relative = await pg.device.upload('preset', file, file.name);
     await live.set(path('presetBank/import/extract/cmd/@props/path'), BUNDLE_FROM_SESSION + relative);
     const done = settle(live, path('presetBank/import/extract/status/@props/status'));
@@ -631,6 +630,7 @@ async function importFile(pg, file) {
 }
 
 const IMPORT_ROWS = path('presetBank/import/load/$bank/@items');
+const READ_FILE = 'Read file';
 /** @type {(r: string, leaf: Under['presetBank/import/load/$bank/@items/#/@props']) => Path} */
 const importAt = (r, leaf) => under('presetBank/import/load/$bank/@items/#/@props', [r])(leaf);
 
@@ -655,21 +655,21 @@ async function importTargets(pg) {
  */
 async function applyImport(pg, parts) {
   const line = parts.importAnswer;
-  message(pg.status, '');
-  await attempt(line, async () => {
+  note(pg.status, '');
+  await act(line, 'Apply import', async (say) => {
     const { targets, saved } = await importTargets(pg);
-    if (!targets.length) { message(line, 'Nothing imported: no row has a target slot.', 'error'); return; }
+    if (!targets.length) { say('Nothing imported: no row has a target slot.', 'error'); return; }
     const names = saved.map((t) => slotText(pg, `preset slot ${t}`, bank(t, 'control/@props/label'))).join(', ');
     if (saved.length) {
       const what = saved.length === 1 ? 'What it holds is' : 'What they hold is';
       if (!window.confirm(`Import over ${names}? ${what} replaced.`)) {
-        message(line, `Nothing imported: ${names} ${saved.length === 1 ? 'keeps what it holds' : 'keep what they hold'}.`, 'info');
+        say(`Nothing imported: ${names} ${saved.length === 1 ? 'keeps what it holds' : 'keep what they hold'}.`, 'info');
         return;
       }
     }
     await pg.live.set(path('presetBank/import/load/cmd/@props/xRequest'), true);
     parts.applied = true;
-    message(line, `Import applied to slot${targets.length === 1 ? '' : 's'} ${targets.join(', ')}.`, 'ok');
+    say(`Import applied to slot${targets.length === 1 ? '' : 's'} ${targets.join(', ')}.`, 'ok');
     drawFilePanel(pg);
   });
   // Under the button, in sight.
@@ -745,8 +745,8 @@ function smallBank(pg, def) {
   return /** @type {Bank} */ (def);
 }
 
-/** @type {(pg: PresetsPage, p: Path, text: string) => Promise<void>} */
-const request = async (pg, p, text) => attempt(pg.status, async () => { await pg.live.set(p, true); message(pg.status, text, 'ok'); });
+/** @type {(pg: PresetsPage, p: Path, name: string, text: string) => Promise<void>} */
+const request = async (pg, p, name, text) => { await act(pg.status, name, async (say) => { await pg.live.set(p, true); say(text, 'ok'); }); };
 /** @type {(cmd: string, text: string, fn: () => void, cls?: string) => HTMLButtonElement} */
 const button = (cmd, text, fn, cls = '') => element('button', { type: 'button', class: 'op-button ' + cls, dataset: { cmd }, onclick: fn }, text);
 
@@ -754,8 +754,8 @@ const button = (cmd, text, fn, cls = '') => element('button', { type: 'button', 
 function drawMasterTab(pg) {
   const { state, live, schema } = pg;
   const st = { slot: '1' };
-  /** @type {(p: Path, text: string) => Promise<void>} */
-  const ask = (p, text) => request(pg, p, text);
+  /** @type {(p: Path, name: string, text: string) => Promise<void>} */
+  const ask = (p, name, text) => request(pg, p, name, text);
   /** @type {(s: string) => Path} */
   const valid = (s) => path(`masterPresetBank/$bank/@items/${s}/status/@props/isValid`);
   /** @type {(s: string) => Path} */
@@ -768,11 +768,11 @@ function drawMasterTab(pg) {
         field(live, schema, path('masterPresetBank/control/save/@props/mode'), { label: 'Save' }),
         field(live, schema, path('masterPresetBank/control/save/@props/screenFilter'), { label: 'Screens' }),
         button('save', 'Save master preset', () => saveAgreed(pg, valid(n), label(n), `master preset ${n}`) &&
-          ask(path(`masterPresetBank/control/save/$slot/@items/${n}/@props/xRequest`), `Master preset ${n} saved.`))),
+          ask(path(`masterPresetBank/control/save/$slot/@items/${n}/@props/xRequest`), `Save master preset ${n}`, `Master preset ${n} saved.`))),
       element('div', { class: 'op-row' }, 'Recall to', modePicker(pg),
-        button('recall', 'Recall', () => ask(path(`masterPresetBank/control/load/$slot/@items/${n}/$preset/@items/${state.mode}/@props/xRequest`), `Master preset ${n} recalled.`)),
-        button('erase', 'Erase', () => agreed(pg.status, `Erase ${slotText(pg, `master preset ${n}`, label(n))}?`, `Nothing erased: master preset ${n} keeps what it holds.`) && ask(path(`masterPresetBank/$bank/@items/${n}/control/@props/xDelete`), `Master preset ${n} erased.`), 'op-danger'),
-        button('eraseAll', 'Erase all', () => agreed(pg.status, 'Erase every master preset?', 'Nothing erased: every master preset keeps what it holds.') && ask(path('masterPresetBank/control/@props/xDelete'), 'Every master preset erased.'), 'op-danger'))),
+        button('recall', 'Recall', () => ask(path(`masterPresetBank/control/load/$slot/@items/${n}/$preset/@items/${state.mode}/@props/xRequest`), `Recall master preset ${n}`, `Master preset ${n} recalled.`)),
+        button('erase', 'Erase', () => agreed(pg.status, `Erase ${slotText(pg, `master preset ${n}`, label(n))}?`, `Nothing erased: master preset ${n} keeps what it holds.`) && ask(path(`masterPresetBank/$bank/@items/${n}/control/@props/xDelete`), `Erase master preset ${n}`, `Master preset ${n} erased.`), 'op-danger'),
+        button('eraseAll', 'Erase all', () => agreed(pg.status, 'Erase every master preset?', 'Nothing erased: every master preset keeps what it holds.') && ask(path('masterPresetBank/control/@props/xDelete'), 'Erase every master preset', 'Every master preset erased.'), 'op-danger'))),
   });
   // The bank in one answer (2.9 MB, 46 KB as the server sends it), not two a slot.
   attempt(pg.status, () => live.load(path('masterPresetBank/$bank/@items'))).then(pg.redrawCurrent);
@@ -782,8 +782,8 @@ function drawMasterTab(pg) {
 function drawLayerTab(pg) {
   const { state, live, schema, status } = pg;
   const st = { slot: '1', layer: '1' };
-  /** @type {(p: Path, text: string) => Promise<void>} */
-  const ask = (p, text) => request(pg, p, text);
+  /** @type {(p: Path, name: string, text: string) => Promise<void>} */
+  const ask = (p, name, text) => request(pg, p, name, text);
   /** @type {(s: string) => Path} */
   const valid = (s) => path(`layerBank/$bank/@items/${s}/status/@props/isValid`);
   /** @type {(s: string) => Path} */
@@ -796,10 +796,10 @@ function drawLayerTab(pg) {
         select(labels(schema, 'DIM_LAYER').map((l) => [l, l === 'NATIVE' ? 'Background' : l]), st.layer, (l) => { st.layer = l; }, { dataset: { role: 'layer' }, 'aria-label': 'Layer' })),
       field(live, schema, path(`layerBank/control/save/$screen/@items/${state.screen}/@props/categoryFilter`), { label: 'Categories' }),
       element('div', { class: 'op-row' },
-        button('save', 'Save layer', () => saveAgreed(pg, valid(n), label(n), `layer memory ${n}`) && ask(path(`layerBank/control/save/$screen/@items/${state.screen}/$preset/@items/${state.mode}/$layer/@items/${st.layer}/$slot/@items/${n}/@props/xRequest`), `Layer ${st.layer} saved to memory ${n}.`)),
-        button('recall', 'Recall to layer', () => ask(path(`layerBank/control/load/$slot/@items/${n}/$screen/@items/${state.screen}/$preset/@items/${state.mode}/$layer/@items/${st.layer}/@props/xRequest`), `Memory ${n} recalled to layer ${st.layer}.`)),
-        button('erase', 'Erase', () => agreed(pg.status, `Erase ${slotText(pg, `layer memory ${n}`, label(n))}?`, `Nothing erased: layer memory ${n} keeps what it holds.`) && ask(path(`layerBank/$bank/@items/${n}/control/@props/xDelete`), `Layer memory ${n} erased.`), 'op-danger'),
-        button('eraseAll', 'Erase all', () => agreed(pg.status, 'Erase every layer memory?', 'Nothing erased: every layer memory keeps what it holds.') && ask(path('layerBank/control/@props/xDelete'), 'Every layer memory erased.'), 'op-danger'))),
+        button('save', 'Save layer', () => saveAgreed(pg, valid(n), label(n), `layer memory ${n}`) && ask(path(`layerBank/control/save/$screen/@items/${state.screen}/$preset/@items/${state.mode}/$layer/@items/${st.layer}/$slot/@items/${n}/@props/xRequest`), `Save layer memory ${n}`, `Layer ${st.layer} saved to memory ${n}.`)),
+        button('recall', 'Recall to layer', () => ask(path(`layerBank/control/load/$slot/@items/${n}/$screen/@items/${state.screen}/$preset/@items/${state.mode}/$layer/@items/${st.layer}/@props/xRequest`), `Recall layer memory ${n}`, `Memory ${n} recalled to layer ${st.layer}.`)),
+        button('erase', 'Erase', () => agreed(pg.status, `Erase ${slotText(pg, `layer memory ${n}`, label(n))}?`, `Nothing erased: layer memory ${n} keeps what it holds.`) && ask(path(`layerBank/$bank/@items/${n}/control/@props/xDelete`), `Erase layer memory ${n}`, `Layer memory ${n} erased.`), 'op-danger'),
+        button('eraseAll', 'Erase all', () => agreed(pg.status, 'Erase every layer memory?', 'Nothing erased: every layer memory keeps what it holds.') && ask(path('layerBank/control/@props/xDelete'), 'Erase every layer memory', 'Every layer memory erased.'), 'op-danger'))),
   });
   attempt(status, () => live.load(path('layerBank/$bank/@items'))).then(pg.redrawCurrent);
 }
@@ -808,8 +808,8 @@ function drawLayerTab(pg) {
 function drawMtvwTab(pg) {
   const { live, schema } = pg;
   const st = { slot: '1', output: '1' };
-  /** @type {(p: Path, text: string) => Promise<void>} */
-  const ask = (p, text) => request(pg, p, text);
+  /** @type {(p: Path, name: string, text: string) => Promise<void>} */
+  const ask = (p, name, text) => request(pg, p, name, text);
   /** @type {(s: string) => Path} */
   const valid = (s) => path(`monitoringBank/$bank/@items/${s}/status/@props/isValid`);
   /** @type {(s: string) => Path} */
@@ -823,10 +823,10 @@ function drawMtvwTab(pg) {
       field(live, schema, path('monitoringBank/control/save/@props/categoryFilter'), { label: 'Categories' }),
       field(live, schema, path('monitoringBank/control/load/@props/autoScale'), { label: 'Rescale on recall' }),
       element('div', { class: 'op-row' },
-        button('save', 'Save layout', () => saveAgreed(pg, valid(n), label(n), `multiviewer preset ${n}`) && ask(path(`monitoringBank/control/save/$output/@items/${st.output}/$slot/@items/${n}/@props/xRequest`), `Multiviewer ${st.output} saved to preset ${n}.`)),
-        button('recall', 'Recall layout', () => ask(path(`monitoringBank/control/load/$slot/@items/${n}/$output/@items/${st.output}/@props/xRequest`), `Preset ${n} recalled to multiviewer ${st.output}.`)),
-        button('erase', 'Erase', () => agreed(pg.status, `Erase ${slotText(pg, `multiviewer preset ${n}`, label(n))}?`, `Nothing erased: multiviewer preset ${n} keeps what it holds.`) && ask(path(`monitoringBank/$bank/@items/${n}/control/@props/xDelete`), `Multiviewer preset ${n} erased.`), 'op-danger'),
-        button('eraseAll', 'Erase all', () => agreed(pg.status, 'Erase every multiviewer preset?', 'Nothing erased: every multiviewer preset keeps what it holds.') && ask(path('monitoringBank/control/@props/xDelete'), 'Every multiviewer preset erased.'), 'op-danger'))),
+        button('save', 'Save layout', () => saveAgreed(pg, valid(n), label(n), `multiviewer preset ${n}`) && ask(path(`monitoringBank/control/save/$output/@items/${st.output}/$slot/@items/${n}/@props/xRequest`), `Save multiviewer preset ${n}`, `Multiviewer ${st.output} saved to preset ${n}.`)),
+        button('recall', 'Recall layout', () => ask(path(`monitoringBank/control/load/$slot/@items/${n}/$output/@items/${st.output}/@props/xRequest`), `Recall multiviewer preset ${n}`, `Preset ${n} recalled to multiviewer ${st.output}.`)),
+        button('erase', 'Erase', () => agreed(pg.status, `Erase ${slotText(pg, `multiviewer preset ${n}`, label(n))}?`, `Nothing erased: multiviewer preset ${n} keeps what it holds.`) && ask(path(`monitoringBank/$bank/@items/${n}/control/@props/xDelete`), `Erase multiviewer preset ${n}`, `Multiviewer preset ${n} erased.`), 'op-danger'),
+        button('eraseAll', 'Erase all', () => agreed(pg.status, 'Erase every multiviewer preset?', 'Nothing erased: every multiviewer preset keeps what it holds.') && ask(path('monitoringBank/control/@props/xDelete'), 'Erase every multiviewer preset', 'Every multiviewer preset erased.'), 'op-danger'))),
   });
   attempt(pg.status, () => live.load(path('monitoringBank/$bank/@items'))).then(pg.redrawCurrent);
 }

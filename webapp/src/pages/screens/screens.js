@@ -2,7 +2,8 @@
 // drawn with their layers, the transition controls and the layer editor.
 
 import { Live, item, path, under } from '../../app/live.js';
-import { element, clear, message, attempt, redrawer, keepingFocus, agreed } from '../../app/dom.js';
+import { element, clear, redrawer, keepingFocus } from '../../app/dom.js';
+import { act, agreed, attempt, forget, note, refuse } from '../../app/outcomes.js';
 import { CanvasView, anchoredBox, anchorPoint } from '../../app/canvas.js';
 import { pictureOf, picturePaths, layerLook, rgbText } from '../../app/show.js';
 import { sourceNames } from '../../app/names.js';
@@ -79,7 +80,7 @@ import { literals, labels, field, group, release, format, shown, pendingEdits, c
  * @property {ReturnType<typeof setTimeout> | null} tbarTimer
  * @property {number} tbarWrites the lever's writes not yet answered
  * @property {number} tbarValue
- * @property {{ text: string, at: Map<Path, Value> } | null} placed the message said of a layer's place, and the paths written
+ * @property {{ name: string, at: Map<Path, Value> } | null} placed the action that said a layer's place, and the paths it wrote
  * @property {(fn: () => void) => void} later
  * @property {() => void} drawList
  * @property {() => void} drawTally
@@ -90,6 +91,10 @@ const UP_SIDE = new Set(['AT_UP', 'EFFECT_FROM_UP', 'COPY_FROM_UP']);
 // A layer's crop edges are fractions of its source: this much is the whole.
 const CROP_WHOLE = 65535;
 const TBAR_MAX = 65535;
+// The actions the page names on its line.
+const TBAR_MOVE = 'T-bar move';
+/** @param {string} l */
+const sourceAction = (l) => `Layer ${l}'s source`;
 
 // Layer families of the editor, by category, below a layer of a preset buffer.
 /** @type {[string, LayerRest][]} */
@@ -329,17 +334,19 @@ function previewRefusal(pg, s, buffer) {
   return null;
 }
 
-// Runs Write when buffer Buffer of screen S is still the preview at rest.
+// Runs Write, the action Name, when buffer Buffer of screen S is still the
+// preview at rest.
 /**
  * @param {ScreensPage} pg
  * @param {string} s
  * @param {string} buffer
- * @param {() => Promise<unknown>} write
+ * @param {string} name
+ * @param {(say: (text: string, kind?: string) => void) => Promise<unknown>} write
  */
-async function writePreview(pg, s, buffer, write) {
+async function writePreview(pg, s, buffer, name, write) {
   const why = previewRefusal(pg, s, buffer);
-  if (why) { message(pg.status, why, 'error'); drawScreen(pg); return; }
-  await attempt(pg.status, write);
+  if (why) { refuse(pg.status, name, why); drawScreen(pg); return; }
+  await act(pg.status, name, write);
 }
 
 /**
@@ -527,7 +534,7 @@ function lockNote() {
 function lockPreview(pg, locked) {
   // Layers can still be selected: only what writes is disabled.
   for (const box of /** @type {NodeListOf<HTMLFieldSetElement | HTMLSelectElement>} */ (pg.root.querySelectorAll('.op-preview-controls, .op-layers select'))) box.disabled = locked;
-  for (const note of /** @type {NodeListOf<HTMLElement>} */ (pg.root.querySelectorAll('.op-lock-note'))) note.hidden = !locked;
+  for (const lock of /** @type {NodeListOf<HTMLElement>} */ (pg.root.querySelectorAll('.op-lock-note'))) lock.hidden = !locked;
   /** @type {HTMLElement} */ (pg.root.querySelector('.op-screens')).dataset.previewLocked = String(locked);
   // An edit held through the take has its focus back.
   if (!locked) refocusHeld(pg.editor);
@@ -549,8 +556,8 @@ function drawControls(pg, g, gs) {
   // A screen not in use (shown with the disabled ones): its group's commands do nothing.
   const why = pg.state.screen && !inUse(pg, pg.state.screen)
     ? `Screen ${pg.state.screen} is not in use: there is nothing to take or cut. Screens are put in use on the Outputs page.` : '';
-  const note = /** @type {HTMLElement} */ (controls.querySelector("[data-role='takeWhy']"));
-  for (const c of /** @type {NodeListOf<HTMLButtonElement>} */ (controls.querySelectorAll("button[data-cmd], input[data-cmd='tbar']"))) unavailable(c, note, why);
+  const whyNote = /** @type {HTMLElement} */ (controls.querySelector("[data-role='takeWhy']"));
+  for (const c of /** @type {NodeListOf<HTMLButtonElement>} */ (controls.querySelectorAll("button[data-cmd], input[data-cmd='tbar']"))) unavailable(c, whyNote, why);
   const text = /** @type {HTMLElement} */ (controls.querySelector('.op-take-text'));
   text.textContent = transitionText(gs);
   text.dataset.transition = gs.transition;
@@ -583,7 +590,7 @@ function buildControls(pg, g) {
   clear(controls);
   controls.dataset.group = g;
   /** @type {(name: GroupCommand, text: string, help: string, onclick?: () => unknown) => HTMLButtonElement} */
-  const cmd = (name, text, help, onclick = () => attempt(status, () => live.set(grp(g, `control/@props/${name}`), true))) => element('button', {
+  const cmd = (name, text, help, onclick = () => act(status, text, () => live.set(grp(g, `control/@props/${name}`), true))) => element('button', {
     type: 'button', class: 'op-button', dataset: { cmd: name }, title: help, onclick,
   }, text);
   // TAKE is busy from the press until the device has taken (a press while
@@ -595,7 +602,7 @@ function buildControls(pg, g) {
       if (take.getAttribute('aria-disabled') === 'true') return;
       pg.taking = true;
       drawTake(pg, groupState(pg, g));
-      await attempt(status, () => live.set(grp(g, `control/@props/${takeRequest()}`), true));
+      await act(status, 'TAKE', () => live.set(grp(g, `control/@props/${takeRequest()}`), true));
       pg.taking = false;
       drawTake(pg, groupState(pg, g));
     },
@@ -608,7 +615,7 @@ function buildControls(pg, g) {
     oninput: () => throttledTbar(pg, g, parseInt(tbarInput.value, 10)),
     onpointerdown: () => { pg.tbarHeld = true; },
     onpointerup: () => { pg.tbarHeld = false; },
-    onchange: () => { pg.tbarHeld = false; attempt(status, () => writeTbar(pg, g, parseInt(tbarInput.value, 10))); },
+    onchange: () => { pg.tbarHeld = false; act(status, TBAR_MOVE, () => writeTbar(pg, g, parseInt(tbarInput.value, 10))); },
     onkeydown: (/** @type {KeyboardEvent} */ e) => {
       const to = tbarKey(e.key, parseInt(tbarInput.value, 10));
       if (to === null) return;
@@ -640,11 +647,11 @@ async function copyProgram(pg, g) {
   const pgm = programBuffer(gs), pvw = previewBuffer(gs);
   if (!agreed(pg.status, `Copy the program (buffer ${pgm}) to the preview (buffer ${pvw})? What the preview holds is replaced.`,
     `Nothing copied: the preview (buffer ${pvw}) keeps what it holds.`)) return;
-  await attempt(pg.status, async () => {
+  await act(pg.status, 'Copy from program', async (say) => {
     await pg.live.set(grp(g, 'control/@props/xCopyProgramToPreview'), true);
     // This message replaces one of a layer placed: the copy's own moves do not take it away.
     pg.placed = null;
-    message(pg.status, `The program (buffer ${pgm}) copied to the preview (buffer ${pvw}).`, 'ok');
+    say(`The program (buffer ${pgm}) copied to the preview (buffer ${pvw}).`, 'ok');
   });
 }
 
@@ -697,7 +704,7 @@ function throttledTbar(pg, g, value) {
   pg.tbarTimer = setTimeout(() => {
     pg.tbarTimer = null;
     pg.tbarWrites++;
-    attempt(pg.status, () => writeTbar(pg, g, pg.tbarValue)).finally(() => {
+    act(pg.status, TBAR_MOVE, () => writeTbar(pg, g, pg.tbarValue)).finally(() => {
       pg.tbarWrites--;
       // The last move answered: the lever shows the device's value again.
       if (!pg.tbarTimer && !pg.tbarWrites) pg.later(pg.drawScreen);
@@ -731,7 +738,7 @@ function drawLayerRows(pg, s, buffer, ls) {
     const p = layerPath(s, buffer, l, 'source/@props/inputNum');
     const row = element('div', { class: 'op-layer-row' + (l === state.layer ? ' op-active' : ''), dataset: { layer: l } },
       element('button', { type: 'button', class: 'op-link', onclick: () => selectLayer(pg, l) }, `Layer ${l}`),
-      pg.names.menu(pg.sources, v(p), (value) => writePreview(pg, s, buffer, () => live.set(p, value)), { class: 'op-source', dataset: { layer: l }, 'aria-label': `Layer ${l} source` }));
+      pg.names.menu(pg.sources, v(p), (value) => writePreview(pg, s, buffer, sourceAction(l), () => live.set(p, value)), { class: 'op-source', dataset: { layer: l }, 'aria-label': `Layer ${l} source` }));
     box.append(row);
   }
 }
@@ -785,7 +792,7 @@ function drawEditor(pg) {
 function carryPreviewEdits(pg, saved, from, to, buffer) {
   const why = `the preview changed (now buffer ${buffer}).`;
   const carried = carryEdits(pg.editor, saved, (p) => (p.startsWith(from) ? to + p.slice(from.length) : null), why);
-  if (carried < saved.edits.size) message(pg.status, `${saved.edits.size - carried} edit(s) not sent were dropped: the preview changed (now buffer ${buffer}).`, 'error');
+  if (carried < saved.edits.size) note(pg.status, `${saved.edits.size - carried} edit(s) not sent were dropped: the preview changed (now buffer ${buffer}).`, 'error');
 }
 
 /**
@@ -821,10 +828,10 @@ function selectLayer(pg, l) {
  */
 async function assignSource(pg, source) {
   const { state } = pg;
-  if (!state.screen || !state.layer) { message(pg.status, 'Select a preview layer first.', 'info'); return; }
+  if (!state.screen || !state.layer) { note(pg.status, 'Select a preview layer first.', 'info'); return; }
   const s = state.screen, l = state.layer;
   const buffer = previewBuffer(groupState(pg, groupOf(pg, s)));
-  await writePreview(pg, s, buffer, () => pg.live.set(layerPath(s, buffer, l, 'source/@props/inputNum'), source));
+  await writePreview(pg, s, buffer, sourceAction(l), () => pg.live.set(layerPath(s, buffer, l, 'source/@props/inputNum'), source));
 }
 
 // A layer dragged on the preview drawing of buffer Buffer.
@@ -835,22 +842,22 @@ async function assignSource(pg, source) {
  * @param {string} buffer
  */
 async function moveLayer(pg, l, box, buffer) {
-  const { v, live, status } = pg;
+  const { v, live } = pg;
   // A layer is drawn once a screen is chosen.
   const s = /** @type {string} */ (pg.state.screen);
   const anchor = v(layerPath(s, buffer, l, 'position/@props/anchor'));
   const pt = anchorPoint(anchor, box);
   /** @type {(n: Under['$screen/@items/#/$preset/@items/#/$layer/@items/#/position/@props']) => Path} */
   const pp = (n) => layerPath(s, buffer, l, `position/@props/${n}`);
-  await writePreview(pg, s, buffer, async () => {
+  const name = `Place layer ${l}`;
+  await writePreview(pg, s, buffer, name, async (say) => {
     /** @type {[Path, number][]} */
     const writes = [[pp('posH'), pt.posH], [pp('posV'), pt.posV]];
     if (box.w !== v(pp('sizeH')) || box.h !== v(pp('sizeV'))) writes.push([pp('sizeH'), box.w], [pp('sizeV'), box.h]);
     for (const [p, value] of writes) await live.set(p, value);
-    const text = `Layer ${l} placed at ${pt.posH}, ${pt.posV} px (${box.w} × ${box.h} px)`;
-    message(status, text, 'ok');
+    say(`Layer ${l} placed at ${pt.posH}, ${pt.posV} px (${box.w} × ${box.h} px)`, 'ok');
     // The message goes once the layer is somewhere else.
-    pg.placed = { text, at: new Map(writes.map(([p, value]) => [p, value])) };
+    pg.placed = { name, at: new Map(writes.map(([p, value]) => [p, value])) };
   });
   drawScreen(pg);
 }
@@ -897,7 +904,7 @@ async function choose(pg, s) {
   const { state, status } = pg;
   state.screen = s;
   state.layer = null;
-  message(status, '');
+  note(status, '');
   await attempt(status, () => loadScreen(pg, s));
   pg.startNote.hidden = true;
   drawList(pg);
@@ -939,9 +946,12 @@ async function firstInUse(pg) {
 async function loadAll(pg) {
   const { live, state, screens } = pg;
   pg.listing = true;
+  // The screen asked for first: its reads lead to the next ones (its
+  // buffers' layers), which then go beside the sources'.
+  const screen = state.screen ? loadScreen(pg, state.screen) : null;
   const sources = live.loadAll([path('$output/@items'), path('$input/@items')]);
   const named = pg.names.ready();
-  if (state.screen) await Promise.all([sources, loadScreen(pg, state.screen)]);
+  if (screen) await Promise.all([sources, screen]);
   else {
     await sources;
     state.screen = await firstInUse(pg);
@@ -1001,7 +1011,7 @@ async function noteEmptied(pg) {
 // command that moved the layer may come before or after its changes).
 /** @param {ScreensPage} pg */
 function unplace(pg) {
-  if (pg.placed && pg.status.textContent === pg.placed.text) message(pg.status, '');
+  if (pg.placed) forget(pg.status, pg.placed.name);
   pg.placed = null;
 }
 
@@ -1042,7 +1052,7 @@ function watchScreens(pg) {
   // went away (a restart).
   live.onDevice = (st) => {
     if (st !== 'up' && pg.onAirBefore === undefined) pg.onAirBefore = onAir(pg);
-    message(status, '');
+    note(status, '');
     // After a restart the lever's first values are no moves either.
     pg.tbarMoved.clear();
     pg.tbarSeen.clear();

@@ -3,7 +3,8 @@
 // 48 still slots.
 
 import { Live, path, under } from '../../app/live.js';
-import { element, clear, message, attempt, redrawer, agreed } from '../../app/dom.js';
+import { element, clear, redrawer } from '../../app/dom.js';
+import { act, agreed, attempt, refuse } from '../../app/outcomes.js';
 import { labels, field, release, format, shown } from '../../app/forms.js';
 import { shownName, fileSizeText } from '../../app/labels.js';
 import { sourceNames } from '../../app/names.js';
@@ -204,7 +205,13 @@ function listenForDrops(pg) {
 async function upload(pg, file) {
   const { live, device, status } = pg;
   const refused = checkStill(file, limitsOf(pg), await pictureSize(file));
-  await attempt(status, () => libraryImport(live, device, { kind: 'still', file, refused, base: path('$still/library/import'), stateLeaf: 'status', say: stillImportMessage, status }));
+  const name = `Import of ${file.name}`;
+  // Marked for the tests: the page's own check refused it, or the device's status.
+  delete status.dataset.result;
+  if (refused) { refuse(status, name, refused); status.dataset.refused = 'page'; return; }
+  delete status.dataset.refused;
+  const result = await act(status, name, (say) => libraryImport(live, device, { kind: 'still', file, base: path('$still/library/import'), stateLeaf: 'status', words: stillImportMessage, say }));
+  if (result !== undefined) status.dataset.result = String(result);
 }
 
 /** @param {StillsPage} pg */
@@ -245,12 +252,12 @@ function stillCard(pg, n) {
  */
 async function showInSlot(pg, n, slot) {
   const { live, status } = pg;
-  await attempt(status, async () => {
+  await act(status, `Still ${n} into still slot ${slot}`, async (say) => {
     /** @param {Under['$still/@items/#/control/@props']} rest */
     const s = (rest) => under('$still/@items/#/control/@props', [slot])(rest);
     await live.set(s('source'), Number(n));
     if (pg.v(s('mode')) !== 'IMAGE') await live.set(s('mode'), 'IMAGE');
-    message(status, `Still ${n} in still slot ${slot}: a layer shows it with the source "Still ${slot}".`, 'ok');
+    say(`Still ${n} in still slot ${slot}: a layer shows it with the source "Still ${slot}".`, 'ok');
   });
 }
 
@@ -260,7 +267,7 @@ async function showInSlot(pg, n, slot) {
  */
 async function exportStill(pg, n) {
   const { live, device, status, download } = pg;
-  await attempt(status, () => libraryExport(live, device, { base: path('$still/library/export'), stateLeaf: 'status', slot: Number(n), say: stillExportMessage, status, download, dataset: { still: n } }));
+  await act(status, `Export of still ${n}`, (say) => libraryExport(live, device, { base: path('$still/library/export'), stateLeaf: 'status', slot: Number(n), words: stillExportMessage, say, download, dataset: { still: n } }));
 }
 
 /**
@@ -270,14 +277,14 @@ async function exportStill(pg, n) {
 async function erase(pg, n) {
   const { status } = pg;
   if (!agreed(status, `Erase still ${n} (${pg.v(lib(n, 'status/@props/fileName'))})?`, `Nothing erased: still ${n} stays.`)) return;
-  await attempt(status, async () => { await pg.live.set(lib(n, 'control/@props/xDelete'), true); message(status, `Still ${n} erased.`, 'ok'); });
+  await act(status, `Erase still ${n}`, async (say) => { await pg.live.set(lib(n, 'control/@props/xDelete'), true); say(`Still ${n} erased.`, 'ok'); });
 }
 
 /** @param {StillsPage} pg */
 async function eraseAll(pg) {
   const { status } = pg;
   if (!agreed(status, 'Erase every still of the library?', 'Nothing erased: the library stays as it is.')) return;
-  await attempt(status, async () => { await pg.live.set(path('$still/library/$bank/control/@props/xDelete'), true); message(status, 'Every still erased.', 'ok'); });
+  await act(status, 'Erase every still', async (say) => { await pg.live.set(path('$still/library/$bank/control/@props/xDelete'), true); say('Every still erased.', 'ok'); });
 }
 
 /** @type {(n: string, rest: Under['$still/@items/#']) => Path} */
@@ -338,19 +345,19 @@ function slotContent(pg, n) {
  */
 async function snapshotIntoSlot(pg, i, n) {
   const { live, device, status, inputText } = pg;
-  await attempt(status, async () => {
+  await act(status, `Snapshot into still slot ${n}`, async (say) => {
     const free = pg.library.find((k) => !pg.v(lib(k, 'status/@props/isValid')));
     if (!free) throw new Error('The still library is full (200 stills): erase one first.');
     const res = await fetch(device.fileUrl(`${SNAPSHOTS}${i}.png`), { cache: 'no-store' });
     if (!res.ok) throw new Error(`${inputText(i)} has no snapshot picture: turn its snapshot on first.`);
     const file = new File([await res.blob()], `snapshot-${i}.png`, { type: 'image/png' });
-    const result = await libraryImport(live, device, { kind: 'still', file, base: path('$still/library/import'), stateLeaf: 'status', say: stillImportMessage, status, slot: Number(free) });
+    const result = await libraryImport(live, device, { kind: 'still', file, base: path('$still/library/import'), stateLeaf: 'status', words: stillImportMessage, say, slot: Number(free) });
     if (result !== 'FINISH') return;
     /** @param {Under['$still/@items/#/control/@props']} rest */
     const s = (rest) => under('$still/@items/#/control/@props', [n])(rest);
     await live.set(s('source'), Number(free));
     await live.set(s('mode'), 'IMAGE');
-    message(status, `Snapshot of ${inputText(i)} in still slot ${n} (library still ${free}).`, 'ok');
+    say(`Snapshot of ${inputText(i)} in still slot ${n} (library still ${free}).`, 'ok');
   });
 }
 

@@ -10,7 +10,8 @@
 // clock.
 
 import { Live, path, under } from '../../app/live.js';
-import { element, clear, message, attempt, redrawer } from '../../app/dom.js';
+import { element, clear, redrawer } from '../../app/dom.js';
+import { act, attempt, note } from '../../app/outcomes.js';
 import { labels, field, release, shown } from '../../app/forms.js';
 import { clockText } from '../../app/labels.js';
 import { TIMER_PICTURES, allowTimerPictures, loadPicture, plainPicture } from '../../app/pictures.js';
@@ -115,7 +116,7 @@ export async function mountTimers(root, device) {
   await attempt(pg.status, () => allowTimerPictures(device));
   await attempt(pg.status, () => loadAll(pg));
   pg.following = true;
-  message(pg.status, '', 'info');
+  note(pg.status, '');
   return { live: pg.live, counts: pg.counts };
 }
 
@@ -215,7 +216,7 @@ function colour(pg, n, part, title) {
   /** @param {ColourLeaf} k */
   const base = (k) => timerPath(n, `control/${part}/color/@props/${k}`);
   const input = element('input', { type: 'color', dataset: { role: part + 'Color' }, value: hexColor(v(base('red')), v(base('green')), v(base('blue'))) });
-  input.addEventListener('change', () => attempt(pg.status, async () => {
+  input.addEventListener('change', () => act(pg.status, `${n.replace('TIMER_', 'Timer ')} ${title.toLowerCase()}`, async () => {
     const [r, g, b] = rgbOf(input.value);
     for (const [k, x] of /** @type {[ColourLeaf, number][]} */ ([['red', r], ['green', g], ['blue', b]])) if (v(base(k)) !== x) await pg.live.set(base(k), x);
   }));
@@ -285,15 +286,15 @@ function card(pg, n) {
   standin.style.background = rgbaText(pg, n, 'background');
   standin.style.color = rgbaText(pg, n, 'text');
   /** @type {(k: Under['$timer/@items/#/control/@props'], text: string, cls?: string) => HTMLButtonElement} */
-  const act = (k, text, cls = '') => element('button', { type: 'button', class: 'op-button ' + cls, dataset: { cmd: k },
-    onclick: () => attempt(status, async () => { await live.set(c(k), false); await live.set(c(k), true); }) }, text);
+  const command = (k, text, cls = '') => element('button', { type: 'button', class: 'op-button ' + cls, dataset: { cmd: k },
+    onclick: () => act(status, `${text} ${n.replace('TIMER_', 'timer ')}`, async () => { await live.set(c(k), false); await live.set(c(k), true); }) }, text);
   const box = element('div', { class: 'op-panel op-timer', dataset: { timer: n, state } },
     element('div', { class: 'op-row' }, element('h3', {}, `${n.replace('TIMER_', 'Timer ')}${v(c('label')) ? ' · ' + v(c('label')) : ''}`),
       element('span', { class: 'op-badge op-state-' + String(state).toLowerCase(), dataset: { role: 'state' } }, shown(schema, timerPath(n, 'status/@props/state'), state))),
     element('div', { class: 'op-timer-time', dataset: { role: 'time' } }, timeText(pg, n)),
     pg.interrupted.has(n) ? element('p', { class: 'op-warn-text', dataset: { role: 'interrupted' } }, pg.interrupted.get(n)) : null,
     img, standin,
-    element('div', { class: 'op-row' }, act('xStart', 'Start', 'op-primary'), act('xPause', 'Pause'), act('xStop', 'Stop')),
+    element('div', { class: 'op-row' }, command('xStart', 'Start', 'op-primary'), command('xPause', 'Pause'), command('xStop', 'Stop')),
     field(live, schema, c('type'), { label: 'Kind' }),
     field(live, schema, c('label')),
     type === 'COUNTDOWN' ? field(live, schema, c('countdownDuration'), { label: 'Duration', clock: true }) : null,

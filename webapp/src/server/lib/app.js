@@ -388,6 +388,8 @@ class WebApp {
     // The pages may be opened by a link of another site; nothing else.
     const refusal = checkRequest(req, this.port, { navigable: !api && !mounted });
     if (refusal) throw refusal;
+    // A page's write that comes after the page said the link was lost is never run.
+    if (req.method === 'POST') this.hub.refuseLate(req);
     if (mounted) return mounted[1](req, res, route, query);
     if (api) return this.callApi(req, res, route, query);
     if (req.method !== 'GET' && req.method !== 'HEAD') {

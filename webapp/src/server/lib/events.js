@@ -9,6 +9,12 @@
 // A page whose subscriptions change opens a new stream naming the one it
 // replaces (after=<id>): the old one then gets "handover" and ends, so every
 // change goes out on exactly one of the two, in order.
+//
+// Every stream has a beat, `event: beat` with the server's time, each
+// `beatMs`: a page that hears nothing for `lateMs` says the device cannot be
+// reached. A write sent with the time of the last beat its page heard
+// (X-Beat) that comes `lateMs` or more after that beat was sent is refused
+// (409), never run late: the page said by then it could not be sent.
 
 import crypto from 'node:crypto';
 import { HttpError } from './errors.js';
@@ -40,12 +46,28 @@ function covers(prefix, path) {
   return path === prefix || prefix === '' || path.startsWith(prefix + '/');
 }
 
+/**
+ * The hub's clock: the server's time and its timers (a test's own).
+ * @typedef {{ now: () => number, set: (fn: () => void, ms: number) => unknown, clear: (timer: unknown) => void }} Clock
+ */
+/** @type {Clock} */
+const REAL_CLOCK = {
+  now: () => Date.now(),
+  set: (fn, ms) => {
+    const timer = setTimeout(fn, ms);
+    timer.unref();
+    return timer;
+  },
+  clear: (timer) => clearTimeout(/** @type {NodeJS.Timeout} */ (timer)),
+};
+
 class EventHub {
   /**
-   * @param {{ heartbeatMs?: number, backlogLimit?: number, streamLimit?: number, prefixLimit?: number }} [options]
+   * @param {{ beatMs?: number, lateMs?: number, clock?: Clock, backlogLimit?: number, streamLimit?: number,
+   *   prefixLimit?: number }} [options]
    */
-  constructor({ heartbeatMs = 15000, backlogLimit = LIMITS.streamBacklog, streamLimit = LIMITS.streams,
-    prefixLimit = LIMITS.streamPaths } = {}) {
+  constructor({ beatMs = LIMITS.beatMs, lateMs = LIMITS.lateMs, clock = REAL_CLOCK, backlogLimit = LIMITS.streamBacklog,
+    streamLimit = LIMITS.streams, prefixLimit = LIMITS.streamPaths } = {}) {
     /** @type {Map<string, Stream>} */
     this.streams = new Map();
     /** @type {Map<string, Set<Stream>>} prefix -> streams holding it */
@@ -55,8 +77,33 @@ class EventHub {
     this.prefixLimit = prefixLimit;
     this.state = 'down';
     this.dropped = 0;
-    this.heartbeat = setInterval(() => this.broadcast(': keep-alive\n\n'), heartbeatMs);
-    this.heartbeat.unref();
+    this.beatMs = beatMs;
+    this.lateMs = lateMs;
+    this.clock = clock;
+    /** @type {unknown} */
+    this.beating = null;
+    this.beat();
+  }
+
+  // The beat of every stream, and the next one.
+  beat() {
+    this.beating = this.clock.set(() => this.beat(), this.beatMs);
+    if (this.streams.size > 0) this.broadcast(`event: beat\ndata: ${JSON.stringify({ t: this.clock.now() })}\n\n`);
+  }
+
+  /**
+   * Throws the refusal of a write that comes `lateMs` or more after the beat
+   * its page last heard (its X-Beat header; none: not its page's, run).
+   * @param {Request} req
+   */
+  refuseLate(req) {
+    const header = req.headers['x-beat'];
+    const sent = typeof header === 'string' && /^\d{1,16}$/.test(header) ? Number(header) : NaN;
+    if (!Number.isFinite(sent)) return;
+    const late = this.clock.now() - sent;
+    if (late >= this.lateMs) {
+      throw new HttpError(409, `it came ${Math.round(late / 1000)} s after the page last heard from the device (the link was lost): nothing was done`);
+    }
   }
 
   get count() {
@@ -114,7 +161,8 @@ class EventHub {
     req.on('close', drop);
     res.on('close', drop);
     res.on('error', drop);
-    this.send(stream, `retry: 1000\n\nevent: hello\ndata: ${JSON.stringify({ id })}\n\n`
+    this.send(stream, `retry: 1000\n\nevent: hello\ndata: ${JSON.stringify({ id, beatMs: this.beatMs, lateMs: this.lateMs })}\n\n`
+      + `event: beat\ndata: ${JSON.stringify({ t: this.clock.now() })}\n\n`
       + `event: device\ndata: ${JSON.stringify({ state: this.state })}\n\n`);
     return stream;
   }
@@ -222,7 +270,7 @@ class EventHub {
   }
 
   close() {
-    clearInterval(this.heartbeat);
+    this.clock.clear(this.beating);
     for (const stream of this.streams.values()) stream.res.end();
     this.streams.clear();
     this.index.clear();

@@ -76,7 +76,8 @@ const TYPES = new Map(Object.entries({
 // Types a browser may run or render as a document: a file the server did
 // not ship goes out as bytes.
 const ACTIVE = new Set(['.html', '.htm', '.js', '.mjs', '.svg', '.xml', '.xhtml', '.css']);
-const COMPRESSIBLE = new Set(['.html', '.js', '.mjs', '.css', '.json', '.svg', '.txt']);
+// Fonts too: a TrueType font is some 200 KB, half of it gzipped (4 s of Slow 3G).
+const COMPRESSIBLE = new Set(['.html', '.js', '.mjs', '.css', '.json', '.svg', '.txt', '.ttf']);
 // Files of the pages kept in memory, and the answers compressed, from this size.
 const CACHE_FILE_LIMIT = 8 << 20;
 const CACHE_LIMIT = LIMITS.pageCache;

@@ -147,6 +147,14 @@ const TABLE = {
     value: 1000, rule: 'paths a stream names at most; 400 past it',
     protects: 'the time each change costs', test: 'events.test.js: streams are bounded in number: 503 above, room again once one ends',
   },
+  beatMs: {
+    value: 1000, rule: 'each event stream has a beat this often (the server\'s time); a page that hears nothing for lateMs says the device cannot be reached',
+    protects: 'a lost link said within seconds, not at the next change', test: 'events.test.js: a beat each beatMs on every stream; a write stamped with a beat lateMs old is refused, never run',
+  },
+  lateMs: {
+    value: 5 * 1000, rule: 'a write or action sent with the time of the last beat its page heard (X-Beat) and coming this long or more after it: 409, nothing done (the page has said by then that it could not be sent)',
+    protects: 'an operator\'s action never run late, after a lost link', test: 'events.test.js: a beat each beatMs on every stream; a write stamped with a beat lateMs old is refused, never run',
+  },
   streamBacklog: {
     value: 256 * KiB, rule: 'bytes waiting for a stream\'s browser at most; past it the stream is ended (the page opens it again and reads what it shows anew)',
     protects: 'the worker\'s memory against a tab that does not read', test: 'events.test.js: a stream that does not read is ended once behind; the others are served meanwhile',

@@ -1,0 +1,400 @@
+// What the operator's actions came to, said on the line where each was
+// asked (a page's status line), each naming its action. The one place the
+// pages say outcomes:
+//
+// - act(line, name, fn): an action; fn(say) says its outcome, a failure it
+//   throws is said as "<name> was refused by the device: …". A failure
+//   stands beside what later actions say, until the same action succeeds,
+//   a later outcome of it replaces it, or (a failure of the link) the
+//   device is reached again. What an action says once a later one has begun
+//   there is dropped unless it is a success (a check that reads what the
+//   later action changed would say a wrong thing); a thrown failure is
+//   always said. A success goes at the next outcome of an action begun
+//   after it was said. An action not answered within a second says that it
+//   waits for the device.
+// - refuse(line, name, text): the page refuses the action before sending
+//   it (a check of its own, at the click): said, in the error's colour, and
+//   gone at the next outcome.
+// - note(line, text, kind): a word about no action (a "No" to a question):
+//   it goes at the next outcome said there; note(line, '') takes the words
+//   off the line, its standing failures kept. shows(line, text, kind): what
+//   the device says of a request as it stands (an export's status).
+// - A page left (by a link or the browser's Back) takes what its lines said
+//   of past actions off them: coming back, a line says no success of before
+//   as if just said; its failures stand.
+// - attempt(line, fn): a background read; only its failure is said, and
+//   goes at the next read of the line that succeeds.
+
+/**
+ * @typedef {'ok' | 'info' | 'error'} Kind
+ * @typedef {object} Entry one thing the line says
+ * @property {string} key the action's (its name unless told), '' a note
+ * @property {number} began when its action began (the line's order)
+ * @property {number} at when it was said
+ * @property {string} text
+ * @property {Kind} kind
+ * @property {boolean} stands a failure: stays beside later outcomes
+ * @property {boolean} away a failure of the link: goes once the device is reached
+ * @property {boolean} waiting an action's "waiting for the device"
+ * @property {boolean} [read] a background read's failure
+ * @property {boolean} [display] what the device says of a request (shows())
+ * @typedef {{ entries: Entry[], last: Map<string, number>, ok: Map<string, number> }} LineState
+ *   last: when each action last began; ok: when the last of each that succeeded began
+ */
+
+// Marks a line that says the link failed.
+export const AWAY = 'data-away';
+
+// A line says this many things at most (the oldest go first, successes before failures).
+export const MOST = 5;
+// An action not answered this long says it waits.
+export const WAITING_MS = 1000;
+
+/** @type {WeakMap<Element, LineState>} */
+const lines = new WeakMap();
+// Lines that say a failure of the link.
+/** @type {Set<Element>} */
+const awayLines = new Set();
+// The order of actions and words on every line.
+let clock = 0;
+
+/** @param {Element} line */
+function stateOf(line) {
+  let s = lines.get(line);
+  if (!s) {
+    s = { entries: [], last: new Map(), ok: new Map() };
+    lines.set(line, s);
+  }
+  return s;
+}
+
+/**
+ * Whether an error is the link's (the web server or the device out of
+ * reach) rather than a refusal.
+ * @param {unknown} e
+ */
+export function linkFailure(e) {
+  const status = e && typeof e === 'object' ? /** @type {{ status?: number }} */ (e).status : undefined;
+  return status === 0 || status === 503;
+}
+
+/** @param {string} text */
+const lower = (text) => (/^[A-Z][a-z]/.test(text) ? text[0].toLowerCase() + text.slice(1) : text);
+/** @param {string} text */
+const sentence = (text) => (/[.!?…]$/.test(text) ? text : text + '.');
+
+/**
+ * A failure of action Name as the operator reads it.
+ * @param {string} name
+ * @param {unknown} e an Error, a DeviceError ({status, code, lost, late}), or a text
+ */
+export function failureText(name, e) {
+  const err = /** @type {{ status?: number, code?: string, lost?: boolean, unsent?: boolean }} */ (e && typeof e === 'object' ? e : {});
+  const said = lower(String((e instanceof Error && e.message) || e || 'it failed'));
+  if (err.unsent) return `${name} was not sent: the device cannot be reached.`;
+  if (err.lost) return `${name}: no answer, the device cannot be reached. The page shows what was done once it is back.`;
+  if (err.status === 0) return `${name} was not done: the web server cannot be reached.`;
+  if (err.status === 503 && /not connected/.test(said)) return `${name} was not done: the device is not connected.`;
+  if (err.code && /^E\d+$/.test(err.code)) return `${name} was refused by the device: ${sentence(said.replace(/^the device /, 'it '))}`;
+  if (typeof err.status === 'number') return `${name} was refused by the web server: ${sentence(said)}`;
+  return `${name} failed: ${sentence(said)}`;
+}
+
+/**
+ * @param {Element} line
+ * @param {LineState} s
+ */
+function draw(line, s) {
+  const shown = [...s.entries].sort((a, b) => a.began - b.began || a.at - b.at);
+  while (line.firstChild) line.removeChild(line.firstChild);
+  for (const e of shown) {
+    const said = document.createElement('div');
+    said.className = 'op-said op-' + e.kind;
+    said.textContent = e.text;
+    // A failure stands until the operator has read it, if nothing answers it.
+    if (e.stands) said.append(dismissal(line, e));
+    line.append(said);
+  }
+  const newest = shown.reduce((/** @type {Entry | null} */ n, e) => (!n || e.at > n.at ? e : n), null);
+  // The line takes the kind of what it said last (its other classes stay).
+  line.classList.remove('op-ok', 'op-info', 'op-error');
+  line.classList.add('op-' + (newest ? newest.kind : 'info'));
+  const away = shown.some((e) => e.away);
+  if (away) {
+    line.setAttribute(AWAY, '');
+    awayLines.add(line);
+  } else {
+    line.removeAttribute(AWAY);
+    awayLines.delete(line);
+  }
+}
+
+/**
+ * The button that takes standing failure E off Line (its mark is the style
+ * sheet's, so that the line's text is what it says).
+ * @param {Element} line
+ * @param {Entry} e
+ */
+function dismissal(line, e) {
+  const button = document.createElement('button');
+  button.type = 'button';
+  button.className = 'op-dismiss';
+  button.title = 'Read: take it off the line';
+  button.setAttribute('aria-label', 'Take it off the line');
+  button.addEventListener('click', () => {
+    const held = line.contains(document.activeElement);
+    drop(line, (x) => x === e);
+    // The focus stays on the line's next button, else its page.
+    const next = /** @type {HTMLElement | null} */ (line.querySelector('.op-dismiss'));
+    if (held && next) next.focus();
+  });
+  return button;
+}
+
+/**
+ * Says Entry on Line: it replaces what its action said before (a success
+ * answers a failure), and takes away the successes and words said before
+ * its action began (unless it is a "waiting", or says nothing).
+ * @param {Element} line
+ * @param {Omit<Entry, 'at'>} entry
+ */
+function put(line, entry) {
+  const s = stateOf(line);
+  // A later turn of the same action has succeeded: this is past.
+  if (entry.key !== '' && (s.ok.get(entry.key) || 0) > entry.began) return;
+  if (entry.key !== '' && entry.kind !== 'error' && !entry.waiting) s.ok.set(entry.key, entry.began);
+  const at = ++clock;
+  s.entries = s.entries.filter((e) => {
+    if (entry.waiting) return true;
+    // A read's failure replaces the line's earlier one, nothing else.
+    if (entry.read) return !(e.read && e.began <= entry.began);
+    if (entry.key !== '' && e.key === entry.key) return e.began > entry.began;
+    return !entry.text || e.stands || e.waiting || e.at > entry.began;
+  });
+  if (entry.text) s.entries.push({ ...entry, at });
+  while (s.entries.length > MOST) {
+    const i = s.entries.findIndex((e) => !e.stands);
+    s.entries.splice(i < 0 ? 0 : i, 1);
+  }
+  draw(line, s);
+}
+
+/**
+ * Takes away what Pred picks on Line.
+ * @param {Element} line
+ * @param {(e: Entry) => boolean} pred
+ */
+function drop(line, pred) {
+  const s = lines.get(line);
+  if (!s || !s.entries.some(pred)) return;
+  s.entries = s.entries.filter((e) => !pred(e));
+  draw(line, s);
+}
+
+/**
+ * A word about no action on Line ('' takes the line's words away, its
+ * standing failures stay).
+ * @param {Element} line
+ * @param {string} text
+ * @param {Kind | string} [kind]
+ */
+export function note(line, text, kind = 'info') {
+  const began = ++clock;
+  if (!text) {
+    drop(line, (e) => !e.stands && !e.waiting);
+    return;
+  }
+  put(line, { key: '', began, text, kind: /** @type {Kind} */ (kind), stands: false, away: false, waiting: false });
+}
+
+/**
+ * What the device says of a request as it stands (an export's status): a
+ * word the line keeps until the next thing said there, also when its page
+ * is left.
+ * @param {Element} line
+ * @param {string} text
+ * @param {Kind | string} [kind]
+ */
+export function shows(line, text, kind = 'info') {
+  const began = ++clock;
+  if (!text) {
+    drop(line, (e) => !e.stands && !e.waiting);
+    return;
+  }
+  put(line, { key: '', began, text, kind: /** @type {Kind} */ (kind), stands: false, away: false, waiting: false, display: true });
+}
+
+/**
+ * The page refuses action Name before anything is sent (a check of its
+ * own, said at the operator's click): said as its outcome, which goes as a
+ * success does (the state it was checked against may change).
+ * @param {Element} line
+ * @param {string} name
+ * @param {string} text the reason, in the operator's words (a sentence)
+ */
+export function refuse(line, name, text) {
+  const began = ++clock;
+  stateOf(line).last.set(name, began);
+  put(line, { key: name, began, text, kind: 'error', stands: false, away: false, waiting: false });
+}
+
+/**
+ * An outcome of action Name said outside act(), by a page that learns it
+ * from a status the device publishes: a failure stands as one act() says,
+ * a success answers it.
+ * @param {Element} line
+ * @param {string} name
+ * @param {string} text
+ * @param {Kind | string} kind
+ */
+export function outcome(line, name, text, kind) {
+  const began = ++clock;
+  stateOf(line).last.set(name, began);
+  put(line, { key: name, began, text, kind: /** @type {Kind} */ (kind), stands: kind === 'error', away: false, waiting: false });
+}
+
+/**
+ * A failure of action Name said outside act() (E: what was thrown).
+ * @param {Element} line
+ * @param {string} name
+ * @param {unknown} e
+ */
+export function failed(line, name, e) {
+  const began = ++clock;
+  stateOf(line).last.set(name, began);
+  put(line, { key: name, began, text: failureText(name, e), kind: 'error', stands: true, away: linkFailure(e), waiting: false });
+}
+
+/**
+ * What action Key said on Line goes, a failure of it excepted (what it
+ * said no longer holds: a layer's place once the layer moved).
+ * @param {Element} line
+ * @param {string} key
+ */
+export function forget(line, key) {
+  drop(line, (e) => e.key === key && !e.stands);
+}
+
+/**
+ * Asks Question; a no is said on Line (Nothing: what stays as it was), so
+ * that no older message stands for its answer.
+ * @param {HTMLElement} line
+ * @param {string} question
+ * @param {string} nothing
+ */
+export function agreed(line, question, nothing) {
+  if (window.confirm(question)) return true;
+  note(line, nothing, 'info');
+  return false;
+}
+
+// The device went away: the frame's banner says it, and what the lines said
+// of reads that failed for it goes (an action's failure stays: it names
+// what was not done).
+export function linkDown() {
+  for (const line of [...awayLines]) drop(line, (e) => e.away && !!e.read);
+}
+
+/**
+ * The page holding Container is left: what its lines said of past actions
+ * goes, their standing failures and the actions under way stay.
+ * @param {Element} container
+ */
+export function settleLines(container) {
+  for (const line of container.querySelectorAll('.op-message')) drop(line, (e) => !e.stands && !e.waiting && !e.display);
+}
+
+/**
+ * The device is reached again: what said the link failed goes (from every
+ * line; Before: only what was said before this).
+ * @param {number} [before]
+ */
+export function linkBack(before = Infinity) {
+  for (const line of [...awayLines]) drop(line, (e) => e.away && e.at < before);
+}
+
+/**
+ * An operator's action on Line, named Name ("Save to slot 7"): fn(say)
+ * runs it and says its outcome with say(text, kind); a failure it throws is
+ * said, named. Resolves to fn's value (undefined when it failed).
+ * @template T
+ * @param {Element} line
+ * @param {string} name
+ * @param {(say: (text: string, kind?: Kind | string) => void) => T | Promise<T>} fn
+ * @param {{ key?: string }} [options] key: what makes two actions the same (the name)
+ * @returns {Promise<T | undefined>}
+ */
+export async function act(line, name, fn, { key = name } = {}) {
+  const s = stateOf(line);
+  const began = ++clock;
+  s.last.set(key, began);
+  const base = { key, began, away: false };
+  let said = false, dropped = false;
+  const waiting = setTimeout(() => {
+    if (!said) put(line, { ...base, text: `${name}: waiting for the device…`, kind: 'info', stands: false, waiting: true });
+  }, WAITING_MS);
+  /** @type {(text: string, kind?: Kind | string) => void} */
+  const say = (text, kind = 'info') => {
+    const k = /** @type {Kind} */ (kind);
+    // A later action begun there: only a success of this one is still said.
+    if (k !== 'ok' && [...s.last.values()].some((b) => b > began)) {
+      dropped = true;
+      return;
+    }
+    said = true;
+    put(line, { ...base, text, kind: k, stands: k === 'error', waiting: false });
+  };
+  try {
+    const value = await fn(say);
+    clearTimeout(waiting);
+    // Done without a word: its waiting and its earlier failures go; with
+    // a word dropped, only its waiting (it may not have succeeded).
+    if (dropped && !said) drop(line, (e) => e.waiting && e.began === began);
+    else if (!said) put(line, { ...base, text: '', kind: 'ok', stands: false, waiting: false });
+    linkBack(began);
+    return value;
+  } catch (e) {
+    clearTimeout(waiting);
+    said = true;
+    put(line, { ...base, text: failureText(name, e), kind: 'error', stands: true, away: linkFailure(e), waiting: false });
+    return undefined;
+  }
+}
+
+// The key of a failed background read.
+const READ_FAILED = '\u0000read';
+
+/**
+ * A background read's failure as the operator reads it.
+ * @param {unknown} e
+ */
+export function readFailureText(e) {
+  const err = /** @type {{ status?: number }} */ (e && typeof e === 'object' ? e : {});
+  if (err.status === 0) return 'The device\'s values could not be read: the web server cannot be reached.';
+  return `The device's values could not be read: ${sentence(lower(String((e instanceof Error && e.message) || e)))}`;
+}
+
+/**
+ * A background read: its failure is said on Line (none while the device is
+ * away: the frame's banner says it), and goes at the next read there that
+ * succeeds.
+ * @template T
+ * @param {Element | null | undefined} line
+ * @param {() => T | Promise<T>} fn
+ * @returns {Promise<T | undefined>}
+ */
+export async function attempt(line, fn) {
+  const began = ++clock;
+  try {
+    const value = await fn();
+    if (line) drop(line, (e) => !!e.read && e.began < began);
+    return value;
+  } catch (e) {
+    if (linkFailure(e) && document.body.dataset.device !== 'up') return undefined;
+    if (line) {
+      put(line, { key: READ_FAILED, began, text: readFailureText(e), kind: 'error', stands: true,
+        away: linkFailure(e), waiting: false, read: true });
+    }
+    return undefined;
+  }
+}
