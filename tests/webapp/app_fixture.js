@@ -1,6 +1,7 @@
 // The web server on a temporary session folder against a fake bridge, and
 // event streams read as a browser would: shared by the server's tests.
 
+import { EventEmitter } from 'node:events';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -118,4 +119,39 @@ async function setup(t, values = {}, bridgeOptions = {}, appOptions = {}) {
   return { root, session, bundle, dist, bridge, app, port };
 }
 
-export { setup, events, P };
+/**
+ * A socket as the app's connections see it (what was written, what waits in
+ * the process, what was read), served by `app` with a request whose head
+ * and body have come; the test moves its counts: `writtenTo` has the system
+ * take a part of its answer and leave the rest waiting, `takes` more of it
+ * (its client reads).
+ * @param {import('../../webapp/src/server/lib/app.js').WebApp} app
+ * @param {string} name
+ * @param {boolean} [begun] false: a connection that has sent no request yet
+ */
+function servedSocket(app, name, begun = true) {
+  const fake = Object.assign(new EventEmitter(), { name, bytesWritten: 0, writableLength: 0, bytesRead: 100, destroyed: false,
+    writable: true, setTimeout: () => {}, end() {}, write() { return true; },
+    destroy() {
+      if (fake.destroyed) return;
+      fake.destroyed = true;
+      fake.emit('close');
+    },
+    resetAndDestroy() { fake.destroy(); } });
+  app.connections.add(/** @type {any} */ (fake));
+  if (begun) app.connections.begin(/** @type {any} */ ({ socket: fake, complete: true }), /** @type {any} */ (new EventEmitter()), () => {});
+  return fake;
+}
+
+/** @param {ReturnType<typeof servedSocket>} fake */
+function writtenTo(fake) {
+  fake.bytesWritten += 150 << 10;
+  fake.writableLength = 16 << 10;
+}
+
+/** @param {ReturnType<typeof servedSocket>} fake */
+function takes(fake) {
+  fake.bytesWritten += 64 << 10;
+}
+
+export { setup, events, servedSocket, writtenTo, takes, P };

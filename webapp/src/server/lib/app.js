@@ -179,17 +179,16 @@ class WebApp {
     this.uploads = new Uploads(bundleDir, { log, ...uploadOptions });
     this.pageCache = new PageCache();
     const { headMs, idleMs, checkMs, ...rules } = connectionOptions;
-    this.connections = new Connections({ log, ...rules });
+    const { connections, answers } = WebApp.places(rules, answerRoom, log);
+    this.connections = connections;
+    this.answers = answers;
+    this.answers.onEmpty = () => this.answersGone();
     // Set once it stops taking connections.
     this.stopping = false;
     this.writes = new Budget(writesLimit);
-    this.answers = new AnswerRoom(this.connections, { limit: ANSWERS_LIMIT, small: LIMITS.answerSmall,
-      stallMs: LIMITS.answerStall, waitMs: LIMITS.answerWaitMs, ...answerRoom });
-    this.answers.onEmpty = () => this.answersGone();
     this.collect = collect;
     this.collectFrom = collectFrom;
-    // The most answer bytes held at once since the last collection, and when one was last asked.
-    this.answersPeak = 0;
+    // When an answer was last asked.
     this.answeredAt = 0;
     /** @type {unknown} the next look at the quiet, while one is due */
     this.collecting = null;
@@ -198,6 +197,21 @@ class WebApp {
     this.api = this.apiCalls();
     this.server = this.httpServer({ headMs, idleMs, checkMs });
     this.followBridge(port, announce);
+  }
+
+  /**
+   * The connections and the answers' room, under one stall: an answer that
+   * stood still this long gives way, for a newcomer's place or an answer's room.
+   * @param {import('./connections.js').ConnectionOptions} rules
+   * @param {Partial<import('./answerroom.js').RoomOptions>} answerRoom
+   * @param {(line: string) => void} log
+   */
+  static places(rules, answerRoom, log) {
+    const { stallMs = LIMITS.answerStall, ...room } = answerRoom;
+    const connections = new Connections({ log, stallMs, ...rules });
+    const answers = new AnswerRoom(connections, { limit: ANSWERS_LIMIT, small: LIMITS.answerSmall, stallMs,
+      waitMs: LIMITS.answerWaitMs, ...room });
+    return { connections, answers };
   }
 
   /**
@@ -248,13 +262,12 @@ class WebApp {
     res.once('close', share.give);
     // Larger than expected: held as it is (its next read asks for its size).
     share.atLeast(frame.bytes.length);
-    this.answersPeak = Math.max(this.answersPeak, this.answers.used);
     return sendJsonTo(req, res, 200, frame.bytes);
   }
 
   // Every answer has gone: large ones' memory is collected once none has been asked for a while.
   answersGone() {
-    if (!this.collect || this.answersPeak < this.collectFrom || this.collecting) return;
+    if (!this.collect || this.answers.peak < this.collectFrom || this.collecting) return;
     const { timers } = this.answers;
     const check = () => {
       const quiet = this.connections.now() - this.answeredAt;
@@ -263,7 +276,7 @@ class WebApp {
         return;
       }
       this.collecting = null;
-      this.answersPeak = 0;
+      this.answers.peak = 0;
       if (this.collect) this.collect();
     };
     this.collecting = timers.set(check, COLLECT_QUIET_MS);

@@ -19,8 +19,8 @@ const GiB = 1 << 30;
 const TABLE = {
   // Connections (lib/connections.js; the head's and keep-alive time-outs are Node's own).
   connections: {
-    value: 512, rule: 'connections a worker serves; past it a new one takes the place of the one that has waited longest for its next request, and is closed when every one is being served',
-    protects: 'the worker\'s sockets and memory', test: 'connections.test.js: places: a new connection takes that of the longest waiting; requests being served keep theirs',
+    value: 512, rule: 'connections a worker serves (fewer when its descriptors would not hold them, two a connection: said once at its start); past it a newcomer takes the place of the one that has waited longest for its next request, else of the one whose answer has stood still longest past answerStall, and is refused 503 "no place for a new connection" (Retry-After) when every place is held by a connection that moved within it, the refusals logged at most once a minute with their count',
+    protects: 'the worker\'s sockets and memory, and a newcomer against connections that take nothing', test: 'connections.test.js: connections: a newcomer takes the place of one waiting for a request, else of one whose answer stood still; 503 when every one moves',
   },
   headMs: {
     value: 10 * 1000, rule: 'a head not whole this long after its connection or its first byte: 408 (nothing to a connection that sent nothing)',
@@ -63,13 +63,9 @@ const TABLE = {
     value: 32 * KiB, rule: 'an answer expected at most this large takes no room (a connection holds one answer at a time, so these hold at most connections x 32 KiB)',
     protects: 'small reads, never kept waiting by large ones', test: 'rules.test.js: answerSmall: small answers never wait',
   },
-  answerFill: {
-    value: 500, rule: 'what the system takes of an answer within this of its first take fills its buffers whether the client reads or not; what it takes later is the client reading',
-    protects: 'answers that move, never taken for answers nobody reads', test: 'rules.test.js: answerFill: a take after the first one\'s time is reading',
-  },
   answerStall: {
-    value: 2 * 1000, rule: 'when a read finds no room, answers their clients have not begun to read, of which the system has taken nothing this long, are ended for it (reset) at the look that follows, once the loop has taken the I/O that waited, the longest still first, as many as make its room; an answer its client reads is never ended for another',
-    protects: 'a client that reads, against clients that do not', test: 'rules.test.js: answerStall: answers nobody reads make room after their stall',
+    value: 2 * 1000, rule: 'an answer of which the system has taken nothing this long while some of it waited, whatever its client took before, gives way: when a read finds no room, such answers are ended for it (reset) at the look that follows, once the loop has taken the I/O that waited, the longest still first, as many as make its room; when every place is taken, a newcomer takes the place of such a connection (after those waiting for a request); an answer that moves is never ended for another',
+    protects: 'a client that reads, against clients that do not or stopped', test: 'rules.test.js: answerStall: answers standing still make room after their stall, the longest still first, as many as make it',
   },
   answerWaitMs: {
     value: 5 * 1000, rule: 'a read that finds no room waits for it this long at most, in the order they came, then 503 "too many answers waiting to be sent" (Retry-After), the device not asked; reads of one item that wait together are answered together (one read of the device, one answer held, handed on to one a turn)',
