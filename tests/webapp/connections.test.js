@@ -610,7 +610,9 @@ test('uploads reserve what came, not what they announce: none is refused short o
   const over = await upload(1);
   assert.strictEqual(over.status, 503);
   assert.match(over.text, /the uploads' room is taken/);
+  // Removed behind the ledger's back, as an import does: its next count sees it.
   await s.app.uploads.clear();
+  await ledger.count();
   // A disk without room for it.
   free = 1 << 20;
   const full = await upload(1000);

@@ -352,11 +352,14 @@ function uploadsOn(t, bytesLimit) {
 }
 
 test('uploadRoom: the uploads\' room counts bytes, never how many', async (t) => {
-  const { store } = uploadsOn(t, 2 * MB);
+  const { store, uploads } = uploadsOn(t, 2 * MB);
+  const ledger = /** @type {import('../../webapp/src/server/lib/upload.js').UploadLedger} */ (uploads.ledger);
   // A hundred small uploads, each counted as what a file takes at least: the next still is stored.
   for (let n = 0; n < 100; n += 1) await store(128, 'edid');
   await store(MB);
   await store(128, 'edid');
+  // The folder listed once for them all, at the first: each upload is counted as it is stored.
+  assert.strictEqual(ledger.counts, 1);
   // Past the bytes: refused, and room again once one goes.
   const over = await store(MB).then(() => 200, (e) => e.status);
   assert.strictEqual(over, 503);
@@ -369,12 +372,14 @@ test('uploadLifetimeMs: an upload nobody imported is removed after its time', as
   const born = fs.statSync(path.join(bundle, first)).mtimeMs;
   clock.at = born + LIMITS.uploadLifetimeMs - 1;
   const second = await store(MB - FILE_BYTES + 1);
+  // Refused: the folder counted again first (its last count is old), the first still young.
   assert.strictEqual(await store(FILE_BYTES).then(() => 200, (e) => e.status), 503);
-  // At the first one's time it goes, and makes room; the second stays.
+  // At the first one's time, the next count of the folder (once a minute) removes it and makes room; the second stays.
   clock.at = born + LIMITS.uploadLifetimeMs;
-  await store(FILE_BYTES);
+  await /** @type {import('../../webapp/src/server/lib/upload.js').UploadLedger} */ (uploads.ledger).count();
   assert.ok(!fs.existsSync(path.join(bundle, first)));
   assert.ok(fs.existsSync(path.join(bundle, second)));
+  await store(FILE_BYTES);
   await uploads.clear();
   assert.ok(!fs.existsSync(path.join(bundle, 'uploads')));
 });

@@ -22,7 +22,7 @@ import net from 'node:net';
 import path from 'node:path';
 import { Bridge } from './bridge.js';
 import { EventHub } from './events.js';
-import { HttpError, errorFrame } from './errors.js';
+import { HttpError, errorFrame, sayAcceptErrors } from './errors.js';
 import { Budget, checkRequest, readBody, parseJson } from './guard.js';
 import { AnswerRoom } from './answerroom.js';
 import { LIMITS } from './limits.js';
@@ -456,6 +456,9 @@ class WebApp {
   serve(req, res) {
     // One read once the server stops is answered that it stops.
     const late = this.stopping;
+    // HTTP/1.0 has no Transfer-Encoding: a message framed by one is answered, then its connection ends.
+    const misframed = req.httpVersionMinor === 0 && req.headers['transfer-encoding'] !== undefined;
+    if (misframed) res.shouldKeepAlive = false;
     // In its turn on its connection (never behind the request it ends with).
     this.connections.begin(req, res, () => {
       /** @param {unknown} error */
@@ -471,6 +474,7 @@ class WebApp {
         failed(error);
       }
     });
+    if (misframed) this.connections.endWith(req);
   }
 
   /** @param {HttpTimes} times */
@@ -534,6 +538,7 @@ class WebApp {
    */
   async listen(fd) {
     this.port = await listen(this.server, fd === undefined ? this.httpPort : { fd });
+    sayAcceptErrors(this.server, `HTTP port ${this.port}`, this.log);
     this.start();
     return this.port;
   }

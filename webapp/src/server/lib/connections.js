@@ -80,11 +80,13 @@ const SMALL_ANSWER = 64 << 10;
 const CHECK_MS = 1000;
 // Refusals for want of a place are logged at most this often.
 const REFUSALS_LOG_MS = 60 * 1000;
-// A refused connection is kept this long at most for its client to read the refusal.
+// A refused connection is kept this long at most for its client to read the
+// refusal, and so many at once (those beyond are closed with it at once).
 const REFUSED_LINGER_MS = 1000;
+const REFUSED_LINGERING = 16;
 // Descriptors a worker keeps for itself (its device connections, its
-// channel, the files of its pages); a connection may take two: its socket
-// and a file it sends or stores.
+// channel, the files of its pages, the refused connections kept); a
+// connection may take two: its socket and a file it sends or stores.
 const OWN_DESCRIPTORS = 64;
 const CONNECTION_DESCRIPTORS = 2;
 
@@ -219,6 +221,8 @@ class Connections {
     // Refusals not yet logged, and when the last line went.
     this.refusals = { unsaid: 0, saidAt: -Infinity };
     this.refusal = noPlace(this.limit, stallMs);
+    // Refused connections kept for their clients to read the refusal.
+    this.lingering = 0;
     /** @type {(() => void) | null} While draining: called once no connection is left. */
     this.onDrained = null;
   }
@@ -324,10 +328,19 @@ class Connections {
       socket.destroy();
       return;
     }
+    if (this.lingering >= REFUSED_LINGERING) {
+      socket.write(this.refusal);
+      socket.destroy();
+      return;
+    }
+    this.lingering += 1;
     socket.end(this.refusal);
     const timer = setTimeout(() => socket.destroy(), REFUSED_LINGER_MS);
     timer.unref();
-    socket.once('close', () => clearTimeout(timer));
+    socket.once('close', () => {
+      clearTimeout(timer);
+      this.lingering -= 1;
+    });
   }
 
   /**
@@ -714,4 +727,4 @@ class Connections {
   }
 }
 
-export { Connections, descriptorLimit, placesFor, LIMIT, BODY_IDLE_MS, BODY_WINDOW_MS, BODY_MIN_RATE, ANSWER_MS, ANSWER_MIN_RATE, TIMED_OUT };
+export { Connections, descriptorLimit, placesFor, OWN_DESCRIPTORS, LIMIT, BODY_IDLE_MS, BODY_WINDOW_MS, BODY_MIN_RATE, ANSWER_MS, ANSWER_MIN_RATE, TIMED_OUT };

@@ -22,6 +22,10 @@ const TABLE = {
     value: 512, rule: 'connections a worker serves (fewer when its descriptors would not hold them, two a connection: said once at its start); past it a newcomer takes the place of the one that has waited longest for its next request, else of the one whose answer has stood still longest past answerStall, and is refused 503 "no place for a new connection" (Retry-After) when every place is held by a connection that moved within it, the refusals logged at most once a minute with their count',
     protects: 'the worker\'s sockets and memory, and a newcomer against connections that take nothing', test: 'connections.test.js: connections: a newcomer takes the place of one waiting for a request, else of one whose answer stood still; 503 when every one moves',
   },
+  pending: {
+    value: 511, rule: 'connections the primary of a server started without draxim\'s socket holds for a worker (while none listens: a worker starting again) at most, fewer when its descriptors would not hold them; past it 503 "too many connections wait for the web server"',
+    protects: 'the primary\'s descriptors', test: 'entry.test.js: connections wait for a worker within the primary\'s bound: past it 503, said',
+  },
   headMs: {
     value: 10 * 1000, rule: 'a head not whole this long after its connection or its first byte: 408 (nothing to a connection that sent nothing)',
     protects: 'places held by heads that never end', test: 'connections.test.js: Node\'s own time-outs: a head within its time (408), an idle connection closed without a word',
