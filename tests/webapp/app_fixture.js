@@ -120,6 +120,26 @@ async function setup(t, values = {}, bridgeOptions = {}, appOptions = {}) {
 }
 
 /**
+ * Leaves `bytes` of the uploads' room free: a sparse file of an upload
+ * takes the rest (the room is the table's), counted by the app's ledger.
+ * @param {{ app: import('../../webapp/src/server/lib/app.js').WebApp, bundle: string }} s
+ * @param {number} bytes
+ */
+async function leaveUploadRoom(s, bytes) {
+  const ledger = /** @type {import('../../webapp/src/server/lib/upload.js').UploadLedger} */ (s.app.uploads.ledger);
+  const folder = path.join(s.bundle, 'uploads', 'archive');
+  fs.mkdirSync(folder, { recursive: true });
+  const file = path.join(folder, 'taken_room.bin');
+  fs.closeSync(fs.openSync(file, 'w'));
+  fs.truncateSync(file, ledger.bytesLimit - bytes);
+  // Young for the whole test, whatever its clock says.
+  const later = new Date(Date.now() + 24 * 3600 * 1000);
+  fs.utimesSync(file, later, later);
+  await ledger.count();
+  return ledger;
+}
+
+/**
  * A socket as the app's connections see it (what was written, what waits in
  * the process, what was read), served by `app` with a request whose head
  * and body have come; the test moves its counts: `writtenTo` has the system
@@ -154,4 +174,4 @@ function takes(fake) {
   fake.bytesWritten += 64 << 10;
 }
 
-export { setup, events, servedSocket, writtenTo, takes, P };
+export { setup, events, leaveUploadRoom, servedSocket, writtenTo, takes, P };

@@ -11,12 +11,11 @@ import assert from 'node:assert';
 import fs from 'node:fs';
 import net from 'node:net';
 import path from 'node:path';
-import { servedSocket, setup, events, takes, writtenTo } from './app_fixture.js';
+import { leaveUploadRoom, servedSocket, setup, events, takes, writtenTo } from './app_fixture.js';
 import { request } from './http_request.js';
 import { answersOf, connection, requestText } from './raw_http.js';
 import { until } from './server_process.js';
 import { LIMITS } from '../../webapp/src/server/lib/limits.js';
-import { FILE_BYTES, GROW_STEP } from '../../webapp/src/server/lib/upload.js';
 import { FakeClock } from './fake_clock.js';
 
 const LABEL = 'DeviceObject/system/@props/label';
@@ -149,7 +148,7 @@ test('Node\'s own time-outs: a head within its time (408), an idle connection cl
 test('a connection that waits and reads nothing for its time is closed, whatever Node\'s time-outs left', async (t) => {
   // Node's time-outs as they are (seconds): the test's clock comes first.
   const s = await clocked(t);
-  const waitingMs = s.app.connections.waitingMs;
+  const waitingMs = LIMITS.waitingMs;
   for (const answered of [false, true]) {
     const conn = connection(s.port);
     if (answered) {
@@ -294,8 +293,10 @@ test('the worker standing still itself counts against no client: its check sees 
 test('an answer that moves is never cut, however slowly it is read; one that does not move is, and a stream that reads is not', async (t) => {
   const value = 'v'.repeat(8 << 20);
   const s = await clocked(t, {}, { [BIG]: value });
-  const { sendHold, answerMs, answerMinRate } = s.app.connections;
-  // Read 24 KiB a second of the test's clock, above the slowest rate counted: the
+  const { sendHold } = s.app.connections;
+  const answerMs = LIMITS.answerMs;
+  const answerMinRate = LIMITS.answerMinRate;
+  // Read 2.4 times the slowest rate counted a second of the test's clock: the
   // system takes more of the answer only once a good part of its buffer has gone,
   // a long while apart (some 40 s here), never by a step of more than it holds.
   const slow = net.connect({ port: s.port, host: '127.0.0.1' });
@@ -311,7 +312,7 @@ test('an answer that moves is never cut, however slowly it is read; one that doe
   let longest = 0;
   let movedAt = 0;
   for (let second = 0; got < value.length; second += 1) {
-    const wanted = got + (24 << 10);
+    const wanted = got + Math.ceil(2.4 * answerMinRate);
     while (got < Math.min(wanted, value.length) && !slow.destroyed) {
       const before = got;
       slow.resume();
@@ -523,9 +524,10 @@ test('the answers waiting to be sent are bounded in bytes: beside readers a read
 });
 
 test('an upload being received counts once toward the bytes kept: its place, not its partial file too', async (t) => {
-  // Bytes counted as whole files, each at least FILE_BYTES.
-  const F = FILE_BYTES;
-  const s = await clocked(t, { uploadOptions: { bytesLimit: 6 * F } });
+  // Bytes counted as whole files, each at least the table's least.
+  const F = LIMITS.uploadFileMin;
+  const s = await clocked(t);
+  await leaveUploadRoom(s, 6 * F);
   const receiving = connection(s.port);
   await receiving.send(`POST /api/upload?kind=edid HTTP/1.1\r\nHost: 127.0.0.1:${s.port}\r\nContent-Length: ${4 * F}\r\n\r\n`
     + 'r'.repeat(3 * F));
@@ -577,7 +579,7 @@ test('uploads: a still through a 100 kbit/s link is stored; a trickle is told it
   await s.counted(0);
   const trickle = await send(1 << 20, 2 << 10);
   assert.deepStrictEqual(trickle.map((a) => a.status), [408]);
-  assert.match(trickle[0].body, /^{"error":\[{"code":"","message":"too slow: [12](\.\d)? KiB\/s, at least 8"}\]}$/);
+  assert.match(trickle[0].body, new RegExp(`^{"error":\\[{"code":"","message":"too slow: [12](\\.\\d)? KiB/s, at least ${LIMITS.bodyMinRate / 1024}"}\\]}$`));
   await s.counted(0);
   // The partial file goes once the upload has seen its request end, which
   // may come after the answer and the connection's end.
@@ -587,15 +589,15 @@ test('uploads: a still through a 100 kbit/s link is stored; a trickle is told it
 
 test('uploads reserve what came, not what they announce: none is refused short of the total, the disk\'s room checked', async (t) => {
   let free = Infinity;
-  const s = await clocked(t, { uploadOptions: { bytesLimit: 3 << 20, free: async () => free } });
-  const ledger = ledgerOf(s);
+  const s = await clocked(t, { uploadOptions: { free: async () => free } });
+  const ledger = await leaveUploadRoom(s, 3 << 20);
   // A body without a length: what it holds grows with what came (a step ahead at most).
   const chunked = connection(s.port);
   await chunked.send(`POST /api/upload?kind=archive HTTP/1.1\r\nHost: 127.0.0.1:${s.port}\r\nTransfer-Encoding: chunked\r\n\r\n`);
   const part = 'c'.repeat(100 << 10);
   await chunked.send(`${part.length.toString(16)}\r\n${part}\r\n`);
   await until(() => ledger.reservedBytes >= part.length, 'what came reserved', () => String(ledger.reservedBytes));
-  assert.ok(ledger.reservedBytes <= part.length + GROW_STEP, String(ledger.reservedBytes));
+  assert.ok(ledger.reservedBytes <= part.length + LIMITS.uploadAhead, String(ledger.reservedBytes));
   await chunked.send('0\r\n\r\n');
   assert.deepStrictEqual(statuses(await chunked.until((text) => answersOf(text).length === 1, 'the answer')), [200]);
   chunked.close();
@@ -613,17 +615,20 @@ test('uploads reserve what came, not what they announce: none is refused short o
   // Removed behind the ledger's back, as an import does: its next count sees it.
   await s.app.uploads.clear();
   await ledger.count();
-  // A disk without room for it.
-  free = 1 << 20;
+  // A disk without room for it beside the margin an upload leaves; room for it just.
+  free = LIMITS.uploadDiskMargin + 999;
   const full = await upload(1000);
   assert.strictEqual(full.status, 507);
   assert.match(full.text, /no room on the disk for the upload/);
+  free = LIMITS.uploadDiskMargin + 1000;
+  assert.strictEqual((await upload(1000)).status, 200);
   assert.strictEqual(ledger.reservedBytes, 0);
 });
 
 test('a stalled upload gives its place back at its time-out', async (t) => {
   // Room for one upload being received.
-  const s = await clocked(t, { uploadOptions: { bytesLimit: FILE_BYTES + 999 } });
+  const s = await clocked(t);
+  await leaveUploadRoom(s, LIMITS.uploadFileMin + 999);
   const stalled = connection(s.port);
   await stalled.send(`POST /api/upload?kind=edid HTTP/1.1\r\nHost: 127.0.0.1:${s.port}\r\nContent-Length: 1000\r\n\r\nxx`);
   await until(() => fs.existsSync(path.join(s.bundle, 'uploads', 'edid')), 'the upload received', () => '');

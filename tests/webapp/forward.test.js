@@ -6,7 +6,8 @@ import test from 'node:test';
 import assert from 'node:assert';
 import net from 'node:net';
 import { once } from 'node:events';
-import { forward, ProtocolGuard, SILENT_YIELD_MS } from '../../webapp/src/server/lib/forward.js';
+import { forward, ProtocolGuard } from '../../webapp/src/server/lib/forward.js';
+import { LIMITS } from '../../webapp/src/server/lib/limits.js';
 import { FrameReader, encode } from '../../webapp/src/server/lib/frames.js';
 import { FakeBridge } from './fake_bridge.js';
 import { listenedPort } from '../../webapp/src/server/lib/options.js';
@@ -35,6 +36,9 @@ test('what looks like an HTTP request, in any chunking', () => {
     [['Get /'], 'pass'],
     [['get / HTTP/1.1\r\n'], 'pass'],
     [['DVlab\n', 'POST / HTTP/1.1\r\n'], 'pass'],
+    // A start that could still become a request line is held to its bound, then passed on.
+    [['GET ' + 'a'.repeat(LIMITS.qvjStartBytes - 5)], 'hold'],
+    [['GET ' + 'a'.repeat(LIMITS.qvjStartBytes - 5), 'a'], 'pass'],
   ];
   for (const [chunks, expected] of cases) {
     const guard = new ProtocolGuard();
@@ -170,7 +174,7 @@ test('with every place taken, a new client takes the place of the oldest that ha
   assert.strictEqual(idle[1].destroyed, false);
   assert.match(lines.join('\n'), /closed a connection that had sent nothing, for a new one/);
   // One that has only listened for longer than a browser keeps a preconnection keeps its place.
-  clock.now += SILENT_YIELD_MS;
+  clock.now += LIMITS.qvjSilentMs;
   const refused = connect(port);
   await refused.gone;
   assert.strictEqual(idle[1].destroyed, false);

@@ -14,6 +14,7 @@ import zlib from 'node:zlib';
 import { setup, events, P } from './app_fixture.js';
 import { request } from './http_request.js';
 import { answersOf, connection } from './raw_http.js';
+import { LIMITS } from '../../webapp/src/server/lib/limits.js';
 
 const LABEL = 'DeviceObject/system/@props/label';
 /**
@@ -27,12 +28,12 @@ function nested(depth) {
   return '['.repeat(depth) + ']'.repeat(depth);
 }
 
-test('a body nested deeper than 64 is refused at once, alone and behind a whole-tree read', async (t) => {
+test('a body nested deeper than its bound is refused at once, alone and behind a whole-tree read', async (t) => {
   const { port, bridge } = await setup(t);
   const deep = `{"path":"${P}/lcdBrightness","value":${nested(100000)}}`;
   const alone = await request(port, { method: 'POST', route: '/api/replace', body: deep });
   assert.strictEqual(alone.status, 400);
-  assert.match(alone.json.error[0].message, /deeper than 64/);
+  assert.match(alone.json.error[0].message, new RegExp(`deeper than ${LIMITS.nesting}`));
   // Behind a read the device has not answered yet.
   bridge.held = [];
   const whole = request(port, { route: '/api/get?path=DeviceObject' });
@@ -41,11 +42,12 @@ test('a body nested deeper than 64 is refused at once, alone and behind a whole-
   assert.strictEqual(behind.status, 400);
   bridge.release();
   assert.strictEqual((await whole).status, 200);
-  // The limit itself: 63 levels inside the body's object go to the device, 64 do not.
-  const at = await request(port, { method: 'POST', route: '/api/replace', body: `{"path":"${LABEL}","value":${nested(63)}}` });
+  // The limit itself: the body's object and the levels inside it to the bound go to the device, one more does not.
+  const at = await request(port, { method: 'POST', route: '/api/replace',
+    body: `{"path":"${LABEL}","value":${nested(LIMITS.nesting - 1)}}` });
   assert.deepStrictEqual([at.status, at.json.error[0].code], [400, 'E13']);
-  const over = await request(port, { method: 'POST', route: '/api/replace', body: `{"path":"${LABEL}","value":${nested(64)}}` });
-  assert.match(over.json.error[0].message, /deeper than 64/);
+  const over = await request(port, { method: 'POST', route: '/api/replace', body: `{"path":"${LABEL}","value":${nested(LIMITS.nesting)}}` });
+  assert.match(over.json.error[0].message, new RegExp(`deeper than ${LIMITS.nesting}`));
   // Brackets inside strings are text.
   const text = await request(port, { method: 'POST', route: '/api/replace',
     body: JSON.stringify({ path: LABEL, value: nested(1000) }) });

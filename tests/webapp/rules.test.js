@@ -7,13 +7,10 @@ import test from 'node:test';
 import assert from 'node:assert';
 import fs from 'node:fs';
 import path from 'node:path';
-import { PassThrough } from 'node:stream';
 import { fileURLToPath } from 'node:url';
-import { TABLE, LIMITS } from '../../webapp/src/server/lib/limits.js';
+import { TABLE, LIMITS, NOT_BOUNDS } from '../../webapp/src/server/lib/limits.js';
 import { REAL_TIMERS } from '../../webapp/src/server/lib/answerroom.js';
-import { PageCache } from '../../webapp/src/server/lib/files.js';
-import { FILE_BYTES, Uploads } from '../../webapp/src/server/lib/upload.js';
-import { servedSocket, setup, takes, writtenTo } from './app_fixture.js';
+import { leaveUploadRoom, servedSocket, setup, takes, writtenTo } from './app_fixture.js';
 import { connection } from './raw_http.js';
 import { answersOf } from './raw_http.js';
 import { request } from './http_request.js';
@@ -22,21 +19,67 @@ import { FakeClock } from './fake_clock.js';
 const here = path.dirname(fileURLToPath(import.meta.url));
 const MB = 1 << 20;
 
-test('the table: every row names a test that exists, every test of this file is a row\'s', () => {
-  const titles = (/** @type {string} */ file) => {
-    const text = fs.readFileSync(path.join(here, file), 'utf8');
-    return new Set([...text.matchAll(/^\s*test\((['"`])((?:\\.|(?!\1).)*)\1/gm)].map((m) => m[2].replace(/\\(.)/g, '$1')));
+/**
+ * The top-level tests of a file of this folder: their titles and bodies.
+ * @param {string} file
+ * @returns {Map<string, string>}
+ */
+function testsOf(file) {
+  const text = fs.readFileSync(path.join(here, file), 'utf8');
+  const starts = [...text.matchAll(/^test\((['"`])((?:\\.|(?!\1).)*)\1/gm)];
+  return new Map(starts.map((m, n) => [m[2].replace(/\\(.)/g, '$1'),
+    text.slice(/** @type {number} */ (m.index), n + 1 < starts.length ? starts[n + 1].index : text.length)]));
+}
+
+/**
+ * Every number the server's code names: its constants (NAME = a number)
+ * and its defaults (name = a number) other than 0 and 1, as name -> files.
+ */
+function namedNumbers() {
+  /** @type {Map<string, string[]>} */
+  const found = new Map();
+  const add = (/** @type {string} */ name, /** @type {string} */ file) => found.set(name, [...(found.get(name) || []), file]);
+  const server = path.join(here, '..', '..', 'webapp', 'src', 'server');
+  for (const file of fs.readdirSync(server, { recursive: true }).map(String).filter((f) => f.endsWith('.js'))) {
+    const text = fs.readFileSync(path.join(server, file), 'utf8');
+    for (const m of text.matchAll(/^const ([A-Z][A-Z0-9_]*) = ([^;]+);$/gm)) if (/^[\d\s*<+()_.-]+$/.test(m[2])) add(m[1], file);
+    for (const m of text.matchAll(/\b([a-z][A-Za-z0-9]*) = (\d[\d_]*(?:\s*(?:<<|\*)\s*\d+)*)(?=\s*[,})])/g)) {
+      if (m[2] !== '0' && m[2] !== '1') add(m[1], file);
+    }
+  }
+  return found;
+}
+
+test('the table: every row\'s test exists and reads its value from the table; every number of the server is a row or said to be none', () => {
+  /** @type {string[]} */
+  const wrong = [];
+  /** @type {Map<string, Map<string, string>>} */
+  const files = new Map();
+  const testsIn = (/** @type {string} */ file) => {
+    if (!files.has(file)) files.set(file, fs.existsSync(path.join(here, file)) ? testsOf(file) : new Map());
+    return /** @type {Map<string, string>} */ (files.get(file));
   };
   for (const [name, row] of Object.entries(TABLE)) {
     const [file, title] = row.test.split(/: (.*)/s);
-    assert.ok(titles(file).has(title), `${name}: no test "${title}" in ${file}`);
-    assert.ok(row.value > 0 && row.rule && row.protects, name);
+    const body = testsIn(file).get(title);
+    if (body === undefined) wrong.push(`${name}: no test "${title}" in ${file}`);
+    else if (!new RegExp(`\\bLIMITS\\.${name}\\b`).test(body)) wrong.push(`${name}: its test does not read LIMITS.${name}`);
+    if (!(row.value > 0 && row.rule && row.protects)) wrong.push(`${name}: no value, rule or what it protects`);
+    // Its words name other rows, never their numbers.
+    if (/\b\d+(\.\d+)? ?(KiB|MiB|GiB|kB|MB|ms|s|minutes?|hours?)\b/.test(row.rule)) wrong.push(`${name}: a number in its words`);
   }
   const named = new Set(Object.values(TABLE).map((row) => row.test));
-  for (const title of titles('rules.test.js')) {
-    if (title.startsWith('the table:')) continue;
-    assert.ok(named.has('rules.test.js: ' + title), `"${title}" is no row's test`);
+  for (const title of testsIn('rules.test.js').keys()) {
+    if (!title.startsWith('the table:') && !named.has('rules.test.js: ' + title)) wrong.push(`"${title}" is no row's test`);
   }
+  const numbers = namedNumbers();
+  for (const [name, where] of numbers) {
+    if (!Object.prototype.hasOwnProperty.call(NOT_BOUNDS, name)) {
+      wrong.push(`${name} (${where.join(', ')}): a bound (a row of the table, its value read from LIMITS) or none (NOT_BOUNDS, saying what it is)`);
+    }
+  }
+  for (const name of Object.keys(NOT_BOUNDS)) if (!numbers.has(name)) wrong.push(`NOT_BOUNDS names ${name}, which the server no longer has`);
+  assert.deepStrictEqual(wrong, []);
 });
 
 /**
@@ -113,10 +156,9 @@ async function appRoom(t, appOptions = {}) {
   return { ...s, room: app.answers, clock, ended, device, socket, written, taking, still, take, settle, advance, how };
 }
 
-const ROOM = LIMITS.answerRoom;
-
 test('answerRoom: large answers take room until their last byte is taken', async (t) => {
   const { room, socket, taking, take, settle, how } = await appRoom(t);
+  const ROOM = LIMITS.answerRoom;
   let emptied = 0;
   room.onEmpty = () => { emptied += 1; };
   // Four answers that fill the room to the byte, each being read: never ended for another.
@@ -150,6 +192,7 @@ test('answerRoom: large answers take room until their last byte is taken', async
 
 test('answerSmall: small answers never wait', async (t) => {
   const { room, socket, taking, take, settle, how } = await appRoom(t);
+  const ROOM = LIMITS.answerRoom;
   const full = ['a', 'b'].map((name) => {
     const s = socket(name);
     taking(s);
@@ -177,6 +220,7 @@ test('answerSmall: small answers never wait', async (t) => {
 
 test('answerStall: answers standing still make room after their stall, the longest still first, as many as make it', async (t) => {
   const { room, ended, socket, written, taking, still, take, settle, advance, how } = await appRoom(t);
+  const ROOM = LIMITS.answerRoom;
   const quarter = ROOM / 4;
   // The room full: a and b written, the system taking none of them since
   // (b 300 ms after a); c is read by its client; d waits for the device.
@@ -249,6 +293,7 @@ test('answerStall: answers standing still make room after their stall, the longe
 
 test('answerWaitMs: a read waits for room in the order they came, reads of one item together, then 503', async (t) => {
   const { room, clock, device, socket, taking, take, settle, advance, how } = await appRoom(t);
+  const ROOM = LIMITS.answerRoom;
   const held = ['a', 'b'].map((name) => {
     const s = socket(name);
     taking(s);
@@ -325,61 +370,58 @@ test('collectFrom: the memory of large answers collected once quiet', async (t) 
 
 
 /**
- * Uploads of a bundle folder of their own on a clock the test moves.
+ * The app's uploads on a clock the test moves, `left` bytes of their room
+ * free: `store(size, kind)` uploads a file of `size` bytes, resolving with
+ * its path or the status it was refused with.
  * @param {import('node:test').TestContext} t
- * @param {number} bytesLimit
+ * @param {number} left
  */
-function uploadsOn(t, bytesLimit) {
-  const bundle = fs.mkdtempSync(path.join(process.env.TMPDIR || '/tmp', 'uploads-'));
-  t.after(() => fs.rmSync(bundle, { recursive: true, force: true }));
+async function appUploads(t, left) {
   const clock = new FakeClock(Date.now());
-  const uploads = new Uploads(bundle, { now: clock.now, bytesLimit });
+  const s = await setup(t, {}, {}, { uploadOptions: { now: clock.now } });
+  const ledger = await leaveUploadRoom(s, left);
   /**
-   * An upload of `size` bytes as the server hands it over.
    * @param {number} size
    * @param {string} [kind]
    */
-  const store = (size, kind = 'still') => {
-    /** @type {any} */
-    const req = new PassThrough();
-    req.headers = { 'content-length': String(size), 'x-file-name': 'f.bin' };
-    req.complete = true;
-    const stored = uploads.store(req, kind);
-    req.end(Buffer.alloc(size));
-    return stored;
+  const store = async (size, kind = 'still') => {
+    const answer = await request(s.port, { method: 'POST', route: `/api/upload?kind=${kind}`, body: Buffer.alloc(size), agent: false,
+      headers: { 'X-File-Name': 'f.bin' } });
+    return answer.status === 200 ? answer.json.path : answer.status;
   };
-  return { bundle, clock, uploads, store };
+  return { ...s, clock, ledger, uploads: s.app.uploads, store };
 }
 
 test('uploadRoom: the uploads\' room counts bytes, never how many', async (t) => {
-  const { store, uploads } = uploadsOn(t, 2 * MB);
-  const ledger = /** @type {import('../../webapp/src/server/lib/upload.js').UploadLedger} */ (uploads.ledger);
+  const F = LIMITS.uploadFileMin;
+  const { ledger, store } = await appUploads(t, 2 * MB);
+  assert.strictEqual(ledger.bytesLimit, LIMITS.uploadRoom);
   // A hundred small uploads, each counted as what a file takes at least: the next still is stored.
-  for (let n = 0; n < 100; n += 1) await store(128, 'edid');
-  await store(MB);
-  await store(128, 'edid');
-  // The folder listed once for them all, at the first: each upload is counted as it is stored.
+  for (let n = 0; n < 100; n += 1) assert.strictEqual(typeof await store(128, 'edid'), 'string');
+  assert.strictEqual(typeof await store(2 * MB - 101 * F), 'string');
+  assert.strictEqual(typeof await store(F, 'edid'), 'string');
+  // The folder listed once for them all (at the room's own count, the test's): each upload counted as it is stored.
   assert.strictEqual(ledger.counts, 1);
-  // Past the bytes: refused, and room again once one goes.
-  const over = await store(MB).then(() => 200, (e) => e.status);
-  assert.strictEqual(over, 503);
-  assert.ok(100 * FILE_BYTES + MB + FILE_BYTES <= 2 * MB);
+  // Past the bytes: refused.
+  assert.strictEqual(await store(1), 503);
 });
 
 test('uploadLifetimeMs: an upload nobody imported is removed after its time', async (t) => {
-  const { bundle, clock, uploads, store } = uploadsOn(t, 2 * MB);
+  const F = LIMITS.uploadFileMin;
+  const { bundle, clock, ledger, uploads, store } = await appUploads(t, 2 * MB);
   const first = await store(MB);
   const born = fs.statSync(path.join(bundle, first)).mtimeMs;
   clock.at = born + LIMITS.uploadLifetimeMs - 1;
-  const second = await store(MB - FILE_BYTES + 1);
+  const second = await store(MB - F + 1);
+  assert.strictEqual(typeof second, 'string');
   // Refused: the folder counted again first (its last count is old), the first still young.
-  assert.strictEqual(await store(FILE_BYTES).then(() => 200, (e) => e.status), 503);
+  assert.strictEqual(await store(F), 503);
   // At the first one's time, the next count of the folder (once a minute) removes it and makes room; the second stays.
   clock.at = born + LIMITS.uploadLifetimeMs;
-  await /** @type {import('../../webapp/src/server/lib/upload.js').UploadLedger} */ (uploads.ledger).count();
+  await ledger.count();
   assert.ok(!fs.existsSync(path.join(bundle, first)));
   assert.ok(fs.existsSync(path.join(bundle, second)));
-  await store(FILE_BYTES);
+  assert.strictEqual(typeof await store(F), 'string');
   await uploads.clear();
   assert.ok(!fs.existsSync(path.join(bundle, 'uploads')));
 });
@@ -401,20 +443,23 @@ test('discard: a refused body is read and dropped, a larger one closes', async (
   assert.strictEqual(answers[0].headers.connection, 'close');
 });
 
-test('pageCache: the pages kept are bounded in bytes', async (t) => {
-  const folder = fs.mkdtempSync(path.join(process.env.TMPDIR || '/tmp', 'pages-'));
-  t.after(() => fs.rmSync(folder, { recursive: true, force: true }));
-  const cache = new PageCache(3000);
-  for (let n = 0; n < 10; n += 1) {
-    const file = path.join(folder, `p${n}.html`);
-    fs.writeFileSync(file, 'p'.repeat(1000));
-    const handle = await fs.promises.open(file);
-    try {
-      await cache.entry({ handle, stat: await handle.stat(), real: file });
-    } finally {
-      await handle.close();
-    }
-    assert.ok(cache.bytes <= 3000 && cache.entries.size <= 3, `after ${n + 1}: ${cache.bytes} bytes`);
+test('pageCache: the pages kept are bounded in bytes, a page past pageFile not served', async (t) => {
+  const { app, port, dist } = await setup(t);
+  fs.mkdirSync(path.join(dist, 'app'), { recursive: true });
+  // Pages as large as one may be, more of them than the cache holds: it keeps its bytes.
+  const count = Math.floor(LIMITS.pageCache / LIMITS.pageFile) + 2;
+  let most = 0;
+  for (let n = 0; n < count; n += 1) {
+    fs.writeFileSync(path.join(dist, 'app', `p${n}.js`), 'p'.repeat(LIMITS.pageFile));
+    const page = await request(port, { route: `/app/p${n}.js`, agent: false });
+    assert.strictEqual(page.status, 200);
+    assert.strictEqual(page.text.length, LIMITS.pageFile);
+    assert.ok(app.pageCache.bytes <= LIMITS.pageCache, `after ${n + 1}: ${app.pageCache.bytes} bytes`);
+    most = Math.max(most, app.pageCache.bytes);
   }
-  assert.strictEqual(LIMITS.pageCache, new PageCache().limit);
+  // Full to its bound before it started anew.
+  assert.ok(most > LIMITS.pageCache - LIMITS.pageFile, String(most));
+  // One byte more: neither kept nor served.
+  fs.writeFileSync(path.join(dist, 'app', 'over.js'), 'p'.repeat(LIMITS.pageFile + 1));
+  assert.strictEqual((await request(port, { route: '/app/over.js', agent: false })).status, 404);
 });

@@ -480,7 +480,7 @@ class WebApp {
   /** @param {HttpTimes} times */
   httpServer({ headMs = HEAD_MS, idleMs = IDLE_MS, checkMs = HEAD_CHECK_MS }) {
     // A body's time is the connections' own rule (an upload may take long).
-    const server = http.createServer({ maxHeaderSize: 16384, headersTimeout: headMs, requestTimeout: 0,
+    const server = http.createServer({ maxHeaderSize: LIMITS.headBytes, headersTimeout: headMs, requestTimeout: 0,
       connectionsCheckingInterval: checkMs }, (req, res) => this.serve(req, res));
     server.keepAliveTimeout = idleMs;
     // A client that ends its side still gets the answers of what it sent.
@@ -500,7 +500,9 @@ class WebApp {
       }
       // Behind answers still to come, the connection ends after them instead.
       if (this.connections.breakOff(connection)) return;
-      if (socket.writable && !socket.destroyed) socket.end('HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n');
+      const status = /** @type {{ code?: string }} */ (error).code === 'HPE_HEADER_OVERFLOW' ? '431 Request Header Fields Too Large'
+        : '400 Bad Request';
+      if (socket.writable && !socket.destroyed) socket.end(`HTTP/1.1 ${status}\r\nConnection: close\r\n\r\n`);
       else socket.destroy();
     });
     return server;

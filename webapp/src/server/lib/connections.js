@@ -727,4 +727,4 @@ class Connections {
   }
 }
 
-export { Connections, descriptorLimit, placesFor, OWN_DESCRIPTORS, LIMIT, BODY_IDLE_MS, BODY_WINDOW_MS, BODY_MIN_RATE, ANSWER_MS, ANSWER_MIN_RATE, TIMED_OUT };
+export { Connections, descriptorLimit, placesFor, OWN_DESCRIPTORS, REFUSED_LINGER_MS, LIMIT, BODY_IDLE_MS, BODY_WINDOW_MS, BODY_MIN_RATE, ANSWER_MS, ANSWER_MIN_RATE, TIMED_OUT };

@@ -78,7 +78,7 @@ const TYPES = new Map(Object.entries({
 const ACTIVE = new Set(['.html', '.htm', '.js', '.mjs', '.svg', '.xml', '.xhtml', '.css']);
 const COMPRESSIBLE = new Set(['.html', '.js', '.mjs', '.css', '.json', '.svg', '.txt']);
 // Files of the pages kept in memory, and the answers compressed, from this size.
-const CACHE_FILE_LIMIT = 8 << 20;
+const CACHE_FILE_LIMIT = LIMITS.pageFile;
 const CACHE_LIMIT = LIMITS.pageCache;
 const COMPRESS_FROM = 1024;
 const JSON_COMPRESS_FROM = 32 << 10;

@@ -13,6 +13,7 @@
 import net from 'node:net';
 import { SocketLog, errorCode, rarely } from './errors.js';
 import { listenedPort } from './options.js';
+import { LIMITS } from './limits.js';
 
 const HOST = '127.0.0.1';
 // An HTTP request line: a method, one space, a path, "*" or an absolute URL.
@@ -20,9 +21,9 @@ const REQUEST_LINE = /^[A-Z]{1,16} (?:[/*]|[A-Za-z][A-Za-z0-9+.-]*:\/\/)/;
 // What the start of a connection may be while it can still become one.
 const REQUEST_LINE_START = /^[A-Z]{0,16}$|^[A-Z]{1,16} (?:[A-Za-z][A-Za-z0-9+.-]*(?::\/?)?)?$/;
 const HOST_LINE = /\nhost:/i;
-const HELD_LIMIT = 64;
+const HELD_LIMIT = LIMITS.qvjStartBytes;
 // A browser drops a preconnection it has not used after about 10 s.
-const SILENT_YIELD_MS = 10000;
+const SILENT_YIELD_MS = LIMITS.qvjSilentMs;
 
 // Watches the bytes a client sends: 'pass' (send them on), 'hold' (the
 // start of the connection may still be an HTTP request line: keep them until

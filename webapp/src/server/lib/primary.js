@@ -22,7 +22,7 @@ import { fileURLToPath } from 'node:url';
 import { errorCode, rarely } from './errors.js';
 import { UploadLedger } from './upload.js';
 import { LIMITS } from './limits.js';
-import { descriptorLimit, OWN_DESCRIPTORS } from './connections.js';
+import { descriptorLimit, OWN_DESCRIPTORS, REFUSED_LINGER_MS } from './connections.js';
 
 /**
  * @typedef {import('./worker.js').FromWorker} FromWorker
@@ -31,7 +31,7 @@ import { descriptorLimit, OWN_DESCRIPTORS } from './connections.js';
  */
 
 // The device admits this many QVJ clients; each worker's bridge holds one or two.
-const DEVICE_CLIENTS = 10;
+const DEVICE_CLIENTS = LIMITS.deviceClients;
 // Workers by default, and at most (DRX_WEB_WORKERS names another count).
 const WORKERS = 1;
 const WORKERS_LIMIT = 4;
@@ -316,7 +316,7 @@ class Primary {
     socket.on('error', () => {});
     if (this.pending.length >= this.pendingLimit) {
       socket.end(NO_WORKER);
-      setTimeout(() => socket.destroy(), 1000).unref();
+      setTimeout(() => socket.destroy(), REFUSED_LINGER_MS).unref();
       return;
     }
     this.pending.push(socket);

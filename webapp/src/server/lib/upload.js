@@ -20,24 +20,24 @@ import { LIMITS } from './limits.js';
 
 // The largest file the device takes for each kind of import, in bytes.
 const KINDS = new Map([
-  ['still', 39321600],
-  ['lut', 2097152],
-  ['edid', 32768],
-  ['archive', 2152726528],
-  ['preset', 16777216],
+  ['still', LIMITS.stillUpload],
+  ['lut', LIMITS.lutUpload],
+  ['edid', LIMITS.edidUpload],
+  ['archive', LIMITS.archiveUpload],
+  ['preset', LIMITS.presetUpload],
 ]);
 
 const UPLOAD_FOLDER = 'uploads';
 const UPLOAD_LIFETIME_MS = LIMITS.uploadLifetimeMs;
 const UPLOAD_BYTES_LIMIT = LIMITS.uploadRoom;
 // What a file takes on the disk at least: many small uploads count as what they take.
-const FILE_BYTES = 4096;
+const FILE_BYTES = LIMITS.uploadFileMin;
 const SWEEP_MS = 60 * 1000;
 // A refusal for the uploads' room counts the folder again first when the
 // last count is older than this (a refusal costs one listing a second at most).
 const RECOUNT_MS = 1000;
 // An upload's reservation grows by this much at a time, or by what came.
-const GROW_STEP = 1 << 20;
+const GROW_STEP = LIMITS.uploadAhead;
 // Room left on the disk beside the uploads.
 const DISK_MARGIN = LIMITS.uploadDiskMargin;
 const ROOM_TAKEN = "the uploads' room is taken";
