@@ -646,7 +646,7 @@ test('a stalled upload gives its place back at its time-out', async (t) => {
   assert.strictEqual(stored.status, 200, stored.text);
 });
 
-test('connections: a newcomer takes the place of one waiting for a request, else of one whose answer stood still; 503 when every one moves', async (t) => {
+test('connections: a newcomer takes the place of the stillest, waiting for a request or its answer past the stall; 503 when every one moves', async (t) => {
   /** @type {string[]} */
   const logged = [];
   const s = await clocked(t, { log: (/** @type {string} */ line) => logged.push(line) });
@@ -741,6 +741,32 @@ test('connections: a newcomer takes the place of one waiting for a request, else
   assert.strictEqual((await get()).status, 503);
   stopped.readers.forEach((fake) => fake.destroy());
   stopped.done();
-  assert.deepStrictEqual(app.connections.stats().ended, { evicted: 1, refused: 4, waiting: 0, head: 0, body: 0, answer: 0, crowded: 2 });
+  // A connection waiting for its next request (a page's, kept alive) outlasts
+  // answers that stood still longer, and gives way before those that stood still less.
+  const kept = fill((n) => (n === 0 ? 'waiting' : n < 3 ? 'still' : 'read'));
+  const [page, longer, shorter] = kept.fakes;
+  after(kept, 500);
+  // The page's client sends a byte, and the shorter's takes a part, half a second later.
+  page.bytesRead += 1;
+  after(kept, 500);
+  writtenTo(shorter);
+  after(kept, 500);
+  after(kept, LIMITS.answerStall + 100);
+  assert.strictEqual((await get()).status, 200);
+  assert.deepStrictEqual(kept.closed, [longer.name]);
+  const again = () => {
+    const fake = servedSocket(app, 'again');
+    writtenTo(fake);
+    kept.readers.push(fake);
+  };
+  again();
+  assert.strictEqual((await get()).status, 200);
+  assert.deepStrictEqual(kept.closed, [longer.name, page.name]);
+  again();
+  assert.strictEqual((await get()).status, 200);
+  assert.deepStrictEqual(kept.closed, [longer.name, page.name, shorter.name]);
+  kept.readers.forEach((fake) => fake.destroy());
+  kept.done();
+  assert.deepStrictEqual(app.connections.stats().ended, { evicted: 2, refused: 4, waiting: 0, head: 0, body: 0, answer: 0, crowded: 4 });
   await s.counted(0);
 });

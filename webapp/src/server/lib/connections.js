@@ -18,10 +18,10 @@
 //
 // Places, by progress (as the answers' room, lib/answerroom.js): when every
 // place is taken, a new connection takes the place of the one that has
-// waited longest for its next request, else of the one whose answer has
-// stood still longest, once it has stood still for answerStall (whatever it
-// took before: a client that stopped reading is one that does not read). It
-// is refused, 503 with its reason, only when every place is held by a
+// stood still longest, of those waiting for their next request and those
+// whose answer has stood still for answerStall (whatever they took before:
+// a client that stopped reading is one that does not read). It is
+// refused, 503 with its reason, only when every place is held by a
 // connection that moved within that time, and the refusals are logged at
 // most once a minute with their count. The choice is made once the loop has
 // taken the I/O that waited (the next turn's check phase), so that what
@@ -271,10 +271,12 @@ class Connections {
   }
 
   // The places of the connections that came while every one was taken:
-  // each takes that of a connection waiting for its next request (the
-  // longest waiting first), else of one whose answer has stood still for
-  // the stall (the longest still first); the last to come are refused when
-  // there are not enough.
+  // each takes that of the connection that has stood still longest, of
+  // those waiting for their next request (still since their last answer,
+  // or since they came or last sent a byte) and those whose answer has
+  // stood still for the stall; the last to come are refused when there are
+  // not enough. So a page's kept-alive connection, idle between its reads,
+  // outlasts answers nobody reads.
   settle() {
     this.settling = null;
     const arrivals = this.arrivals.filter((entry) => this.open.has(entry.socket));
@@ -282,24 +284,21 @@ class Connections {
     const newcomers = new Set(arrivals);
     const over = Math.min(arrivals.length, this.open.size - this.limit);
     if (over <= 0) return;
-    /** @type {Connection[]} */
-    const victims = [];
-    for (const entry of this.waiting.values()) {
-      if (victims.length === over) break;
-      if (!newcomers.has(entry)) victims.push(entry);
-    }
     const now = this.now();
-    if (victims.length < over) {
-      /** @type {{ entry: Connection, stillMs: number }[]} */
-      const still = [];
-      for (const entry of this.open.values()) {
-        if (entry.requests.length === 0 || newcomers.has(entry)) continue;
+    /** @type {{ entry: Connection, stillMs: number }[]} */
+    const still = [];
+    for (const entry of this.open.values()) {
+      if (newcomers.has(entry)) continue;
+      if (entry.requests.length === 0) {
+        still.push({ entry, stillMs: now - entry.since });
+      } else {
         const stillMs = this.stillOf(entry, now);
         if (stillMs >= this.stallMs) still.push({ entry, stillMs });
       }
-      still.sort((a, b) => b.stillMs - a.stillMs);
-      for (const { entry } of still.slice(0, over - victims.length)) victims.push(entry);
     }
+    // Stable: of those as still, the one that came first.
+    still.sort((a, b) => b.stillMs - a.stillMs);
+    const victims = still.slice(0, over).map((one) => one.entry);
     for (const entry of victims) {
       if (entry.requests.length === 0) {
         this.ended.evicted += 1;
