@@ -167,7 +167,6 @@ async function main() {
     await (fd === undefined ? retryInUse(() => listen(server, port)) : listen(server, { fd })).catch((e) => {
       throw new StartError(portFailure('QVJ port', port, e), 2);
     });
-    sayAcceptErrors(server, `QVJ port ${listenedPort(server)}`, console.error);
     qvj = server;
     qvjText = `, QVJ port ${listenedPort(server)}`;
   }
