@@ -195,3 +195,56 @@ test('with every place taken, a new client takes the place of the oldest that ha
   while (device.clients.size > 3) await new Promise((r) => setTimeout(r, 5));
   assert.strictEqual(device.clients.size, 3);
 });
+
+test('a client the device lets go in the midst of an answer is reset; an end between frames is an end', async (t) => {
+  // A device port of the test's own: what each connection gets is the test's.
+  /** @type {net.Socket[]} */
+  const devices = [];
+  const device = net.createServer((socket) => { devices.push(socket); socket.on('error', () => {}); });
+  device.listen(0, '127.0.0.1');
+  await once(device, 'listening');
+  /** @type {string[]} */
+  const lines = [];
+  const server = forward({ bridgePort: listenedPort(device), log: (l) => lines.push(l) });
+  server.listen(0, '127.0.0.1');
+  await once(server, 'listening');
+  t.after(() => {
+    server.close();
+    device.close();
+    devices.forEach((socket) => socket.destroy());
+  });
+  const port = listenedPort(server);
+  /**
+   * A client that asks, reads what the device sends, `sent`, then the device's end (reset or closed);
+   * how its connection ended.
+   * @param {string} sent
+   * @param {boolean} reset
+   */
+  const ends = async (sent, reset) => {
+    const client = net.connect(port, '127.0.0.1');
+    let how = 'closed';
+    client.on('error', (e) => { how = /** @type {any} */ (e).code; });
+    client.on('data', () => {});
+    client.write(encode({ op: 'get', path: 'DeviceObject' }));
+    const n = devices.length;
+    while (devices.length === n) await new Promise((r) => setTimeout(r, 5));
+    const ours = devices[n];
+    ours.write(sent);
+    await new Promise((r) => setTimeout(r, 50));
+    if (reset) ours.resetAndDestroy();
+    else ours.end();
+    await new Promise((resolve) => client.on('close', resolve));
+    return how;
+  };
+  // Half a frame larger than the system's buffers, then let go: the client's connection reset.
+  const half = '{"path":"DeviceObject","value":"' + 'v'.repeat(8 << 20);
+  assert.strictEqual(await ends(half, true), 'ECONNRESET', 'reset');
+  // The device's end in the midst of a frame is a cut too (so reads a reset that came while the
+  // forward did not read the device, its client slower).
+  assert.strictEqual(await ends(half, false), 'ECONNRESET', 'closed mid-frame');
+  // Said in the log, once for both (at most one such line every few seconds).
+  assert.strictEqual(lines.filter((l) => new RegExp(`QVJ port ${port}: the device reset the connection of the client from 127\\.0\\.0\\.1:\\d+`).test(l)).length, 1,
+    lines.join('\n'));
+  // Between frames: the client's end as it came.
+  assert.strictEqual(await ends('{"path":"DeviceObject","value":1}\x04', false), 'closed', 'closed between frames');
+});
