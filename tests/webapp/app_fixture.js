@@ -159,8 +159,10 @@ function servedSocket(app, name, begun = true) {
     },
     resetAndDestroy() { fake.destroy(); } });
   app.connections.add(/** @type {any} */ (fake));
-  if (begun) app.connections.begin(/** @type {any} */ ({ socket: fake, complete: true }), /** @type {any} */ (new EventEmitter()), () => {});
-  return fake;
+  // Its answer: it ends once this emits 'close'.
+  const res = new EventEmitter();
+  if (begun) app.connections.begin(/** @type {any} */ ({ socket: fake, complete: true }), /** @type {any} */ (res), () => {});
+  return Object.assign(fake, { res });
 }
 
 /** @param {ReturnType<typeof servedSocket>} fake */

@@ -646,7 +646,7 @@ test('a stalled upload gives its place back at its time-out', async (t) => {
   assert.strictEqual(stored.status, 200, stored.text);
 });
 
-test('connections: a newcomer takes the place of the stillest, waiting for a request or its answer past the stall; 503 when every one moves', async (t) => {
+test('connections: a newcomer takes the place of the stillest, its answer or its last past the stall; 503 when every one moves', async (t) => {
   /** @type {string[]} */
   const logged = [];
   const s = await clocked(t, { log: (/** @type {string} */ line) => logged.push(line) });
@@ -743,14 +743,15 @@ test('connections: a newcomer takes the place of the stillest, waiting for a req
   stopped.done();
   // A connection waiting for its next request (a page's, kept alive) outlasts
   // answers that stood still longer, and gives way before those that stood still less.
-  const kept = fill((n) => (n === 0 ? 'waiting' : n < 3 ? 'still' : 'read'));
+  const kept = fill((n) => (n < 3 ? 'still' : 'read'));
   const [page, longer, shorter] = kept.fakes;
-  after(kept, 500);
-  // The page's client sends a byte, and the shorter's takes a part, half a second later.
-  page.bytesRead += 1;
+  after(kept, 1000);
+  // The page's answer goes, and the shorter's client takes a part, half a second later.
+  page.res.emit('close');
   after(kept, 500);
   writtenTo(shorter);
-  after(kept, 500);
+  // Answered within the stall, waiting for its next request, it keeps its place.
+  assert.strictEqual((await get()).status, 503);
   after(kept, LIMITS.answerStall + 100);
   assert.strictEqual((await get()).status, 200);
   assert.deepStrictEqual(kept.closed, [longer.name]);
@@ -767,6 +768,6 @@ test('connections: a newcomer takes the place of the stillest, waiting for a req
   assert.deepStrictEqual(kept.closed, [longer.name, page.name, shorter.name]);
   kept.readers.forEach((fake) => fake.destroy());
   kept.done();
-  assert.deepStrictEqual(app.connections.stats().ended, { evicted: 2, refused: 4, waiting: 0, head: 0, body: 0, answer: 0, crowded: 4 });
+  assert.deepStrictEqual(app.connections.stats().ended, { evicted: 2, refused: 5, waiting: 0, head: 0, body: 0, answer: 0, crowded: 4 });
   await s.counted(0);
 });

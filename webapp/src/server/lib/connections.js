@@ -18,12 +18,13 @@
 //
 // Places, by progress (as the answers' room, lib/answerroom.js): when every
 // place is taken, a new connection takes the place of the one that has
-// stood still longest, of those waiting for their next request and those
-// whose answer has stood still for answerStall (whatever they took before:
-// a client that stopped reading is one that does not read). It is
-// refused, 503 with its reason, only when every place is held by a
-// connection that moved within that time, and the refusals are logged at
-// most once a minute with their count. The choice is made once the loop has
+// stood still longest, of those whose answer has stood still for
+// answerStall (whatever they took before: a client that stopped reading is
+// one that does not read) and those waiting for a request that have had
+// none answered, or none for that time. It is refused, 503 with its
+// reason, only when every place is held by a connection that moved within
+// that time, and the refusals are logged at most once a minute with their
+// count. The choice is made once the loop has
 // taken the I/O that waited (the next turn's check phase), so that what
 // clients took meanwhile counts for them. The places are fewer than the
 // table's when the process's descriptors would not hold them (said once).
@@ -50,6 +51,8 @@ import { LIMITS } from './limits.js';
  * @property {{ req: Request, res: Response, run: () => void }[]} requests answers not finished, in
  *   order; the first runs, the others wait for their turn
  * @property {number} since when it came, or its last answer went, or it last read while waiting
+ * @property {number} cameAt when it came
+ * @property {number | null} answeredAt when its last answer went (null before its first)
  * @property {number} readMark bytes read by then
  * @property {number} lastRead bytes read at the last check
  * @property {number} lastReadAt when they last grew
@@ -255,7 +258,7 @@ class Connections {
     if (socket.destroyed) return false;
     const now = this.now();
     /** @type {Connection} */
-    const entry = { socket, requests: [], since: now, readMark: bytesRead(socket), lastRead: 0, lastReadAt: now, windowFrom: now, windowMark: 0,
+    const entry = { socket, requests: [], since: now, cameAt: now, answeredAt: null, readMark: bytesRead(socket), lastRead: 0, lastReadAt: now, windowFrom: now, windowMark: 0,
       taken: taken(socket), step: 0, sentFrom: 0, tail: 0, headFrom: null, movedAt: now, last: null, stream: false,
       broken: false };
     this.open.set(socket, entry);
@@ -272,11 +275,11 @@ class Connections {
 
   // The places of the connections that came while every one was taken:
   // each takes that of the connection that has stood still longest, of
-  // those waiting for their next request (still since their last answer,
-  // or since they came or last sent a byte) and those whose answer has
-  // stood still for the stall; the last to come are refused when there are
-  // not enough. So a page's kept-alive connection, idle between its reads,
-  // outlasts answers nobody reads.
+  // those waiting for a request that have had no answer for the stall (or
+  // none yet: a preconnection, a head that never ends) and those whose
+  // answer has stood still for the stall; the last to come are refused
+  // when there are not enough. A connection answered within the stall (a
+  // page's, kept alive between its reads) keeps its place.
   settle() {
     this.settling = null;
     const arrivals = this.arrivals.filter((entry) => this.open.has(entry.socket));
@@ -290,7 +293,8 @@ class Connections {
     for (const entry of this.open.values()) {
       if (newcomers.has(entry)) continue;
       if (entry.requests.length === 0) {
-        still.push({ entry, stillMs: now - entry.since });
+        const stillMs = now - (entry.answeredAt === null ? entry.cameAt : entry.answeredAt);
+        if (entry.answeredAt === null || stillMs >= this.stallMs) still.push({ entry, stillMs });
       } else {
         const stillMs = this.stillOf(entry, now);
         if (stillMs >= this.stallMs) still.push({ entry, stillMs });
@@ -500,6 +504,7 @@ class Connections {
       return;
     }
     entry.since = this.now();
+    entry.answeredAt = entry.since;
     entry.readMark = bytesRead(entry.socket);
     const sent = taken(entry.socket) - entry.sentFrom;
     entry.tail = sent > SMALL_ANSWER ? sent : 0;

@@ -25,8 +25,8 @@ const GiB = 1 << 30;
 const TABLE = {
   // Connections (lib/connections.js; the head's and keep-alive time-outs are Node's own).
   connections: {
-    value: 512, rule: 'connections a worker serves (fewer when its descriptors would not hold them, two a connection: said once at its start); past it a newcomer takes the place of the one that has stood still longest, of those waiting for their next request and those whose answer has stood still past answerStall, and is refused 503 "no place for a new connection" (Retry-After) when every place is held by a connection that moved within it, the refusals logged at most once a minute with their count',
-    protects: 'the worker\'s sockets and memory, and a newcomer against connections that take nothing', test: 'connections.test.js: connections: a newcomer takes the place of the stillest, waiting for a request or its answer past the stall; 503 when every one moves',
+    value: 512, rule: 'connections a worker serves (fewer when its descriptors would not hold them, two a connection: said once at its start); past it a newcomer takes the place of the one that has stood still longest, of those whose answer has stood still past answerStall and those waiting for a request that have had none answered (a preconnection, a head that never ends) or none within answerStall, and is refused 503 "no place for a new connection" (Retry-After) when every place is held by a connection that moved within it, the refusals logged at most once a minute with their count',
+    protects: 'the worker\'s sockets and memory, and a newcomer against connections that take nothing', test: 'connections.test.js: connections: a newcomer takes the place of the stillest, its answer or its last past the stall; 503 when every one moves',
   },
   pending: {
     value: 511, rule: 'connections the primary of a server started without draxim\'s socket holds for a worker (while none listens: one starting again) at most, fewer when its descriptors would not hold them; past it 503 "too many connections wait for the web server"',
@@ -82,7 +82,7 @@ const TABLE = {
     protects: 'small reads, never kept waiting by large ones', test: 'rules.test.js: answerSmall: small answers never wait',
   },
   answerStall: {
-    value: 2 * 1000, rule: 'an answer of which the system has taken nothing this long while some of it waited, whatever its client took before, gives way: when a read finds no room, such answers are ended for it (reset) at the look that follows, once the loop has taken the I/O that waited, the longest still first, as many as make its room; when every place is taken, a newcomer takes the place of such a connection, or of one waiting for its next request, the longest still first; an answer that moves is never ended for another',
+    value: 2 * 1000, rule: 'an answer of which the system has taken nothing this long while some of it waited, whatever its client took before, gives way: when a read finds no room, such answers are ended for it (reset) at the look that follows, once the loop has taken the I/O that waited, the longest still first, as many as make its room; when every place is taken, a newcomer takes the place of such a connection, or of one waiting for a request that has had none answered within it, the longest still first; an answer that moves is never ended for another',
     protects: 'a client that reads, against clients that do not or stopped', test: 'rules.test.js: answerStall: answers standing still make room after their stall, the longest still first, as many as make it',
   },
   answerWaitMs: {
