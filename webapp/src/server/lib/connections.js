@@ -87,9 +87,13 @@ const REFUSALS_LOG_MS = 60 * 1000;
 // refusal, and so many at once (those beyond are closed with it at once).
 const REFUSED_LINGER_MS = 1000;
 const REFUSED_LINGERING = 16;
+// Connections that came while every place was taken, held over to the
+// turn's check phase at most; more in one turn are settled as they come.
+const ARRIVALS_HELD = 16;
 // Descriptors a worker keeps for itself (its device connections, its
-// channel, the files of its pages, the refused connections kept); a
-// connection may take two: its socket and a file it sends or stores.
+// channel, the files of its pages, the refused connections kept, those
+// held over); a connection may take two: its socket and a file it sends or
+// stores.
 const OWN_DESCRIPTORS = 64;
 const CONNECTION_DESCRIPTORS = 2;
 
@@ -268,7 +272,14 @@ class Connections {
     socket.on('end', () => this.streamEnded(socket));
     if (this.open.size > this.limit) {
       this.arrivals.push(entry);
-      if (this.settling === null) this.settling = setImmediate(() => this.settle());
+      // A burst (the system hands over every connection waiting in one turn)
+      // is settled as it comes: the descriptors held over are bounded.
+      if (this.arrivals.length >= ARRIVALS_HELD) {
+        if (this.settling !== null) clearImmediate(this.settling);
+        this.settle();
+      } else if (this.settling === null) {
+        this.settling = setImmediate(() => this.settle());
+      }
     }
     return true;
   }

@@ -267,6 +267,7 @@ const NOT_BOUNDS = {
   REFUSALS_LOG_MS: 'how often the refusals for want of a place are logged at most',
   REFUSED_LINGER_MS: 'how long a refused connection is kept for its client to read the refusal',
   REFUSED_LINGERING: 'refused connections kept so at once; those beyond are closed with their refusal at once',
+  ARRIVALS_HELD: 'newcomers held over to the next turn\'s check phase for their place at most; a burst past it is settled as it comes',
   OWN_DESCRIPTORS: 'descriptors a process keeps for itself when its places are sized from its limit',
   CONNECTION_DESCRIPTORS: 'descriptors a connection may take (its socket, a file it sends or stores)',
   LOG_EVERY_MS: 'how often lines of one kind are logged at most (lib/errors.js)',
