@@ -4,7 +4,7 @@ against the real draxim: what its worker's memory does, whether an operator
 who reads gets the largest subtree it serves (DeviceObject/presetBank, about
 10.9 MiB), and how a small GET fares meanwhile.
 
-Usage: room.py [--build DIR[=NAME]]... [--rounds N] [--scenarios 1,2,3]
+Usage: room.py [--build DIR[=NAME]]... [--rounds N] [--scenarios 1,2,3] [--places-seconds S] [--stopped-seconds S]
                [--reads N] [--steady-seconds S] [--crowd N] [--cpus 0,1] [--server-cpus 2,3]
                [--web-cpus 4,5] [--burn N] [--out FILE]
 
@@ -27,7 +27,14 @@ with DRX_WEB_STATS (the server's counts, written every second):
   3. 6 processes each read the subtree steadily at 27 KiB/s (asking it again
      when done or refused; a read cut ends its reader), for `steady-seconds`
      before the operator starts;
-  4. the same, the operator starting after 10 s.
+  4. the same, the operator starting after 10 s;
+  5. rounds of 600 connections that ask the schema and never read, a fresh
+     round every 29 s, for --places-seconds (87): the operator's small reads,
+     large reads and a kept-alive connection's reads, each asked once (served,
+     refused 503, or no answer);
+  6. rounds of 6 readers that read 3 MiB of the subtree at 600 KiB/s and then
+     nothing, a fresh round every 30 s, for --stopped-seconds (70): the
+     operator's read of the subtree every 10 s and of the stills every 2 s.
 In each: the worker's VmRSS (before, peak, 5 s and 20 s after every count is
 back), the operator's `reads` reads of the subtree, each on a new connection,
 then one on a kept-alive connection after a small read (status and seconds
@@ -460,6 +467,84 @@ def scenario_steady(run, args, note, seconds=None):
     note["steady"] = steady_summary(events, run.marks)
 
 
+def operator_for(run, seconds, plan):
+    """The operator's reads for `seconds`, each on a connection of its own (a kept-alive one for
+    "kept-alive"), asked once, never again after a refusal: `plan` is [(what, path, every_s, kept)]; the
+    attempts as [seconds since the start, what, status (0: no answer), seconds]."""
+    import e2e_bounds
+    operator = e2e_bounds.Operator(run.port, tries=1)
+    due = {what: 0.0 for what, _, _, _ in plan}
+    started = time.monotonic()
+    run.marks["operator"] = time.time()
+    while time.monotonic() - started < seconds:
+        now = time.monotonic() - started
+        for what, path, every, kept in plan:
+            if now >= due[what]:
+                operator.read(path, kept=kept, what=what)
+                due[what] = now + every
+        time.sleep(0.02)
+    operator.close()
+    run.marks["operator_done"] = time.time()
+    return operator
+
+
+def attempts_summary(operator):
+    """{what: {"asked", "served", "refused 503", "closed idle", "no answer", "p50 s", "max s"}} of the operator's
+    attempts ("closed idle": a kept-alive connection the server closed while it waited for its next request,
+    which a browser asks again on a new one)."""
+    found = {}
+    for _, what, status, took in operator.attempts:
+        one = found.setdefault(what, {"asked": 0, "served": 0, "refused 503": 0, "closed idle": 0, "no answer": 0, "took": []})
+        one["asked"] += 1
+        one["served" if status == 200 else "refused 503" if status == 503 else "closed idle" if status == -2 else "no answer"] += 1
+        one["took"].append(took)
+    for one in found.values():
+        took = one.pop("took")
+        one["p50 s"], one["max s"] = round(percentile(took, 0.5), 3), round(max(took), 3)
+    return found
+
+
+def scenario_places(run, args, note):
+    """600 connections that ask the schema and never read, a fresh 600 every 29 s, for 87 s: the
+    operator's small reads (every 0.24 s, each on a new connection), large reads (every 1 s) and a
+    kept-alive page connection (every 0.7 s)."""
+    crowd = subprocess.Popen([sys.executable, os.path.join(TESTS, "e2e_bounds.py"), "--rounds", str(run.port), "/api/schema",
+                              "600", "29"], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    try:
+        if crowd.stdout.readline().strip() != "up":
+            raise RuntimeError("the crowd did not start")
+        operator = operator_for(run, args.places_seconds, [("small", LABEL, 0.24, False), ("large", LARGE, 1.0, False),
+                                                           ("kept-alive", LABEL, 0.7, True)])
+    finally:
+        crowd.stdin.close()
+        note["rounds"] = crowd.stdout.readline().strip()
+        crowd.wait(60)
+    note["attempts"] = attempts_summary(operator)
+    note["operator"] = ([], (0, 0.0, 0, "none"))
+    note["held_before_operator"] = 0
+    run.marks["load_done"] = time.time()
+
+
+def scenario_stopped(run, args, note):
+    """6 readers a round that read 3 MiB of the subtree at 600 KiB/s, then nothing, a fresh round every 30 s,
+    for 70 s: the operator's read of the subtree every 10 s and of the stills (some 50 kB) every 2 s."""
+    readers = subprocess.Popen([sys.executable, os.path.join(TESTS, "e2e_bounds.py"), "--stoppers", str(run.port), LARGE,
+                                "6", str(3 << 20), "30"], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    try:
+        if readers.stdout.readline().strip() != "up":
+            raise RuntimeError("the readers did not start")
+        note["held_before_operator"] = run.fresh_stats()["workers"][0]["answersBytes"]
+        operator = operator_for(run, args.stopped_seconds, [("subtree", LARGE, 10.0, False),
+                                                            ("stills", "DeviceObject/$still/@items", 2.0, False)])
+    finally:
+        readers.stdin.close()
+        note["readers_cut"] = readers.stdout.readline().strip()
+        readers.wait(60)
+    note["attempts"] = attempts_summary(operator)
+    note["operator"] = ([], (0, 0.0, 0, "none"))
+    run.marks["load_done"] = time.time()
+
+
 def scenario_control(run, args, note):
     """Nothing but the small GET, beside what else runs on the processors, for as long as a scenario."""
     time.sleep(20)
@@ -475,6 +560,8 @@ SCENARIOS = {
     3: ("6 steady readers at 27 KiB/s", scenario_steady),
     4: ("6 steady readers at 27 KiB/s, the operator after 10 s", lambda run, args, note: scenario_steady(
         run, args, note, EARLY_S)),
+    5: ("600 non-readers of the schema, a fresh 600 every 29 s", scenario_places),
+    6: ("6 readers a round that read 3 MiB, then stop", scenario_stopped),
 }
 
 
@@ -571,6 +658,10 @@ def detail(note):
         clients = "%d of 40 answered 503" % note["silent_refused_503"]
     elif note["scenario"] == 2:
         clients = "asked again %s times%s" % (note["crowd_asked_again"], "" if note["room_full"] else ", room never full")
+    elif note["scenario"] in (5, 6):
+        clients = "; ".join("%s %d of %d served, %d refused 503, %d closed idle, %d no answer, p50 %.2f s, max %.2f s" % (
+            what, a["served"], a["asked"], a["refused 503"], a.get("closed idle", 0), a["no answer"], a["p50 s"], a["max s"])
+            for what, a in note["attempts"].items())
     else:
         st = note["steady"]
         clients = "%d served, %d refused, %d cut (at %s s), reading at the operator's start %d, end %d" % (
@@ -620,6 +711,8 @@ def main():
     parser.add_argument("--reads", type=int, default=8)
     parser.add_argument("--steady-seconds", type=float, default=60)
     parser.add_argument("--crowd", type=int, default=200, help="the connections of scenario 2")
+    parser.add_argument("--places-seconds", type=float, default=87, help="how long scenario 5 runs")
+    parser.add_argument("--stopped-seconds", type=float, default=70, help="how long scenario 6 runs")
     parser.add_argument("--cpus", type=cpu_list, default=None)
     parser.add_argument("--server-cpus", type=cpu_list, default=None,
                         help="draxim and its web server on these processors, the clients on --cpus")

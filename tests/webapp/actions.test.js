@@ -7,6 +7,7 @@ import { mountActions, ACTIONS, qvpText } from '../../webapp/src/server/lib/acti
 import { mountLogs } from '../../webapp/src/server/lib/logs.js';
 import { FakeQvpServer, startWithQvp, assertRefusals } from './fake_qvp.js';
 import { request as call } from './http_request.js';
+import { LIMITS } from '../../webapp/src/server/lib/limits.js';
 
 /** @typedef {import('./http_request.js').Request} Request */
 
@@ -102,7 +103,7 @@ test('refusals reach no device line', async (t) => {
     [post('setmem.read', 'null'), 400],
     [post('setmem.read', '{"memory":'), 400],
     [post('edid.deleteAll', { slot: 7 }), 400],
-    [post('edid.deleteAll', 'x'.repeat(2000)), 413],
+    [post('edid.deleteAll', 'x'.repeat(LIMITS.actionBody + 1)), 413],
     [post('EBdla'), 404],
     [post('constructor'), 404],
     [post('__proto__'), 404],
@@ -113,4 +114,16 @@ test('refusals reach no device line', async (t) => {
     [post('edid.deleteAll', undefined, { Origin: 'http://evil.example' }), 403],
   ];
   await assertRefusals(s, cases);
+});
+
+test('qvpTimeoutMs: an action the device does not answer gets 504 at its time', async (t) => {
+  // A QVP port that takes the lines and answers none.
+  class Silent extends FakeQvpServer {}
+  const s = await startWithQvp(t, { makeQvp: () => new Silent(), mount: (app, opts) => mountActions(app, opts) });
+  const started = Date.now();
+  const answer = await call(s.port, post('snapshot.lift'));
+  const after = Date.now() - started;
+  assert.strictEqual(answer.status, 504);
+  assert.match(answer.json.error[0].message, /device did not answer/);
+  assert.ok(after >= LIMITS.qvpTimeoutMs, `${after} ms`);
 });

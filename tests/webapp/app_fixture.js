@@ -1,6 +1,7 @@
 // The web server on a temporary session folder against a fake bridge, and
 // event streams read as a browser would: shared by the server's tests.
 
+import { EventEmitter } from 'node:events';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -118,4 +119,61 @@ async function setup(t, values = {}, bridgeOptions = {}, appOptions = {}) {
   return { root, session, bundle, dist, bridge, app, port };
 }
 
-export { setup, events, P };
+/**
+ * Leaves `bytes` of the uploads' room free: a sparse file of an upload
+ * takes the rest (the room is the table's), counted by the app's ledger.
+ * @param {{ app: import('../../webapp/src/server/lib/app.js').WebApp, bundle: string }} s
+ * @param {number} bytes
+ */
+async function leaveUploadRoom(s, bytes) {
+  const ledger = /** @type {import('../../webapp/src/server/lib/upload.js').UploadLedger} */ (s.app.uploads.ledger);
+  const folder = path.join(s.bundle, 'uploads', 'archive');
+  fs.mkdirSync(folder, { recursive: true });
+  const file = path.join(folder, 'taken_room.bin');
+  fs.closeSync(fs.openSync(file, 'w'));
+  fs.truncateSync(file, ledger.bytesLimit - bytes);
+  // Young for the whole test, whatever its clock says.
+  const later = new Date(Date.now() + 24 * 3600 * 1000);
+  fs.utimesSync(file, later, later);
+  await ledger.count();
+  return ledger;
+}
+
+/**
+ * A socket as the app's connections see it (what was written, what waits in
+ * the process, what was read), served by `app` with a request whose head
+ * and body have come; the test moves its counts: `writtenTo` has the system
+ * take a part of its answer and leave the rest waiting, `takes` more of it
+ * (its client reads).
+ * @param {import('../../webapp/src/server/lib/app.js').WebApp} app
+ * @param {string} name
+ * @param {boolean} [begun] false: a connection that has sent no request yet
+ */
+function servedSocket(app, name, begun = true) {
+  const fake = Object.assign(new EventEmitter(), { name, bytesWritten: 0, writableLength: 0, bytesRead: 100, destroyed: false,
+    writable: true, setTimeout: () => {}, end() {}, write() { return true; },
+    destroy() {
+      if (fake.destroyed) return;
+      fake.destroyed = true;
+      fake.emit('close');
+    },
+    resetAndDestroy() { fake.destroy(); } });
+  app.connections.add(/** @type {any} */ (fake));
+  // Its answer: it ends once this emits 'close'.
+  const res = new EventEmitter();
+  if (begun) app.connections.begin(/** @type {any} */ ({ socket: fake, complete: true }), /** @type {any} */ (res), () => {});
+  return Object.assign(fake, { res });
+}
+
+/** @param {ReturnType<typeof servedSocket>} fake */
+function writtenTo(fake) {
+  fake.bytesWritten += 150 << 10;
+  fake.writableLength = 16 << 10;
+}
+
+/** @param {ReturnType<typeof servedSocket>} fake */
+function takes(fake) {
+  fake.bytesWritten += 64 << 10;
+}
+
+export { setup, events, leaveUploadRoom, servedSocket, writtenTo, takes, P };

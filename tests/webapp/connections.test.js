@@ -11,20 +11,20 @@ import assert from 'node:assert';
 import fs from 'node:fs';
 import net from 'node:net';
 import path from 'node:path';
-import { setup, events, P } from './app_fixture.js';
+import { leaveUploadRoom, servedSocket, setup, events, takes, writtenTo } from './app_fixture.js';
 import { request } from './http_request.js';
 import { answersOf, connection, requestText } from './raw_http.js';
 import { until } from './server_process.js';
-import { BODY_MIN_RATE } from '../../webapp/src/server/lib/connections.js';
-import { LIMITS as LIMITS_TABLE } from '../../webapp/src/server/lib/limits.js';
-import { FILE_BYTES, GROW_STEP } from '../../webapp/src/server/lib/upload.js';
+import { LIMITS } from '../../webapp/src/server/lib/limits.js';
 import { FakeClock } from './fake_clock.js';
 
 const LABEL = 'DeviceObject/system/@props/label';
 const BIG = 'DeviceObject/system/@props/big';
-// The rules on the test's clock, and Node's own time-outs short (real time).
-const LIMITS = { bodyIdleMs: 10000, bodyWindowMs: 30000, bodyMinRate: 1000, answerMs: 30000, answerMinRate: 16 << 10 };
-const NODE_TIMES = { headMs: 400, idleMs: 300, checkMs: 20 };
+// The rules are the table's, on the test's clock. Node's own time-outs of a
+// head and of a kept-alive connection run on the machine's: short for the
+// tests that wait for them to end a connection (their rows' test has the
+// table's).
+const SHORT_NODE_TIMES = { headMs: 400, idleMs: 300, checkMs: 20 };
 // The fake device's answers waited for as long as the test's own waits
 // (until: a minute). These tests are about the connections and the room, on
 // the test's clock; the device's time-out runs on the machine's, and on a
@@ -32,18 +32,16 @@ const NODE_TIMES = { headMs: 400, idleMs: 300, checkMs: 20 };
 const DEVICE_TIMEOUT_MS = 60000;
 
 /**
- * The app with a clock the test moves and `limit` places.
+ * The app with a clock the test moves.
  * @param {import('node:test').TestContext} t
  * @param {object} [more] app options
- * @param {number} [limit]
  * @param {{ [path: string]: unknown }} [values]
- * @param {object} [nodeTimes] Node's own time-outs
- * @param {object} [rules] the connections' rules other than the test's LIMITS
+ * @param {object} [nodeTimes] Node's own time-outs (else the table's)
  */
-async function clocked(t, more = {}, limit = 8, values = {}, nodeTimes = NODE_TIMES, rules = {}) {
+async function clocked(t, more = {}, values = {}, nodeTimes = {}) {
   const clock = new FakeClock();
   const { bridgeOptions = {}, ...app } = /** @type {any} */ (more);
-  const s = await setup(t, values, { timeoutMs: DEVICE_TIMEOUT_MS, ...bridgeOptions }, { connectionOptions: { ...LIMITS, ...rules, ...nodeTimes, limit, now: clock.now },
+  const s = await setup(t, values, { timeoutMs: DEVICE_TIMEOUT_MS, ...bridgeOptions }, { connectionOptions: { ...nodeTimes, now: clock.now },
     ...app, answerRoom: { timers: clock, ...app.answerRoom } });
   // The room's timers first, then the connections' check.
   /** @param {number} ms */
@@ -66,7 +64,7 @@ const only = (s) => [...s.app.connections.open.values()][0];
 const statuses = (text) => answersOf(text).map((a) => a.status);
 
 test('every connection is uncounted once, however it leaves', async (t) => {
-  const s = await clocked(t);
+  const s = await clocked(t, {}, {}, SHORT_NODE_TIMES);
   const get = requestText(s.port, 'GET', '/api/get?path=' + encodeURIComponent(LABEL));
   /** @type {[string, () => Promise<void>][]} */
   const cases = [
@@ -116,14 +114,20 @@ test('every connection is uncounted once, however it leaves', async (t) => {
 });
 
 test('Node\'s own time-outs: a head within its time (408), an idle connection closed without a word', async (t) => {
+  // The table's times, on the machine's clock (Node's own timers): the three at once.
   const s = await clocked(t);
-  // Nothing sent: closed, nothing written.
-  const idle = connection(s.port);
-  assert.strictEqual(await idle.closed(), '');
+  const started = Date.now();
+  /** @param {ReturnType<typeof connection>} conn */
+  const closedAt = async (conn) => {
+    const text = await conn.closed();
+    return { text, after: Date.now() - started };
+  };
+  // Nothing sent: closed once a head's time has passed, nothing written.
+  const idle = closedAt(connection(s.port));
   // Half a head: 408 at its time.
   const head = connection(s.port);
   await head.send(`GET /api/get?path=${LABEL} HTTP/1.1\r\nHost: 127.0.0.1:${s.port}\r\n`);
-  assert.deepStrictEqual(statuses(await head.closed()), [408]);
+  const halfHead = closedAt(head);
   // Kept alive after its answers, until it has been idle for its time.
   const kept = connection(s.port);
   const get = requestText(s.port, 'GET', '/api/get?path=' + encodeURIComponent(LABEL));
@@ -131,14 +135,20 @@ test('Node\'s own time-outs: a head within its time (408), an idle connection cl
   await kept.until((text) => answersOf(text).length === 1, 'the answer');
   await kept.send(get);
   await kept.until((text) => answersOf(text).length === 2, 'the second answer on the kept connection');
-  assert.deepStrictEqual(statuses(await kept.closed()), [200, 200]);
+  const answered = Date.now() - started;
+  const keptAlive = closedAt(kept);
+  const ends = await Promise.all([idle, halfHead, keptAlive]);
+  assert.deepStrictEqual(ends.map((end) => end.text === '' ? [] : statuses(end.text)), [[], [408], [200, 200]]);
+  // Node checks the time-outs once a second: never before their time.
+  assert.ok(ends[0].after >= LIMITS.headMs && ends[1].after >= LIMITS.headMs, JSON.stringify(ends.map((end) => end.after)));
+  assert.ok(ends[2].after - answered >= LIMITS.idleMs, `${ends[2].after - answered} ms`);
   await s.counted(0);
 });
 
 test('a connection that waits and reads nothing for its time is closed, whatever Node\'s time-outs left', async (t) => {
   // Node's time-outs as they are (seconds): the test's clock comes first.
-  const s = await clocked(t, {}, 8, {}, {});
-  const waitingMs = s.app.connections.waitingMs;
+  const s = await clocked(t);
+  const waitingMs = LIMITS.waitingMs;
   for (const answered of [false, true]) {
     const conn = connection(s.port);
     if (answered) {
@@ -197,15 +207,17 @@ test('a body: ended when it pauses for its idle time or comes slower than its ra
   const cases = [
     ['a pause', async () => {}, LIMITS.bodyIdleMs / 1000],
     ['a drip', async (conn) => drop(s, conn, '"'), LIMITS.bodyWindowMs / 1000],
-    // A large first part then a byte every 9 s: the first window passes, the next does not.
-    ['a burst, then a trickle', async (conn, second) => { if (second % 9 === 8) await drop(s, conn, 'x'); },
-      2 * LIMITS.bodyWindowMs / 1000],
+    // Enough for a window at once, then a byte every 9 s: the first window passes, the next does not.
+    ['a burst, then a trickle', async (conn, second) => {
+      if (second === 0) await drop(s, conn, 'b'.repeat(LIMITS.bodyMinRate * (LIMITS.bodyWindowMs / 1000)));
+      else if (second % 9 === 8) await drop(s, conn, 'x');
+    }, 2 * LIMITS.bodyWindowMs / 1000],
     // At its rate all along: never ended (the body does not come whole: a 408 at the test's end).
     ['a steady body', async (conn) => drop(s, conn, 'y'.repeat(LIMITS.bodyMinRate)), Infinity],
   ];
   for (const [name, each, endsAt] of cases) {
-    const burst = name.startsWith('a burst') ? 'b'.repeat(200000) : '';
-    const conn = await bodyUnderWay(s, 400000, `{"path":"${burst}`);
+    // As long as a replace's body may be: more than the test's 100 s send at the rate.
+    const conn = await bodyUnderWay(s, LIMITS.replaceBody, '{"path":"');
     let second = 0;
     for (; second < 100 && !conn.ended; second += 1) {
       await each(conn, second);
@@ -227,7 +239,8 @@ test('a body: ended when it pauses for its idle time or comes slower than its ra
 
 test('an answer given before its body came: the rest is that body\'s, under a body\'s rules, never the next head', async (t) => {
   const s = await clocked(t);
-  const length = 100000;
+  // More than comes at twice the rate over a head's time.
+  const length = 2 * LIMITS.bodyMinRate * (LIMITS.headMs / 1000 + 2) + 1000;
   const next = `GET /api/get?path=${encodeURIComponent(LABEL)} HTTP/1.1\r\nHost: 127.0.0.1:${s.port}\r\nConnection: close\r\n\r\n`;
   // Refused at once (a host of elsewhere): its body is read and dropped.
   const refused = async () => {
@@ -240,7 +253,7 @@ test('an answer given before its body came: the rest is that body\'s, under a bo
   // Coming at its rate past a head's time: the connection is kept, the next request answered.
   const steady = await refused();
   let sent = 1000;
-  for (let second = 0; second * 1000 <= LIMITS_TABLE.headMs; second += 1) {
+  for (let second = 0; second * 1000 <= LIMITS.headMs; second += 1) {
     await drop(s, steady, 'x'.repeat(2 * LIMITS.bodyMinRate));
     sent += 2 * LIMITS.bodyMinRate;
     s.advance(1000);
@@ -279,9 +292,11 @@ test('the worker standing still itself counts against no client: its check sees 
 
 test('an answer that moves is never cut, however slowly it is read; one that does not move is, and a stream that reads is not', async (t) => {
   const value = 'v'.repeat(8 << 20);
-  const s = await clocked(t, {}, 8, { [BIG]: value });
-  const { sendHold, answerMs, answerMinRate } = s.app.connections;
-  // Read 24 KiB a second of the test's clock, above the slowest rate counted: the
+  const s = await clocked(t, {}, { [BIG]: value });
+  const { sendHold } = s.app.connections;
+  const answerMs = LIMITS.answerMs;
+  const answerMinRate = LIMITS.answerMinRate;
+  // Read 2.4 times the slowest rate counted a second of the test's clock: the
   // system takes more of the answer only once a good part of its buffer has gone,
   // a long while apart (some 40 s here), never by a step of more than it holds.
   const slow = net.connect({ port: s.port, host: '127.0.0.1' });
@@ -297,7 +312,7 @@ test('an answer that moves is never cut, however slowly it is read; one that doe
   let longest = 0;
   let movedAt = 0;
   for (let second = 0; got < value.length; second += 1) {
-    const wanted = got + (24 << 10);
+    const wanted = got + Math.ceil(2.4 * answerMinRate);
     while (got < Math.min(wanted, value.length) && !slow.destroyed) {
       const before = got;
       slow.resume();
@@ -347,7 +362,7 @@ test('the answers\' bytes go to clients that read: 200 that never read cannot ke
   // Larger than what the system holds of an answer: each one unread holds its bytes here.
   const value = 'b'.repeat(8 << 20);
   // Node's own time-outs as they are: Node 18's head time-out also ends an answer not taken meanwhile.
-  const s = await clocked(t, { answerRoom: { limit: 32 << 20 } }, 512, { [BIG]: value }, {});
+  const s = await clocked(t, { answerRoom: { limit: 32 << 20 } }, { [BIG]: value });
   const route = '/api/get?path=' + encodeURIComponent(BIG);
   /** @type {net.Socket[]} */
   const idle = [];
@@ -399,12 +414,12 @@ test('the answers\' bytes go to clients that read: 200 that never read cannot ke
         await new Promise((resolve) => setTimeout(resolve, 5));
         if (Date.now() > deadline) assert.fail(`round ${round}, read ${n}: no answer in a minute; ${JSON.stringify(s.app.answers.stats())}`);
         if (settled || !waits() || !filled()) continue;
-        if (advanced <= LIMITS_TABLE.answerStall) {
-          s.advance(LIMITS_TABLE.answerStall / 2);
-          advanced += LIMITS_TABLE.answerStall / 2;
+        if (advanced <= LIMITS.answerStall) {
+          s.advance(LIMITS.answerStall / 2);
+          advanced += LIMITS.answerStall / 2;
         } else {
           // Still waiting for room past the stall: its wait ends (a 503 the check below names).
-          s.advance(LIMITS_TABLE.answerWaitMs);
+          s.advance(LIMITS.answerWaitMs);
           break;
         }
       }
@@ -417,75 +432,102 @@ test('the answers\' bytes go to clients that read: 200 that never read cannot ke
   assert.ok(s.app.connections.stats().ended.crowded >= 2, JSON.stringify(s.app.connections.stats()));
 });
 
-test('the answers waiting to be sent are bounded in bytes: beside answers being read a read waits, then 503 before the device is asked', async (t) => {
-  // Larger than the system takes at once and than a part read: each stays held while read.
-  const value = 'a'.repeat(12 << 20);
-  const s = await clocked(t, { answerRoom: { limit: 32 << 20 } }, 8, { [BIG]: value });
+test('the answers waiting to be sent are bounded in bytes: beside readers a read waits, then 503; readers that stop give way after the stall', async (t) => {
+  // Four answers fill the room: each larger than the system takes at once and than a part read.
+  const value = 'a'.repeat(LIMITS.answerRoom / 4 - 1024);
+  const s = await clocked(t, {}, { [BIG]: value });
   const route = '/api/get?path=' + encodeURIComponent(BIG);
   const asked = () => s.bridge.requests.filter((r) => r.path === BIG).length;
-  /** @type {net.Socket[]} */
+  // Its size learned: each read holds it from its start.
+  assert.strictEqual((await request(s.port, { route, agent: false })).status, 200);
+  /** @type {{ socket: net.Socket, got: number, want: number, cut: boolean }[]} */
   const readers = [];
-  t.after(() => readers.forEach((reader) => reader.destroy()));
-  for (let n = 1; n <= 2; n += 1) {
-    const reader = net.connect({ port: s.port, host: '127.0.0.1' });
-    reader.on('error', () => {});
-    reader.pause();
-    reader.write(requestText(s.port, 'GET', route));
+  t.after(() => readers.forEach((reader) => reader.socket.destroy()));
+  for (let n = 1; n <= 4; n += 1) {
+    const socket = net.connect({ port: s.port, host: '127.0.0.1' });
+    const reader = { socket, got: 0, want: 0, cut: false };
+    socket.on('error', () => { reader.cut = true; });
+    socket.on('data', (chunk) => {
+      reader.got += chunk.length;
+      if (reader.got >= reader.want) socket.pause();
+    });
+    socket.pause();
+    socket.write(requestText(s.port, 'GET', route));
     readers.push(reader);
-    await until(() => asked() === n && s.app.answers.used >= n * value.length, 'the answer held',
-      () => String(s.app.answers.used));
+    await until(() => asked() === n + 1 && s.app.answers.used >= n * value.length, 'the answer held', () => String(s.app.answers.used));
   }
   const held = () => [...s.app.answers.holding].flatMap((hold) => [...hold.sockets]);
   const taken = (/** @type {net.Socket} */ socket) => socket.bytesWritten - socket.writableLength;
-  await until(() => held().every((socket) => socket.writableLength > 0), 'both answers written as far as the system takes',
-    () => '');
-  // The system's first take seen, then its time: what it takes from now on is the clients reading.
-  s.advance(0);
-  s.advance(LIMITS_TABLE.answerFill);
-  const filled = held().map(taken);
-  // Each client reads a part of its answer: the system takes more of each.
-  for (const reader of readers) {
-    let got = 0;
-    const part = (/** @type {Buffer} */ chunk) => {
-      got += chunk.length;
-      if (got >= 3 << 20) {
-        reader.pause();
-        reader.off('data', part);
+  await until(() => held().length === 4 && held().every((socket) => socket.writableLength > 0), 'the answers written as far as the system takes', () => '');
+  // A second of the test's clock: each client reads, 64 KiB at a time,
+  // until the system has taken more of its answer.
+  const second = async () => {
+    const sockets = held();
+    const before = sockets.map(taken);
+    const more = () => sockets.every((socket, n) => taken(socket) > before[n]);
+    while (!more()) {
+      for (const reader of readers) {
+        if (reader.got < reader.want) continue;
+        reader.want = reader.got + (64 << 10);
+        reader.socket.resume();
       }
-    };
-    reader.on('data', part);
-    reader.resume();
-  }
-  await until(() => held().every((socket, n) => taken(socket) > filled[n]), 'the system taking more of both', () => '');
+      await new Promise((resolve) => setTimeout(resolve, 1));
+    }
+    s.advance(1000);
+  };
   s.advance(0);
   // Their clients read: a read waits for room, and is refused at its time, the device not asked.
   let settled = false;
   const late = request(s.port, { route, agent: false }).finally(() => { settled = true; });
   await until(() => s.app.answers.waiters === 1, 'the read waiting for room', () => '');
-  s.advance(LIMITS_TABLE.answerWaitMs - 1);
+  for (let n = 0; n < LIMITS.answerWaitMs / 1000 - 1; n += 1) await second();
   await new Promise((resolve) => setTimeout(resolve, 20));
   assert.strictEqual(settled, false);
-  s.advance(1);
+  await second();
   const refused = await late;
   assert.strictEqual(refused.status, 503, refused.text.slice(0, 200));
   assert.match(refused.text, /too many answers waiting to be sent/);
-  assert.strictEqual(refused.headers['retry-after'], String(LIMITS_TABLE.answerWaitMs / 1000));
-  assert.strictEqual(asked(), 2);
+  assert.strictEqual(refused.headers['retry-after'], String(Math.ceil(LIMITS.answerWaitMs / 1000)));
+  assert.strictEqual(asked(), 5);
   assert.strictEqual(s.app.connections.stats().ended.crowded, 0);
-  // The readers gone, their bytes are given back: answered again.
-  for (const reader of readers) reader.destroy();
+  // They stop, having read a part each: a read waits for its room until
+  // their answers have stood still for the stall, then one of them is ended for it.
+  for (const reader of readers) reader.want = reader.got;
+  s.advance(0);
+  const stopped = s.clock.now();
+  /** @type {any} */
+  let answered = null;
+  const again = request(s.port, { route, agent: false }).then((answer) => { answered = answer; });
+  await until(() => s.app.answers.waiters === 1, 'the read waiting for room', () => '');
+  // The clock on, 100 ms at a time, each step once the loop has taken what waited.
+  while (answered === null && s.app.answers.waiters === 1 && s.clock.now() - stopped < LIMITS.answerWaitMs) {
+    s.advance(100);
+    await new Promise((resolve) => setImmediate(resolve));
+  }
+  await again;
+  const whole = /** @type {any} */ (answered);
+  assert.strictEqual(whole.status, 200, whole.text.slice(0, 200));
+  assert.strictEqual(whole.json.value.length, value.length);
+  assert.ok(s.clock.now() - stopped >= LIMITS.answerStall, `given room ${s.clock.now() - stopped} ms after they stopped`);
+  assert.strictEqual(s.app.connections.stats().ended.crowded, 1);
+  // Read on, the others have their whole answers; the one ended was cut.
+  for (const reader of readers) {
+    reader.want = Infinity;
+    reader.socket.on('close', () => { if (reader.got < value.length) reader.cut = true; });
+    reader.socket.resume();
+  }
+  await until(() => readers.every((reader) => reader.cut || reader.got > value.length), 'every reader cut or whole', () => '');
+  assert.strictEqual(readers.filter((reader) => reader.cut).length, 1);
+  // The readers gone, their bytes are given back.
+  for (const reader of readers) reader.socket.destroy();
   await until(() => s.app.answers.used === 0, 'the answers\' bytes given back', () => String(s.app.answers.used));
-  const answered = await request(s.port, { route, agent: false });
-  assert.strictEqual(answered.status, 200);
-  assert.strictEqual(answered.json.value.length, value.length);
-  // Its own bytes go once the server has seen its answer's end.
-  await until(() => s.app.answers.used === 0, 'the answer\'s bytes given back', () => String(s.app.answers.used));
 });
 
 test('an upload being received counts once toward the bytes kept: its place, not its partial file too', async (t) => {
-  // Bytes counted as whole files, each at least FILE_BYTES.
-  const F = FILE_BYTES;
-  const s = await clocked(t, { uploadOptions: { bytesLimit: 6 * F } });
+  // Bytes counted as whole files, each at least the table's least.
+  const F = LIMITS.uploadFileMin;
+  const s = await clocked(t);
+  await leaveUploadRoom(s, 6 * F);
   const receiving = connection(s.port);
   await receiving.send(`POST /api/upload?kind=edid HTTP/1.1\r\nHost: 127.0.0.1:${s.port}\r\nContent-Length: ${4 * F}\r\n\r\n`
     + 'r'.repeat(3 * F));
@@ -510,7 +552,7 @@ test('an upload being received counts once toward the bytes kept: its place, not
 });
 
 test('uploads: a still through a 100 kbit/s link is stored; a trickle is told it is too slow', async (t) => {
-  const s = await clocked(t, {}, 8, {}, NODE_TIMES, { bodyMinRate: BODY_MIN_RATE });
+  const s = await clocked(t);
   /**
    * An upload of `size` bytes sent `perSecond` a second of the test's clock; its answers.
    * @param {number} size
@@ -537,7 +579,7 @@ test('uploads: a still through a 100 kbit/s link is stored; a trickle is told it
   await s.counted(0);
   const trickle = await send(1 << 20, 2 << 10);
   assert.deepStrictEqual(trickle.map((a) => a.status), [408]);
-  assert.match(trickle[0].body, /^{"error":\[{"code":"","message":"too slow: [12](\.\d)? KiB\/s, at least 8"}\]}$/);
+  assert.match(trickle[0].body, new RegExp(`^{"error":\\[{"code":"","message":"too slow: [12](\\.\\d)? KiB/s, at least ${LIMITS.bodyMinRate / 1024}"}\\]}$`));
   await s.counted(0);
   // The partial file goes once the upload has seen its request end, which
   // may come after the answer and the connection's end.
@@ -547,15 +589,15 @@ test('uploads: a still through a 100 kbit/s link is stored; a trickle is told it
 
 test('uploads reserve what came, not what they announce: none is refused short of the total, the disk\'s room checked', async (t) => {
   let free = Infinity;
-  const s = await clocked(t, { uploadOptions: { bytesLimit: 3 << 20, free: async () => free } });
-  const ledger = ledgerOf(s);
+  const s = await clocked(t, { uploadOptions: { free: async () => free } });
+  const ledger = await leaveUploadRoom(s, 3 << 20);
   // A body without a length: what it holds grows with what came (a step ahead at most).
   const chunked = connection(s.port);
   await chunked.send(`POST /api/upload?kind=archive HTTP/1.1\r\nHost: 127.0.0.1:${s.port}\r\nTransfer-Encoding: chunked\r\n\r\n`);
   const part = 'c'.repeat(100 << 10);
   await chunked.send(`${part.length.toString(16)}\r\n${part}\r\n`);
   await until(() => ledger.reservedBytes >= part.length, 'what came reserved', () => String(ledger.reservedBytes));
-  assert.ok(ledger.reservedBytes <= part.length + GROW_STEP, String(ledger.reservedBytes));
+  assert.ok(ledger.reservedBytes <= part.length + LIMITS.uploadAhead, String(ledger.reservedBytes));
   await chunked.send('0\r\n\r\n');
   assert.deepStrictEqual(statuses(await chunked.until((text) => answersOf(text).length === 1, 'the answer')), [200]);
   chunked.close();
@@ -570,18 +612,23 @@ test('uploads reserve what came, not what they announce: none is refused short o
   const over = await upload(1);
   assert.strictEqual(over.status, 503);
   assert.match(over.text, /the uploads' room is taken/);
+  // Removed behind the ledger's back, as an import does: its next count sees it.
   await s.app.uploads.clear();
-  // A disk without room for it.
-  free = 1 << 20;
+  await ledger.count();
+  // A disk without room for it beside the margin an upload leaves; room for it just.
+  free = LIMITS.uploadDiskMargin + 999;
   const full = await upload(1000);
   assert.strictEqual(full.status, 507);
   assert.match(full.text, /no room on the disk for the upload/);
+  free = LIMITS.uploadDiskMargin + 1000;
+  assert.strictEqual((await upload(1000)).status, 200);
   assert.strictEqual(ledger.reservedBytes, 0);
 });
 
 test('a stalled upload gives its place back at its time-out', async (t) => {
   // Room for one upload being received.
-  const s = await clocked(t, { uploadOptions: { bytesLimit: FILE_BYTES + 999 } });
+  const s = await clocked(t);
+  await leaveUploadRoom(s, LIMITS.uploadFileMin + 999);
   const stalled = connection(s.port);
   await stalled.send(`POST /api/upload?kind=edid HTTP/1.1\r\nHost: 127.0.0.1:${s.port}\r\nContent-Length: 1000\r\n\r\nxx`);
   await until(() => fs.existsSync(path.join(s.bundle, 'uploads', 'edid')), 'the upload received', () => '');
@@ -599,27 +646,128 @@ test('a stalled upload gives its place back at its time-out', async (t) => {
   assert.strictEqual(stored.status, 200, stored.text);
 });
 
-test('places: a new connection takes that of the longest waiting; requests being served keep theirs', async (t) => {
-  // Node's time-outs as they are: none ends a connection meanwhile.
-  const s = await clocked(t, {}, 8, {}, {});
-  const waiting = Array.from({ length: 8 }, () => connection(s.port));
-  await s.counted(8);
-  // The first that waits for its next request gives its place.
-  const answer = await request(s.port, { route: '/api/get?path=' + encodeURIComponent(LABEL), agent: false });
-  assert.strictEqual(answer.status, 200);
-  await waiting[0].closed();
-  assert.deepStrictEqual(waiting.map((c) => c.ended), [true, false, false, false, false, false, false, false]);
-  for (const conn of waiting) conn.close();
+test('connections: a newcomer takes the place of the stillest, its answer or its last past the stall; 503 when every one moves', async (t) => {
+  /** @type {string[]} */
+  const logged = [];
+  const s = await clocked(t, { log: (/** @type {string} */ line) => logged.push(line) });
+  const { app } = s;
+  const places = app.connections.limit;
+  if (places < LIMITS.connections) t.diagnostic(`${places} places: the process's descriptors hold no more`);
+  else assert.strictEqual(places, LIMITS.connections);
+  const label = '/api/get?path=' + encodeURIComponent(LABEL);
+  // A newcomer's read; once answered, its connection gone (it asks for its close).
+  const get = async () => {
+    /** @type {net.Socket | null} */
+    let mine = null;
+    app.server.once('connection', (/** @type {net.Socket} */ socket) => { mine = socket; });
+    const answer = await request(s.port, { route: label, agent: false });
+    await until(() => mine !== null && !app.connections.open.has(mine), 'the newcomer\'s connection gone', () => '');
+    return answer;
+  };
+  /**
+   * Every place held by a connection of the test's: `state(n)` says what
+   * the nth does (waiting for a request, its answer written and standing
+   * still, or being read); the fakes that were closed, in order.
+   * @param {(n: number) => 'waiting' | 'still' | 'read'} state
+   */
+  const fill = (state) => {
+    /** @type {string[]} */
+    const closed = [];
+    const fakes = Array.from({ length: places }, (_, n) => {
+      const kind = state(n);
+      const fake = servedSocket(app, `${kind}${n}`, kind !== 'waiting');
+      if (kind !== 'waiting') writtenTo(fake);
+      fake.once('close', () => closed.push(fake.name));
+      return fake;
+    });
+    // What the system took of each seen.
+    s.advance(0);
+    const readers = fakes.filter((fake) => fake.name.startsWith('read'));
+    return { fakes, closed, readers, done: () => fakes.forEach((fake) => fake.destroy()) };
+  };
+  /** @param {ReturnType<typeof fill>} held @param {number} ms */
+  const after = (held, ms) => {
+    for (let left = ms; left > 0; left -= 500) {
+      held.readers.forEach(takes);
+      s.advance(Math.min(left, 500));
+    }
+  };
+  // Every place waiting for a request: the longest waiting gives way.
+  const idle = fill(() => 'waiting');
+  assert.strictEqual((await get()).status, 200);
+  assert.deepStrictEqual(idle.closed, ['waiting0']);
+  idle.done();
+  // Every place served, the answers moving (or not written yet): a newcomer is refused, saying why, and logged once.
+  const moving = fill((n) => (n % 2 === 0 ? 'read' : 'still'));
+  moving.fakes.filter((fake) => fake.name.startsWith('still')).forEach((fake) => { fake.writableLength = 0; });
+  after(moving, LIMITS.answerStall);
+  const refused = await get();
+  assert.strictEqual(refused.status, 503);
+  assert.match(refused.text, new RegExp(`no place for a new connection: all ${places} are held by connections being served`));
+  assert.strictEqual(refused.headers['retry-after'], String(Math.ceil(LIMITS.answerStall / 1000)));
+  assert.strictEqual(refused.headers.connection, 'close');
+  assert.strictEqual((await get()).status, 503);
+  const said = logged.filter((line) => /refused \(503\)/.test(line));
+  assert.deepStrictEqual(said.length, 1, logged.join('\n'));
+  assert.match(said[0], new RegExp(`1 new connection refused \\(503\\): all ${places} places were held`));
+  // The next line once a minute has passed, with the count since.
+  after(moving, 60 * 1000 - 500);
+  assert.strictEqual(logged.filter((line) => /refused \(503\)/.test(line)).length, 1);
+  after(moving, 500);
+  assert.match(logged[logged.length - 1], /^web server: 1 new connection refused \(503\) in the last 60 s: /);
+  assert.deepStrictEqual(moving.closed, []);
+  moving.done();
+  // Answers standing still: past the stall, whatever their clients read
+  // before, the longest still gives way. still2 stands still from its fill,
+  // read1 from 400 ms later, when its client stops reading.
+  const stopped = fill((n) => (n === 2 ? 'still' : 'read'));
+  after(stopped, 400);
+  stopped.readers = stopped.readers.filter((fake) => fake.name !== 'read1');
+  after(stopped, LIMITS.answerStall - 500);
+  assert.strictEqual((await get()).status, 503);
+  after(stopped, 500);
+  // Each place a newcomer took and left taken again by a reader.
+  const refill = () => {
+    const fake = servedSocket(app, 'again');
+    writtenTo(fake);
+    stopped.readers.push(fake);
+  };
+  assert.strictEqual((await get()).status, 200);
+  assert.deepStrictEqual(stopped.closed, ['still2']);
+  refill();
+  assert.strictEqual((await get()).status, 200);
+  assert.deepStrictEqual(stopped.closed, ['still2', 'read1']);
+  refill();
+  assert.strictEqual((await get()).status, 503);
+  stopped.readers.forEach((fake) => fake.destroy());
+  stopped.done();
+  // A connection waiting for its next request (a page's, kept alive) outlasts
+  // answers that stood still longer, and gives way before those that stood still less.
+  const kept = fill((n) => (n < 3 ? 'still' : 'read'));
+  const [page, longer, shorter] = kept.fakes;
+  after(kept, 1000);
+  // The page's answer goes, and the shorter's client takes a part, half a second later.
+  page.res.emit('close');
+  after(kept, 500);
+  writtenTo(shorter);
+  // Answered within the stall, waiting for its next request, it keeps its place.
+  assert.strictEqual((await get()).status, 503);
+  after(kept, LIMITS.answerStall + 100);
+  assert.strictEqual((await get()).status, 200);
+  assert.deepStrictEqual(kept.closed, [longer.name]);
+  const again = () => {
+    const fake = servedSocket(app, 'again');
+    writtenTo(fake);
+    kept.readers.push(fake);
+  };
+  again();
+  assert.strictEqual((await get()).status, 200);
+  assert.deepStrictEqual(kept.closed, [longer.name, page.name]);
+  again();
+  assert.strictEqual((await get()).status, 200);
+  assert.deepStrictEqual(kept.closed, [longer.name, page.name, shorter.name]);
+  kept.readers.forEach((fake) => fake.destroy());
+  kept.done();
+  assert.deepStrictEqual(app.connections.stats().ended, { evicted: 2, refused: 5, waiting: 0, head: 0, body: 0, answer: 0, crowded: 4 });
   await s.counted(0);
-  // Eight requests being served: a ninth connection is closed, the eight answered.
-  s.bridge.held = [];
-  const busy = Array.from({ length: 8 }, () => request(s.port, { route: '/api/get?path=' + encodeURIComponent(P + '/lock'),
-    agent: false }));
-  await until(() => s.bridge.held !== null && s.bridge.held.length === 8, 'eight reads at the device', () => '');
-  const ninth = connection(s.port);
-  await ninth.closed();
-  s.bridge.release();
-  assert.deepStrictEqual((await Promise.all(busy)).map((a) => a.status), Array(8).fill(200));
-  assert.deepStrictEqual(s.app.connections.stats().ended, { evicted: 1, refused: 1, waiting: 0, head: 0, body: 0, answer: 0,
-    crowded: 0 });
 });

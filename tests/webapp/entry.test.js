@@ -15,7 +15,11 @@ import { events } from './app_fixture.js';
 import { FakeBridge } from './fake_bridge.js';
 import { request } from './http_request.js';
 import { answersOf, connection, requestText } from './raw_http.js';
-import { WORKERS, workersOf } from '../../webapp/src/server/lib/primary.js';
+import { Primary, WORKERS, workersOf } from '../../webapp/src/server/lib/primary.js';
+import { LIMITS } from '../../webapp/src/server/lib/limits.js';
+import { placesFor } from '../../webapp/src/server/lib/connections.js';
+import { FrameReader, encode } from '../../webapp/src/server/lib/frames.js';
+import { listen } from '../../webapp/src/server/lib/options.js';
 import { LABEL, connects, ended, get, qvjRead, sessionOf, spawnServer, startServer, until } from './server_process.js';
 
 /**
@@ -242,15 +246,15 @@ test('the workers share out the large reads the device may have waiting: past th
     statuses.push(a.status);
     return a;
   }));
-  // At most as many wait as one worker alone would let wait (8), whatever
+  // At most as many wait as one worker alone would let wait, whatever
   // worker they were asked of: the others are refused before the device answers any.
-  await until(() => statuses.length >= 22, 'the refused reads', output);
+  await until(() => statuses.length >= 30 - LIMITS.laneQueue, 'the refused reads', output);
   assert.deepStrictEqual(new Set(statuses), new Set([503]));
   s.bridge.release();
   await until(() => statuses.length === 30, 'every large read answered', () => `${JSON.stringify(statuses)} ${s.out}`);
   const answers = await Promise.all(reads);
   const answered = answers.filter((a) => a.status === 200).length;
-  assert.ok(answered >= 1 && answered <= 8, String(answered));
+  assert.ok(answered >= 1 && answered <= LIMITS.laneQueue, String(answered));
   assert.strictEqual(answers.filter((a) => a.status === 503).length, 30 - answered);
 });
 
@@ -269,6 +273,7 @@ test('a stop answers the requests already read, refuses new connections, and end
     await until(() => (s.bridge.held || []).length === 1, 'the read at the device', output);
     /** @type {Promise<number | null>} */
     const exited = new Promise((resolve) => s.process.once('exit', (code) => resolve(code)));
+    const stopped = Date.now();
     process.kill(s.primary, 'SIGTERM');
     // Once it stops, a new connection is refused (never taken and left without an answer).
     await until(async () => !(await connects(s.http)), 'new connections refused', output);
@@ -282,6 +287,8 @@ test('a stop answers the requests already read, refuses new connections, and end
     } else {
       assert.strictEqual(answer.status, 503, answer.text);
       assert.match(answer.text, /the web server is stopping/);
+      // Once the worker's bound for what it has read has passed.
+      assert.ok(Date.now() - stopped >= LIMITS.drainMs, `${Date.now() - stopped} ms`);
     }
     assert.strictEqual(await exited, 0, s.out);
     for (const pid of s.pids) assert.ok(ended(pid), `process ${pid} still there`);
@@ -351,4 +358,79 @@ test('the count of workers: DRX_WEB_WORKERS from 1 to 4, else one', () => {
   for (const [value, expected] of cases) {
     assert.strictEqual(workersOf(value === undefined ? {} : { DRX_WEB_WORKERS: value }), expected, String(value));
   }
+});
+
+test('connections wait for a worker within the primary\'s bound: past it 503, said', async (t) => {
+  // The primary of a server started alone, whose worker does not listen yet.
+  const server = net.createServer({ pauseOnConnect: true });
+  const port = await listen(server, 0);
+  const primary = new Primary({ httpServer: server, args: [], pass: '' });
+  /** @type {ReturnType<typeof connection>[]} */
+  const waiting = [];
+  t.after(() => {
+    primary.kill();
+    waiting.forEach((conn) => conn.close());
+    server.close();
+  });
+  const limit = primary.pendingLimit;
+  if (limit < LIMITS.pending) t.diagnostic(`${limit} may wait: the process's descriptors hold no more`);
+  else assert.strictEqual(limit, LIMITS.pending);
+  for (let n = 0; n < limit; n += 1) waiting.push(connection(port));
+  await until(() => primary.pending.length === limit, 'every connection waiting', () => String(primary.pending.length));
+  const over = connection(port);
+  await over.send(requestText(port, 'GET', '/'));
+  const answers = answersOf(await over.closed());
+  assert.deepStrictEqual(answers.map((a) => a.status), [503]);
+  assert.match(answers[0].body, /too many connections wait for the web server/);
+  assert.strictEqual(answers[0].headers['retry-after'], '1');
+  assert.ok(waiting.every((conn) => !conn.ended));
+});
+
+test('under a low limit of descriptors: fewer places, said at the start; reads served beside idle connections, none reset', async (t) => {
+  const prlimit = ['/usr/bin/prlimit', '/bin/prlimit'].find((file) => fs.existsSync(file));
+  if (!prlimit) {
+    t.skip('no prlimit (util-linux)');
+    return;
+  }
+  const descriptors = 256;
+  const s = await startServer(t, 1, {}, { fds: true, wrap: [prlimit, `--nofile=${descriptors}:${descriptors}`] });
+  const places = placesFor(LIMITS.connections, descriptors, () => {});
+  assert.match(s.out, new RegExp(`web server: ${places} places for connections, not ${LIMITS.connections}: the process may open ${descriptors} descriptors`));
+  // More idle connections than the worker may hold, more coming between the reads.
+  /** @type {net.Socket[]} */
+  const idle = [];
+  t.after(() => idle.forEach((socket) => socket.destroy()));
+  const more = (/** @type {number} */ n) => {
+    for (let i = 0; i < n; i += 1) idle.push(net.connect(s.http, '127.0.0.1').on('error', () => {}));
+  };
+  more(descriptors + 44);
+  /** @type {(number | undefined)[]} */
+  const statuses = [];
+  for (let n = 0; n < 137; n += 1) {
+    if (n % 10 === 0) more(20);
+    statuses.push((await get(s.http, '/api/get?path=' + LABEL)).status);
+  }
+  assert.deepStrictEqual(statuses, Array(137).fill(200));
+  assert.doesNotMatch(s.out + s.err, /worker (ended|stopped)|could not be taken/);
+});
+
+test('the external QVJ port takes the device\'s clients less the workers\' own: the next is closed at once', async (t) => {
+  const s = await startServer(t, 1);
+  // Each client reads the label and keeps its connection.
+  /** @type {net.Socket[]} */
+  const clients = [];
+  t.after(() => clients.forEach((socket) => socket.destroy()));
+  const speaking = () => new Promise((resolve, reject) => {
+    const socket = net.connect(s.qvj, '127.0.0.1', () => socket.write(encode({ op: 'get', path: LABEL })));
+    clients.push(socket);
+    const reader = new FrameReader(() => resolve(socket));
+    socket.on('data', (chunk) => reader.push(chunk));
+    socket.on('error', reject);
+    socket.on('close', () => reject(new Error('closed')));
+  });
+  // The worker's own connection to the device takes one of its places.
+  for (let n = 0; n < LIMITS.deviceClients - 1; n += 1) await speaking();
+  assert.strictEqual(s.bridge.clients.size, LIMITS.deviceClients);
+  await assert.rejects(speaking(), /closed|ECONNRESET/);
+  assert.strictEqual(s.bridge.clients.size, LIMITS.deviceClients);
 });

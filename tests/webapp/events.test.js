@@ -31,21 +31,27 @@ function stalled(port, prefix) {
 }
 
 test('streams are bounded in number: 503 above, room again once one ends', async (t) => {
-  const { port, app } = await setup(t, {}, {}, { hubOptions: { streamLimit: 3 } });
-  const open = [0, 1, 2].map(() => events(port, [P]));
+  const { port, app } = await setup(t);
+  const open = Array.from({ length: LIMITS.streams }, () => events(port, [P]));
   t.after(() => open.forEach((s) => s.close()));
   await Promise.all(open.map((s) => s.until((e) => e.event === 'device')));
-  const refused = await request(port, { route: '/api/events?path=' + encodeURIComponent(P) });
+  const refused = await request(port, { route: '/api/events?path=' + encodeURIComponent(P), agent: false });
   assert.strictEqual(refused.status, 503);
   open[0].close();
-  while (app.hub.count > 2) await new Promise((r) => setTimeout(r, 10));
-  const again = events(port, [P]);
-  t.after(() => again.close());
-  await again.until((e) => e.event === 'device');
+  while (app.hub.count > LIMITS.streams - 1) await new Promise((r) => setTimeout(r, 10));
+  // A stream names its bound of paths at most (short ones: the head has its own bound).
+  const paths = (/** @type {number} */ n) => Array.from({ length: n }, (_, i) => i.toString(36));
+  const most = events(port, paths(LIMITS.streamPaths));
+  t.after(() => most.close());
+  await most.until((e) => e.event === 'device');
+  open[1].close();
+  while (app.hub.count > LIMITS.streams - 1) await new Promise((r) => setTimeout(r, 10));
+  const route = '/api/events?' + paths(LIMITS.streamPaths + 1).map((p) => 'path=' + encodeURIComponent(p)).join('&');
+  assert.strictEqual((await request(port, { route, agent: false })).status, 400);
 });
 
 test('a stream that does not read is ended once behind; the others are served meanwhile', async (t) => {
-  const { port, app, bridge } = await setup(t, {}, {}, { hubOptions: { backlogLimit: 64 << 10 } });
+  const { port, app, bridge } = await setup(t);
   const stuck = [0, 1, 2, 3].map(() => stalled(port, 'DeviceObject'));
   const reader = events(port, [LABEL]);
   t.after(() => { stuck.forEach((s) => s.destroy()); reader.close(); });
@@ -63,7 +69,7 @@ test('a stream that does not read is ended once behind; the others are served me
     await new Promise((r) => setImmediate(r));
   }
   assert.strictEqual(app.hub.count, 1);
-  for (const stream of app.hub.streams.values()) assert.ok(stream.pendingBytes <= 64 << 10);
+  for (const stream of app.hub.streams.values()) assert.ok(stream.pendingBytes <= LIMITS.streamBacklog);
   // The reading stream still gets its changes.
   bridge.change(LABEL, 'STILL HERE');
   await reader.until((e) => e.event === 'change' && e.data.value === 'STILL HERE');

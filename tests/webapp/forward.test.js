@@ -6,7 +6,8 @@ import test from 'node:test';
 import assert from 'node:assert';
 import net from 'node:net';
 import { once } from 'node:events';
-import { forward, ProtocolGuard, SILENT_YIELD_MS } from '../../webapp/src/server/lib/forward.js';
+import { forward, ProtocolGuard } from '../../webapp/src/server/lib/forward.js';
+import { LIMITS } from '../../webapp/src/server/lib/limits.js';
 import { FrameReader, encode } from '../../webapp/src/server/lib/frames.js';
 import { FakeBridge } from './fake_bridge.js';
 import { listenedPort } from '../../webapp/src/server/lib/options.js';
@@ -35,6 +36,9 @@ test('what looks like an HTTP request, in any chunking', () => {
     [['Get /'], 'pass'],
     [['get / HTTP/1.1\r\n'], 'pass'],
     [['DVlab\n', 'POST / HTTP/1.1\r\n'], 'pass'],
+    // A start that could still become a request line is held to its bound, then passed on.
+    [['GET ' + 'a'.repeat(LIMITS.qvjStartBytes - 5)], 'hold'],
+    [['GET ' + 'a'.repeat(LIMITS.qvjStartBytes - 5), 'a'], 'pass'],
   ];
   for (const [chunks, expected] of cases) {
     const guard = new ProtocolGuard();
@@ -170,7 +174,7 @@ test('with every place taken, a new client takes the place of the oldest that ha
   assert.strictEqual(idle[1].destroyed, false);
   assert.match(lines.join('\n'), /closed a connection that had sent nothing, for a new one/);
   // One that has only listened for longer than a browser keeps a preconnection keeps its place.
-  clock.now += SILENT_YIELD_MS;
+  clock.now += LIMITS.qvjSilentMs;
   const refused = connect(port);
   await refused.gone;
   assert.strictEqual(idle[1].destroyed, false);
@@ -190,4 +194,57 @@ test('with every place taken, a new client takes the place of the oldest that ha
   assert.strictEqual(lines.length, 2);
   while (device.clients.size > 3) await new Promise((r) => setTimeout(r, 5));
   assert.strictEqual(device.clients.size, 3);
+});
+
+test('a client the device lets go in the midst of an answer is reset; an end between frames is an end', async (t) => {
+  // A device port of the test's own: what each connection gets is the test's.
+  /** @type {net.Socket[]} */
+  const devices = [];
+  const device = net.createServer((socket) => { devices.push(socket); socket.on('error', () => {}); });
+  device.listen(0, '127.0.0.1');
+  await once(device, 'listening');
+  /** @type {string[]} */
+  const lines = [];
+  const server = forward({ bridgePort: listenedPort(device), log: (l) => lines.push(l) });
+  server.listen(0, '127.0.0.1');
+  await once(server, 'listening');
+  t.after(() => {
+    server.close();
+    device.close();
+    devices.forEach((socket) => socket.destroy());
+  });
+  const port = listenedPort(server);
+  /**
+   * A client that asks, reads what the device sends, `sent`, then the device's end (reset or closed);
+   * how its connection ended.
+   * @param {string} sent
+   * @param {boolean} reset
+   */
+  const ends = async (sent, reset) => {
+    const client = net.connect(port, '127.0.0.1');
+    let how = 'closed';
+    client.on('error', (e) => { how = /** @type {any} */ (e).code; });
+    client.on('data', () => {});
+    client.write(encode({ op: 'get', path: 'DeviceObject' }));
+    const n = devices.length;
+    while (devices.length === n) await new Promise((r) => setTimeout(r, 5));
+    const ours = devices[n];
+    ours.write(sent);
+    await new Promise((r) => setTimeout(r, 50));
+    if (reset) ours.resetAndDestroy();
+    else ours.end();
+    await new Promise((resolve) => client.on('close', resolve));
+    return how;
+  };
+  // Half a frame larger than the system's buffers, then let go: the client's connection reset.
+  const half = '{"path":"DeviceObject","value":"' + 'v'.repeat(8 << 20);
+  assert.strictEqual(await ends(half, true), 'ECONNRESET', 'reset');
+  // The device's end in the midst of a frame is a cut too (so reads a reset that came while the
+  // forward did not read the device, its client slower).
+  assert.strictEqual(await ends(half, false), 'ECONNRESET', 'closed mid-frame');
+  // Said in the log, once for both (at most one such line every few seconds).
+  assert.strictEqual(lines.filter((l) => new RegExp(`QVJ port ${port}: the device reset the connection of the client from 127\\.0\\.0\\.1:\\d+`).test(l)).length, 1,
+    lines.join('\n'));
+  // Between frames: the client's end as it came.
+  assert.strictEqual(await ends('{"path":"DeviceObject","value":1}\x04', false), 'closed', 'closed between frames');
 });

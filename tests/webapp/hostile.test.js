@@ -2,7 +2,8 @@
 // after object properties, uploaded pages and scripts, paths that reach the
 // server's code once decoded, links swapped while a file is opened,
 // downloads dropped half way, HEAD on the API, paths the device would
-// answer under another name, and requests other sites' pages make.
+// answer under another name, requests other sites' pages make, and
+// framings a request may not have.
 
 import test from 'node:test';
 import assert from 'node:assert';
@@ -12,6 +13,8 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 import { setup, events, P } from './app_fixture.js';
 import { request } from './http_request.js';
+import { answersOf, connection } from './raw_http.js';
+import { LIMITS } from '../../webapp/src/server/lib/limits.js';
 
 const LABEL = 'DeviceObject/system/@props/label';
 /**
@@ -25,12 +28,12 @@ function nested(depth) {
   return '['.repeat(depth) + ']'.repeat(depth);
 }
 
-test('a body nested deeper than 64 is refused at once, alone and behind a whole-tree read', async (t) => {
+test('a body nested deeper than its bound is refused at once, alone and behind a whole-tree read', async (t) => {
   const { port, bridge } = await setup(t);
   const deep = `{"path":"${P}/lcdBrightness","value":${nested(100000)}}`;
   const alone = await request(port, { method: 'POST', route: '/api/replace', body: deep });
   assert.strictEqual(alone.status, 400);
-  assert.match(alone.json.error[0].message, /deeper than 64/);
+  assert.match(alone.json.error[0].message, new RegExp(`deeper than ${LIMITS.nesting}`));
   // Behind a read the device has not answered yet.
   bridge.held = [];
   const whole = request(port, { route: '/api/get?path=DeviceObject' });
@@ -39,11 +42,12 @@ test('a body nested deeper than 64 is refused at once, alone and behind a whole-
   assert.strictEqual(behind.status, 400);
   bridge.release();
   assert.strictEqual((await whole).status, 200);
-  // The limit itself: 63 levels inside the body's object go to the device, 64 do not.
-  const at = await request(port, { method: 'POST', route: '/api/replace', body: `{"path":"${LABEL}","value":${nested(63)}}` });
+  // The limit itself: the body's object and the levels inside it to the bound go to the device, one more does not.
+  const at = await request(port, { method: 'POST', route: '/api/replace',
+    body: `{"path":"${LABEL}","value":${nested(LIMITS.nesting - 1)}}` });
   assert.deepStrictEqual([at.status, at.json.error[0].code], [400, 'E13']);
-  const over = await request(port, { method: 'POST', route: '/api/replace', body: `{"path":"${LABEL}","value":${nested(64)}}` });
-  assert.match(over.json.error[0].message, /deeper than 64/);
+  const over = await request(port, { method: 'POST', route: '/api/replace', body: `{"path":"${LABEL}","value":${nested(LIMITS.nesting)}}` });
+  assert.match(over.json.error[0].message, new RegExp(`deeper than ${LIMITS.nesting}`));
   // Brackets inside strings are text.
   const text = await request(port, { method: 'POST', route: '/api/replace',
     body: JSON.stringify({ path: LABEL, value: nested(1000) }) });
@@ -259,4 +263,80 @@ test('pages and the schema: validators answer 304, compression as the browser as
   fs.writeFileSync(path.join(dist, 'index.html'), '<!DOCTYPE html><title>changed</title>');
   const changed = await request(port, { route: '/', headers: { 'If-None-Match': page.headers.etag } });
   assert.deepStrictEqual([changed.status, changed.text], [200, '<!DOCTYPE html><title>changed</title>']);
+});
+
+test('framings a request may not have: a header the checks read twice is 400; HTTP/1.0 framed by Transfer-Encoding closes after its answer', async (t) => {
+  const { port, bridge } = await setup(t);
+  const good = `127.0.0.1:${port}`;
+  const label = `/api/get?path=${encodeURIComponent(LABEL)}`;
+  /** @param {string} text */
+  const over = async (text) => {
+    const conn = connection(port);
+    await conn.send(text);
+    return answersOf(await conn.closed());
+  };
+  /** @type {[string, string[], number][]} */
+  const twice = [
+    ['the good Host first', [`Host: ${good}`, 'Host: evil.example'], 400],
+    ['the good Host last', ['Host: evil.example', `Host: ${good}`], 400],
+    ['the same Host twice', [`Host: ${good}`, `host: ${good}`], 400],
+    ['two Origins', [`Host: ${good}`, `Origin: http://${good}`, 'Origin: http://evil.example'], 400],
+    ['two Sec-Fetch-Site', [`Host: ${good}`, 'Sec-Fetch-Site: same-origin', 'Sec-Fetch-Site: cross-site'], 400],
+    ['one of each', [`Host: ${good}`, `Origin: http://${good}`, `Referer: http://${good}/`], 200],
+  ];
+  for (const [name, headers, status] of twice) {
+    const answers = await over(`GET ${label} HTTP/1.1\r\n${headers.join('\r\n')}\r\nConnection: close\r\n\r\n`);
+    assert.deepStrictEqual(answers.map((a) => a.status), [status], name);
+    if (status === 400) assert.match(answers[0].body, /two (Host|host|Origin|Sec-Fetch-Site) headers/, name);
+  }
+  // HTTP/1.0 kept alive with a chunked body: answered, then closed; what came behind it is not run.
+  const writes = bridge.requests.length;
+  const body = JSON.stringify({ path: P + '/lock', value: 'ALL' });
+  const misframed = await over(`POST /api/replace HTTP/1.0\r\nHost: ${good}\r\nConnection: keep-alive\r\nTransfer-Encoding: chunked\r\n\r\n`
+    + `${body.length.toString(16)}\r\n${body}\r\n0\r\n\r\n`
+    + `POST /api/replace HTTP/1.1\r\nHost: ${good}\r\nContent-Length: ${body.length}\r\n\r\n${body}`);
+  assert.deepStrictEqual(misframed.map((a) => a.status), [200]);
+  assert.strictEqual(misframed[0].headers.connection, 'close');
+  assert.strictEqual(bridge.requests.slice(writes).filter((r) => r.op === 'replace').length, 1);
+  // The same kept alive by a Content-Length: its connection stays for the next.
+  const kept = connection(port);
+  t.after(() => kept.close());
+  await kept.send(`GET ${label} HTTP/1.0\r\nHost: ${good}\r\nConnection: keep-alive\r\n\r\nGET ${label} HTTP/1.0\r\nHost: ${good}\r\nConnection: keep-alive\r\n\r\n`);
+  await kept.until((text) => answersOf(text).length === 2, 'both answers');
+  assert.strictEqual(kept.ended, false);
+});
+
+test('a link in the uploads\' folder is neither followed nor counted, and nothing is stored behind one', async (t) => {
+  const { port, app, root, bundle } = await setup(t);
+  /** @param {string} kind @param {string} body */
+  const upload = (kind, body) => request(port, { method: 'POST', route: `/api/upload?kind=${kind}`, body, agent: false });
+  assert.strictEqual((await upload('edid', 'e')).status, 200);
+  // Another folder, with a file older than an upload's time and a sparse one larger than the uploads' room.
+  const elsewhere = path.join(root, 'elsewhere');
+  fs.mkdirSync(elsewhere);
+  const old = path.join(elsewhere, 'old.bin');
+  fs.writeFileSync(old, 'kept');
+  const hourAgo = new Date(Date.now() - 3600 * 1000);
+  fs.utimesSync(old, hourAgo, hourAgo);
+  const sparse = path.join(elsewhere, 'sparse.bin');
+  fs.closeSync(fs.openSync(sparse, 'w'));
+  fs.truncateSync(sparse, 4 * 2 ** 30);
+  const uploads = path.join(bundle, 'uploads');
+  fs.symlinkSync(elsewhere, path.join(uploads, 'still'));
+  fs.symlinkSync(old, path.join(uploads, 'edid', 'old.bin'));
+  fs.symlinkSync(sparse, path.join(uploads, 'edid', 'sparse.bin'));
+  const ledger = /** @type {import('../../webapp/src/server/lib/upload.js').UploadLedger} */ (app.uploads.ledger);
+  await ledger.count();
+  // Nothing behind the links removed or counted: an upload has its room.
+  assert.ok(fs.existsSync(old));
+  assert.ok(ledger.used() < 2 ** 20, String(ledger.used()));
+  assert.strictEqual((await upload('edid', 'f')).status, 200);
+  // A kind's folder that is a link: the upload is refused, saying why, and nothing is written behind it.
+  const refused = await upload('still', 'picture');
+  assert.strictEqual(refused.status, 500);
+  assert.match(refused.json.error[0].message, /a link stands where the uploads' folder is/);
+  assert.deepStrictEqual(fs.readdirSync(elsewhere).sort(), ['old.bin', 'sparse.bin']);
+  // The uploads cleared: the links go, what they led to stays.
+  await app.uploads.clear();
+  assert.ok(fs.existsSync(old) && fs.existsSync(sparse));
 });

@@ -12,7 +12,8 @@ import { setup, events, P } from './app_fixture.js';
 import { request } from './http_request.js';
 import { connection, answersOf } from './raw_http.js';
 import { LABEL, children, get, readStats, startServer, until } from './server_process.js';
-import { RESOLVED_BYTES_LIMIT } from '../../webapp/src/server/lib/schema.js';
+import { LIMITS } from '../../webapp/src/server/lib/limits.js';
+import { Schema } from '../../webapp/src/server/lib/schema.js';
 import { GROW_STEP, KINDS } from '../../webapp/src/server/lib/upload.js';
 
 const BIG = 'DeviceObject/system/@props/big';
@@ -73,9 +74,13 @@ test('a path longer than any of the tree is refused 400 before anything keeps it
     assert.match(answer.json.error[0].message, /longer than any of the device/);
   }
   assert.strictEqual(schema.resolvedBytes, before);
-  // Within the limit, a padded path is the leaf's; thousands of spellings keep the cache in its bytes.
-  const within = LABEL.replace('/label', '/'.repeat(schema.pathLimit - LABEL.length) + 'label');
+  // Within the bound, a padded path is the leaf's; one more slash is refused.
+  const most = schema.longestPath() + LIMITS.pathSlack;
+  const within = LABEL.replace('/label', '/'.repeat(most - LABEL.length + 1) + 'label');
+  assert.strictEqual(within.length, most);
   assert.deepStrictEqual((await replace(port, within, 'Y')).json, { path: LABEL, value: 'Y' });
+  assert.strictEqual((await replace(port, '/' + within, 'Y')).status, 400);
+  // Thousands of spellings keep the cache in its bytes.
   let largest = 0;
   for (let i = 0; i < 20000; i += 1) {
     const [a, b, c] = [i % 10, Math.floor(i / 10) % 10, Math.floor(i / 100) % 10];
@@ -83,7 +88,22 @@ test('a path longer than any of the tree is refused 400 before anything keeps it
     assert.strictEqual(schema.resolve(spelling + '/'.repeat(Math.floor(i / 1000) % 3)).path, LONG);
     largest = Math.max(largest, schema.resolvedBytes);
   }
-  assert.ok(largest <= RESOLVED_BYTES_LIMIT && largest > RESOLVED_BYTES_LIMIT / 2, String(largest));
+  assert.ok(largest <= LIMITS.resolvedBytes && largest > LIMITS.resolvedBytes / 2, String(largest));
+  // Thousands of short paths keep it in its count.
+  const leaves = Array.from({ length: LIMITS.resolvedPaths + 100 }, (_, n) => `DeviceObject/s/@props/l${n}`);
+  const many = await setup(t, Object.fromEntries(leaves.map((leaf) => [leaf, 0])));
+  let kept = 0;
+  for (const leaf of leaves) {
+    many.app.bridge.schema.resolve(leaf);
+    kept = Math.max(kept, many.app.bridge.schema.resolved.size);
+  }
+  assert.strictEqual(kept, LIMITS.resolvedPaths);
+  // Without a schema, paths are bounded all the same.
+  const blind = await setup(t, {}, {}, { schema: new Schema(null) });
+  const path = (/** @type {number} */ length) => LABEL.replace('/label', '/'.repeat(length - LABEL.length + 1) + 'label');
+  const at = await request(blind.port, { route: '/api/get?path=' + path(LIMITS.pathLimit) });
+  assert.strictEqual(at.status, 200, at.text.slice(0, 200));
+  assert.strictEqual((await request(blind.port, { route: '/api/get?path=' + path(LIMITS.pathLimit + 1) })).status, 400);
   // The two-worker server: refused by either worker, neither one's heap kept it.
   const s = await startServer(t, 2);
   await until(() => s.bridge.clients.size === 2, 'both workers connected to the device', () => s.out);
@@ -98,24 +118,33 @@ test('a path longer than any of the tree is refused 400 before anything keeps it
 });
 
 test('writes waiting are bounded in bytes: 503 past the bound, at once; reads answered meanwhile', async (t) => {
-  const { port, bridge, app } = await setup(t, { [BIG]: '' }, {}, { writesLimit: 64 << 10 });
+  const { port, bridge, app } = await setup(t, { [BIG]: '' });
   bridge.held = [];
-  const value = 'w'.repeat(10000);
-  const writes = Array.from({ length: 20 }, () => replace(port, BIG, value));
+  // Each below what the device takes in one request.
+  const value = 'w'.repeat(700000);
+  const body = JSON.stringify({ path: BIG, value }).length;
+  const fit = Math.floor(LIMITS.writes / body);
+  const writes = Array.from({ length: fit + 5 }, () => replace(port, BIG, value));
   // The writes that fit wait for the device; the others are refused before it answers any.
-  await until(() => app.writes.used > 50000, 'the writes that fit taken', () => String(app.writes.used));
+  await until(() => app.writes.used === fit * body, 'the writes that fit taken', () => String(app.writes.used));
   const node = await request(port, { route: '/api/get?path=' + encodeURIComponent(P) });
   assert.strictEqual(node.status, 200);
   bridge.release();
   const statuses = (await Promise.all(writes)).map((a) => a.status);
-  assert.strictEqual(statuses.filter((n) => n === 200).length, 6, JSON.stringify(statuses));
-  assert.strictEqual(statuses.filter((n) => n === 503).length, 14);
+  assert.strictEqual(statuses.filter((n) => n === 200).length, fit, JSON.stringify(statuses));
+  assert.strictEqual(statuses.filter((n) => n === 503).length, 5);
   assert.strictEqual(app.writes.used, 0);
-  // A chunked body is counted as it comes.
+  // A chunked body is counted as it comes: past what the writes held leave, refused.
+  bridge.held = [];
+  const held = Array.from({ length: fit }, () => replace(port, BIG, value));
+  await until(() => app.writes.used === fit * body, 'the writes held', () => String(app.writes.used));
+  const half = Math.ceil((LIMITS.writes - fit * body + 1) / 2);
   const chunked = connection(port);
   await chunked.send(`POST /api/replace HTTP/1.1\r\nHost: 127.0.0.1:${port}\r\nTransfer-Encoding: chunked\r\n\r\n`
-    + `10000\r\n${'x'.repeat(0x10000)}\r\n10000\r\n${'x'.repeat(0x10000)}\r\n0\r\n\r\n`);
+    + `${half.toString(16)}\r\n${'x'.repeat(half)}\r\n${half.toString(16)}\r\n${'x'.repeat(half)}\r\n0\r\n\r\n`);
   assert.deepStrictEqual(answersOf(await chunked.closed()).map((a) => a.status), [503]);
+  bridge.release();
+  assert.deepStrictEqual((await Promise.all(held)).map((a) => a.status), Array(fit).fill(200));
   assert.strictEqual(app.writes.used, 0);
 });
 

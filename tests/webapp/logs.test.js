@@ -6,7 +6,8 @@ import assert from 'node:assert';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { mountLogs, qvpPortFromSettings, sweepArchives, ARCHIVE_LIFETIME_MS } from '../../webapp/src/server/lib/logs.js';
+import { mountLogs, qvpPortFromSettings, sweepArchives } from '../../webapp/src/server/lib/logs.js';
+import { LIMITS } from '../../webapp/src/server/lib/limits.js';
 import { FakeQvpServer, startWithQvp, assertRefusals } from './fake_qvp.js';
 import { CLOSED_PORT } from './fake_bridge.js';
 import { request as call } from './http_request.js';
@@ -99,8 +100,10 @@ test('export writes the fixed folder, requests, and lists the archive', async (t
     [['TRV_BackupFile_7_18_12_2026_01_02_03.zip', 'exports/logs/TRV_BackupFile_7_18_12_2026_01_02_03.zip', 2]]);
 });
 
-test('archives of the same second are listed apart; old ones and those past the newest 20 go', async () => {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'logs-archives-'));
+test('archives of the same second are listed apart; old ones and those past the newest kept go', async (t) => {
+  const s = await start(t);
+  const dir = path.join(s.bundle, 'exports', 'logs');
+  fs.mkdirSync(dir, { recursive: true });
   const now = Date.now();
   /**
    * @param {string} name
@@ -111,24 +114,43 @@ test('archives of the same second are listed apart; old ones and those past the 
     const when = new Date(now - age);
     fs.utimesSync(path.join(dir, name), when, when);
   };
-  try {
-    write('TRV_BackupFile_7_18_12_2026_01_02_03.zip', 2000);
-    write('TRV_BackupFile_7_18_12_2026_01_02_03(1).zip', 1000);
-    write('TRV_BackupFile_7_18_12_2026_00_00_00.zip', ARCHIVE_LIFETIME_MS + 1000);
-    write('notes.txt', ARCHIVE_LIFETIME_MS + 1000);
-    for (let i = 0; i < 25; i++) write(`TRV_BackupFile_1_01_01_2026_00_00_${String(i).padStart(2, '0')}.zip`, 10000 + i);
-    const kept = await sweepArchives(dir, { now });
-    assert.strictEqual(kept.length, 20);
-    assert.deepStrictEqual(kept.slice(0, 2).map((a) => a.name),
-      ['TRV_BackupFile_7_18_12_2026_01_02_03(1).zip', 'TRV_BackupFile_7_18_12_2026_01_02_03.zip']);
-    assert.ok(!fs.existsSync(path.join(dir, 'TRV_BackupFile_7_18_12_2026_00_00_00.zip')));
-    // Files that are no archive of the device's are not its to remove.
-    assert.ok(fs.existsSync(path.join(dir, 'notes.txt')));
-    assert.deepStrictEqual(await sweepArchives(dir, { all: true, now }), []);
-    assert.deepStrictEqual(fs.readdirSync(dir), ['notes.txt']);
-  } finally {
-    fs.rmSync(dir, { recursive: true, force: true });
+  write('TRV_BackupFile_7_18_12_2026_01_02_03.zip', 2000);
+  write('TRV_BackupFile_7_18_12_2026_01_02_03(1).zip', 1000);
+  write('TRV_BackupFile_7_18_12_2026_00_00_00.zip', LIMITS.logArchiveMs + 1000);
+  write('TRV_BackupFile_7_18_12_2026_00_00_01.zip', LIMITS.logArchiveMs - 60000);
+  write('notes.txt', LIMITS.logArchiveMs + 1000);
+  for (let i = 0; i < LIMITS.logArchives + 5; i++) write(`TRV_BackupFile_1_01_01_2026_00_00_${String(i).padStart(2, '0')}.zip`, 10000 + i);
+  const { archives } = (await call(s.port, { route: '/api/logs' })).json;
+  assert.strictEqual(archives.length, LIMITS.logArchives);
+  assert.deepStrictEqual(archives.slice(0, 2).map((/** @type {{ name: string }} */ a) => a.name),
+    ['TRV_BackupFile_7_18_12_2026_01_02_03(1).zip', 'TRV_BackupFile_7_18_12_2026_01_02_03.zip']);
+  assert.ok(!fs.existsSync(path.join(dir, 'TRV_BackupFile_7_18_12_2026_00_00_00.zip')));
+  // Within its time but past the newest kept: gone too.
+  assert.ok(!fs.existsSync(path.join(dir, 'TRV_BackupFile_7_18_12_2026_00_00_01.zip')));
+  // Files that are no archive of the device's are not its to remove.
+  assert.ok(fs.existsSync(path.join(dir, 'notes.txt')));
+  // At the server's start, every archive goes.
+  assert.deepStrictEqual(await sweepArchives(dir, { all: true, now }), []);
+  assert.deepStrictEqual(fs.readdirSync(dir), ['notes.txt']);
+  // Within its time, alone: kept.
+  write('TRV_BackupFile_7_18_12_2026_00_00_02.zip', LIMITS.logArchiveMs - 60000);
+  assert.strictEqual((await call(s.port, { route: '/api/logs' })).json.archives.length, 1);
+});
+
+test('exportStartMs: an export the device does not take up is answered at its time with the status as it stands', async (t) => {
+  // A device that takes the request and never starts it.
+  class Idle extends FakeQvp {
+    /** @override */
+    exportLogs() {}
   }
+  const s = await startWithQvp(t, { makeQvp: (session) => new Idle(session), mount: mountLogs });
+  s.qvp.values.TEsta = '3';
+  const started = Date.now();
+  const answer = await call(s.port, { method: 'POST', route: '/api/logs/export' });
+  const after = Date.now() - started;
+  assert.strictEqual(answer.status, 200);
+  assert.deepStrictEqual(answer.json, { status: 3, statusName: 'ERROR_INVALID_PATH' });
+  assert.ok(after >= LIMITS.exportStartMs, `${after} ms`);
 });
 
 test('marking sends only the marker write, whatever the request carries', async (t) => {

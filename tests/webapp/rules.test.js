@@ -7,15 +7,10 @@ import test from 'node:test';
 import assert from 'node:assert';
 import fs from 'node:fs';
 import path from 'node:path';
-import { EventEmitter } from 'node:events';
-import { PassThrough } from 'node:stream';
 import { fileURLToPath } from 'node:url';
-import { TABLE, LIMITS } from '../../webapp/src/server/lib/limits.js';
-import { AnswerRoom, REAL_TIMERS } from '../../webapp/src/server/lib/answerroom.js';
-import { Connections } from '../../webapp/src/server/lib/connections.js';
-import { PageCache } from '../../webapp/src/server/lib/files.js';
-import { FILE_BYTES, Uploads } from '../../webapp/src/server/lib/upload.js';
-import { setup } from './app_fixture.js';
+import { TABLE, LIMITS, NOT_BOUNDS } from '../../webapp/src/server/lib/limits.js';
+import { REAL_TIMERS } from '../../webapp/src/server/lib/answerroom.js';
+import { leaveUploadRoom, servedSocket, setup, takes, writtenTo } from './app_fixture.js';
 import { connection } from './raw_http.js';
 import { answersOf } from './raw_http.js';
 import { request } from './http_request.js';
@@ -23,57 +18,116 @@ import { FakeClock } from './fake_clock.js';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const MB = 1 << 20;
-const BIG = 'DeviceObject/system/@props/big';
 
-test('the table: every row names a test that exists, every test of this file is a row\'s', () => {
-  const titles = (/** @type {string} */ file) => {
-    const text = fs.readFileSync(path.join(here, file), 'utf8');
-    return new Set([...text.matchAll(/^\s*test\((['"`])((?:\\.|(?!\1).)*)\1/gm)].map((m) => m[2].replace(/\\(.)/g, '$1')));
+/**
+ * The top-level tests of a file of this folder: their titles and bodies.
+ * @param {string} file
+ * @returns {Map<string, string>}
+ */
+function testsOf(file) {
+  const text = fs.readFileSync(path.join(here, file), 'utf8');
+  const starts = [...text.matchAll(/^test\((['"`])((?:\\.|(?!\1).)*)\1/gm)];
+  return new Map(starts.map((m, n) => [m[2].replace(/\\(.)/g, '$1'),
+    text.slice(/** @type {number} */ (m.index), n + 1 < starts.length ? starts[n + 1].index : text.length)]));
+}
+
+/**
+ * Every number the server's code names: its constants (NAME = a number)
+ * and its defaults (name = a number) other than 0 and 1, as name -> files.
+ */
+function namedNumbers() {
+  /** @type {Map<string, string[]>} */
+  const found = new Map();
+  const add = (/** @type {string} */ name, /** @type {string} */ file) => found.set(name, [...(found.get(name) || []), file]);
+  const server = path.join(here, '..', '..', 'webapp', 'src', 'server');
+  for (const file of fs.readdirSync(server, { recursive: true }).map(String).filter((f) => f.endsWith('.js'))) {
+    const text = fs.readFileSync(path.join(server, file), 'utf8');
+    for (const m of text.matchAll(/^const ([A-Z][A-Z0-9_]*) = ([^;]+);$/gm)) if (/^[\d\s*<+()_.-]+$/.test(m[2])) add(m[1], file);
+    for (const m of text.matchAll(/\b([a-z][A-Za-z0-9]*) = (\d[\d_]*(?:\s*(?:<<|\*)\s*\d+)*)(?=\s*[,})])/g)) {
+      if (m[2] !== '0' && m[2] !== '1') add(m[1], file);
+    }
+  }
+  return found;
+}
+
+test('the table: every row\'s test exists and reads its value from the table; every number of the server is a row or said to be none', () => {
+  /** @type {string[]} */
+  const wrong = [];
+  /** @type {Map<string, Map<string, string>>} */
+  const files = new Map();
+  const testsIn = (/** @type {string} */ file) => {
+    if (!files.has(file)) files.set(file, fs.existsSync(path.join(here, file)) ? testsOf(file) : new Map());
+    return /** @type {Map<string, string>} */ (files.get(file));
   };
   for (const [name, row] of Object.entries(TABLE)) {
     const [file, title] = row.test.split(/: (.*)/s);
-    assert.ok(titles(file).has(title), `${name}: no test "${title}" in ${file}`);
-    assert.ok(row.value > 0 && row.rule && row.protects, name);
+    const body = testsIn(file).get(title);
+    if (body === undefined) wrong.push(`${name}: no test "${title}" in ${file}`);
+    else if (!new RegExp(`\\bLIMITS\\.${name}\\b`).test(body)) wrong.push(`${name}: its test does not read LIMITS.${name}`);
+    if (!(row.value > 0 && row.rule && row.protects)) wrong.push(`${name}: no value, rule or what it protects`);
+    // Its words name other rows, never their numbers.
+    if (/\b\d+(\.\d+)? ?(KiB|MiB|GiB|kB|MB|ms|s|minutes?|hours?)\b/.test(row.rule)) wrong.push(`${name}: a number in its words`);
   }
   const named = new Set(Object.values(TABLE).map((row) => row.test));
-  for (const title of titles('rules.test.js')) {
-    if (title.startsWith('the table:')) continue;
-    assert.ok(named.has('rules.test.js: ' + title), `"${title}" is no row's test`);
+  for (const title of testsIn('rules.test.js').keys()) {
+    if (!title.startsWith('the table:') && !named.has('rules.test.js: ' + title)) wrong.push(`"${title}" is no row's test`);
   }
+  const numbers = namedNumbers();
+  for (const [name, where] of numbers) {
+    if (!Object.prototype.hasOwnProperty.call(NOT_BOUNDS, name)) {
+      wrong.push(`${name} (${where.join(', ')}): a bound (a row of the table, its value read from LIMITS) or none (NOT_BOUNDS, saying what it is)`);
+    }
+  }
+  for (const name of Object.keys(NOT_BOUNDS)) if (!numbers.has(name)) wrong.push(`NOT_BOUNDS names ${name}, which the server no longer has`);
+  assert.deepStrictEqual(wrong, []);
 });
 
 /**
- * A room of 32 MiB on a clock the test moves. Its connections are emitters
- * whose answer's progress the test sets: `since` the last time the system
- * took some of it, `read` whether its client has begun to read it, or no
- * progress while nothing of it is written. The device answers at once,
- * counting its reads.
+ * The answers' room of the app as createApp builds it, on a clock the test
+ * moves. Its reads come from connections the test describes, each a fake
+ * socket the app's own connections serve: `written(s)` has the system take
+ * a part of its answer and leave the rest waiting, `taking(s)` has it take
+ * more at each step of the clock (its client reads), `still(s)` nothing
+ * more. The device answers at once, counting its reads.
+ * @param {import('node:test').TestContext} t
+ * @param {object} [appOptions]
  */
-function room() {
-  const clock = new FakeClock();
-  /** @type {any[]} */
+async function appRoom(t, appOptions = {}) {
+  const clock = new FakeClock(Date.now());
+  const s = await setup(t, {}, {}, { connectionOptions: { now: clock.now }, answerRoom: { timers: clock }, ...appOptions });
+  const { app } = s;
+  /** @type {string[]} */
   const ended = [];
-  const connections = {
-    progress: (/** @type {any} */ s) => (s.since === undefined ? null : { stillMs: clock.now() - s.since, read: s.read }),
-    crowdOut: (/** @type {any} */ s) => { ended.push(s.name); s.emit('close'); },
-  };
-  const r = new AnswerRoom(/** @type {any} */ (connections), { limit: 32 * MB, small: LIMITS.answerSmall,
-    stallMs: LIMITS.answerStall, waitMs: LIMITS.answerWaitMs, timers: clock });
   const device = { reads: 0 };
-  /**
-   * @param {string} name
-   * @param {{ since?: number, read?: boolean }} [progress]
-   */
-  const socket = (name, progress = {}) => Object.assign(new EventEmitter(), { name, read: false, ...progress });
+  /** @type {Set<any>} sockets whose clients read */
+  const takers = new Set();
+  /** @param {string} name */
+  const socket = (name) => {
+    const fake = servedSocket(app, name);
+    fake.once('close', () => ended.push(name));
+    return fake;
+  };
+  /** @param {any} fake */
+  const written = (fake) => {
+    writtenTo(fake);
+    takers.delete(fake);
+  };
+  /** @param {any} fake */
+  const taking = (fake) => {
+    if (fake.writableLength === 0) writtenTo(fake);
+    takers.add(fake);
+  };
+  /** @param {any} fake */
+  const still = (fake) => { takers.delete(fake); };
   /**
    * A read and how it settled (read after `settle`).
    * @param {number} bytes
-   * @param {any} s
+   * @param {any} fake
    * @param {string | null} [key]
    */
-  const take = (bytes, s, key = null) => {
-    const state = { share: /** @type {any} */ (null), error: /** @type {any} */ (null), s };
-    r.read(bytes, s, key, async () => {
+  const take = (bytes, fake, key = null) => {
+    const state = { share: /** @type {any} */ (null), error: /** @type {any} */ (null), s: fake };
+    app.answers.read(bytes, fake, key, async () => {
       device.reads += 1;
       return /** @type {any} */ ({ bytes: Buffer.alloc(0) });
     }).then((a) => { state.share = a.share; }, (e) => { state.error = e; });
@@ -82,114 +136,148 @@ function room() {
   const settle = async () => {
     for (let n = 0; n < 3; n += 1) await new Promise((resolve) => setImmediate(resolve));
   };
+  // The clock moves on in steps of 100 ms at most, the readers' clients
+  // reading at each; the room's looks that fall due run after each, and
+  // the connections' check (once a second in the server).
+  /** @param {number} ms */
+  const advance = async (ms) => {
+    let left = ms;
+    do {
+      const step = Math.min(left, 100);
+      for (const fake of takers) takes(fake);
+      clock.advance(step);
+      app.connections.check();
+      await settle();
+      left -= step;
+    } while (left > 0);
+  };
   /** @param {{ share: any, error: any }} state */
   const how = (state) => (state.share ? 'held' : state.error ? state.error.status : 'waiting');
-  return { r, clock, ended, device, socket, take, settle, how };
+  return { ...s, room: app.answers, clock, ended, device, socket, written, taking, still, take, settle, advance, how };
 }
 
-test('answerRoom: large answers take room until their last byte is taken', async () => {
-  const { r, socket, take, settle, how } = room();
+test('answerRoom: large answers take room until their last byte is taken', async (t) => {
+  const { room, socket, taking, take, settle, how } = await appRoom(t);
+  const ROOM = LIMITS.answerRoom;
   let emptied = 0;
-  r.onEmpty = () => { emptied += 1; };
-  // Being read: never ended for another.
-  const reading = (/** @type {string} */ name) => socket(name, { since: 0, read: true });
-  const held = [1, 2, 3].map((n) => take(10 * MB, reading(`r${n}`)));
+  room.onEmpty = () => { emptied += 1; };
+  // Four answers that fill the room to the byte, each being read: never ended for another.
+  const held = ['r1', 'r2', 'r3', 'r4'].map((name) => {
+    const s = socket(name);
+    taking(s);
+    return take(ROOM / 4, s);
+  });
   await settle();
-  assert.deepStrictEqual(held.map(how), ['held', 'held', 'held']);
-  assert.strictEqual(r.used, 30 * MB);
-  const fourth = take(10 * MB, reading('r4'));
+  assert.deepStrictEqual(held.map(how), ['held', 'held', 'held', 'held']);
+  assert.strictEqual(room.used, ROOM);
+  const fifth = take(LIMITS.answerSmall + 1, socket('r5'));
   await settle();
-  assert.strictEqual(how(fourth), 'waiting');
-  // The last byte of one taken: the fourth has its room.
+  assert.strictEqual(how(fifth), 'waiting');
+  // The last byte of one taken: the fifth has its room.
   held[0].share.give();
   held[0].share.give();
   await settle();
-  assert.strictEqual(how(fourth), 'held');
-  assert.strictEqual(r.used, 30 * MB);
+  assert.strictEqual(how(fifth), 'held');
+  const rest = 3 * (ROOM / 4) + LIMITS.answerSmall + 1;
+  assert.strictEqual(room.used, rest);
   // An answer larger than its read expected holds what it is; one given holds nothing more.
-  held[1].share.atLeast(16 * MB);
-  assert.strictEqual(r.used, 36 * MB);
-  held[0].share.atLeast(16 * MB);
-  assert.strictEqual(r.used, 36 * MB);
-  for (const state of [held[1], held[2], fourth]) state.share.give();
-  assert.deepStrictEqual({ used: r.used, emptied, ...r.stats() },
+  held[1].share.atLeast(ROOM / 2);
+  assert.strictEqual(room.used, rest + ROOM / 4);
+  held[0].share.atLeast(ROOM / 2);
+  assert.strictEqual(room.used, rest + ROOM / 4);
+  for (const state of [held[1], held[2], held[3], fifth]) state.share.give();
+  assert.deepStrictEqual({ used: room.used, emptied, ...room.stats() },
     { used: 0, emptied: 1, bytes: 0, answers: 0, waiting: 0, waited: 1, refused: 0, ended: 0 });
 });
 
-test('answerSmall: small answers never wait', async () => {
-  const { r, socket, take, settle, how } = room();
-  const full = [take(20 * MB, socket('a', { since: 0, read: true })), take(12 * MB, socket('b', { since: 0, read: true }))];
-  const waiting = take(1 * MB, socket('c'));
+test('answerSmall: small answers never wait', async (t) => {
+  const { room, socket, taking, take, settle, how } = await appRoom(t);
+  const ROOM = LIMITS.answerRoom;
+  const full = ['a', 'b'].map((name) => {
+    const s = socket(name);
+    taking(s);
+    return take(ROOM / 2, s);
+  });
+  const waiting = take(LIMITS.answerSmall + 1, socket('c'));
   await settle();
   assert.deepStrictEqual([...full, waiting].map(how), ['held', 'held', 'waiting']);
   // However full the room and whoever waits, a small answer goes at once and counts nothing.
   const small = take(LIMITS.answerSmall, socket('d'));
   await settle();
   assert.strictEqual(how(small), 'held');
-  assert.strictEqual(r.used, 32 * MB);
+  assert.strictEqual(room.used, ROOM);
   // One that came larger than small holds what it came as.
   small.share.atLeast(2 * LIMITS.answerSmall);
-  assert.strictEqual(r.used, 32 * MB + 2 * LIMITS.answerSmall);
+  assert.strictEqual(room.used, ROOM + 2 * LIMITS.answerSmall);
   small.share.give();
-  assert.strictEqual(r.used, 32 * MB);
+  assert.strictEqual(room.used, ROOM);
   const tiny = take(100, socket('e'));
   await settle();
-  tiny.share.atLeast(1000);
+  tiny.share.atLeast(LIMITS.answerSmall);
   tiny.share.give();
-  assert.strictEqual(r.used, 32 * MB);
+  assert.strictEqual(room.used, ROOM);
 });
 
-test('answerStall: answers nobody reads make room after their stall', async () => {
-  const { r, clock, ended, socket, take, settle, how } = room();
-  const t0 = clock.now();
-  // Three answers written, the system taking none since: a, then b 300 ms later;
-  // c is read by its client; d waits for the device (nothing written).
-  const a = take(10 * MB, socket('a', { since: t0 }));
-  const b = take(10 * MB, socket('b', { since: t0 + 300 }));
-  const c = take(6 * MB, socket('c', { since: t0, read: true }));
-  const d = take(6 * MB, socket('d'));
+test('answerStall: answers standing still make room after their stall, the longest still first, as many as make it', async (t) => {
+  const { room, ended, socket, written, taking, still, take, settle, advance, how } = await appRoom(t);
+  const ROOM = LIMITS.answerRoom;
+  const quarter = ROOM / 4;
+  // The room full: a and b written, the system taking none of them since
+  // (b 300 ms after a); c is read by its client; d waits for the device.
+  const [a, b, c, d] = ['a', 'b', 'c', 'd'].map(socket);
+  const reads = [a, b, c, d].map((s) => take(quarter, s));
   await settle();
-  assert.deepStrictEqual([a, b, c, d].map(how), ['held', 'held', 'held', 'held']);
-  // A read of 10 MiB: no room, and nothing has stood its time yet.
-  const e = take(10 * MB, socket('e', { since: t0 }));
-  clock.advance(LIMITS.answerStall - 1);
-  await settle();
+  assert.deepStrictEqual(reads.map(how), ['held', 'held', 'held', 'held']);
+  written(a);
+  await advance(300);
+  written(b);
+  taking(c);
+  // A read of half the room: it needs both a and b.
+  const e = take(ROOM / 2, socket('e'));
+  await advance(LIMITS.answerStall - 300 - 100);
+  assert.strictEqual(how(e), 'waiting');
+  // Past a's stall, a alone would not make the room: neither is ended.
+  await advance(200);
   assert.strictEqual(how(e), 'waiting');
   assert.deepStrictEqual(ended, []);
-  // At a's stall, a alone is ended: as many as make the room, the longest still first.
-  clock.advance(1);
-  await settle();
+  // Past b's, both go, a first; c, read, and d, not written, stay.
+  await advance(300);
   assert.strictEqual(how(e), 'held');
-  assert.deepStrictEqual(ended, ['a']);
-  assert.strictEqual(r.used, 32 * MB);
-  // Another 10 MiB: it waits for b's stall; c is read and d not written: neither is ever ended for it.
-  e.s.read = true;
-  const f = take(10 * MB, socket('f'));
-  clock.advance(299);
-  await settle();
-  assert.strictEqual(how(f), 'waiting');
-  clock.advance(1);
-  await settle();
+  assert.deepStrictEqual(ended, ['a', 'b']);
+  assert.strictEqual(room.used, ROOM);
+  // Two answers past their stall at once, c's client having stopped first
+  // (whatever it read before), then e's: a read of a quarter ends the
+  // longest still alone, c, which makes its room.
+  taking(e.s);
+  await advance(100);
+  still(c);
+  await advance(100);
+  still(e.s);
+  await advance(LIMITS.answerStall + 100);
+  const f = take(quarter, socket('f'));
+  await advance(0);
   assert.strictEqual(how(f), 'held');
-  assert.deepStrictEqual(ended, ['a', 'b']);
-  const g = take(10 * MB, socket('g'));
-  clock.advance(LIMITS.answerWaitMs);
-  await settle();
+  assert.deepStrictEqual(ended, ['a', 'b', 'c']);
+  // An answer that moves is never ended for another, nor one the device is still answering.
+  taking(e.s);
+  const g = take(quarter, socket('g'));
+  await advance(LIMITS.answerWaitMs);
   assert.strictEqual(how(g), 503);
-  assert.deepStrictEqual(ended, ['a', 'b']);
-  assert.deepStrictEqual(r.stats(), { bytes: 32 * MB, answers: 4, waiting: 0, waited: 2, refused: 1, ended: 2 });
+  assert.deepStrictEqual(ended, ['a', 'b', 'c']);
+  assert.ok(!d.destroyed && !e.s.destroyed);
+  assert.deepStrictEqual(room.stats(), { bytes: ROOM, answers: 3, waiting: 0, waited: 2, refused: 1, ended: 3 });
   // A read that finds an answer past its stall: that one is ended at the look
   // that follows (after the turn's I/O is taken), never in the midst of the
   // read's own, when takes of the same turn may not be seen yet.
-  Object.assign(e.s, { read: false, since: clock.now() - LIMITS.answerStall });
-  const h = take(10 * MB, socket('h'));
+  still(e.s);
+  await advance(LIMITS.answerStall);
+  const h = take(quarter, socket('h'));
   await settle();
   assert.strictEqual(how(h), 'waiting');
-  assert.deepStrictEqual(ended, ['a', 'b']);
-  clock.advance(0);
-  await settle();
+  assert.deepStrictEqual(ended, ['a', 'b', 'c']);
+  await advance(0);
   assert.strictEqual(how(h), 'held');
-  assert.deepStrictEqual(ended, ['a', 'b', 'e']);
+  assert.deepStrictEqual(ended, ['a', 'b', 'c', 'e']);
   // The real timers run a look after the turn's I/O: one cleared once its
   // time has come, before that, does not run.
   let ran = 0;
@@ -203,22 +291,28 @@ test('answerStall: answers nobody reads make room after their stall', async () =
   assert.strictEqual(ran, 0);
 });
 
-test('answerWaitMs: a read waits for room in the order they came, reads of one item together, then 503', async () => {
-  const { r, clock, device, socket, take, settle, how } = room();
-  const held = [take(16 * MB, socket('a', { since: 0, read: true })), take(16 * MB, socket('b', { since: 0, read: true }))];
+test('answerWaitMs: a read waits for room in the order they came, reads of one item together, then 503', async (t) => {
+  const { room, clock, device, socket, taking, take, settle, advance, how } = await appRoom(t);
+  const ROOM = LIMITS.answerRoom;
+  const held = ['a', 'b'].map((name) => {
+    const s = socket(name);
+    taking(s);
+    return take(ROOM / 2, s);
+  });
   await settle();
-  const first = take(10 * MB, socket('w1'), 'DeviceObject/one');
-  clock.advance(100);
-  const second = take(10 * MB, socket('w2'), 'DeviceObject/two');
-  clock.advance(100);
-  const leaving = take(10 * MB, socket('w3'), 'DeviceObject/three');
+  const third = Math.floor(ROOM / 3);
+  const first = take(third, socket('w1'), 'DeviceObject/one');
+  await advance(100);
+  const second = take(third, socket('w2'), 'DeviceObject/two');
+  await advance(100);
+  const leaving = take(third, socket('w3'), 'DeviceObject/three');
   // Another read of the first item waits with it.
-  const again = take(10 * MB, socket('w4'), 'DeviceObject/one');
+  const again = take(third, socket('w4'), 'DeviceObject/one');
   await settle();
   assert.deepStrictEqual([first, second, leaving, again].map(how), ['waiting', 'waiting', 'waiting', 'waiting']);
-  assert.strictEqual(r.stats().waiting, 4);
+  assert.strictEqual(room.stats().waiting, 4);
   // One whose connection closes leaves.
-  leaving.s.emit('close');
+  leaving.s.destroy();
   await settle();
   assert.strictEqual(how(leaving), 503);
   // Room for one answer: the first item's, read once from the device, held once for both its reads.
@@ -230,86 +324,41 @@ test('answerWaitMs: a read waits for room in the order they came, reads of one i
   await settle();
   assert.deepStrictEqual([first, second, again].map(how), ['held', 'waiting', 'held']);
   assert.strictEqual(device.reads, reads + 1);
-  assert.strictEqual(r.used, 26 * MB);
+  assert.strictEqual(room.used, ROOM / 2 + third);
   first.share.give();
-  assert.strictEqual(r.used, 26 * MB);
+  assert.strictEqual(room.used, ROOM / 2 + third);
   // The second is refused at its time, not before, saying when to ask again; the device was not asked.
-  clock.advance(LIMITS.answerWaitMs - 100 - 1);
-  await settle();
+  await advance(LIMITS.answerWaitMs - 100 - 1);
   assert.strictEqual(how(second), 'waiting');
-  clock.advance(1);
-  await settle();
+  await advance(1);
   assert.strictEqual(how(second), 503);
   assert.match(second.error.message, /too many answers waiting to be sent/);
-  assert.deepStrictEqual(second.error.headers, { 'Retry-After': String(LIMITS.answerWaitMs / 1000) });
+  assert.deepStrictEqual(second.error.headers, { 'Retry-After': String(Math.ceil(LIMITS.answerWaitMs / 1000)) });
   assert.strictEqual(device.reads, reads + 1);
   again.share.give();
-  assert.strictEqual(r.used, 16 * MB);
-  assert.strictEqual(r.stats().waiting, 0);
+  assert.strictEqual(room.used, ROOM / 2);
+  assert.strictEqual(room.stats().waiting, 0);
   assert.strictEqual(clock.timers.size, 0);
 });
 
-/**
- * A socket as the connections see it: what was written, what waits in the process.
- */
-function fakeSocket() {
-  return Object.assign(new EventEmitter(), { bytesWritten: 0, writableLength: 0, bytesRead: 100, destroyed: false,
-    setTimeout: () => {}, destroy() { this.destroyed = true; } });
-}
-
-test('answerFill: a take after the first one\'s time is reading', () => {
-  const clock = new FakeClock();
-  const connections = new Connections({ now: clock.now, log: () => {} });
-  /** @param {number} firstLook when the first look comes after the answer is written */
-  const served = (firstLook) => {
-    const socket = fakeSocket();
-    connections.add(/** @type {any} */ (socket));
-    connections.begin(/** @type {any} */ ({ socket }), /** @type {any} */ (new EventEmitter()), () => {});
-    const progress = () => connections.progress(/** @type {any} */ (socket));
-    // Nothing written yet: no progress.
-    assert.strictEqual(progress(), null);
-    // The system takes the first 4 MB at once, 64 KiB wait in the process.
-    socket.bytesWritten = 4 * MB;
-    socket.writableLength = 64 << 10;
-    clock.advance(firstLook);
-    return { socket, progress };
-  };
-  // Looked at at once: the fill's tail, within its time, is no reading.
-  const early = served(0);
-  assert.deepStrictEqual(early.progress(), { stillMs: 0, read: false });
-  clock.advance(100);
-  early.socket.bytesWritten += 200 << 10;
-  assert.deepStrictEqual(early.progress(), { stillMs: 0, read: false });
-  clock.advance(LIMITS.answerFill);
-  assert.deepStrictEqual(early.progress(), { stillMs: LIMITS.answerFill, read: false });
-  // What the system takes after that is the client reading.
-  clock.advance(300);
-  early.socket.bytesWritten += 64 << 10;
-  assert.deepStrictEqual(early.progress(), { stillMs: 0, read: true });
-  // Looked at late: the whole fill seen at once, then nothing more: not read, standing still.
-  const late = served(5000);
-  assert.deepStrictEqual(late.progress(), { stillMs: 0, read: false });
-  clock.advance(LIMITS.answerStall);
-  assert.deepStrictEqual(late.progress(), { stillMs: LIMITS.answerStall, read: false });
-  // Every byte taken: nothing waits, nothing stands still.
-  late.socket.writableLength = 0;
-  late.socket.bytesWritten = 4 * MB;
-  clock.advance(10);
-  assert.strictEqual(late.progress()?.stillMs, 0);
-});
-
 test('collectFrom: the memory of large answers collected once quiet', async (t) => {
-  const clock = new FakeClock(Date.now());
   let collected = 0;
-  const s = await setup(t, { [BIG]: 'g'.repeat(2 * MB) }, {}, {
-    connectionOptions: { now: clock.now }, answerRoom: { timers: clock }, collect: () => { collected += 1; }, collectFrom: MB });
-  const route = '/api/get?path=' + encodeURIComponent(BIG);
-  assert.strictEqual((await request(s.port, { route, agent: false })).status, 200);
-  await until(() => s.app.answers.used === 0, 'the answer gone');
+  const { app, port, room, clock, socket, take, settle } = await appRoom(t, { collect: () => { collected += 1; } });
+  // Answers that never reached the threshold at once: nothing collected.
+  const under = take(LIMITS.collectFrom - 1, socket('under'));
+  await settle();
+  under.share.give();
+  clock.advance(10 * LIMITS.collectQuietMs);
+  assert.strictEqual(collected, 0);
+  assert.strictEqual(app.collectFrom, LIMITS.collectFrom);
+  room.peak = 0;
+  const large = take(LIMITS.collectFrom, socket('large'));
+  await settle();
+  large.share.give();
   // Quiet for less than its time, a read meanwhile: nothing collected until the quiet after it.
   clock.advance(LIMITS.collectQuietMs - 1);
   assert.strictEqual(collected, 0);
-  const small = await request(s.port, { route: '/api/get?path=DeviceObject/system/@props/label', agent: false });
+  const small = await request(port, { route: '/api/get?path=DeviceObject/system/@props/label', agent: false });
   assert.strictEqual(small.status, 200);
   clock.advance(1);
   assert.strictEqual(collected, 0);
@@ -319,66 +368,60 @@ test('collectFrom: the memory of large answers collected once quiet', async (t) 
   assert.strictEqual(collected, 1);
 });
 
-/**
- * @param {() => boolean} check
- * @param {string} what
- */
-async function until(check, what) {
-  for (let n = 0; n < 2000 && !check(); n += 1) await new Promise((resolve) => setTimeout(resolve, 5));
-  assert.ok(check(), what);
-}
 
 /**
- * Uploads of a bundle folder of their own on a clock the test moves.
+ * The app's uploads on a clock the test moves, `left` bytes of their room
+ * free: `store(size, kind)` uploads a file of `size` bytes, resolving with
+ * its path or the status it was refused with.
  * @param {import('node:test').TestContext} t
- * @param {number} bytesLimit
+ * @param {number} left
  */
-function uploadsOn(t, bytesLimit) {
-  const bundle = fs.mkdtempSync(path.join(process.env.TMPDIR || '/tmp', 'uploads-'));
-  t.after(() => fs.rmSync(bundle, { recursive: true, force: true }));
+async function appUploads(t, left) {
   const clock = new FakeClock(Date.now());
-  const uploads = new Uploads(bundle, { now: clock.now, bytesLimit });
+  const s = await setup(t, {}, {}, { uploadOptions: { now: clock.now } });
+  const ledger = await leaveUploadRoom(s, left);
   /**
-   * An upload of `size` bytes as the server hands it over.
    * @param {number} size
    * @param {string} [kind]
    */
-  const store = (size, kind = 'still') => {
-    /** @type {any} */
-    const req = new PassThrough();
-    req.headers = { 'content-length': String(size), 'x-file-name': 'f.bin' };
-    req.complete = true;
-    const stored = uploads.store(req, kind);
-    req.end(Buffer.alloc(size));
-    return stored;
+  const store = async (size, kind = 'still') => {
+    const answer = await request(s.port, { method: 'POST', route: `/api/upload?kind=${kind}`, body: Buffer.alloc(size), agent: false,
+      headers: { 'X-File-Name': 'f.bin' } });
+    return answer.status === 200 ? answer.json.path : answer.status;
   };
-  return { bundle, clock, uploads, store };
+  return { ...s, clock, ledger, uploads: s.app.uploads, store };
 }
 
 test('uploadRoom: the uploads\' room counts bytes, never how many', async (t) => {
-  const { store } = uploadsOn(t, 2 * MB);
+  const F = LIMITS.uploadFileMin;
+  const { ledger, store } = await appUploads(t, 2 * MB);
+  assert.strictEqual(ledger.bytesLimit, LIMITS.uploadRoom);
   // A hundred small uploads, each counted as what a file takes at least: the next still is stored.
-  for (let n = 0; n < 100; n += 1) await store(128, 'edid');
-  await store(MB);
-  await store(128, 'edid');
-  // Past the bytes: refused, and room again once one goes.
-  const over = await store(MB).then(() => 200, (e) => e.status);
-  assert.strictEqual(over, 503);
-  assert.ok(100 * FILE_BYTES + MB + FILE_BYTES <= 2 * MB);
+  for (let n = 0; n < 100; n += 1) assert.strictEqual(typeof await store(128, 'edid'), 'string');
+  assert.strictEqual(typeof await store(2 * MB - 101 * F), 'string');
+  assert.strictEqual(typeof await store(F, 'edid'), 'string');
+  // The folder listed once for them all (at the room's own count, the test's): each upload counted as it is stored.
+  assert.strictEqual(ledger.counts, 1);
+  // Past the bytes: refused.
+  assert.strictEqual(await store(1), 503);
 });
 
 test('uploadLifetimeMs: an upload nobody imported is removed after its time', async (t) => {
-  const { bundle, clock, uploads, store } = uploadsOn(t, 2 * MB);
+  const F = LIMITS.uploadFileMin;
+  const { bundle, clock, ledger, uploads, store } = await appUploads(t, 2 * MB);
   const first = await store(MB);
   const born = fs.statSync(path.join(bundle, first)).mtimeMs;
   clock.at = born + LIMITS.uploadLifetimeMs - 1;
-  const second = await store(MB - FILE_BYTES + 1);
-  assert.strictEqual(await store(FILE_BYTES).then(() => 200, (e) => e.status), 503);
-  // At the first one's time it goes, and makes room; the second stays.
+  const second = await store(MB - F + 1);
+  assert.strictEqual(typeof second, 'string');
+  // Refused: the folder counted again first (its last count is old), the first still young.
+  assert.strictEqual(await store(F), 503);
+  // At the first one's time, the next count of the folder (once a minute) removes it and makes room; the second stays.
   clock.at = born + LIMITS.uploadLifetimeMs;
-  await store(FILE_BYTES);
+  await ledger.count();
   assert.ok(!fs.existsSync(path.join(bundle, first)));
   assert.ok(fs.existsSync(path.join(bundle, second)));
+  assert.strictEqual(typeof await store(F), 'string');
   await uploads.clear();
   assert.ok(!fs.existsSync(path.join(bundle, 'uploads')));
 });
@@ -400,20 +443,23 @@ test('discard: a refused body is read and dropped, a larger one closes', async (
   assert.strictEqual(answers[0].headers.connection, 'close');
 });
 
-test('pageCache: the pages kept are bounded in bytes', async (t) => {
-  const folder = fs.mkdtempSync(path.join(process.env.TMPDIR || '/tmp', 'pages-'));
-  t.after(() => fs.rmSync(folder, { recursive: true, force: true }));
-  const cache = new PageCache(3000);
-  for (let n = 0; n < 10; n += 1) {
-    const file = path.join(folder, `p${n}.html`);
-    fs.writeFileSync(file, 'p'.repeat(1000));
-    const handle = await fs.promises.open(file);
-    try {
-      await cache.entry({ handle, stat: await handle.stat(), real: file });
-    } finally {
-      await handle.close();
-    }
-    assert.ok(cache.bytes <= 3000 && cache.entries.size <= 3, `after ${n + 1}: ${cache.bytes} bytes`);
+test('pageCache: the pages kept are bounded in bytes, a page past pageFile not served', async (t) => {
+  const { app, port, dist } = await setup(t);
+  fs.mkdirSync(path.join(dist, 'app'), { recursive: true });
+  // Pages as large as one may be, more of them than the cache holds: it keeps its bytes.
+  const count = Math.floor(LIMITS.pageCache / LIMITS.pageFile) + 2;
+  let most = 0;
+  for (let n = 0; n < count; n += 1) {
+    fs.writeFileSync(path.join(dist, 'app', `p${n}.js`), 'p'.repeat(LIMITS.pageFile));
+    const page = await request(port, { route: `/app/p${n}.js`, agent: false });
+    assert.strictEqual(page.status, 200);
+    assert.strictEqual(page.text.length, LIMITS.pageFile);
+    assert.ok(app.pageCache.bytes <= LIMITS.pageCache, `after ${n + 1}: ${app.pageCache.bytes} bytes`);
+    most = Math.max(most, app.pageCache.bytes);
   }
-  assert.strictEqual(LIMITS.pageCache, new PageCache().limit);
+  // Full to its bound before it started anew.
+  assert.ok(most > LIMITS.pageCache - LIMITS.pageFile, String(most));
+  // One byte more: neither kept nor served.
+  fs.writeFileSync(path.join(dist, 'app', 'over.js'), 'p'.repeat(LIMITS.pageFile + 1));
+  assert.strictEqual((await request(port, { route: '/app/over.js', agent: false })).status, 404);
 });

@@ -14,6 +14,7 @@ import { endWith, sendFile } from '../../webapp/src/server/lib/files.js';
 import { safeBaseName } from '../../webapp/src/server/lib/upload.js';
 import { setup, events, P } from './app_fixture.js';
 import { request } from './http_request.js';
+import { LIMITS } from '../../webapp/src/server/lib/limits.js';
 
 test('get answers the device frame or its error', async (t) => {
   const { port } = await setup(t);
@@ -177,13 +178,17 @@ function partialPost(port, route, headers, sent) {
 test('a body over its limit is refused before it is read whole', async (t) => {
   const { port, bundle } = await setup(t);
   // Announced too large: refused from the headers.
-  assert.strictEqual(await partialPost(port, '/api/replace', { 'Content-Length': 50 * 1024 * 1024 }, 1024), 413);
+  assert.strictEqual(await partialPost(port, '/api/replace', { 'Content-Length': LIMITS.replaceBody + 1 }, 1024), 413);
   assert.strictEqual(await partialPost(port, '/api/upload?kind=edid',
     { 'Content-Length': 10 * 1024 * 1024, 'X-File-Name': 'a.bin' }, 4096), 413);
   // Chunked without a length: refused once the limit is passed.
   assert.strictEqual(await partialPost(port, '/api/upload?kind=edid',
     { 'Transfer-Encoding': 'chunked', 'X-File-Name': 'b.bin' }, 40000), 413);
-  assert.strictEqual(await partialPost(port, '/api/replace', { 'Transfer-Encoding': 'chunked' }, (1 << 20) + 10), 413);
+  assert.strictEqual(await partialPost(port, '/api/replace', { 'Transfer-Encoding': 'chunked' }, LIMITS.replaceBody + 1), 413);
+  // One of the bound itself is read whole and goes to the device.
+  const write = JSON.stringify({ path: P + '/lock', value: 'ALL' });
+  const whole = await request(port, { method: 'POST', route: '/api/replace', body: write + ' '.repeat(LIMITS.replaceBody - write.length) });
+  assert.strictEqual(whole.status, 200, whole.text.slice(0, 200));
   // Nothing of the refused uploads stays.
   const folder = path.join(bundle, 'uploads', 'edid');
   assert.deepStrictEqual(fs.existsSync(folder) ? fs.readdirSync(folder) : [], []);

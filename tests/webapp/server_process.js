@@ -150,16 +150,17 @@ os.execv(sys.argv[1], [sys.argv[1]] + args + ["--HTTP_PORT=%d" % ports[0], "--QV
 /**
  * Starts the server of a session folder (made by sessionOf) with `args`
  * and a pipe as its standard input, on which `pass` is written; with
- * `fds`, on listening sockets made for it as draxim makes them.
+ * `fds`, on listening sockets made for it as draxim makes them; with
+ * `wrap`, under that program (its arguments before the server's).
  * @param {string} root
  * @param {string} dist
  * @param {string[]} args
- * @param {{ workers?: number, pass?: string, env?: NodeJS.ProcessEnv, fds?: boolean }} [options]
+ * @param {{ workers?: number, pass?: string, env?: NodeJS.ProcessEnv, fds?: boolean, wrap?: string[] }} [options]
  */
-function spawnServer(root, dist, args, { workers, pass, env = {}, fds = false } = {}) {
+function spawnServer(root, dist, args, { workers, pass, env = {}, fds = false, wrap = [] } = {}) {
   const entry = path.join(dist, 'server', 'server.app.js');
-  const [program, programArgs] = fds ? ['python3', ['-c', LAUNCHER, process.execPath, entry, ...args]]
-    : [process.execPath, [entry, ...args]];
+  const [first, ...rest] = [...wrap, ...(fds ? ['python3', '-c', LAUNCHER, process.execPath] : [process.execPath]), entry, ...args];
+  const [program, programArgs] = [first, rest];
   const child = spawn(program, programArgs, { cwd: root, stdio: ['pipe', 'pipe', 'pipe'],
     env: { ...process.env, DRX_WEB_WORKERS: workers === undefined ? '' : String(workers),
       DRX_WEB_STATS: path.join(root, 'stats.json'), ...env } });
@@ -172,10 +173,11 @@ function spawnServer(root, dist, args, { workers, pass, env = {}, fds = false } 
  * @param {import('node:test').TestContext} t
  * @param {number} [workers] asked for by DRX_WEB_WORKERS (the default without)
  * @param {{ [path: string]: string }} [texts] text leaves besides the label (their values make their size)
- * @param {{ fds?: boolean }} [options] fds: on listening sockets made for it, as draxim makes them
+ * @param {{ fds?: boolean, wrap?: string[] }} [options] fds: on listening sockets made for it, as draxim
+ *   makes them; wrap: under that program
  * @returns {Promise<Started>}
  */
-async function startServer(t, workers, texts = {}, { fds = false } = {}) {
+async function startServer(t, workers, texts = {}, { fds = false, wrap = [] } = {}) {
   const bridge = new FakeBridge({ [LABEL]: 'CASTREL', 'DeviceObject/system/@props/platformId': 1280,
     [P + '/lcdBrightness']: 100, [P + '/lock']: 'NONE', ...texts });
   await bridge.listen();
@@ -184,7 +186,7 @@ async function startServer(t, workers, texts = {}, { fds = false } = {}) {
   // Port 1 for the device's other ports: refused at once, never the machine's
   // fixed QVP port (a device running there would answer, or keep waiting).
   const child = spawnServer(root, dist, ['--HTTP_PORT=0', '--QVJ_PORT=0', `--BRIDGE_PORT=${bridge.port}`,
-    '--TK880_1_PORT=1', '--QVP_PORT=1'], { workers, pass, fds });
+    '--TK880_1_PORT=1', '--QVP_PORT=1'], { workers, pass, fds, wrap });
   /** @type {Started} */
   const server = { process: child, out: '', err: '', pass, end: () => child.stdin.end(), bridge, http: 0, qvj: 0,
     primary: child.pid || 0, worker: () => 0, pids: [], statsFile: path.join(root, 'stats.json'), root, dist };

@@ -27,6 +27,7 @@ import { DEFAULT_BRIDGE_PORT, HOST, listen, listenedPort, parseArgs, portFailure
 import { UploadLedger, Uploads } from './lib/upload.js';
 import { sweepArchives, EXPORT_FOLDER } from './lib/logs.js';
 import { Primary, workersOf } from './lib/primary.js';
+import { sayAcceptErrors } from './lib/errors.js';
 
 // The first line of the standard input: at most this long, within this time.
 const PASS_LINE_LIMIT = 256;
@@ -147,11 +148,14 @@ async function main() {
     await retryInUse(() => listen(server, wanted)).catch((e) => {
       throw new StartError(portFailure('HTTP port', wanted, e), 2);
     });
+    sayAcceptErrors(server, `HTTP port ${listenedPort(server)}`, console.error);
     http = server;
   }
   const args = [`--BRIDGE_PORT=${bridgePort}`, ...(opts.QVP_PORT ? [`--QVP_PORT=${opts.QVP_PORT}`] : [])];
+  const ledger = new UploadLedger({ list: () => uploads.sweep(), free: () => uploads.free() });
+  ledger.startCounting();
   const started = new Primary({ httpFd, httpServer: http, args, pass, workers: workersOf(process.env),
-    uploads: new UploadLedger({ list: () => uploads.sweep(), free: () => uploads.free() }), ended: (pid) => uploads.removePartial(pid) });
+    uploads: ledger, ended: (pid) => uploads.removePartial(pid) });
   primary = started;
   /** @type {import('node:net').Server | null} */
   let qvj = null;

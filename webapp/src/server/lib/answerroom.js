@@ -1,20 +1,21 @@
 // The room of the device's large answers a worker holds. Its rules, their
 // thresholds and what each protects are rows of the server's limits table
-// (lib/limits.js: answerRoom, answerSmall, answerFill, answerStall,
-// answerWaitMs). A client is its connection, and nothing here names one
-// otherwise. Reads of one item that wait for room together are answered
-// together: one read of the device, one answer held, handed on to one a turn.
+// (lib/limits.js: answerRoom, answerSmall, answerStall, answerWaitMs). A
+// client is its connection, and nothing here names one otherwise. An answer
+// makes room for another once it has stood still for the stall, whatever
+// its client took of it before: the connections' rule for places too
+// (lib/connections.js). Reads of one item that wait for room together are
+// answered together: one read of the device, one answer held, handed on to
+// one a turn.
 
 import { HttpError } from './errors.js';
 
 /**
  * @typedef {import('node:net').Socket} Socket
  * @typedef {import('./frames.js').Frame} Frame
- * @typedef {{ stillMs: number, read: boolean } | null} Progress how long the
- *   system has taken none of a connection's answer, and whether its client
- *   has begun to read it (null: nothing of it is written yet)
  * @typedef {object} RoomConnections what the room asks of the connections
- * @property {(socket: Socket) => Progress} progress
+ * @property {(socket: Socket) => number | null} stillFor how long the system has taken none of a
+ *   connection's answer while some of it waited (null: the connection is not served)
  * @property {(socket: Socket) => void} crowdOut ends a connection for another's answer
  * @typedef {object} Timers
  * @property {(run: () => void, ms: number) => unknown} set
@@ -22,7 +23,7 @@ import { HttpError } from './errors.js';
  * @typedef {object} RoomOptions
  * @property {number} limit bytes of large answers held at most
  * @property {number} small an answer expected at most this large takes no room
- * @property {number} stallMs an answer not begun to be read, standing still this long, makes room
+ * @property {number} stallMs an answer standing still this long makes room
  * @property {number} waitMs a read that finds no room waits this long at most
  * @property {Timers} [timers]
  * @typedef {object} Share a connection's part in an answer held
@@ -79,6 +80,8 @@ class AnswerRoom {
     this.waitMs = waitMs;
     this.timers = timers;
     this.used = 0;
+    // The most held at once since the last look at it (the collection's threshold).
+    this.peak = 0;
     /** @type {Set<Hold>} */
     this.holding = new Set();
     /** @type {Group[]} in the order they came */
@@ -155,6 +158,7 @@ class AnswerRoom {
     /** @type {Hold} */
     const hold = { size: group.bytes, sockets: new Set(members.map((m) => m.socket)) };
     this.used += hold.size;
+    this.peak = Math.max(this.peak, this.used);
     this.holding.add(hold);
     const shares = members.map((m) => this.share(hold, m.socket));
     group.fetch().then((frame) => {
@@ -201,6 +205,7 @@ class AnswerRoom {
         else if (!this.holding.has(hold)) return;
         this.used += bytes - hold.size;
         hold.size = bytes;
+        this.peak = Math.max(this.peak, this.used);
       },
     };
   }
@@ -243,23 +248,23 @@ class AnswerRoom {
 
   /**
    * How long the answer has stood still for every connection it is written
-   * to, none of whose clients has begun to read it; null when one reads or
-   * is not written to yet.
+   * to (0 while one takes it or has nothing of it waiting); null when one
+   * is not served.
    * @param {Hold} hold
    */
   stillFor(hold) {
     let still = Infinity;
     for (const socket of hold.sockets) {
-      const progress = this.connections.progress(socket);
-      if (!progress || progress.read) return null;
-      still = Math.min(still, progress.stillMs);
+      const stillMs = this.connections.stillFor(socket);
+      if (stillMs === null) return null;
+      still = Math.min(still, stillMs);
     }
     return still === Infinity ? null : still;
   }
 
   /**
-   * Ends the answers that have stood still longest, of those no client has
-   * begun to read, when that makes room for `bytes`; whether it did.
+   * Ends the answers that have stood still longest, of those past the
+   * stall, as many as make room for `bytes`; whether that did.
    * @param {number} bytes
    */
   makeRoom(bytes) {
@@ -285,7 +290,7 @@ class AnswerRoom {
   }
 
   // While a read waits: a look at once after a pump that was no look, else
-  // once the next answer nobody reads may have stood its time (after a stall
+  // once the next answer standing still may have stood its time (after a stall
   // at the latest: one the device was still answering may be written by then).
   /** @param {boolean} looked */
   lookAgain(looked) {

@@ -22,7 +22,7 @@ import net from 'node:net';
 import path from 'node:path';
 import { Bridge } from './bridge.js';
 import { EventHub } from './events.js';
-import { HttpError, errorFrame } from './errors.js';
+import { HttpError, errorFrame, sayAcceptErrors } from './errors.js';
 import { Budget, checkRequest, readBody, parseJson } from './guard.js';
 import { AnswerRoom } from './answerroom.js';
 import { LIMITS } from './limits.js';
@@ -179,17 +179,16 @@ class WebApp {
     this.uploads = new Uploads(bundleDir, { log, ...uploadOptions });
     this.pageCache = new PageCache();
     const { headMs, idleMs, checkMs, ...rules } = connectionOptions;
-    this.connections = new Connections({ log, ...rules });
+    const { connections, answers } = WebApp.places(rules, answerRoom, log);
+    this.connections = connections;
+    this.answers = answers;
+    this.answers.onEmpty = () => this.answersGone();
     // Set once it stops taking connections.
     this.stopping = false;
     this.writes = new Budget(writesLimit);
-    this.answers = new AnswerRoom(this.connections, { limit: ANSWERS_LIMIT, small: LIMITS.answerSmall,
-      stallMs: LIMITS.answerStall, waitMs: LIMITS.answerWaitMs, ...answerRoom });
-    this.answers.onEmpty = () => this.answersGone();
     this.collect = collect;
     this.collectFrom = collectFrom;
-    // The most answer bytes held at once since the last collection, and when one was last asked.
-    this.answersPeak = 0;
+    // When an answer was last asked.
     this.answeredAt = 0;
     /** @type {unknown} the next look at the quiet, while one is due */
     this.collecting = null;
@@ -198,6 +197,21 @@ class WebApp {
     this.api = this.apiCalls();
     this.server = this.httpServer({ headMs, idleMs, checkMs });
     this.followBridge(port, announce);
+  }
+
+  /**
+   * The connections and the answers' room, under one stall: an answer that
+   * stood still this long gives way, for a newcomer's place or an answer's room.
+   * @param {import('./connections.js').ConnectionOptions} rules
+   * @param {Partial<import('./answerroom.js').RoomOptions>} answerRoom
+   * @param {(line: string) => void} log
+   */
+  static places(rules, answerRoom, log) {
+    const { stallMs = LIMITS.answerStall, ...room } = answerRoom;
+    const connections = new Connections({ log, stallMs, ...rules });
+    const answers = new AnswerRoom(connections, { limit: ANSWERS_LIMIT, small: LIMITS.answerSmall, stallMs,
+      waitMs: LIMITS.answerWaitMs, ...room });
+    return { connections, answers };
   }
 
   /**
@@ -248,13 +262,12 @@ class WebApp {
     res.once('close', share.give);
     // Larger than expected: held as it is (its next read asks for its size).
     share.atLeast(frame.bytes.length);
-    this.answersPeak = Math.max(this.answersPeak, this.answers.used);
     return sendJsonTo(req, res, 200, frame.bytes);
   }
 
   // Every answer has gone: large ones' memory is collected once none has been asked for a while.
   answersGone() {
-    if (!this.collect || this.answersPeak < this.collectFrom || this.collecting) return;
+    if (!this.collect || this.answers.peak < this.collectFrom || this.collecting) return;
     const { timers } = this.answers;
     const check = () => {
       const quiet = this.connections.now() - this.answeredAt;
@@ -263,7 +276,7 @@ class WebApp {
         return;
       }
       this.collecting = null;
-      this.answersPeak = 0;
+      this.answers.peak = 0;
       if (this.collect) this.collect();
     };
     this.collecting = timers.set(check, COLLECT_QUIET_MS);
@@ -445,6 +458,9 @@ class WebApp {
   serve(req, res) {
     // One read once the server stops is answered that it stops.
     const late = this.stopping;
+    // HTTP/1.0 has no Transfer-Encoding: a message framed by one is answered, then its connection ends.
+    const misframed = req.httpVersionMinor === 0 && req.headers['transfer-encoding'] !== undefined;
+    if (misframed) res.shouldKeepAlive = false;
     // In its turn on its connection (never behind the request it ends with).
     this.connections.begin(req, res, () => {
       /** @param {unknown} error */
@@ -460,12 +476,13 @@ class WebApp {
         failed(error);
       }
     });
+    if (misframed) this.connections.endWith(req);
   }
 
   /** @param {HttpTimes} times */
   httpServer({ headMs = HEAD_MS, idleMs = IDLE_MS, checkMs = HEAD_CHECK_MS }) {
     // A body's time is the connections' own rule (an upload may take long).
-    const server = http.createServer({ maxHeaderSize: 16384, headersTimeout: headMs, requestTimeout: 0,
+    const server = http.createServer({ maxHeaderSize: LIMITS.headBytes, headersTimeout: headMs, requestTimeout: 0,
       connectionsCheckingInterval: checkMs }, (req, res) => this.serve(req, res));
     server.keepAliveTimeout = idleMs;
     // A client that ends its side still gets the answers of what it sent.
@@ -485,7 +502,9 @@ class WebApp {
       }
       // Behind answers still to come, the connection ends after them instead.
       if (this.connections.breakOff(connection)) return;
-      if (socket.writable && !socket.destroyed) socket.end('HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n');
+      const status = /** @type {{ code?: string }} */ (error).code === 'HPE_HEADER_OVERFLOW' ? '431 Request Header Fields Too Large'
+        : '400 Bad Request';
+      if (socket.writable && !socket.destroyed) socket.end(`HTTP/1.1 ${status}\r\nConnection: close\r\n\r\n`);
       else socket.destroy();
     });
     return server;
@@ -523,6 +542,7 @@ class WebApp {
    */
   async listen(fd) {
     this.port = await listen(this.server, fd === undefined ? this.httpPort : { fd });
+    sayAcceptErrors(this.server, `HTTP port ${this.port}`, this.log);
     this.start();
     return this.port;
   }

@@ -51,7 +51,7 @@ const LANE_QUEUE_LIMIT = LIMITS.laneQueue;
 class Bridge extends EventEmitter {
   /** @param {BridgeOptions} options */
   constructor({ port, host = HOST, schema = new Schema(null), timeoutMs = LIMITS.deviceTimeoutMs, minDelayMs = 100, maxDelayMs = 500,
-    frameLimit = FRAME_LIMIT, laneFrom = LANE_FROM, probeFrom = PROBE_FROM, laneIdleMs = 5000, window = 256,
+    frameLimit = FRAME_LIMIT, laneFrom = LANE_FROM, probeFrom = PROBE_FROM, laneIdleMs = 5000, window = LIMITS.deviceSent,
     queueLimit = LIMITS.deviceQueue, laneQueueLimit = LANE_QUEUE_LIMIT, token = '', log = console.log }) {
     super();
     this.schema = schema;

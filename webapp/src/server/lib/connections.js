@@ -14,8 +14,20 @@
 // large answer has all gone to the system, its connection waits, beyond
 // waitingMs, for what the system still holds to reach the client at that
 // rate (up to twice the largest send buffer), and Node's idle time-out is
-// not set on it. When the places are all taken, a new connection takes the
-// place of the one that has waited longest for its next request.
+// not set on it.
+//
+// Places, by progress (as the answers' room, lib/answerroom.js): when every
+// place is taken, a new connection takes the place of the one that has
+// stood still longest, of those whose answer has stood still for
+// answerStall (whatever they took before: a client that stopped reading is
+// one that does not read) and those waiting for a request that have had
+// none answered, or none for that time. It is refused, 503 with its
+// reason, only when every place is held by a connection that moved within
+// that time, and the refusals are logged at most once a minute with their
+// count. The choice is made once the loop has
+// taken the I/O that waited (the next turn's check phase), so that what
+// clients took meanwhile counts for them. The places are fewer than the
+// table's when the process's descriptors would not hold them (said once).
 //
 // Pipelining: the requests of a connection run one after the other, each
 // once the answer before it has gone, so they are answered in order, one
@@ -39,6 +51,8 @@ import { LIMITS } from './limits.js';
  * @property {{ req: Request, res: Response, run: () => void }[]} requests answers not finished, in
  *   order; the first runs, the others wait for their turn
  * @property {number} since when it came, or its last answer went, or it last read while waiting
+ * @property {number} cameAt when it came
+ * @property {number | null} answeredAt when its last answer went (null before its first)
  * @property {number} readMark bytes read by then
  * @property {number} lastRead bytes read at the last check
  * @property {number} lastReadAt when they last grew
@@ -48,9 +62,6 @@ import { LIMITS } from './limits.js';
  * @property {number} step what the system took at the last check that saw it take some
  * @property {number} sentFrom bytes the system had taken when its present answers began
  * @property {number} tail what its last answers sent, while it waits
- * @property {number | null} firstTakeAt when the system was first seen taking its present answers
- * @property {number | null} fill what the system had taken once the first take's time had passed
- * @property {boolean} read the system took more after that: its client reads
  * @property {number | null} headFrom when a check first saw bytes of its next head
  * @property {number} movedAt when its answers last moved, or had nothing waiting
  * @property {Request | null} last the request it ends with: nothing behind it runs
@@ -66,10 +77,51 @@ const BODY_WINDOW_MS = LIMITS.bodyWindowMs;
 const BODY_MIN_RATE = LIMITS.bodyMinRate;
 const ANSWER_MS = LIMITS.answerMs;
 const ANSWER_MIN_RATE = LIMITS.answerMinRate;
-const FILL_MS = LIMITS.answerFill;
+const STALL_MS = LIMITS.answerStall;
 // An answer the system takes whole at once (its buffers are larger).
 const SMALL_ANSWER = 64 << 10;
 const CHECK_MS = 1000;
+// Refusals for want of a place are logged at most this often.
+const REFUSALS_LOG_MS = 60 * 1000;
+// A refused connection is kept this long at most for its client to read the
+// refusal, and so many at once (those beyond are closed with it at once).
+const REFUSED_LINGER_MS = 1000;
+const REFUSED_LINGERING = 16;
+// Connections that came while every place was taken, held over to the
+// turn's check phase at most; more in one turn are settled as they come.
+const ARRIVALS_HELD = 16;
+// Descriptors a worker keeps for itself (its device connections, its
+// channel, the files of its pages, the refused connections kept, those
+// held over); a connection may take two: its socket and a file it sends or
+// stores.
+const OWN_DESCRIPTORS = 64;
+const CONNECTION_DESCRIPTORS = 2;
+
+/**
+ * The process's limit of open descriptors (its soft limit, which Node
+ * raises to the hard one at its start); Infinity when unknown.
+ */
+function descriptorLimit() {
+  try {
+    const line = fs.readFileSync('/proc/self/limits', 'utf8').split('\n').find((l) => l.startsWith('Max open files'));
+    const soft = line ? Number(line.slice('Max open files'.length).trim().split(/\s+/)[0]) : NaN;
+    if (soft > 0) return soft;
+  } catch { /* not Linux's */ }
+  return Infinity;
+}
+
+/**
+ * The places a process whose descriptors are `descriptors` at most can
+ * serve, at most `limit`; fewer are said.
+ * @param {number} limit
+ * @param {number} descriptors
+ * @param {(line: string) => void} log
+ */
+function placesFor(limit, descriptors, log) {
+  const places = Math.max(1, Math.min(limit, Math.floor((descriptors - OWN_DESCRIPTORS) / CONNECTION_DESCRIPTORS)));
+  if (places < limit) log(`web server: ${places} places for connections, not ${limit}: the process may open ${descriptors} descriptors`);
+  return places;
+}
 
 // Bytes the system may hold of a connection's answers before it takes more
 // (half its largest TCP send buffer).
@@ -92,6 +144,17 @@ function rawAnswer(status, message) {
     + `Content-Length: ${body.length}\r\n\r\n${body}`;
 }
 const TIMED_OUT = rawAnswer('408 Request Timeout', 'the request took too long');
+/**
+ * The answer to a connection refused for want of a place.
+ * @param {number} places
+ * @param {number} stallMs
+ */
+function noPlace(places, stallMs) {
+  const body = JSON.stringify({ error: [{ code: '', message: `no place for a new connection: all ${places} are held by connections `
+    + `being served, each of which moved within ${stallMs / 1000} s` }] });
+  return `HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\nRetry-After: ${Math.ceil(stallMs / 1000)}\r\n`
+    + `Content-Type: application/json\r\nContent-Length: ${body.length}\r\n\r\n${body}`;
+}
 const BAD_REQUEST = rawAnswer('400 Bad Request', 'bad request');
 const STOPPING = rawAnswer('503 Service Unavailable', 'the web server is stopping');
 
@@ -123,18 +186,19 @@ function taken(socket) {
  * @property {number} [bodyMinRate] bytes a second
  * @property {number} [answerMs]
  * @property {number} [answerMinRate] bytes a second
- * @property {number} [fillMs] what the system takes within this of its first take of an answer is no sign of reading
+ * @property {number} [stallMs] a connection whose answer stood still this long gives way to a newcomer
  * @property {number} [sendHold] bytes the system may hold before it takes more
+ * @property {number} [descriptors] the process's limit of open descriptors (else read from the system)
  * @property {() => number} [now]
- * @property {(line: string) => void} [log] where the connections' errors go
+ * @property {(line: string) => void} [log] where the connections' errors and refusals go
  */
 
 class Connections {
   /** @param {ConnectionOptions} [options] */
   constructor({ limit = LIMIT, waitingMs = WAITING_MS, headMs = HEAD_MS, bodyIdleMs = BODY_IDLE_MS, bodyWindowMs = BODY_WINDOW_MS, bodyMinRate = BODY_MIN_RATE,
-    answerMs = ANSWER_MS, answerMinRate = ANSWER_MIN_RATE, fillMs = FILL_MS, sendHold = sendBufferHold(), now = () => Date.now(),
-    log = console.log } = {}) {
-    this.limit = limit;
+    answerMs = ANSWER_MS, answerMinRate = ANSWER_MIN_RATE, stallMs = STALL_MS, sendHold = sendBufferHold(), descriptors = descriptorLimit(),
+    now = () => Date.now(), log = console.log } = {}) {
+    this.limit = placesFor(limit, descriptors, log);
     this.waitingMs = waitingMs;
     this.headMs = headMs;
     this.bodyIdleMs = bodyIdleMs;
@@ -142,18 +206,30 @@ class Connections {
     this.bodyMinRate = bodyMinRate;
     this.answerMs = answerMs;
     this.answerMinRate = answerMinRate;
-    this.fillMs = fillMs;
+    this.stallMs = stallMs;
     this.sendHold = sendHold;
     this.now = now;
+    this.log = log;
     this.socketLog = new SocketLog(log, now);
     /** @type {Map<Socket, Connection>} */
     this.open = new Map();
     /** @type {Map<Socket, Connection>} those with no request being served, longest waiting first */
     this.waiting = new Map();
+    /** @type {Connection[]} those that came while every place was taken, in the order they came */
+    this.arrivals = [];
+    /** @type {ReturnType<typeof setImmediate> | null} */
+    this.settling = null;
     /** @type {ReturnType<typeof setInterval> | undefined} */
     this.timer = undefined;
-    // Connections ended by each rule, since the start.
+    // Connections ended by each rule, since the start: evicted (waiting for
+    // a request) and crowded (its answer still) for a newcomer's place or an
+    // answer's room, refused for want of a place.
     this.ended = { evicted: 0, refused: 0, waiting: 0, head: 0, body: 0, answer: 0, crowded: 0 };
+    // Refusals not yet logged, and when the last line went.
+    this.refusals = { unsaid: 0, saidAt: -Infinity };
+    this.refusal = noPlace(this.limit, stallMs);
+    // Refused connections kept for their clients to read the refusal.
+    this.lingering = 0;
     /** @type {(() => void) | null} While draining: called once no connection is left. */
     this.onDrained = null;
   }
@@ -171,35 +247,130 @@ class Connections {
 
   stop() {
     clearInterval(this.timer);
+    if (this.settling !== null) clearImmediate(this.settling);
+    this.settling = null;
   }
 
   /**
-   * Takes a new connection; false when it was closed for want of a place.
+   * Takes a new connection; false when it was closed at once. One that
+   * comes while every place is taken has its place settled at the next
+   * turn's check phase (settle).
    * @param {Socket} socket
    */
   add(socket) {
     if (this.open.has(socket)) return true;
     if (socket.destroyed) return false;
-    if (this.open.size >= this.limit) {
-      const oldest = this.waiting.keys().next();
-      if (oldest.done) {
-        this.ended.refused += 1;
-        socket.destroy();
-        return false;
-      }
-      this.ended.evicted += 1;
-      this.end(oldest.value);
-    }
     const now = this.now();
     /** @type {Connection} */
-    const entry = { socket, requests: [], since: now, readMark: bytesRead(socket), lastRead: 0, lastReadAt: now, windowFrom: now, windowMark: 0,
-      taken: taken(socket), step: 0, sentFrom: 0, tail: 0, firstTakeAt: null, fill: null, read: false, headFrom: null, movedAt: now, last: null, stream: false, broken: false };
+    const entry = { socket, requests: [], since: now, cameAt: now, answeredAt: null, readMark: bytesRead(socket), lastRead: 0, lastReadAt: now, windowFrom: now, windowMark: 0,
+      taken: taken(socket), step: 0, sentFrom: 0, tail: 0, headFrom: null, movedAt: now, last: null, stream: false,
+      broken: false };
     this.open.set(socket, entry);
     this.waiting.set(socket, entry);
     socket.once('close', () => this.release(socket));
     this.socketLog.watch(socket, 'HTTP connection');
     socket.on('end', () => this.streamEnded(socket));
+    if (this.open.size > this.limit) {
+      this.arrivals.push(entry);
+      // A burst (the system hands over every connection waiting in one turn)
+      // is settled as it comes: the descriptors held over are bounded.
+      if (this.arrivals.length >= ARRIVALS_HELD) {
+        if (this.settling !== null) clearImmediate(this.settling);
+        this.settle();
+      } else if (this.settling === null) {
+        this.settling = setImmediate(() => this.settle());
+      }
+    }
     return true;
+  }
+
+  // The places of the connections that came while every one was taken:
+  // each takes that of the connection that has stood still longest, of
+  // those waiting for a request that have had no answer for the stall (or
+  // none yet: a preconnection, a head that never ends) and those whose
+  // answer has stood still for the stall; the last to come are refused
+  // when there are not enough. A connection answered within the stall (a
+  // page's, kept alive between its reads) keeps its place.
+  settle() {
+    this.settling = null;
+    const arrivals = this.arrivals.filter((entry) => this.open.has(entry.socket));
+    this.arrivals = [];
+    const newcomers = new Set(arrivals);
+    const over = Math.min(arrivals.length, this.open.size - this.limit);
+    if (over <= 0) return;
+    const now = this.now();
+    /** @type {{ entry: Connection, stillMs: number }[]} */
+    const still = [];
+    for (const entry of this.open.values()) {
+      if (newcomers.has(entry)) continue;
+      if (entry.requests.length === 0) {
+        const stillMs = now - (entry.answeredAt === null ? entry.cameAt : entry.answeredAt);
+        if (entry.answeredAt === null || stillMs >= this.stallMs) still.push({ entry, stillMs });
+      } else {
+        const stillMs = this.stillOf(entry, now);
+        if (stillMs >= this.stallMs) still.push({ entry, stillMs });
+      }
+    }
+    // Stable: of those as still, the one that came first.
+    still.sort((a, b) => b.stillMs - a.stillMs);
+    const victims = still.slice(0, over).map((one) => one.entry);
+    for (const entry of victims) {
+      if (entry.requests.length === 0) {
+        this.ended.evicted += 1;
+        this.end(entry.socket);
+      } else {
+        this.crowdOut(entry.socket);
+      }
+    }
+    for (const entry of arrivals.slice(arrivals.length - (over - victims.length))) this.refuse(entry, now);
+  }
+
+  /**
+   * Refuses a connection for want of a place: its answer, then its end
+   * (its client may still be sending what it asks).
+   * @param {Connection} entry
+   * @param {number} now
+   */
+  refuse(entry, now) {
+    const { socket } = entry;
+    this.ended.refused += 1;
+    this.refusals.unsaid += 1;
+    this.sayRefusals(now);
+    this.release(socket);
+    const first = entry.requests[0];
+    if ((first && first.res.headersSent) || !socket.writable) {
+      socket.destroy();
+      return;
+    }
+    if (this.lingering >= REFUSED_LINGERING) {
+      socket.write(this.refusal);
+      socket.destroy();
+      return;
+    }
+    this.lingering += 1;
+    socket.end(this.refusal);
+    const timer = setTimeout(() => socket.destroy(), REFUSED_LINGER_MS);
+    timer.unref();
+    socket.once('close', () => {
+      clearTimeout(timer);
+      this.lingering -= 1;
+    });
+  }
+
+  /**
+   * Logs the refusals not said yet, once REFUSALS_LOG_MS has passed since
+   * the last line.
+   * @param {number} now
+   */
+  sayRefusals(now) {
+    const { refusals } = this;
+    if (refusals.unsaid === 0 || now - refusals.saidAt < REFUSALS_LOG_MS) return;
+    const n = refusals.unsaid;
+    const since = refusals.saidAt === -Infinity ? '' : ` in the last ${Math.round((now - refusals.saidAt) / 1000)} s`;
+    this.log(`web server: ${n} new connection${n === 1 ? '' : 's'} refused (503)${since}: all ${this.limit} places were held by `
+      + `connections being served, each of which moved within ${this.stallMs / 1000} s`);
+    refusals.unsaid = 0;
+    refusals.saidAt = now;
   }
 
   /**
@@ -293,9 +464,6 @@ class Connections {
       entry.sentFrom = entry.taken;
       entry.step = 0;
       entry.tail = 0;
-      entry.firstTakeAt = null;
-      entry.fill = null;
-      entry.read = false;
       entry.headFrom = null;
       entry.movedAt = now;
     }
@@ -347,6 +515,7 @@ class Connections {
       return;
     }
     entry.since = this.now();
+    entry.answeredAt = entry.since;
     entry.readMark = bytesRead(entry.socket);
     const sent = taken(entry.socket) - entry.sentFrom;
     entry.tail = sent > SMALL_ANSWER ? sent : 0;
@@ -409,6 +578,7 @@ class Connections {
   check() {
     const now = this.now();
     for (const entry of [...this.open.values()]) this.checkOne(entry, now);
+    this.sayRefusals(now);
   }
 
   /**
@@ -460,13 +630,22 @@ class Connections {
       entry.step = sent - entry.taken;
       entry.taken = sent;
       entry.movedAt = now;
-      if (entry.firstTakeAt === null) entry.firstTakeAt = now;
-      else if (entry.fill !== null) entry.read = true;
     } else if (socket.writableLength === 0) {
       entry.step = 0;
       entry.movedAt = now;
     }
-    if (entry.fill === null && entry.firstTakeAt !== null && now - entry.firstTakeAt >= this.fillMs) entry.fill = sent;
+  }
+
+  /**
+   * How long a served connection's answers have stood still: the system
+   * has taken none of them while some waited to be taken (0 while nothing
+   * waits: none is written yet, or the system has all of it).
+   * @param {Connection} entry
+   * @param {number} now
+   */
+  stillOf(entry, now) {
+    this.noteMove(entry, now);
+    return now - entry.movedAt;
   }
 
   /**
@@ -533,24 +712,19 @@ class Connections {
   }
 
   /**
-   * How long the system has taken none of a served connection's answer,
-   * and whether its client has begun to read it: the system took more once
-   * the time of its first take (its buffers filling) had passed. Null while
-   * nothing of it is written (the device is still asked).
+   * How long the system has taken none of a served connection's answer
+   * while some of it waited (stillOf); null for a connection not served.
    * @param {Socket} socket
-   * @returns {{ stillMs: number, read: boolean } | null}
+   * @returns {number | null}
    */
-  progress(socket) {
+  stillFor(socket) {
     const entry = this.open.get(socket);
     if (!entry || entry.requests.length === 0) return null;
-    const now = this.now();
-    this.noteMove(entry, now);
-    if (entry.firstTakeAt === null) return null;
-    return { stillMs: now - entry.movedAt, read: entry.read };
+    return this.stillOf(entry, this.now());
   }
 
   /**
-   * Ends a connection whose answer stands still to make room for others'.
+   * Ends a connection whose answer stands still, for another's place or room.
    * @param {Socket} socket
    */
   crowdOut(socket) {
@@ -568,4 +742,4 @@ class Connections {
   }
 }
 
-export { Connections, LIMIT, BODY_IDLE_MS, BODY_WINDOW_MS, BODY_MIN_RATE, ANSWER_MS, ANSWER_MIN_RATE, TIMED_OUT };
+export { Connections, descriptorLimit, placesFor, OWN_DESCRIPTORS, REFUSED_LINGER_MS, LIMIT, BODY_IDLE_MS, BODY_WINDOW_MS, BODY_MIN_RATE, ANSWER_MS, ANSWER_MIN_RATE, TIMED_OUT };

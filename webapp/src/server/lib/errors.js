@@ -126,6 +126,24 @@ function rarely(now, log) {
   };
 }
 
+/**
+ * Says, in the log, a connection that a listening server could not take
+ * (the system refused its accept: no descriptor left, say), at most one
+ * line every LOG_EVERY_MS; the server goes on.
+ * @param {import('node:net').Server} server
+ * @param {string} name which port, for the line
+ * @param {(line: string) => void} log
+ * @param {() => number} [now]
+ */
+function sayAcceptErrors(server, name, log, now = () => Date.now()) {
+  const line = rarely(now, log);
+  server.on('error', (error) => {
+    const code = errorCode(error);
+    line(`web server: ${name}: a connection could not be taken (${code}${code === 'EMFILE' || code === 'ENFILE'
+      ? ': no descriptor left; the system reset it' : ''})`);
+  });
+}
+
 // The errors of the server's sockets, in its log: a connection's first
 // error, with what connection it was (one line per connection at most),
 // and for each kind of connection at most one line every LOG_EVERY_MS (the
@@ -176,6 +194,6 @@ function peer(socket) {
 }
 
 export {
-  HttpError, BridgeError, errorFrame, errorCode, deviceStatus, deviceRefusal, lineRefusal, rarely, SocketLog,
+  HttpError, BridgeError, errorFrame, errorCode, deviceStatus, deviceRefusal, lineRefusal, rarely, sayAcceptErrors, SocketLog,
   DEVICE_STATUS, PATH_ERROR, LINE_REFUSED_STATUS, LOG_EVERY_MS,
 };

@@ -79,7 +79,7 @@ const ACTIVE = new Set(['.html', '.htm', '.js', '.mjs', '.svg', '.xml', '.xhtml'
 // Fonts too: a TrueType font is some 200 KB, half of it gzipped (4 s of Slow 3G).
 const COMPRESSIBLE = new Set(['.html', '.js', '.mjs', '.css', '.json', '.svg', '.txt', '.ttf']);
 // Files of the pages kept in memory, and the answers compressed, from this size.
-const CACHE_FILE_LIMIT = 8 << 20;
+const CACHE_FILE_LIMIT = LIMITS.pageFile;
 const CACHE_LIMIT = LIMITS.pageCache;
 const COMPRESS_FROM = 1024;
 const JSON_COMPRESS_FROM = 32 << 10;

@@ -8,11 +8,13 @@
 // ago (a browser's unused preconnection; a client that only listens keeps
 // its place). A connection that opens like an HTTP request or carries a
 // Host: header line (a web page's request sent to this port) is closed
-// before anything it sent reaches the device.
+// before anything it sent reaches the device. A reset of the device's
+// connection (the device letting its client go) is passed on as a reset.
 
 import net from 'node:net';
 import { SocketLog, errorCode, rarely } from './errors.js';
 import { listenedPort } from './options.js';
+import { LIMITS } from './limits.js';
 
 const HOST = '127.0.0.1';
 // An HTTP request line: a method, one space, a path, "*" or an absolute URL.
@@ -20,9 +22,11 @@ const REQUEST_LINE = /^[A-Z]{1,16} (?:[/*]|[A-Za-z][A-Za-z0-9+.-]*:\/\/)/;
 // What the start of a connection may be while it can still become one.
 const REQUEST_LINE_START = /^[A-Z]{0,16}$|^[A-Z]{1,16} (?:[A-Za-z][A-Za-z0-9+.-]*(?::\/?)?)?$/;
 const HOST_LINE = /\nhost:/i;
-const HELD_LIMIT = 64;
+// What ends a QVJ frame.
+const EOT = 0x04;
+const HELD_LIMIT = LIMITS.qvjStartBytes;
 // A browser drops a preconnection it has not used after about 10 s.
-const SILENT_YIELD_MS = 10000;
+const SILENT_YIELD_MS = LIMITS.qvjSilentMs;
 
 // Watches the bytes a client sends: 'pass' (send them on), 'hold' (the
 // start of the connection may still be an HTTP request line: keep them until
@@ -74,6 +78,58 @@ function yieldSilent(clients, silent, now) {
 }
 
 /**
+ * Passes what a client sends on to its device connection once the guard
+ * lets it, and what the device sends back. The device letting the client go
+ * (its answers waited past the device's bound, say) resets the client's
+ * connection, so that it learns at once that it was cut, as on the device's
+ * own port: a reset that came while the device's connection was not read
+ * (its client slower) reads as its end, and an end in the midst of a frame
+ * is one too.
+ * @param {net.Socket} client
+ * @param {net.Socket} device
+ * @param {{ spoke: () => void, refuse: () => void, ended: () => void, cut: () => void }} hooks
+ */
+function join(client, device, hooks) {
+  const guard = new ProtocolGuard();
+  /** @type {Buffer[]} */
+  let held = [];
+  let framed = true;
+  const cut = () => {
+    if (client.destroyed) return;
+    hooks.cut();
+    client.resetAndDestroy();
+    device.destroy();
+  };
+  device.on('data', (chunk) => { framed = chunk[chunk.length - 1] === EOT; });
+  device.on('end', () => {
+    if (framed) client.end();
+    else cut();
+  });
+  device.on('error', (/** @type {{ code?: string }} */ e) => { if (e.code === 'ECONNRESET') cut(); });
+  client.on('data', (chunk) => {
+    hooks.spoke();
+    const verdict = guard.push(chunk);
+    if (verdict === 'refuse') {
+      hooks.refuse();
+      return;
+    }
+    if (verdict === 'hold') {
+      held.push(chunk);
+      return;
+    }
+    const data = held.length > 0 ? Buffer.concat([...held, chunk]) : chunk;
+    held = [];
+    if (!device.write(data)) client.pause();
+  });
+  device.on('drain', () => client.resume());
+  device.pipe(client, { end: false });
+  client.on('end', () => {
+    hooks.ended();
+    device.end();
+  });
+}
+
+/**
  * @typedef {object} ForwardOptions
  * @property {number} bridgePort the device's internal QVJ port
  * @property {() => number} [limit] the number of clients admitted now
@@ -98,6 +154,10 @@ function forward({ bridgePort, limit = () => 9, log = console.log, host = HOST, 
   const letGoLine = rarely(now, log);
   const letGo = () => letGoLine(`web server: QVJ port ${listenedPort(server)}: closed a connection `
     + 'that had sent nothing, for a new one (every place was taken)');
+  const resetLine = rarely(now, log);
+  const reset = (/** @type {string} */ peer) => resetLine(`web server: QVJ port ${listenedPort(server)}: the device reset the `
+    + `connection of the client from ${peer} (see its error trace: it lets go of a client whose answers wait past its bound); `
+    + 'the client\'s was reset too');
   const socketLog = new SocketLog(log, now);
   const server = net.createServer((client) => {
     // Clients that closed just before it came may not be handled yet: their
@@ -121,38 +181,28 @@ function forward({ bridgePort, limit = () => 9, log = console.log, host = HOST, 
     socketLog.watch(client, 'QVJ client');
     socketLog.watch(device, 'device connection', `(for the QVJ client from ${client.remoteAddress}:${client.remotePort}) `
       + `to port ${bridgePort}`);
-    const guard = new ProtocolGuard();
-    /** @type {Buffer[]} */
-    let held = [];
     const close = () => {
       clients.delete(client);
       silent.delete(client);
       client.destroy();
       device.destroy();
     };
-    client.on('data', (chunk) => {
-      silent.delete(client);
-      const verdict = guard.push(chunk);
-      if (verdict === 'refuse') {
+    join(client, device, {
+      spoke: () => silent.delete(client),
+      refuse: () => {
         refused();
         close();
-        return;
-      }
-      if (verdict === 'hold') {
-        held.push(chunk);
-        return;
-      }
-      const data = held.length > 0 ? Buffer.concat([...held, chunk]) : chunk;
-      held = [];
-      if (!device.write(data)) client.pause();
-    });
-    device.on('drain', () => client.resume());
-    device.pipe(client);
-    // Its end read: its place is free, the device gets the end after what it sent.
-    client.on('end', () => {
-      clients.delete(client);
-      silent.delete(client);
-      device.end();
+      },
+      // Its end read: its place is free, the device gets the end after what it sent.
+      ended: () => {
+        clients.delete(client);
+        silent.delete(client);
+      },
+      cut: () => {
+        reset(`${client.remoteAddress}:${client.remotePort}`);
+        clients.delete(client);
+        silent.delete(client);
+      },
     });
     for (const socket of [client, device]) {
       socket.on('error', close);

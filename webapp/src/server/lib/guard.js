@@ -35,6 +35,28 @@ function single(value) {
   return Array.isArray(value) ? value[0] : value;
 }
 
+// The headers the checks read, which a request may carry once at most:
+// Node keeps the first of two Host headers, and a second could name another.
+const ONCE = new Set(['host', 'origin', 'referer', 'sec-fetch-site', 'sec-fetch-mode']);
+const ONCE_LENGTHS = new Set([...ONCE].map((name) => name.length));
+
+/**
+ * The first of those headers a request carries more than once, or null.
+ * @param {string[]} raw the request's raw headers, names and values
+ */
+function repeated(raw) {
+  /** @type {string[]} */
+  const seen = [];
+  for (let i = 0; i < raw.length; i += 2) {
+    if (!ONCE_LENGTHS.has(raw[i].length)) continue;
+    const name = raw[i].toLowerCase();
+    if (!ONCE.has(name)) continue;
+    if (seen.includes(name)) return raw[i];
+    seen.push(name);
+  }
+  return null;
+}
+
 /**
  * null when the request may go on, else the refusal. `navigable`: a page a
  * link of another site may open (the request is then a top-level navigation).
@@ -44,6 +66,8 @@ function single(value) {
  * @returns {HttpError | null}
  */
 function checkRequest(req, port, { navigable = false } = {}) {
+  const twice = repeated(req.rawHeaders);
+  if (twice !== null) return new HttpError(400, `two ${twice} headers`);
   const hosts = allowedHosts(port);
   const host = String(single(req.headers.host) || '').toLowerCase();
   if (!hosts.has(host)) return new HttpError(403, 'host not allowed');

@@ -1,7 +1,13 @@
-// Every bound of the web server, in one table: its value (what the code
-// reads), the rule it sets, what it protects, and the test that shows it
-// (a file of tests/webapp/ and the test's title). A client is its
-// connection: no rule names one by its process, user or address.
+// Every bound of the web server a client (a user, a page, an attacker) can
+// meet, in one table: its value (what the code reads), the rule it sets,
+// what it protects, and the test that shows it (a file of tests/webapp/ and
+// the test's title; the test reads the value from here and runs against
+// the server as it is built). A rule names other rows by their names, never
+// by their numbers. A client is its connection: no rule names one by its
+// process, user or address. The server's other numbers are no bounds: each
+// is in NOT_BOUNDS, saying what it is (tests/webapp/rules.test.js finds
+// every number the server's code names and checks that it is one or the
+// other).
 
 const KiB = 1 << 10;
 const MiB = 1 << 20;
@@ -19,8 +25,16 @@ const GiB = 1 << 30;
 const TABLE = {
   // Connections (lib/connections.js; the head's and keep-alive time-outs are Node's own).
   connections: {
-    value: 512, rule: 'connections a worker serves; past it a new one takes the place of the one that has waited longest for its next request, and is closed when every one is being served',
-    protects: 'the worker\'s sockets and memory', test: 'connections.test.js: places: a new connection takes that of the longest waiting; requests being served keep theirs',
+    value: 512, rule: 'connections a worker serves (fewer when its descriptors would not hold them, two a connection: said once at its start); past it a newcomer takes the place of the one that has stood still longest, of those whose answer has stood still past answerStall and those waiting for a request that have had none answered (a preconnection, a head that never ends) or none within answerStall, and is refused 503 "no place for a new connection" (Retry-After) when every place is held by a connection that moved within it, the refusals logged at most once a minute with their count',
+    protects: 'the worker\'s sockets and memory, and a newcomer against connections that take nothing', test: 'connections.test.js: connections: a newcomer takes the place of the stillest, its answer or its last past the stall; 503 when every one moves',
+  },
+  pending: {
+    value: 511, rule: 'connections the primary of a server started without draxim\'s socket holds for a worker (while none listens: one starting again) at most, fewer when its descriptors would not hold them; past it 503 "too many connections wait for the web server"',
+    protects: 'the primary\'s descriptors', test: 'entry.test.js: connections wait for a worker within the primary\'s bound: past it 503, said',
+  },
+  headBytes: {
+    value: 16 * KiB, rule: 'the bytes of a request\'s head at most (Node\'s maxHeaderSize); 431 past it',
+    protects: 'the worker\'s memory', test: 'bounds.test.js: headBytes: a head past its bound is refused 431, one within it served',
   },
   headMs: {
     value: 10 * 1000, rule: 'a head not whole this long after its connection or its first byte: 408 (nothing to a connection that sent nothing)',
@@ -35,24 +49,28 @@ const TABLE = {
     protects: 'places of connections Node has let go of', test: 'connections.test.js: a connection that waits and reads nothing for its time is closed, whatever Node\'s time-outs left',
   },
   bodyIdleMs: {
-    value: 10 * 1000, rule: 'a body of which nothing came this long ends: 408 "nothing of the request came for 10 s"',
+    value: 10 * 1000, rule: 'a body of which nothing came this long ends: 408 "nothing of the request came for <bodyIdleMs> s"',
     protects: 'places and body budgets held by stalled uploads', test: 'connections.test.js: a body: ended when it pauses for its idle time or comes slower than its rate over a window, whatever came before',
   },
   bodyMinRate: {
-    value: 8 * KiB, rule: 'a body slower than this many bytes a second over its last window ends: 408 "too slow: N KiB/s, at least 8" (a 100 kbit/s link passes)',
+    value: 8 * KiB, rule: 'a body slower than this many bytes a second over its last window ends: 408 "too slow: N KiB/s, at least <bodyMinRate>" (a 100 kbit/s link passes)',
     protects: 'upload places held by trickles', test: 'connections.test.js: uploads: a still through a 100 kbit/s link is stored; a trickle is told it is too slow',
   },
   bodyWindowMs: {
     value: 30 * 1000, rule: 'the window a body\'s rate is measured over',
-    protects: 'bursts followed by a trickle', test: 'connections.test.js: uploads: a still through a 100 kbit/s link is stored; a trickle is told it is too slow',
+    protects: 'bursts followed by a trickle', test: 'connections.test.js: a body: ended when it pauses for its idle time or comes slower than its rate over a window, whatever came before',
   },
   answerMs: {
-    value: 30 * 1000, rule: 'a connection whose answer the system takes none of for this long (beyond what it last took, at the rate below) is closed, an event stream\'s too',
+    value: 30 * 1000, rule: 'a connection whose answer the system takes none of for this long (beyond what it last took, at answerMinRate) is closed, an event stream\'s too',
     protects: 'places and answers held by clients that stopped reading', test: 'connections.test.js: an answer that moves is never cut, however slowly it is read; one that does not move is, and a stream that reads is not',
   },
   answerMinRate: {
     value: 10 * KiB, rule: 'an answer moving at this many bytes a second or more is never cut by its time',
     protects: 'slow readers', test: 'connections.test.js: an answer that moves is never cut, however slowly it is read; one that does not move is, and a stream that reads is not',
+  },
+  drainMs: {
+    value: 1000, rule: 'a worker that stops answers the requests it has read within this; those whose answer has not begun by then get 503 "the web server is stopping"',
+    protects: 'a stop that ends, whatever clients do', test: 'entry.test.js: a stop answers the requests already read, refuses new connections, and ends with 0; a request left unanswered gets 503',
   },
   // The device's answers (lib/answerroom.js).
   answerRoom: {
@@ -60,49 +78,73 @@ const TABLE = {
     protects: 'the worker\'s memory', test: 'rules.test.js: answerRoom: large answers take room until their last byte is taken',
   },
   answerSmall: {
-    value: 32 * KiB, rule: 'an answer expected at most this large takes no room (a connection holds one answer at a time, so these hold at most connections x 32 KiB)',
+    value: 32 * KiB, rule: 'an answer expected at most this large takes no room (a connection holds one answer at a time, so these hold at most connections x answerSmall)',
     protects: 'small reads, never kept waiting by large ones', test: 'rules.test.js: answerSmall: small answers never wait',
   },
-  answerFill: {
-    value: 500, rule: 'what the system takes of an answer within this of its first take fills its buffers whether the client reads or not; what it takes later is the client reading',
-    protects: 'answers that move, never taken for answers nobody reads', test: 'rules.test.js: answerFill: a take after the first one\'s time is reading',
-  },
   answerStall: {
-    value: 2 * 1000, rule: 'when a read finds no room, answers their clients have not begun to read, of which the system has taken nothing this long, are ended for it (reset) at the look that follows, once the loop has taken the I/O that waited, the longest still first, as many as make its room; an answer its client reads is never ended for another',
-    protects: 'a client that reads, against clients that do not', test: 'rules.test.js: answerStall: answers nobody reads make room after their stall',
+    value: 2 * 1000, rule: 'an answer of which the system has taken nothing this long while some of it waited, whatever its client took before, gives way: when a read finds no room, such answers are ended for it (reset) at the look that follows, once the loop has taken the I/O that waited, the longest still first, as many as make its room; when every place is taken, a newcomer takes the place of such a connection, or of one waiting for a request that has had none answered within it, the longest still first; an answer that moves is never ended for another',
+    protects: 'a client that reads, against clients that do not or stopped', test: 'rules.test.js: answerStall: answers standing still make room after their stall, the longest still first, as many as make it',
   },
   answerWaitMs: {
     value: 5 * 1000, rule: 'a read that finds no room waits for it this long at most, in the order they came, then 503 "too many answers waiting to be sent" (Retry-After), the device not asked; reads of one item that wait together are answered together (one read of the device, one answer held, handed on to one a turn)',
     protects: 'a bounded wait, and the device\'s time and the worker\'s memory under many reads of one item', test: 'rules.test.js: answerWaitMs: a read waits for room in the order they came, reads of one item together, then 503',
   },
   collectFrom: {
-    value: 16 * MiB, rule: 'once large answers of this many bytes have all gone and none has been asked for collectQuietMs, the worker collects its garbage',
+    value: 16 * MiB, rule: 'once large answers of this many bytes held at once have all gone and none has been asked for collectQuietMs, the worker collects its garbage',
     protects: 'memory given back after a burst of large reads', test: 'rules.test.js: collectFrom: the memory of large answers collected once quiet',
   },
   collectQuietMs: {
     value: 2 * 1000, rule: 'the quiet before that collection',
     protects: 'no pause of a collection under a steady load', test: 'rules.test.js: collectFrom: the memory of large answers collected once quiet',
   },
-  // Reads of the device (lib/bridge.js, lib/link.js).
+  // Reads and writes of the device (lib/bridge.js, lib/link.js, lib/window.js).
   readLimit: {
-    value: 16 * MiB, rule: 'a read whose answer the schema says would pass this: 413 before the device is asked (read the items under it)',
-    protects: 'the worker\'s memory and the device\'s time', test: 'bridge.test.js: large reads go over the lane, too large ones are refused before asking',
+    value: 16 * MiB, rule: 'a read whose answer the schema says would pass this: 413 before the device is asked (read the items under it); a device frame past it ends the device connection',
+    protects: 'the worker\'s memory and the device\'s time', test: 'bounds.test.js: readLimit, laneFrom: reads past the bound refused before asking, large ones over the lane',
   },
   laneFrom: {
-    value: 32 * KiB, rule: 'answers above this travel over a second device connection',
-    protects: 'small reads, not held up behind large ones', test: 'bridge.test.js: a read whose real answer is large goes over the lane once the device has answered one of its item',
+    value: 32 * KiB, rule: 'answers expected above this (the item\'s last size, else the schema\'s estimate) travel over a second device connection',
+    protects: 'small reads, not held up behind large ones', test: 'bounds.test.js: readLimit, laneFrom: reads past the bound refused before asking, large ones over the lane',
   },
   laneQueue: {
     value: 8, rule: 'large reads waiting for the device at most, shared out between the workers; 503 past it',
-    protects: 'the device\'s time and each read\'s 10 s', test: 'entry.test.js: the workers share out the large reads the device may have waiting: past them, 503 at once',
+    protects: 'the device\'s time and each read\'s deviceTimeoutMs', test: 'entry.test.js: the workers share out the large reads the device may have waiting: past them, 503 at once',
+  },
+  deviceSent: {
+    value: 256, rule: 'requests sent to the device and not answered yet at most; the others wait in the queue (deviceQueue)',
+    protects: 'the device\'s reception', test: 'bounds.test.js: deviceQueue, deviceSent: requests sent and waiting are bounded; past the queue 503 at once',
   },
   deviceQueue: {
-    value: 1024, rule: 'requests waiting for the device at most (256 of them sent); 503 at once past it',
-    protects: 'the worker\'s memory and every request\'s 10 s', test: 'bridge.test.js: the queue is bounded: a full one answers 503 at once',
+    value: 1024, rule: 'requests waiting for the device at most, those sent among them; 503 at once past it',
+    protects: 'the worker\'s memory and every request\'s deviceTimeoutMs', test: 'bounds.test.js: deviceQueue, deviceSent: requests sent and waiting are bounded; past the queue 503 at once',
+  },
+  sendBytes: {
+    value: 768 * KiB, rule: 'bytes of requests sent to the device and not read by it yet at most (it drops what passes its reception buffer); a replace whose value cannot pass in one request: 413 before the device is asked',
+    protects: 'the device\'s reception', test: 'bounds.test.js: sendBytes: a replace larger than the device takes in one request is refused 413 before it is asked',
   },
   deviceTimeoutMs: {
-    value: 10 * 1000, rule: 'a request\'s answer from the device waited for at most (one made while the device connection comes up waits for it within this); then 503',
-    protects: 'requests never answered', test: 'bridge.test.js: one request timing out leaves the others and the connection',
+    value: 10 * 1000, rule: 'a request\'s answer from the device waited for at most (one made while the device connection comes up waits for it within this); then 504 "device did not answer" (503 when it did not come up)',
+    protects: 'requests never answered', test: 'bounds.test.js: deviceTimeoutMs: a read the device never answers gets 504 at its time, the reads beside it answered',
+  },
+  deviceClients: {
+    value: 10, rule: 'QVJ clients the device admits; the external QVJ port takes them less the connections of the web server\'s own workers, and closes the next client at once',
+    protects: 'the device\'s places', test: 'entry.test.js: the external QVJ port takes the device\'s clients less the workers\' own: the next is closed at once',
+  },
+  qvjStartBytes: {
+    value: 64, rule: 'bytes of a QVJ client\'s first line held back while they could still be the start of an HTTP request line (a web page\'s request is closed unrun); past them the line goes on to the device',
+    protects: 'the device against web pages\' requests, and a client against a wait', test: 'forward.test.js: what looks like an HTTP request, in any chunking',
+  },
+  qvjSilentMs: {
+    value: 10 * 1000, rule: 'with every place of the external QVJ port taken, a newcomer takes the place of the oldest client that has sent nothing and came less than this ago (a browser drops an unused preconnection after about as long)',
+    protects: 'control clients against preconnections and idle sockets', test: 'forward.test.js: with every place taken, a new client takes the place of the oldest that has sent nothing lately',
+  },
+  qvpTimeoutMs: {
+    value: 5 * 1000, rule: 'an answer of the device\'s QVP port waited for at most, for the log and action calls; then 504 "device did not answer"',
+    protects: 'those calls against a device that does not answer', test: 'actions.test.js: qvpTimeoutMs: an action the device does not answer gets 504 at its time',
+  },
+  exportStartMs: {
+    value: 5 * 1000, rule: 'a log export asked waits this long at most for the device to take it up; its answer then gives the status as it stands (maybe the last export\'s)',
+    protects: 'a bounded wait for the export\'s answer', test: 'logs.test.js: exportStartMs: an export the device does not take up is answered at its time with the status as it stands',
   },
   // Request bodies (lib/guard.js, lib/app.js, lib/actions.js).
   replaceBody: {
@@ -111,7 +153,7 @@ const TABLE = {
   },
   nesting: {
     value: 64, rule: 'arrays and objects nested deeper in a JSON body: 400 before it is parsed',
-    protects: 'the parser\'s stack', test: 'hostile.test.js: a body nested deeper than 64 is refused at once, alone and behind a whole-tree read',
+    protects: 'the parser\'s stack', test: 'hostile.test.js: a body nested deeper than its bound is refused at once, alone and behind a whole-tree read',
   },
   actionBody: {
     value: 1 * KiB, rule: 'an action\'s body at most; 413 past it',
@@ -130,13 +172,25 @@ const TABLE = {
     value: 32, rule: 'a path longer than the tree\'s longest by more than this: 400 before anything keeps it',
     protects: 'the caches and the device', test: 'limits.test.js: a path longer than any of the tree is refused 400 before anything keeps it',
   },
+  pathLimit: {
+    value: 4096, rule: 'without a schema, a path longer than this: 400 before anything keeps it',
+    protects: 'the caches and the device', test: 'limits.test.js: a path longer than any of the tree is refused 400 before anything keeps it',
+  },
   resolvedBytes: {
-    value: 1 * MiB, rule: 'bytes of the resolved paths kept (4096 of them at most)',
+    value: 1 * MiB, rule: 'bytes of the resolved paths kept',
+    protects: 'the worker\'s memory', test: 'limits.test.js: a path longer than any of the tree is refused 400 before anything keeps it',
+  },
+  resolvedPaths: {
+    value: 4096, rule: 'resolved paths kept at most (within resolvedBytes)',
     protects: 'the worker\'s memory', test: 'limits.test.js: a path longer than any of the tree is refused 400 before anything keeps it',
   },
   pageCache: {
-    value: 64 * MiB, rule: 'bytes of the pages and their compressed forms kept (a file above 8 MiB is never kept)',
-    protects: 'the worker\'s memory', test: 'rules.test.js: pageCache: the pages kept are bounded in bytes',
+    value: 64 * MiB, rule: 'bytes of the pages and their compressed forms kept',
+    protects: 'the worker\'s memory', test: 'rules.test.js: pageCache: the pages kept are bounded in bytes, a page past pageFile not served',
+  },
+  pageFile: {
+    value: 8 * MiB, rule: 'one of the server\'s own pages (or the schema) larger than this is neither kept nor served: 404',
+    protects: 'the worker\'s memory', test: 'rules.test.js: pageCache: the pages kept are bounded in bytes, a page past pageFile not served',
   },
   // Event streams (lib/events.js).
   streams: {
@@ -159,13 +213,41 @@ const TABLE = {
     value: 256 * KiB, rule: 'bytes waiting for a stream\'s browser at most; past it the stream is ended (the page opens it again and reads what it shows anew)',
     protects: 'the worker\'s memory against a tab that does not read', test: 'events.test.js: a stream that does not read is ended once behind; the others are served meanwhile',
   },
-  // Uploads (lib/upload.js).
+  // Uploads (lib/upload.js): each kind's bound is the device's own for its import.
+  stillUpload: {
+    value: 39321600, rule: 'a still\'s bytes at most; 413 past it, before anything is stored',
+    protects: 'the device\'s import', test: 'bounds.test.js: uploads: each kind\'s bound, 413 past it before anything is stored',
+  },
+  lutUpload: {
+    value: 2097152, rule: 'a LUT\'s bytes at most; 413 past it',
+    protects: 'the device\'s import', test: 'bounds.test.js: uploads: each kind\'s bound, 413 past it before anything is stored',
+  },
+  edidUpload: {
+    value: 32768, rule: 'an EDID\'s bytes at most; 413 past it',
+    protects: 'the device\'s import', test: 'bounds.test.js: uploads: each kind\'s bound, 413 past it before anything is stored',
+  },
+  archiveUpload: {
+    value: 2152726528, rule: 'a configuration archive\'s bytes at most; 413 past it',
+    protects: 'the device\'s import', test: 'bounds.test.js: uploads: each kind\'s bound, 413 past it before anything is stored',
+  },
+  presetUpload: {
+    value: 16777216, rule: 'a preset file\'s bytes at most; 413 past it',
+    protects: 'the device\'s import', test: 'bounds.test.js: uploads: each kind\'s bound, 413 past it before anything is stored',
+  },
   uploadRoom: {
-    value: 3 * GiB, rule: 'bytes of the uploads kept and being received by the whole server (a file counts at least 4 KiB); 503 "the uploads\' room is taken" past it; a reception reserves what arrived, 1 MiB (or half the room left) ahead at most',
+    value: 3 * GiB, rule: 'bytes of the uploads kept and being received by the whole server (a file counts uploadFileMin at least, nothing behind a link counts); 503 "the uploads\' room is taken" past it; a reception reserves what arrived, uploadAhead (or half the room left) ahead at most',
     protects: 'the session\'s disk', test: 'rules.test.js: uploadRoom: the uploads\' room counts bytes, never how many',
   },
+  uploadFileMin: {
+    value: 4 * KiB, rule: 'what an upload counts toward uploadRoom at least, however small',
+    protects: 'the session\'s disk against many small files', test: 'rules.test.js: uploadRoom: the uploads\' room counts bytes, never how many',
+  },
+  uploadAhead: {
+    value: 1 * MiB, rule: 'bytes a reception reserves beyond what arrived at most',
+    protects: 'uploads beside it, never refused for what one only announces', test: 'connections.test.js: uploads reserve what came, not what they announce: none is refused short of the total, the disk\'s room checked',
+  },
   uploadLifetimeMs: {
-    value: 10 * 60 * 1000, rule: 'an upload no import took is removed this long after it came (the device removes the source of an import once done), and every one left when the server starts',
+    value: 10 * 60 * 1000, rule: 'an upload no import took is removed by the first count of the folder this long after it came (the count is once a minute, and before a refusal for room; the device removes the source of an import once done), and every one left when the server starts',
     protects: 'the session\'s disk', test: 'rules.test.js: uploadLifetimeMs: an upload nobody imported is removed after its time',
   },
   uploadDiskMargin: {
@@ -174,12 +256,75 @@ const TABLE = {
   },
   // Log exports (lib/logs.js).
   logArchives: {
-    value: 20, rule: 'log archives kept under exports/logs/: the newest this many, none older than an hour',
-    protects: 'the session\'s disk', test: 'logs.test.js: archives of the same second are listed apart; old ones and those past the newest 20 go',
+    value: 20, rule: 'log archives kept under exports/logs/: the newest this many, none older than logArchiveMs',
+    protects: 'the session\'s disk', test: 'logs.test.js: archives of the same second are listed apart; old ones and those past the newest kept go',
   },
+  logArchiveMs: {
+    value: 60 * 60 * 1000, rule: 'a log archive is removed this long after it was made',
+    protects: 'the session\'s disk', test: 'logs.test.js: archives of the same second are listed apart; old ones and those past the newest kept go',
+  },
+};
+
+// The server's other numbers, which no client meets as a bound: each by the
+// name the code gives it, with what it is.
+const NOT_BOUNDS = {
+  // How the rules are kept and said.
+  CHECK_MS: 'how often the connections\' rules are checked (lib/connections.js)',
+  HEAD_CHECK_MS: 'how often Node checks the heads\' time (lib/app.js)',
+  SMALL_ANSWER: 'an answer the system takes whole at once: below it a connection\'s last answer is not waited for beyond waitingMs (lib/connections.js)',
+  REFUSALS_LOG_MS: 'how often the refusals for want of a place are logged at most',
+  REFUSED_LINGER_MS: 'how long a refused connection is kept for its client to read the refusal',
+  REFUSED_LINGERING: 'refused connections kept so at once; those beyond are closed with their refusal at once',
+  ARRIVALS_HELD: 'newcomers held over to the next turn\'s check phase for their place at most; a burst past it is settled as it comes',
+  OWN_DESCRIPTORS: 'descriptors a process keeps for itself when its places are sized from its limit',
+  CONNECTION_DESCRIPTORS: 'descriptors a connection may take (its socket, a file it sends or stores)',
+  LOG_EVERY_MS: 'how often lines of one kind are logged at most (lib/errors.js)',
+  // The device's connections and frames (lib/bridge.js, lib/link.js, lib/lane.js, lib/frames.js, lib/window.js).
+  PROBE_FROM: 'an item estimated above this is read once alone before its like, to learn its size',
+  REFUSED_MS: 'no lane is tried for this long after the device refused one',
+  laneIdleMs: 'a lane with nothing to carry closes after this',
+  minDelayMs: 'the first wait before a device connection is tried again',
+  maxDelayMs: 'the longest wait before a device connection is tried again',
+  limit: 'the default bound of a frame reader made alone; the server\'s take readLimit',
+  HEAD_BYTES: 'the start of a frame kept to find its path',
+  PATH_HEAD: 'the start of a frame looked at for its path',
+  GATHER_FROM: 'a frame longer than this is gathered into one buffer as it comes',
+  LONG_FRAMES_KEPT: 'long frames whose sizes size the next one\'s buffer',
+  COMPACT_FROM: 'the deadlines\' list is compacted past this',
+  READS_PER_BATCH: 'reads sent to the device in one batch at most',
+  ONE_READ_LIMIT: 'paths remembered as read alone at most',
+  // Answers written (lib/files.js) and events (lib/events.js).
+  COMPRESS_FROM: 'a page smaller than this is sent as it is',
+  JSON_COMPRESS_FROM: 'a JSON answer smaller than this is sent as it is',
+  WRITE_PART: 'a large answer is written this much at a time',
+  TURN_BYTES: 'a large answer is written at most this much a turn of the loop',
+  // Uploads and exports (lib/upload.js, lib/logs.js).
+  SWEEP_MS: 'how often old uploads are removed and the folder counted',
+  RECOUNT_MS: 'a refusal for the uploads\' room counts the folder again first when the last count is older than this',
+  TIMERS_LIMIT: 'the device\'s timers followed at most (it has no more)',
+  READ_BACK_LIMIT: 'a replace of an inner item reads its leaves back when they are at most this many (lib/schema.js)',
+  // The processes (lib/primary.js, lib/worker.js, server.app.js, lib/options.js).
+  WORKERS: 'workers by default',
+  WORKERS_LIMIT: 'workers DRX_WEB_WORKERS may ask for at most',
+  RESTART_MIN_MS: 'the first wait before a worker that ended is started again',
+  RESTART_MAX_MS: 'the longest wait before a worker that ended is started again',
+  PING_MS: 'how often the primary pings its workers',
+  PING_LIMIT_MS: 'a worker that has not answered a ping for this long is replaced',
+  STOP_MS: 'how long a stopping primary waits for its workers (their own bound is drainMs)',
+  everyMs: 'how often the counts are written, for tests and soaks',
+  PASS_LINE_LIMIT: 'the first line draxim writes on the server\'s standard input at most',
+  PASS_WAIT_MS: 'how long the server waits for that line',
+  IN_USE_RETRY_MS: 'a port in use at the start is tried again this often',
+  IN_USE_FOR_MS: 'and for this long',
+  HTTP_FD: 'the descriptor of the HTTP port a worker gets',
+  DEFAULT_BRIDGE_PORT: 'the device\'s internal QVJ port without an argument',
+  DEFAULT_QVP_PORT: 'the device\'s internal QVP port without settings',
+  // HTTP statuses (lib/errors.js).
+  REFUSED_STATUS: 'the status of a refusal without the device\'s code',
+  LINE_REFUSED_STATUS: 'the status of a line the device refused',
 };
 
 /** @type {{ [K in keyof typeof TABLE]: number }} */
 const LIMITS = /** @type {any} */ (Object.fromEntries(Object.entries(TABLE).map(([name, row]) => [name, row.value])));
 
-export { TABLE, LIMITS };
+export { TABLE, LIMITS, NOT_BOUNDS };

@@ -124,7 +124,7 @@ const COMPACT_FROM = 1024;
 class Link extends EventEmitter {
   /** @param {LinkOptions} options */
   constructor({ port, host = HOST, timeoutMs = LIMITS.deviceTimeoutMs, minDelayMs = 100, maxDelayMs = 500, frameLimit = FRAME_LIMIT,
-    window = 256, queueLimit = LIMITS.deviceQueue, retry = true, name = 'bridge', pass = null,
+    window = LIMITS.deviceSent, queueLimit = LIMITS.deviceQueue, retry = true, name = 'bridge', pass = null,
     socketLog = new SocketLog(console.log) }) {
     super();
     this.timeoutMs = timeoutMs;

@@ -15,7 +15,7 @@ import { QvpLink, withLink, qvpPortFromSettings, portGetter } from './qvp.js';
 import { LIMITS } from './limits.js';
 
 // How long an export request waits for the device to take it up.
-const EXPORT_START_MS = 5000;
+const EXPORT_START_MS = LIMITS.exportStartMs;
 // Archives land here, under the bundle folder, so /files/ serves them.
 const EXPORT_FOLDER = 'exports/logs';
 const STATUS_NAMES = ['NO_REQUEST', 'IN_TRANSITION', 'FINISH', 'ERROR_INVALID_PATH', 'ERROR_NO_FREE_SPACE',
@@ -23,7 +23,7 @@ const STATUS_NAMES = ['NO_REQUEST', 'IN_TRANSITION', 'FINISH', 'ERROR_INVALID_PA
 // The device's names, "(n)" added when one of the same second exists.
 const ARCHIVE_NAME = /^TRV_BackupFile_[0-9]+_[0-9_]+(\([0-9]+\))?\.zip$/;
 // Archives wait for their download this long, the newest ARCHIVE_COUNT_LIMIT of them.
-const ARCHIVE_LIFETIME_MS = 60 * 60 * 1000;
+const ARCHIVE_LIFETIME_MS = LIMITS.logArchiveMs;
 const ARCHIVE_COUNT_LIMIT = LIMITS.logArchives;
 
 /**

@@ -21,6 +21,8 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { errorCode, rarely } from './errors.js';
 import { UploadLedger } from './upload.js';
+import { LIMITS } from './limits.js';
+import { descriptorLimit, OWN_DESCRIPTORS, REFUSED_LINGER_MS } from './connections.js';
 
 /**
  * @typedef {import('./worker.js').FromWorker} FromWorker
@@ -29,7 +31,7 @@ import { UploadLedger } from './upload.js';
  */
 
 // The device admits this many QVJ clients; each worker's bridge holds one or two.
-const DEVICE_CLIENTS = 10;
+const DEVICE_CLIENTS = LIMITS.deviceClients;
 // Workers by default, and at most (DRX_WEB_WORKERS names another count).
 const WORKERS = 1;
 const WORKERS_LIMIT = 4;
@@ -41,8 +43,11 @@ const PING_LIMIT_MS = 15000;
 // for the requests they have read is shorter).
 const STOP_MS = 2000;
 // Connections this process accepted that wait for a worker, at most (the
-// port's own backlog).
-const PENDING_LIMIT = 511;
+// port's own backlog; fewer when its descriptors would not hold them).
+const PENDING_LIMIT = LIMITS.pending;
+const NO_WORKER_TEXT = JSON.stringify({ error: [{ code: '', message: 'too many connections wait for the web server' }] });
+const NO_WORKER = 'HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\nRetry-After: 1\r\nContent-Type: application/json\r\n'
+  + `Content-Length: ${NO_WORKER_TEXT.length}\r\n\r\n${NO_WORKER_TEXT}`;
 
 /**
  * The count of workers an environment names (DRX_WEB_WORKERS), else the default.
@@ -85,6 +90,8 @@ class Primary {
     this.httpServer = httpServer;
     /** @type {import('node:net').Socket[]} Connections accepted here, waiting for a worker. */
     this.pending = [];
+    // Each waiting connection takes a descriptor here: fewer wait when the process may open few.
+    this.pendingLimit = Math.max(1, Math.min(PENDING_LIMIT, descriptorLimit() - OWN_DESCRIPTORS));
     this.nextWorker = 0;
     if (httpServer) httpServer.on('connection', (socket) => this.handOver(socket));
     this.args = args;
@@ -307,8 +314,9 @@ class Primary {
    */
   handOver(socket) {
     socket.on('error', () => {});
-    if (this.pending.length >= PENDING_LIMIT) {
-      socket.destroy();
+    if (this.pending.length >= this.pendingLimit) {
+      socket.end(NO_WORKER);
+      setTimeout(() => socket.destroy(), REFUSED_LINGER_MS).unref();
       return;
     }
     this.pending.push(socket);

@@ -4,10 +4,11 @@
 import fs from 'node:fs';
 import net from 'node:net';
 import { HttpError, SocketLog, lineRefusal } from './errors.js';
+import { LIMITS } from './limits.js';
 
 const HOST = '127.0.0.1';
 const DEFAULT_QVP_PORT = 10500;
-const ANSWER_TIMEOUT_MS = 5000;
+const ANSWER_TIMEOUT_MS = LIMITS.qvpTimeoutMs;
 
 /**
  * The QVP port from the session's settings.ini ("QVP_INT_PORT" outside any

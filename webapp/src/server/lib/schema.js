@@ -30,12 +30,12 @@ const NUMBER_BYTES = { BYTE: 3, WORD: 5, DWORD: 6, SWORD: 5, SDWORD: 6, FLOAT: 1
 const READ_BACK_LIMIT = 256;
 // Paths resolved kept for the next time (pages read the same ones again and
 // again): at most this many, of at most this many bytes together.
-const RESOLVED_LIMIT = 4096;
+const RESOLVED_LIMIT = LIMITS.resolvedPaths;
 const RESOLVED_BYTES_LIMIT = LIMITS.resolvedBytes;
 // A path text may pass the longest path of the tree by this much (a stray
 // slash, a leading zero); without a schema, paths are at most PATH_LIMIT long.
 const PATH_SLACK = LIMITS.pathSlack;
-const PATH_LIMIT = 4096;
+const PATH_LIMIT = LIMITS.pathLimit;
 
 class SchemaError extends Error {
   /**

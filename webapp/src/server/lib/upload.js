@@ -20,21 +20,24 @@ import { LIMITS } from './limits.js';
 
 // The largest file the device takes for each kind of import, in bytes.
 const KINDS = new Map([
-  ['still', 39321600],
-  ['lut', 2097152],
-  ['edid', 32768],
-  ['archive', 2152726528],
-  ['preset', 16777216],
+  ['still', LIMITS.stillUpload],
+  ['lut', LIMITS.lutUpload],
+  ['edid', LIMITS.edidUpload],
+  ['archive', LIMITS.archiveUpload],
+  ['preset', LIMITS.presetUpload],
 ]);
 
 const UPLOAD_FOLDER = 'uploads';
 const UPLOAD_LIFETIME_MS = LIMITS.uploadLifetimeMs;
 const UPLOAD_BYTES_LIMIT = LIMITS.uploadRoom;
 // What a file takes on the disk at least: many small uploads count as what they take.
-const FILE_BYTES = 4096;
+const FILE_BYTES = LIMITS.uploadFileMin;
 const SWEEP_MS = 60 * 1000;
+// A refusal for the uploads' room counts the folder again first when the
+// last count is older than this (a refusal costs one listing a second at most).
+const RECOUNT_MS = 1000;
 // An upload's reservation grows by this much at a time, or by what came.
-const GROW_STEP = 1 << 20;
+const GROW_STEP = LIMITS.uploadAhead;
 // Room left on the disk beside the uploads.
 const DISK_MARGIN = LIMITS.uploadDiskMargin;
 const ROOM_TAKEN = "the uploads' room is taken";
@@ -77,16 +80,22 @@ function safeBaseName(name) {
 const onDisk = (size) => Math.max(size, FILE_BYTES);
 
 // The places of the uploads being received, against the uploads kept on
-// disk: at most `bytesLimit` bytes, kept and being received together.
+// disk: at most `bytesLimit` bytes, kept and being received together. The
+// uploads kept are counted from the folder at the first place asked, then
+// once a minute (count()), and again before a refusal when the last count
+// is older than RECOUNT_MS (an import removes its source meanwhile);
+// between counts, what was stored since is added: a place never lists the
+// folder itself.
 class UploadLedger {
   /**
-   * @param {{ list: () => Promise<StoredUpload[]>, free?: () => Promise<number>, bytesLimit?: number }} options
+   * @param {{ list: () => Promise<StoredUpload[]>, free?: () => Promise<number>, bytesLimit?: number, now?: () => number }} options
    *   list: the uploads kept now; free: the disk's room for them
    */
-  constructor({ list, free = async () => Infinity, bytesLimit = UPLOAD_BYTES_LIMIT }) {
+  constructor({ list, free = async () => Infinity, bytesLimit = UPLOAD_BYTES_LIMIT, now = () => Date.now() }) {
     this.list = list;
     this.free = free;
     this.bytesLimit = bytesLimit;
+    this.now = now;
     /** @type {Map<string, number>} bytes reserved, by the reservation's key */
     this.reservations = new Map();
     this.reservedBytes = 0;
@@ -94,9 +103,16 @@ class UploadLedger {
     // the disk is listed is counted by its reservation's end as well (at
     // worst twice, never not).
     this.storedBytes = 0;
-    // The bytes kept on disk when last listed, and storedBytes then.
+    // The bytes kept on disk when last counted, storedBytes then, and when.
     this.keptBytes = 0;
     this.keptFrom = 0;
+    this.countedAt = -Infinity;
+    /** @type {Promise<void> | null} the count under way */
+    this.counting = null;
+    // Counts of the folder since the start.
+    this.counts = 0;
+    /** @type {ReturnType<typeof setInterval> | undefined} */
+    this.timer = undefined;
   }
 
   // The bytes kept and reserved now.
@@ -104,17 +120,47 @@ class UploadLedger {
     return this.keptBytes + (this.storedBytes - this.keptFrom) + this.reservedBytes;
   }
 
+  // Counts the uploads kept (one count at a time: a second asked meanwhile waits for it).
+  count() {
+    if (!this.counting) {
+      const stored = this.storedBytes;
+      this.counting = this.list().then((kept) => {
+        this.keptBytes = kept.reduce((n, u) => n + onDisk(u.size), 0);
+        this.keptFrom = stored;
+        this.countedAt = this.now();
+        this.counts += 1;
+      }).finally(() => { this.counting = null; });
+    }
+    return this.counting;
+  }
+
+  // Counts again every `everyMs`.
+  startCounting(everyMs = SWEEP_MS) {
+    clearInterval(this.timer);
+    this.timer = setInterval(() => this.count().catch(() => {}), everyMs);
+    this.timer.unref();
+  }
+
+  /**
+   * Whether `bytes` more fit; when they do not and the last count is old,
+   * after counting again.
+   * @param {number} bytes
+   */
+  async fits(bytes) {
+    if (this.countedAt === -Infinity) await this.count();
+    if (this.used() + bytes <= this.bytesLimit) return true;
+    if (this.now() - this.countedAt < RECOUNT_MS) return false;
+    await this.count();
+    return this.used() + bytes <= this.bytesLimit;
+  }
+
   /**
    * A place under `key`, with nothing reserved yet; whether there was one.
    * @param {string} key
    */
   async reserve(key) {
-    const stored = this.storedBytes;
-    const kept = await this.list();
-    if (this.reservations.has(key)) return false;
-    this.keptBytes = kept.reduce((n, u) => n + onDisk(u.size), 0);
-    this.keptFrom = stored;
-    if (this.used() + FILE_BYTES > this.bytesLimit) return false;
+    const fits = await this.fits(FILE_BYTES);
+    if (!fits || this.reservations.has(key)) return false;
     this.reservations.set(key, 0);
     return true;
   }
@@ -129,6 +175,7 @@ class UploadLedger {
    */
   async grow(key, want, need) {
     const free = await this.free().catch(() => Infinity);
+    if (!(await this.fits(need))) return 0;
     const held = this.reservations.get(key);
     if (held === undefined) return 0;
     const room = this.bytesLimit - this.used();
@@ -192,7 +239,7 @@ class Uploads {
     this.log = log;
     /** @type {UploadLedger | null} Its own ledger, when no other is named. */
     this.ledger = reserve ? null : new UploadLedger({ list: () => this.sweep(), free: free || (() => this.free()),
-      bytesLimit });
+      bytesLimit, now });
     /** @type {Reserve} */
     this.reserve = reserve || localReserve(/** @type {UploadLedger} */ (this.ledger));
     /** @type {ReturnType<typeof setInterval> | undefined} */
@@ -213,11 +260,13 @@ class Uploads {
     });
   }
 
-  // Removes every upload again every `everyMs` once older than the lifetime.
+  // Removes every upload again every `everyMs` once older than the lifetime
+  // (and counts those left, for its own ledger).
   startSweeping(everyMs = SWEEP_MS) {
     const failed = rarely(() => Date.now(), this.log);
-    this.timer = setInterval(() => this.sweep().catch((e) => failed(`web server: old uploads not removed (${errorCode(e)})`)),
-      everyMs);
+    const { ledger } = this;
+    const sweep = ledger ? () => ledger.count() : () => this.sweep();
+    this.timer = setInterval(() => sweep().catch((e) => failed(`web server: old uploads not removed (${errorCode(e)})`)), everyMs);
     this.timer.unref();
   }
 
@@ -226,30 +275,22 @@ class Uploads {
   }
 
   /**
-   * The stored uploads.
+   * The stored uploads: the files in the kinds' folders, nothing behind a
+   * link (a link in the folder is neither followed nor counted).
    * @returns {Promise<StoredUpload[]>}
    */
   async list() {
     /** @type {StoredUpload[]} */
     const found = [];
-    let kinds;
-    try {
-      kinds = await fs.promises.readdir(this.root);
-    } catch {
-      return found;
-    }
-    for (const kind of kinds) {
-      let names;
-      try {
-        names = await fs.promises.readdir(path.join(this.root, kind));
-      } catch {
-        continue;
-      }
-      for (const name of names) {
-        const file = path.join(this.root, kind, name);
+    for (const kind of await folderEntries(this.root)) {
+      if (!kind.isDirectory()) continue;
+      const folder = path.join(this.root, kind.name);
+      for (const entry of await folderEntries(folder)) {
+        if (!entry.isFile()) continue;
+        const file = path.join(folder, entry.name);
         try {
           const stat = await fs.promises.lstat(file);
-          found.push({ file, size: stat.size, mtimeMs: stat.mtimeMs });
+          if (stat.isFile()) found.push({ file, size: stat.size, mtimeMs: stat.mtimeMs });
         } catch { /* gone meanwhile */ }
       }
     }
@@ -312,6 +353,22 @@ class Uploads {
   }
 
   /**
+   * Makes the folder of `target`; nothing is stored behind a link: the
+   * uploads' folder and the kind's are real folders.
+   * @param {string} target
+   */
+  async folderFor(target) {
+    let real = true;
+    try {
+      await fs.promises.mkdir(path.dirname(target), { recursive: true });
+      for (const folder of [this.root, path.dirname(target)]) real = real && (await fs.promises.lstat(folder)).isDirectory();
+    } catch (e) {
+      throw new HttpError(500, 'cannot store the file: ' + errorCode(e));
+    }
+    if (!real) throw new HttpError(500, 'cannot store the file: a link stands where the uploads\' folder is');
+  }
+
+  /**
    * @param {import('node:http').IncomingMessage} req
    * @param {string} kind
    * @param {number} limit
@@ -322,11 +379,7 @@ class Uploads {
     const name = crypto.randomBytes(8).toString('hex') + '_' + safeBaseName(req.headers['x-file-name']);
     const relative = path.posix.join(UPLOAD_FOLDER, kind, name);
     const target = path.join(this.root, kind, name);
-    try {
-      await fs.promises.mkdir(path.dirname(target), { recursive: true });
-    } catch (e) {
-      throw new HttpError(500, 'cannot store the file: ' + errorCode(e));
-    }
+    await this.folderFor(target);
     const partial = `${target}.part-${process.pid}`;
     return new Promise((resolve, reject) => {
       const out = fs.createWriteStream(partial, { flags: 'wx', mode: 0o644 });
@@ -396,6 +449,20 @@ class Uploads {
         });
       });
     });
+  }
+}
+
+/**
+ * The entries of a real folder (none for a link or a folder gone).
+ * @param {string} folder
+ * @returns {Promise<fs.Dirent[]>}
+ */
+async function folderEntries(folder) {
+  try {
+    if (!(await fs.promises.lstat(folder)).isDirectory()) return [];
+    return await fs.promises.readdir(folder, { withFileTypes: true });
+  } catch {
+    return [];
   }
 }
 

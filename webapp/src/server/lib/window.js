@@ -11,6 +11,7 @@
 
 import { encode } from './frames.js';
 import { TOKEN_PATH, leavesOf } from './answers.js';
+import { LIMITS } from './limits.js';
 
 /**
  * A request as the bridge takes it: a read of a path, or a replace followed
@@ -49,7 +50,7 @@ import { TOKEN_PATH, leavesOf } from './answers.js';
 
 // Bytes of batches sent and not yet read by the device at most (it drops
 // what exceeds its reception buffer of 1 MiB).
-const SEND_LIMIT = 768 << 10;
+const SEND_LIMIT = LIMITS.sendBytes;
 const READS_PER_BATCH = 64;
 
 /**

@@ -16,12 +16,13 @@ import { mountActions } from './actions.js';
 import { mountTimers } from './timers.js';
 import { qvpPortFromSettings } from './qvp.js';
 import { DEFAULT_BRIDGE_PORT, parseArgs, folders } from './options.js';
+import { LIMITS } from './limits.js';
 
 // The HTTP port's listening socket, when the primary hands down draxim's.
 const HTTP_FD = 4;
 // How long a stopping worker gives the requests it has read (the device
 // stopping does not answer them; its stop waits for this process).
-const DRAIN_MS = 1000;
+const DRAIN_MS = LIMITS.drainMs;
 
 /**
  * The messages of the primary to a worker, and back.
