@@ -362,6 +362,21 @@ class Router {
     this.updateTitle();
   }
 
+  /**
+   * A navigation that scrolls sideways (a short, narrow window) shows the
+   * page's link. Its own scroll alone: scrollIntoView would also move where
+   * some browsers' Tab goes on from.
+   * @param {HTMLElement} link
+   */
+  showLink(link) {
+    const nav = this.nav;
+    if (nav.scrollWidth <= nav.clientWidth) return;
+    const at = link.getBoundingClientRect();
+    const room = nav.getBoundingClientRect();
+    if (at.left < room.left) nav.scrollLeft -= room.left - at.left;
+    else if (at.right > room.right) nav.scrollLeft += at.right - room.right;
+  }
+
   updateTitle() {
     const page = this.shown();
     document.title = [this.deviceLabel || 'Device', page ? page.module.title : ''].filter(Boolean).join(' - ');
@@ -419,8 +434,7 @@ class Router {
     device.showing(entry.id);
     for (const link of this.nav.querySelectorAll('a')) {
       link.classList.toggle('active', link.dataset.page === entry.id);
-      // A navigation that scrolls sideways (a short, narrow window) shows it.
-      if (link.dataset.page === entry.id) link.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+      if (link.dataset.page === entry.id) this.showLink(link);
     }
     entry.container.hidden = false;
     this.updateTitle();
