@@ -50,6 +50,8 @@
 export const AWAY = 'data-away';
 // Marks a line that says a failure.
 export const FAILING = 'op-failing';
+// Marks every line said on (a page's status line, a field's, a row's).
+const LINE = 'op-outcomes';
 
 // A line says this many things at most (the oldest go first, successes before failures).
 export const MOST = 5;
@@ -123,6 +125,7 @@ function draw(line, s) {
   }
   const newest = shown.reduce((/** @type {Entry | null} */ n, e) => (!n || e.at > n.at ? e : n), null);
   // The line takes the kind of what it said last (its other classes stay).
+  line.classList.add(LINE);
   line.classList.remove('op-ok', 'op-info', 'op-error');
   line.classList.add('op-' + (newest ? newest.kind : 'info'));
   // Whether anything it says is a failure (a field marks its control).
@@ -336,7 +339,7 @@ export function linkDown() {
  * @param {Element} container
  */
 export function settleLines(container) {
-  for (const line of container.querySelectorAll('.op-message')) drop(line, (e) => !e.stands && !e.waiting && !e.display);
+  for (const line of container.querySelectorAll('.op-message, .' + LINE)) drop(line, (e) => !e.stands && !e.waiting && !e.display);
 }
 
 /**
