@@ -8,8 +8,8 @@ import configparser
 import datetime
 import os
 
-from operator_setup import get, qvp_at
-from webui import SOURCE_DIR, WebTestCase, main, wait_until
+from operator_setup import get, qvp_at, qvp_now
+from webui import SOURCE_DIR, WebTestCase, main, missing_tool_in_test, wait_until
 
 PAGE = "#page-device"
 
@@ -157,6 +157,43 @@ class TestDevice(WebTestCase):
     def wait_until_api(self, path, expected):
         from webui import wait_until
         return wait_until(lambda: get(self.session, path) == expected, 30, path)
+
+
+FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1"
+
+
+class TestUsageCounted(WebTestCase):
+    """The usage time since the last start as the device counts it: draxim's
+    wall clock run 60 times faster (libfaketime, for draxim alone: a minute
+    a second; its timers and its web server's clock as they are)."""
+
+    @classmethod
+    def environment(cls, session):
+        if not os.path.exists(FAKETIME):
+            return {}
+        return {"LD_PRELOAD": FAKETIME, "FAKETIME": "+0 x60", "FAKETIME_ONLY_CMDS": "draxim",
+                "FAKETIME_DONT_FAKE_MONOTONIC": "1", "DONT_FAKE_MONOTONIC": "1", "FAKETIME_NO_CACHE": "1"}
+
+    def test_since_the_last_start_as_the_device_counts(self):
+        if not os.path.exists(FAKETIME):
+            missing_tool_in_test("faketime (libfaketime: the device's minutes faster)")
+        self.open("#/device")
+        self.wait_css(PAGE + "[data-ready='true']")
+
+        def counted():
+            """Minutes since the last start, the device asked to publish them."""
+            self.device.ask("1DCrfh", "DCrfh")
+            return int(qvp_now(self.session, "0", "DCtus"))
+        wait_until(lambda: counted() >= 2, 60, "the device counting 2 minutes since its start")
+        # The operator's Refresh: the page reads what the device publishes;
+        # nothing asks it to publish again before the QVP read below.
+        status = PAGE + " .op-message"
+        self.click_css(PAGE + " [data-cmd='refresh']")
+        self.wait_js("return document.querySelector(arguments[0]).textContent.includes('Refreshed.')", status)
+        minutes = int(qvp_now(self.session, "0", "DCtus"))
+        self.assertGreaterEqual(minutes, 2)
+        shown = self.js("return document.querySelector(arguments[0] + \" [data-counter='FROM_LAST_START']\").textContent", PAGE)
+        self.assertIn(": %d h %02d min running, " % (minutes // 60, minutes % 60), shown)
 
 
 if __name__ == "__main__":

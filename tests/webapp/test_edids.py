@@ -254,7 +254,9 @@ class TestEdids(WebTestCase):
         said = self.said(status)
         self.assertIn("Every user slot deleted (the factory slots stay).", said)
         self.assertFalse([t for t in said if "slot 13" in t], said)
-        self.assertEqual(self.js("return document.querySelector(arguments[0]).className", status), "op-message op-ok")
+        # Read as a success: nothing on the line is a failure.
+        self.assertEqual(self.js("return [...document.querySelector(arguments[0]).classList].filter((c) => /^op-(ok|info|error|failing)$/.test(c))",
+                                 status), ["op-ok"], said)
 
     def test_h_a_late_failure_stands_beside_the_later_action_s_outcome(self):
         """A save whose read of the slot after its write fails late, while the operator's delete-all is

@@ -88,30 +88,70 @@ class TestExplorer(WebTestCase):
                          row(BRIGHTNESS), value)
         self.wait_text(row(BRIGHTNESS) + " .editor", "17")
 
+    def answer(self, path):
+        return row(path) + " .answer"
+
     def test_refused_value_shows_device_answer(self):
         self.open_node(PANEL)
         self.device.qvp_write("33CTbri", "CTbri")
         self.wait_js("return document.querySelector(arguments[0]).dataset.value === '33'", row(BRIGHTNESS))
-        # Out of the leaf's limits: said before anything is sent, in words.
+        # Out of the leaf's limits: said at its row before anything is sent,
+        # in words, named.
         self.set_field(BRIGHTNESS, "500")
-        self.wait_js("return document.querySelector(arguments[0]).dataset.refused === 'true'", row(BRIGHTNESS))
-        answer = self.js("return document.querySelector(arguments[0] + ' .answer').textContent", row(BRIGHTNESS))
-        self.assertEqual(answer, "Out of range: 10 to 100. The device keeps 33.")
+        self.wait_said(self.answer(BRIGHTNESS), "lcdBrightness 500 was not sent: out of range: 10 to 100. The device keeps 33.")
         # The field shows the device's value again.
         self.wait_text(row(BRIGHTNESS) + " .editor", "33")
         self.assertEqual(self.device.qvp_read("CTbri"), "33")
         self.screenshot("explorer-refused")
+        # A good value answers it.
+        self.set_field(BRIGHTNESS, "34")
+        self.device.wait_value("CTbri", "34")
+        self.wait_js("return document.querySelector(arguments[0]).textContent === ''", self.answer(BRIGHTNESS))
         # A value the device itself refuses (a label longer than it keeps):
         # its answer in words, never the protocol's code.
         label = "DeviceObject/system/@props/label"
         self.open_node("DeviceObject/system/@props")
         self.wait_js("return document.querySelector(arguments[0]).dataset.value === '\"CASTREL\"'", row(label))
         self.set_field(label, "X" * 40)
-        self.wait_js("return document.querySelector(arguments[0]).dataset.refused === 'true'", row(label))
-        answer = self.js("return document.querySelector(arguments[0] + ' .answer').textContent", row(label))
-        self.assertEqual(answer, "The device refused this value.")
+        self.wait_said(self.answer(label), 'label "%s… was refused by the device: it refused this value.' % ("X" * 22))
         self.assertNotRegex(self.js("return document.getElementById('page-explorer').innerText"), r"\bE1\d\b")
         self.assertEqual(self.device.qvp_read("DVlab"), '"CASTREL"')
+
+    def test_late_refusal_beside_a_later_edit_and_a_link_failure_gone(self):
+        """A row's write held and refused late, another row's edit made
+        meanwhile (it waits behind the held one, then goes through): the
+        refusal is said at its row, named, and stands beside the other's; a
+        write failed as a link that broke is said until the next write the
+        device answers."""
+        from webui import HeldRequests
+        self.open_node(PANEL)
+        self.wait_js("return document.querySelector(arguments[0]).dataset.value !== undefined", row(BRIGHTNESS))
+        standby = PANEL + "/lcdStandby"
+        held = HeldRequests(self.driver, "*/api/replace*", "lcdBrightness")
+        try:
+            self.set_field(BRIGHTNESS, "45")
+            held.wait()
+            self.set_field(standby, "30MIN")
+            held.refuse(500)
+            self.device.wait_value("CTlst", "2")
+            self.wait_said(self.answer(BRIGHTNESS), "lcdBrightness 45 was refused by the web server: the request failed (HTTP 500).")
+            self.assertEqual(self.said(self.answer(standby)), [])
+            # It stands through another edit of the other row.
+            self.set_field(standby, "5MIN")
+            self.device.wait_value("CTlst", "0")
+            self.assertEqual(self.said(self.answer(BRIGHTNESS)), ["lcdBrightness 45 was refused by the web server: the request failed (HTTP 500)."])
+            self.screenshot("explorer-late-refusal", show=row(BRIGHTNESS))
+            # A write failed as a broken link: said, and gone once a write is answered.
+            self.set_field(BRIGHTNESS, "46")
+            held.fail()
+            self.wait_said(self.answer(BRIGHTNESS), "lcdBrightness 46 was not done: the web server cannot be reached.")
+        finally:
+            held.close()
+        self.set_field(standby, "30MIN")
+        self.device.wait_value("CTlst", "2")
+        self.wait_js("return document.querySelector(arguments[0]).textContent === ''", self.answer(BRIGHTNESS))
+        self.set_field(standby, "5MIN")
+        self.device.wait_value("CTlst", "0")
 
     def test_read_only_leaf_and_dimension_items(self):
         self.open_node(CARD)

@@ -121,7 +121,8 @@ class TestInputs(WebTestCase):
         wait_until(lambda: get(self.session, crop + "left") == width - 100, 30, "left crop")
         type_over(self.driver, field("right") + " input", "100")
         self.wait_js("return document.querySelector(arguments[0] + ' .op-field-note').textContent === arguments[1]", field("right"),
-                     "Nothing would be left of the picture's width: right 100 px and left %d px crop %d px of %d px." % (width - 100, width, width))
+                     "Right 100 px was not sent: nothing would be left of the picture's width: right 100 px and left %d px crop %d px of %d px."
+                     % (width - 100, width, width))
         self.assertEqual(get(self.session, crop + "right"), 0)
         self.screenshot("inputs-crop-refused", show=field("right"))
         put(self.session, crop + "left", 0)

@@ -45,7 +45,7 @@ class TestLuts(WebTestCase):
         self.set_field("label", "Warm look", "input")
         # A colour space the device refuses for a conversion LUT: the field says so.
         self.set_field("fromColorSpace", "YCBCR_BT709_LIMITED_SCALE", "select")
-        self.wait_css(PAGE + " .op-field.op-refused[data-path$='conversion/import/cmd/@props/fromColorSpace']")
+        self.wait_css(PAGE + " .op-field[data-path$='conversion/import/cmd/@props/fromColorSpace'] .op-failing")
         self.set_field("fromColorSpace", "RGB_2020_FULL_SCALE", "select")
         self.set_field("toColorSpace", "RGB_FULL_SCALE", "select")
         wait_until(lambda: get(self.session, "lutLibraries/conversion/import/cmd/@props/toColorSpace") == "RGB_FULL_SCALE", 30, "import colour space")

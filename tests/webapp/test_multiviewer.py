@@ -6,7 +6,7 @@ widgets' names stay on their widgets, none over a widget beside it."""
 import re
 
 from operator_setup import drag, qvp_at, type_over, wait_qvp_at
-from webui import WebTestCase, main
+from webui import HeldRequests, WebTestCase, main
 
 PAGE = "#page-multiviewer"
 
@@ -92,10 +92,12 @@ class TestMultiviewer(WebTestCase):
         rect = PAGE + " .op-rect[data-id='3'] rect"
         type_over(self.driver, self.field("posH") + " input", "1800")
         self.wait_js("return document.querySelector(arguments[0] + ' .op-field-note').textContent === arguments[1]", self.field("posH"),
-                     "Off the canvas: Position H 1800 px and width 320 px end at 2120 px; the canvas is 1920 px wide.")
+                     "Position H 1800 px was not sent: off the canvas: Position H 1800 px and width 320 px end at 2120 px;"
+                     " the canvas is 1920 px wide.")
         type_over(self.driver, self.field("sizeH") + " input", "2000")
         self.wait_js("return document.querySelector(arguments[0] + ' .op-field-note').textContent === arguments[1]", self.field("sizeH"),
-                     "Off the canvas: Position H 960 px and width 2000 px end at 2960 px; the canvas is 1920 px wide.")
+                     "Width 2000 px was not sent: off the canvas: Position H 960 px and width 2000 px end at 2960 px;"
+                     " the canvas is 1920 px wide.")
         self.assertEqual((qvp_at(self.device, "0,3", "MVwph"), qvp_at(self.device, "0,3", "MVwsh")), ("960", "320"))
         self.assertEqual(self.js("return [document.querySelector(arguments[0]).getAttribute('x'), document.querySelector(arguments[0]).getAttribute('width')]", rect),
                          ["960", "320"])
@@ -108,21 +110,21 @@ class TestMultiviewer(WebTestCase):
         self.wait_js("return document.querySelector(arguments[0] + ' .op-field-note').textContent === ''", self.field("sizeH"))
         self.wait_js("return document.querySelector(arguments[0]).getAttribute('width') === '900'", rect)
         self.assertEqual(self.note("posH"), "")
-        self.assertFalse(self.js("return document.querySelector(arguments[0]).classList.contains('op-refused')", self.field("posH")))
+        self.assertIsNone(self.js("return document.querySelector(arguments[0] + ' .op-failing')", self.field("posH")))
         self.device.send("0,3,1000MVwph")
         self.wait_js("return document.querySelector(arguments[0] + ' .op-field-note').textContent === ''"
-                     " && !document.querySelector(arguments[0]).classList.contains('op-refused')", self.field("posH"))
+                     " && !document.querySelector(arguments[0] + ' .op-failing')", self.field("posH"))
         self.wait_js("return document.querySelector(arguments[0]).getAttribute('x') === '1000'", rect)
         # An out-of-range entry's note goes with a good edit of its field.
         type_over(self.driver, self.field("sizeV") + " input", "50")
-        self.wait_js("return document.querySelector(arguments[0] + ' .op-field-note').textContent.startsWith('Out of range')", self.field("sizeV"))
+        self.wait_js("return document.querySelector(arguments[0] + ' .op-field-note').textContent.startsWith('Height 50 was not sent: out of range')", self.field("sizeV"))
         type_over(self.driver, self.field("sizeV") + " input", "300")
         wait_qvp_at(self.device, "0,3", "MVwsv", "300")
         self.wait_js("return document.querySelector(arguments[0] + ' .op-field-note').textContent === ''", self.field("sizeV"))
         # And with a later edit of another field: out of range at Position V,
         # then Height sent.
         type_over(self.driver, self.field("posV") + " input", "99999")
-        self.wait_js("return document.querySelector(arguments[0] + ' .op-field-note').textContent.startsWith('Out of range')", self.field("posV"))
+        self.wait_js("return document.querySelector(arguments[0] + ' .op-field-note').textContent.startsWith('Position V 99999 was not sent: out of range')", self.field("posV"))
         type_over(self.driver, self.field("sizeV") + " input", "280")
         wait_qvp_at(self.device, "0,3", "MVwsv", "280")
         self.wait_js("return document.querySelector(arguments[0] + ' .op-field-note').textContent === ''", self.field("posV"))
@@ -130,6 +132,43 @@ class TestMultiviewer(WebTestCase):
         self.device.send("0,3,960MVwph")
         self.device.send("0,3,320MVwsh")
         self.device.send("0,3,270MVwsv")
+
+
+    def test_d_a_late_refusal_beside_a_later_edit(self):
+        """Widget 4's Position H held and refused late while its Height is
+        edited (that edit waits behind the held one, then goes): the refusal
+        is said at Position H, named, and stands beside Height's edits; a
+        write failed as a broken link is said at its field until a later
+        write is answered, the link being back."""
+        self.device.send("0,3,960MVwph")
+        self.device.send("0,3,300MVwsv")
+        wait_qvp_at(self.device, "0,3", "MVwsv", "300")
+        self.open_page()
+        self.choose_widget("3")
+        refused = "Position H 1000 px was refused by the web server: the request failed (HTTP 500)."
+        held = HeldRequests(self.driver, "*/api/replace*", "control/@props/posH")
+        try:
+            type_over(self.driver, self.field("posH") + " input", "1000")
+            held.wait()
+            type_over(self.driver, self.field("sizeV") + " input", "280")
+            held.refuse(500)
+            wait_qvp_at(self.device, "0,3", "MVwsv", "280")
+            self.wait_said(self.field("posH") + " .op-field-said", refused)
+            self.assertEqual(self.note("sizeV"), "")
+            type_over(self.driver, self.field("sizeV") + " input", "270")
+            wait_qvp_at(self.device, "0,3", "MVwsv", "270")
+            self.assertEqual(self.said(self.field("posH") + " .op-field-said"), [refused])
+            self.assertEqual(self.js("return document.querySelector(arguments[0] + ' input').value", self.field("posH")), "960")
+            self.screenshot("multiviewer-late-refusal", show=self.field("posH"))
+            type_over(self.driver, self.field("posH") + " input", "1010")
+            held.fail()
+            self.wait_said(self.field("posH") + " .op-field-said", "Position H 1010 px was not done: the web server cannot be reached.")
+        finally:
+            held.close()
+        self.assertEqual(qvp_at(self.device, "0,3", "MVwph"), "960")
+        type_over(self.driver, self.field("sizeV") + " input", "300")
+        wait_qvp_at(self.device, "0,3", "MVwsv", "300")
+        self.wait_js("return document.querySelector(arguments[0] + ' .op-field-note').textContent === ''", self.field("posH"))
 
 
 if __name__ == "__main__":

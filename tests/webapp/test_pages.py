@@ -254,16 +254,17 @@ class TestPages(WebTestCase):
         """1280x800 at 200 % zoom (640x400 of the page's pixels, kept as
         screenshots) and 1024x768: every page and tab with its header within
         a fifth of the height, no sideways scroll of the page, and every
-        control it draws reachable and not covered."""
+        control it draws reachable and not covered; the Explorer also at
+        1024x768 zoomed to 200 % (512x384)."""
         faults, counted = {}, {}
         try:
-            for width, height, scale in ((640, 400, 2), (1024, 768, 1)):
+            for width, height, scale, pages in ((640, 400, 2, None), (1024, 768, 1, None), (512, 384, 2, ["explorer"])):
                 self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
                                             {"width": width, "height": height, "deviceScaleFactor": scale, "mobile": False})
                 self.driver.get("about:blank")
                 self.open("")
                 self.assertEqual(self.js("return [innerWidth, devicePixelRatio]"), [width, scale])
-                for page in self.pages():
+                for page in pages or self.pages():
                     self.visit(page)
                     for tab in self.tabs(page):
                         if tab:
@@ -274,7 +275,8 @@ class TestPages(WebTestCase):
                         if found["faults"]:
                             faults[view] = found["faults"]
                         if scale == 2:
-                            self.screenshot("zoom200-%s%s" % (page, "-" + tab if tab else ""))
+                            self.screenshot("zoom200-%s%s%s" % ("" if width == 640 else "%dx%d-" % (width, height),
+                                                                page, "-" + tab if tab else ""))
         finally:
             self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
                                         {"width": 1280, "height": 800, "deviceScaleFactor": 1, "mobile": False})

@@ -344,9 +344,10 @@ class TestScreens(WebTestCase):
         opacity = "%g" % (round(int(device["PRalp"]) * 100 / 256 * 10) / 10)
         width, pos_h = ("%d" % qvp_float(device[code]) for code in ("PRsih", "PRpoh"))
         cases = [
-            ("opacity/@props/opacity", "150", "Out of range: 0-100 %. The device keeps " + opacity + " %.", opacity),
-            ("position/@props/sizeH", "-50", "Out of range: 0-65535 px. The device keeps " + width + " px.", width),
-            ("position/@props/posH", "9999999", "Out of range: -131072 to 131072 px. The device keeps " + pos_h + " px.", pos_h),
+            ("opacity/@props/opacity", "150", "Opacity 150 was not sent: out of range: 0-100 %. The device keeps " + opacity + " %.", opacity),
+            ("position/@props/sizeH", "-50", "Width -50 was not sent: out of range: 0-65535 px. The device keeps " + width + " px.", width),
+            ("position/@props/posH", "9999999", "Position H 9999999 was not sent: out of range: -131072 to 131072 px."
+             " The device keeps " + pos_h + " px.", pos_h),
         ]
         for leaf, typed, said, kept in cases:
             with self.subTest(field=leaf):
@@ -548,18 +549,18 @@ class TestScreens(WebTestCase):
         self.type_in("opacity/@props/opacity", "50.5")
         wait_qvp_at(self.device, index, "PRalp", "129")
         self.wait_js("return document.querySelector(arguments[0] + ' .op-field-note').textContent === arguments[1]", self.field("opacity/@props/opacity"),
-                     "Set to 50.4 %, the nearest the device takes (steps of 0.39 %).")
+                     "Opacity set to 50.4 %, the nearest the device takes (steps of 0.39 %).")
         take_up = PAGE + " .op-controls .op-field[data-path$='takeUpTime']"
         type_over(self.driver, take_up + " input", "0.15")
         wait_qvp_at(self.device, "0", "SGtup", "2")
         self.wait_js("return document.querySelector(arguments[0] + ' .op-field-note').textContent === arguments[1]", take_up,
-                     "Set to 0.2 s, the nearest the device takes (steps of 0.1 s).")
+                     "Take up set to 0.2 s, the nearest the device takes (steps of 0.1 s).")
         # Top 100 % with bottom 60 %: nothing left of the source.
         self.type_in("cropping/classic/@props/bottom", "60")
         wait_qvp_at(self.device, index, "PRcpb", "39321")
         self.type_in("cropping/classic/@props/top", "100")
         self.wait_js("return document.querySelector(arguments[0] + ' .op-field-note').textContent === arguments[1]", self.field("cropping/classic/@props/top"),
-                     "Nothing would be left of the picture's height: top 100 % and bottom 60 % crop 160 % of 100 %.")
+                     "Top 100 % was not sent: nothing would be left of the picture's height: top 100 % and bottom 60 % crop 160 % of 100 %.")
         self.assertEqual(qvp_now(self.session, index, "PRcpt"), "0")
         self.assertEqual(self.js("return document.querySelector(arguments[0] + ' .op-unit').textContent", self.field("timing/@props/ratio")), "% of take")
         self.assertEqual(self.js("return document.querySelector(arguments[0] + ' input').value", self.field("timing/@props/ratio")), "50")

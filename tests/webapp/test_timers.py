@@ -241,8 +241,8 @@ class TestTimers(WebTestCase):
                 wait_qvp_at(self.device, "2", "TIcdu", str(seconds))
                 self.wait_js("const i = document.querySelector(arguments[0] + ' input'); return i !== null && i.value === arguments[1]", field, shown)
                 self.wait_time("TIMER_3", shown + " left")
-        for typed, said in (("24:00:00", "Out of range: 0:00 to 23:59:59. The device keeps 1:15."),
-                            ("1:75", "Not a time: m:ss, h:mm:ss or seconds, 0:00 to 23:59:59. The device keeps 1:15.")):
+        for typed, said in (("24:00:00", "Duration 24:00:00 was not sent: out of range: 0:00 to 23:59:59. The device keeps 1:15."),
+                            ("1:75", "Duration 1:75 was not sent: not a time: m:ss, h:mm:ss or seconds, 0:00 to 23:59:59. The device keeps 1:15.")):
             with self.subTest(typed=typed):
                 type_over(self.driver, field + " input", typed)
                 self.wait_js("return document.querySelector(arguments[0] + ' .op-field-note').textContent === arguments[1]", field, said)

@@ -218,10 +218,12 @@ class Session:
 
 
 class Device:
-    """draxim on a session, with a QVP client."""
+    """draxim on a session, with a QVP client; env: more of draxim's
+    environment (its starts after a reboot too)."""
 
-    def __init__(self, session):
+    def __init__(self, session, env=None):
         self.session = session
+        self.env = dict(env or {})
         self.process = None
         self.sock = None
         self.buffer = b""
@@ -258,7 +260,7 @@ class Device:
 
     def _start_once(self):
         log = open(os.path.join(self.session.home, "draxim.log"), "ab")
-        self.process = subprocess.Popen([DRAXIM, self.session.path + "/"], env=self.session.environment(),
+        self.process = subprocess.Popen([DRAXIM, self.session.path + "/"], env={**self.session.environment(), **self.env},
                                         stdout=log, stderr=subprocess.STDOUT, cwd=self.session.home)
         log.close()
         self.sock = wait_until(self._connect, START_TIMEOUT, "QVP port")
@@ -781,9 +783,14 @@ class DeviceTestCase(unittest.TestCase):
 class WebTestCase(unittest.TestCase):
     """One device and one browser for the tests of a class (its OPEN_FILES:
     the browser's limit of file descriptors, see browser(); browser_args():
-    more of the browser's command line, once the device runs)."""
+    more of the browser's command line, once the device runs;
+    environment(session): more of draxim's environment)."""
 
     OPEN_FILES = None
+
+    @classmethod
+    def environment(cls, session):
+        return {}
 
     @classmethod
     def browser_args(cls):
@@ -795,7 +802,7 @@ class WebTestCase(unittest.TestCase):
         # after this one (a device left running otherwise).
         cls.session = Session()
         cls.addClassCleanup(cls.session.cleanup)
-        cls.device = Device(cls.session)
+        cls.device = Device(cls.session, cls.environment(cls.session))
         cls.addClassCleanup(cls.device.stop)
         cls.device.start()
         cls.driver = browser(cls.session, open_files=cls.OPEN_FILES, args=cls.browser_args())

@@ -1,8 +1,11 @@
 // Fields generated from the device schema, bound to live values: a change
-// is written through the API, a refused value shows the device's answer and
-// the field returns to the device's value.
+// is written through the API, its outcome said at the field (outcomes.js,
+// named by the field and the value), and the field returns to the
+// device's value. The field's own words (its limit, an edit the device
+// changed under it or that was not sent) are said beside.
 
 import { element, clear, LEAVING } from './dom.js';
+import { act, answered, notSent, refuse, withdraw } from './outcomes.js';
 import { literalLabel, ipAddress, FIELD_NAMES as NAMES, unitOf, clockText } from './labels.js';
 
 /**
@@ -140,10 +143,12 @@ export async function request(live, p) {
  * @property {Leaf} entry
  * @property {string} name
  * @property {Unit | null | undefined} unit
- * @property {HTMLElement} note where a refusal or a wrong entry is said
+ * @property {HTMLElement} note where the field's words and its outcomes are said
  * @property {HTMLElement} wrap the field
  * @property {FieldOptions} options
- * @property {(value: Value) => Promise<void>} write
+ * @property {(value: Value, taken?: (value: Value) => string) => Promise<void>} write taken: what to say of the value
+ *   the device took
+ * @property {(typed: string, why: string) => void} refused says that what was typed is refused by the page
  */
 
 /**
@@ -198,7 +203,7 @@ function flagsControl({ entry, options, write }) {
 // and the device's value shown again.
 /**
  * @typedef {{ value?: Value, why?: string, taken?: (value: Value) => string }} Parsed what was typed: the value to write
- *   (and, when the device cannot hold it as typed, what to say of the value it took), or why not
+ *   (and, when the device cannot hold it as typed, what to say of the value it took after the field's name), or why not
  * @typedef {object} Typed
  * @property {(value: Value) => string} show the device's value as the field shows it
  * @property {(text: string) => Parsed} parse
@@ -211,7 +216,7 @@ function flagsControl({ entry, options, write }) {
  * @param {Typed} typed
  * @returns {Control}
  */
-function typedControl({ live, p, entry, unit, note, wrap, write }, input, { show, parse, said }) {
+function typedControl({ live, p, entry, unit, note, wrap, write, refused }, input, { show, parse, said }) {
   /** @type {{ base: Value, held?: string } | null} the device's value when the operator began typing; held: why an edit carried over from another field waits */
   let editing = null;
   const deviceText = (/** @type {Value} */ v) => (said ? said(v) : valueText(entry, v, unit));
@@ -230,13 +235,11 @@ function typedControl({ live, p, entry, unit, note, wrap, write }, input, { show
     if (editing.held && !meant) { settle(`${typedText.trim() || 'Yours'} was not sent: ${editing.held}`); return; }
     if (conflict() && !meant) { settle(`${typedText.trim() || 'Yours'} was not sent: the device changed it to ${deviceText(live.value(p))} meanwhile.`); return; }
     const got = parse(typedText);
-    if (got.why !== undefined) { settle(''); markRefused(wrap, note, `${got.why}. The device keeps ${deviceText(live.value(p))}.`, live.value(p), true); return; }
+    if (got.why !== undefined) { settle(''); refused(typedText.trim(), `${got.why}. The device keeps ${deviceText(live.value(p))}.`); return; }
     editing = null;
     sent = typedText;
     wrap.classList.remove('op-conflict');
-    const done = write(/** @type {Value} */ (got.value));
-    const { taken } = got;
-    if (taken) done.then(() => { if (!wrap.classList.contains('op-refused')) setNote(note, taken(live.value(p))); });
+    write(/** @type {Value} */ (got.value), got.taken);
   };
   const begin = () => { if (!editing) editing = { base: live.value(p) }; };
   input.addEventListener('input', () => { sent = null; begin(); });
@@ -288,43 +291,22 @@ function typedControl({ live, p, entry, unit, note, wrap, write }, input, { show
 }
 
 /**
- * Says a refusal at a field; it goes once the device's value is another
- * than the one kept (see field()). One of the page's (here: nothing was
- * sent) also goes at the next edit sent from another field of the page.
+ * A field's line of outcomes (inside its note).
  * @param {HTMLElement} wrap
- * @param {HTMLElement} note
- * @param {string} text
- * @param {Value} kept
- * @param {boolean} [here] refused by the page before anything was sent
  */
-function markRefused(wrap, note, text, kept, here = false) {
-  wrap.classList.add('op-refused');
-  setNote(note, text);
-  wrap.dataset.refusedAt = JSON.stringify(kept ?? null);
-  if (here) wrap.dataset.refusedHere = 'true';
-}
+const lineOf = (wrap) => /** @type {HTMLElement | null} */ (wrap.querySelector(':scope > .op-field-note > .op-field-said'));
 
 /**
- * The refusal said at a field goes.
+ * What a field's line said goes once the device's value is another than
+ * the one its failure kept (see field()).
  * @param {HTMLElement} wrap
- * @param {HTMLElement} note
- */
-function dropRefusal(wrap, note) {
-  delete wrap.dataset.refusedAt;
-  delete wrap.dataset.refusedHere;
-  wrap.classList.remove('op-refused');
-  if (!wrap.classList.contains('op-conflict')) setNote(note, atRest(note));
-}
-
-/**
- * A refusal said at a field goes when the field's value changed since.
- * @param {HTMLElement} wrap
- * @param {HTMLElement} note
  * @param {Value} v the device's value now
  */
-function clearRefusal(wrap, note, v) {
-  if (wrap.dataset.refusedAt === undefined || wrap.dataset.refusedAt === JSON.stringify(v ?? null)) return;
-  dropRefusal(wrap, note);
+function clearRefusal(wrap, v) {
+  const line = lineOf(wrap);
+  if (!line || wrap.dataset.refusedAt === undefined || wrap.dataset.refusedAt === JSON.stringify(v ?? null)) return;
+  delete wrap.dataset.refusedAt;
+  answered(line, wrap.dataset.path || '');
 }
 
 // An edit sent: what the page refused at its other fields (a value out of
@@ -332,9 +314,9 @@ function clearRefusal(wrap, note, v) {
 /** @param {HTMLElement} wrap */
 function dropRefusalsBeside(wrap) {
   const page = wrap.closest('.page') || document;
-  for (const other of page.querySelectorAll(".op-field[data-refused-here='true']")) {
-    const note = other !== wrap && other.querySelector('.op-field-note');
-    if (note) dropRefusal(/** @type {HTMLElement} */ (other), /** @type {HTMLElement} */ (note));
+  for (const other of page.querySelectorAll('.op-field')) {
+    const line = other !== wrap && lineOf(/** @type {HTMLElement} */ (other));
+    if (line) withdraw(line);
   }
 }
 
@@ -343,14 +325,16 @@ function dropRefusalsBeside(wrap) {
 /** @param {HTMLElement} note */
 const atRest = (note) => note.dataset.rest || '';
 
-// A field's note; its note at rest (a limit not reached) reads plain, what
-// asks for the operator's attention as a warning.
+// A field's words in its note (beside its outcomes); at rest (a limit not
+// reached) they read plain, what asks for the operator's attention as a
+// warning.
 /**
  * @param {HTMLElement} note
  * @param {string} text
  */
 function setNote(note, text) {
-  note.textContent = text;
+  const words = note.querySelector(':scope > .op-field-words') || note;
+  words.textContent = text;
   note.classList.toggle('op-plain', text !== '' && text === note.dataset.rest);
 }
 
@@ -417,7 +401,7 @@ function numberControl(f) {
       if ((entry.min !== undefined && value < entry.min) || (entry.max !== undefined && value > entry.max)) return { why: `Out of range: ${rangeText(entry, unit)}` };
       // A value between two of the device's steps: said as the one it took.
       if (unit && scale !== 1 && scaled(value, scale) !== number) {
-        return { value, taken: (v) => `Set to ${valueText(entry, v, unit)}, the nearest the device takes (steps of ${Number(scale.toPrecision(2))} ${unit[0]}).` };
+        return { value, taken: (v) => `set to ${valueText(entry, v, unit)}, the nearest the device takes (steps of ${Number(scale.toPrecision(2))} ${unit[0]}).` };
       }
       return { value };
     },
@@ -583,35 +567,58 @@ function controlFor(f, writable) {
 }
 
 /**
+ * The name of a field's write of Value, as its outcome says it: the field
+ * and the value ("Position H 520 px").
+ * @param {string} name
+ * @param {Leaf} entry
+ * @param {Value} value
+ * @param {(value: Value) => string} said
+ */
+function writeName(name, entry, value, said) {
+  if (entry.type === 'BOOL') return `${name} ${value ? 'on' : 'off'}`;
+  const text = said(value);
+  return `${name} ${entry.type === 'STRING' ? `"${text.length > 24 ? text.slice(0, 23) + '…' : text}"` : text}`;
+}
+
+/**
  * The write of a field's value: refused by the guard, or written and the
- * device's answer said; the field shows the device's value after. Nothing
- * is sent while the device is away (the page is read-only then).
+ * device's answer said at the field's line (outcomes.js, keyed by the
+ * path: a later write of the field answers an earlier one); the field
+ * shows the device's value after. Nothing is sent while the device is
+ * away (the page is read-only then).
  * @param {Live} live
  * @param {Path} p
- * @param {{ wrap: HTMLElement, note: HTMLElement, options: FieldOptions, render: () => ((value: Value) => void),
- *   said: (value: Value) => string }} field
+ * @param {{ wrap: HTMLElement, note: HTMLElement, line: HTMLElement, label: string, name: (value: Value) => string,
+ *   options: FieldOptions, render: () => ((value: Value) => void), said: (value: Value) => string }} field
  */
-function fieldWriter(live, p, { wrap, note, options, render, said }) {
-  /** @param {Value} value */
-  return async (value) => {
+function fieldWriter(live, p, { wrap, note, line, label, name, options, render, said }) {
+  /**
+   * @param {Value} value
+   * @param {(value: Value) => string} [taken]
+   */
+  return async (value, taken) => {
     setNote(note, atRest(note));
-    wrap.classList.remove('op-refused');
     delete wrap.dataset.refusedAt;
-    delete wrap.dataset.refusedHere;
     // A guard may forbid the write (its reason is shown in place of it).
     const why = options.guard && options.guard(value, p);
     if (why || (live.device.isUp && !live.device.isUp())) {
-      if (why) markRefused(wrap, note, why, live.value(p), true);
+      if (why) {
+        wrap.dataset.refusedAt = JSON.stringify(live.value(p) ?? null);
+        refuse(line, name(value), notSent(name(value), why), { key: p });
+      }
       render()(live.value(p));
       return;
     }
     dropRefusalsBeside(wrap);
-    try {
+    const done = await act(line, name(value), async (say) => {
       const frame = await live.set(p, value);
-      if (frame && frame.refused) markRefused(wrap, note, `Refused: the device keeps ${said(frame.value)}.`, frame.value);
-    } catch (e) {
-      markRefused(wrap, note, (e instanceof Error && e.message) || String(e), live.value(p));
-    }
+      if (frame && frame.refused) {
+        wrap.dataset.refusedAt = JSON.stringify(frame.value ?? null);
+        say(`${name(value)} was refused: the device keeps ${said(frame.value)}.`, 'error');
+      } else if (taken) say(`${label} ${taken(live.value(p))}`, 'ok');
+      return true;
+    }, { key: p });
+    if (!done) wrap.dataset.refusedAt = JSON.stringify(live.value(p) ?? null);
     render()(live.value(p));
   };
 }
@@ -645,18 +652,30 @@ const unitFor = (p, entry, options) => (options.clock ? null : options.unit || u
 export function field(live, schema, p, options = {}) {
   const entry = /** @type {Leaf} */ (entryOf(schema, p) || { type: 'STRING', writable: true });
   const name = options.label || humanName(p.split('/').pop());
-  const note = element('span', { class: 'op-field-note' });
+  // The field's words, then what its writes came to.
+  const line = element('span', { class: 'op-field-said' });
+  const note = element('span', { class: 'op-field-note' }, element('span', { class: 'op-field-words' }), line);
   const wrap = element('label', { class: 'op-field', dataset: { path: p } }, element('span', { class: 'op-field-name' }, name));
   const writable = entry.writable !== false && !options.readOnly;
   /** @type {Control | null} */
   let control = null;
   const unit = unitFor(p, entry, options);
-  const write = fieldWriter(live, p, {
-    wrap, note, options, render: () => (control ? control.render : () => {}), said: (v) => valueText(entry, v, unit),
-  });
   const isRequest = /^x[A-Z]/.test(p.split('/').pop() || '') && entry.type === 'BOOL';
+  /** @param {Value} v */
+  const said = (v) => valueText(entry, v, unit);
+  /** @param {Value} v */
+  const actionName = (v) => (isRequest ? name : writeName(name, entry, v, said));
+  const write = fieldWriter(live, p, {
+    wrap, note, line, label: name, name: actionName, options, render: () => (control ? control.render : () => {}), said,
+  });
+  /** @type {(typed: string, why: string) => void} */
+  const refused = (typed, why) => {
+    wrap.dataset.refusedAt = JSON.stringify(live.value(p) ?? null);
+    const action = `${name} ${typed || '(empty)'}`;
+    refuse(line, action, notSent(action, why), { key: p });
+  };
   /** @type {FieldParts} */
-  const parts = { live, p, entry, name, unit, note, wrap, options, write };
+  const parts = { live, p, entry, name, unit, note, wrap, options, write, refused };
   control = isRequest && writable ? requestControl(parts) : controlFor(parts, writable);
   const { input, render } = control;
   if (isRequest && writable) wrap.replaceChildren(input, note);
@@ -664,7 +683,7 @@ export function field(live, schema, p, options = {}) {
   input.dataset.path = p;
   if (!isRequest) nameControl(input, name, unit);
   render(live.value(p));
-  const stop = live.watch(p, (/** @type {Path} */ lp, /** @type {Value} */ v) => { if (lp === p) { render(v); clearRefusal(wrap, note, v); flash(wrap); } });
+  const stop = live.watch(p, (/** @type {Path} */ lp, /** @type {Value} */ v) => { if (lp === p) { render(v); clearRefusal(wrap, v); flash(wrap); } });
   /** @type {any} */ (wrap).detach = stop;
   Object.assign(wrap, { pending: control.pending, resume: control.resume });
   return wrap;

@@ -14,7 +14,10 @@
 //   waits for the device.
 // - refuse(line, name, text): the page refuses the action before sending
 //   it (a check of its own, at the click): said, in the error's colour, and
-//   gone at the next outcome.
+//   gone at the next outcome (or at withdraw(line): what it checked changed).
+// - A field's or a row's write is said at its own line, each with its key
+//   (its path): a failure there goes, besides, once the value it kept is
+//   changed (answered(line, key)).
 // - note(line, text, kind): a word about no action (a "No" to a question):
 //   it goes at the next outcome said there; note(line, '') takes the words
 //   off the line, its standing failures kept. shows(line, text, kind): what
@@ -38,12 +41,17 @@
  * @property {boolean} waiting an action's "waiting for the device"
  * @property {boolean} [read] a background read's failure
  * @property {boolean} [display] what the device says of a request (shows())
+ * @property {boolean} [refused] the page's refusal (refuse())
  * @typedef {{ entries: Entry[], last: Map<string, number>, ok: Map<string, number> }} LineState
  *   last: when each action last began; ok: when the last of each that succeeded began
  */
 
 // Marks a line that says the link failed.
 export const AWAY = 'data-away';
+// Marks a line that says a failure.
+export const FAILING = 'op-failing';
+// Marks every line said on (a page's status line, a field's, a row's).
+const LINE = 'op-outcomes';
 
 // A line says this many things at most (the oldest go first, successes before failures).
 export const MOST = 5;
@@ -117,8 +125,11 @@ function draw(line, s) {
   }
   const newest = shown.reduce((/** @type {Entry | null} */ n, e) => (!n || e.at > n.at ? e : n), null);
   // The line takes the kind of what it said last (its other classes stay).
+  line.classList.add(LINE);
   line.classList.remove('op-ok', 'op-info', 'op-error');
   line.classList.add('op-' + (newest ? newest.kind : 'info'));
+  // Whether anything it says is a failure (a field marks its control).
+  line.classList.toggle(FAILING, shown.some((e) => e.kind === 'error'));
   const away = shown.some((e) => e.away);
   if (away) {
     line.setAttribute(AWAY, '');
@@ -231,11 +242,38 @@ export function shows(line, text, kind = 'info') {
  * @param {Element} line
  * @param {string} name
  * @param {string} text the reason, in the operator's words (a sentence)
+ * @param {{ key?: string }} [options] key: what makes two actions the same (the name)
  */
-export function refuse(line, name, text) {
+export function refuse(line, name, text, { key = name } = {}) {
   const began = ++clock;
-  stateOf(line).last.set(name, began);
-  put(line, { key: name, began, text, kind: 'error', stands: false, away: false, waiting: false });
+  stateOf(line).last.set(key, began);
+  put(line, { key, began, text, kind: 'error', stands: false, away: false, waiting: false, refused: true });
+}
+
+/**
+ * Action Name refused by the page, as the operator reads it.
+ * @param {string} name
+ * @param {string} why
+ */
+export const notSent = (name, why) => `${name} was not sent: ${sentence(lower(why))}`;
+
+/**
+ * What the page refused on Line goes (an action elsewhere changed what it
+ * checked: a field's range beside another's).
+ * @param {Element} line
+ */
+export function withdraw(line) {
+  drop(line, (e) => !!e.refused);
+}
+
+/**
+ * What action Key said on Line goes, its failures too: the value it was
+ * about changed since (the device's, by another operator).
+ * @param {Element} line
+ * @param {string} key
+ */
+export function answered(line, key) {
+  drop(line, (e) => e.key === key && !e.waiting);
 }
 
 /**
@@ -301,7 +339,7 @@ export function linkDown() {
  * @param {Element} container
  */
 export function settleLines(container) {
-  for (const line of container.querySelectorAll('.op-message')) drop(line, (e) => !e.stands && !e.waiting && !e.display);
+  for (const line of container.querySelectorAll('.op-message, .' + LINE)) drop(line, (e) => !e.stands && !e.waiting && !e.display);
 }
 
 /**

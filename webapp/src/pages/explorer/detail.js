@@ -1,7 +1,10 @@
 // The explorer's detail of the selected item: its leaves with their live
-// values, an editor for each, their type, limits and access.
+// values, an editor for each, their type, limits and access. A write's
+// outcome is said at its row (outcomes.js, keyed by the leaf's path), a
+// failed read on the detail's line.
 
 import { element } from '../../app/dom.js';
+import { act, answered, attempt, notSent, refuse } from '../../app/outcomes.js';
 import { editorFor } from './editors.js';
 import { kindOf } from './tree.js';
 import { Live } from '../../app/live.js';
@@ -13,7 +16,8 @@ import { Live } from '../../app/live.js';
  * @typedef {import('../../app/types.js').Leaf} Leaf
  * @typedef {import('../../app/types.js').SchemaTree} SchemaTree
  * @typedef {import('../../app/types.js').PageContext} PageContext
- * @typedef {{ tr: HTMLElement, editor: ReturnType<typeof editorFor>, answer: HTMLElement }} Row
+ * @typedef {{ tr: HTMLElement, editor: ReturnType<typeof editorFor>, answer: HTMLElement, name: string, kept?: string }} Row
+ *   answer: the row's line; kept: the value a failure said there left (it goes once the value is another)
  */
 
 const CHANGED_FLASH = [{ backgroundColor: 'var(--blue-darker)' }, { backgroundColor: 'transparent' }];
@@ -26,6 +30,12 @@ function limitsText(item) {
   if (item.maxLength) parts.push(`≤ ${item.maxLength} chars`);
   return parts.join(', ');
 }
+
+/**
+ * A value in an action's name, cut short.
+ * @param {string} text
+ */
+const short = (text) => (text.length > 24 ? text.slice(0, 23) + '…' : text);
 
 /**
  * The leaf at `steps` under an inner item's value.
@@ -56,6 +66,8 @@ export class DetailView {
     this.unsubscribe = null;
     // The detail shown last: answers for an earlier one are dropped.
     this.loadToken = 0;
+    // What the detail's reads came to.
+    this.status = element('div', { class: 'op-message status' });
   }
 
   /**
@@ -100,43 +112,54 @@ export class DetailView {
     if (!row) return;
     row.editor.set(value);
     row.tr.dataset.value = JSON.stringify(value);
+    if (row.kept !== undefined && row.kept !== row.tr.dataset.value) {
+      row.kept = undefined;
+      answered(row.answer, path);
+    }
     // Highlighted briefly, without forcing a layout now.
     if (flash) row.tr.animate(CHANGED_FLASH, { duration: 1200, easing: 'ease-out' });
   }
 
   /**
+   * What was typed at a row, refused before anything was sent.
    * @param {Path} path
-   * @param {string} text
+   * @param {string} typed
+   * @param {string} why
    */
-  showAnswer(path, text) {
+  refused(path, typed, why) {
     const row = this.rows.get(path);
     if (!row) return;
-    row.answer.textContent = text || '';
-    row.tr.dataset.refused = text ? 'true' : '';
+    row.kept = row.tr.dataset.value;
+    const name = `${row.name} ${short(typed.trim() || '(empty)')}`;
+    refuse(row.answer, name, notSent(name, why), { key: path });
   }
 
   /**
+   * Writes Value at the leaf Path; its outcome is said at the row.
    * @param {Path} path
    * @param {Value} value
    */
   async write(path, value) {
     const row = this.rows.get(path);
-    this.showAnswer(path, '');
-    try {
-      const echo = await this.device.replace(path, value);
-      if (echo.refused) {
-        this.showAnswer(path, `Refused: the device keeps ${JSON.stringify(echo.value)}.`);
-      }
-      if ('value' in echo && !echo.changes) this.showValue(path, echo.value);
-    } catch (error) {
-      const e = /** @type {import('../../app/device.js').DeviceError} */ (error);
-      this.showAnswer(path, e.message);
+    if (!row) return;
+    row.kept = undefined;
+    const name = `${row.name} ${short(JSON.stringify(value))}`;
+    const done = await act(row.answer, name, async (say) => {
       try {
-        this.showValue(path, await this.device.get(path));
-      } catch {
-        if (row) row.editor.reset();
+        const echo = await this.device.replace(path, value);
+        if (echo.refused) {
+          row.kept = JSON.stringify(echo.value);
+          say(`${name} was refused: the device keeps ${row.kept}.`, 'error');
+        }
+        if ('value' in echo && !echo.changes) this.showValue(path, echo.value);
+        return true;
+      } catch (error) {
+        // The editor shows the device's value again.
+        this.device.get(path).then((v) => this.showValue(path, v), () => row.editor.reset());
+        throw error;
       }
-    }
+    }, { key: path });
+    if (!done) row.kept = row.tr.dataset.value;
   }
 
   /**
@@ -145,7 +168,7 @@ export class DetailView {
    * @param {Path[]} paths
    * @param {number} token
    */
-  async loadValues(paths, token) {
+  loadValues(paths, token) {
     /** @type {Map<Path, Path[]>} */
     const groups = new Map();
     for (const path of paths) {
@@ -155,21 +178,26 @@ export class DetailView {
       members.push(path);
       groups.set(key, members);
     }
-    await Promise.all([...groups].map(async ([key, members]) => {
-      try {
-        if (members.length === 1 && members[0] === key) {
-          const value = await this.device.get(key);
-          if (token === this.loadToken) this.showValue(key, value);
-          return;
+    // One outcome for them all: a read that fails is said once its others are done.
+    return attempt(this.status, async () => {
+      /** @type {unknown[]} */
+      const failed = [];
+      await Promise.all([...groups].map(async ([key, members]) => {
+        try {
+          if (members.length === 1 && members[0] === key) {
+            const value = await this.device.get(key);
+            if (token === this.loadToken) this.showValue(key, value);
+            return;
+          }
+          await this.live.load(key);
+          if (token !== this.loadToken) return;
+          for (const path of members) this.showValue(path, this.live.value(path));
+        } catch (error) {
+          failed.push(error);
         }
-        await this.live.load(key);
-        if (token !== this.loadToken) return;
-        for (const path of members) this.showValue(path, this.live.value(path));
-      } catch (error) {
-        if (token !== this.loadToken) return;
-        for (const path of members) this.showAnswer(path, /** @type {Error} */ (error).message);
-      }
-    }));
+      }));
+      if (failed.length && token === this.loadToken) throw failed[0];
+    });
   }
 
   /**
@@ -193,15 +221,15 @@ export class DetailView {
     for (const leaf of leaves) {
       const item = /** @type {Leaf} */ (this.device.describeIn(this.schema, leaf)?.item);
       const name = leaf.split('/').pop() || leaf;
-      const editor = editorFor(item, (value) => this.write(leaf, value), name, (why) => this.showAnswer(leaf, why));
-      const answer = element('div', { class: 'refusal answer' });
+      const editor = editorFor(item, (value) => this.write(leaf, value), name, (typed, why) => this.refused(leaf, typed, why));
+      const answer = element('div', { class: 'op-message answer' });
       const tr = element('tr', { dataset: { path: leaf, type: item.type } },
         element('td', { class: 'leaf-name', title: leaf }, name),
         element('td', { class: 'leaf-value' }, editor.element, answer),
         element('td', { class: 'leaf-type' }, item.type === 'ENUM' ? item.enum : item.type),
         element('td', { class: 'leaf-limits' }, limitsText(item)),
         element('td', { class: 'leaf-access' }, item.writable ? 'read/write' : element('span', { class: 'readonly' }, 'read-only')));
-      this.rows.set(leaf, { tr, editor, answer });
+      this.rows.set(leaf, { tr, editor, answer, name });
       body.append(tr);
     }
     return element('table', { class: 'grid leaves' },
@@ -245,7 +273,7 @@ export class DetailView {
       return;
     }
     const title = found.element ? `${found.dims[found.dims.length - 1].value}` : path.split('/').pop() || '';
-    detail.append(element('h2', {}, title), this.breadcrumb(path));
+    detail.append(element('h2', {}, title), this.breadcrumb(path), this.status);
     const leaves = this.leavesOf(path);
     if (leaves.length === 0) {
       detail.append(...this.children(path));

@@ -10,7 +10,7 @@ import { literalLabel } from '../../app/labels.js';
  * @typedef {import('../../app/types.js').Leaf} Leaf
  * @typedef {import('../../app/types.js').Value} Value
  * @typedef {(value: Value) => void} Commit
- * @typedef {(why: string) => void} Refuse says why a value was not sent
+ * @typedef {(typed: string, why: string) => void} Refuse says why what was typed was not sent
  * @typedef {{ element: HTMLElement, set: (value: Value) => void, reset: () => void }} Editor
  */
 
@@ -86,11 +86,12 @@ function numberEditor(item, commit, refuse) {
   let last = null;
   input.addEventListener('change', () => {
     if (input.value === '') { input.value = last ?? ''; return; }
-    const value = Number(input.value);
-    // Out of the leaf's limits: said here, nothing sent, its value back.
+    const typed = input.value;
+    const value = Number(typed);
+    // Out of the leaf's limits: said at its row, nothing sent, its value back.
     if ((item.min !== undefined && value < item.min) || (item.max !== undefined && value > item.max)) {
       input.value = last ?? '';
-      refuse(`Out of range: ${item.min} to ${item.max}. The device keeps ${last}.`);
+      refuse(typed, `Out of range: ${item.min} to ${item.max}. The device keeps ${last}.`);
       return;
     }
     commit(value);
@@ -126,9 +127,10 @@ function textEditor(item, commit) {
 /**
  * @param {Leaf} item
  * @param {Commit} commit
+ * @param {Refuse} refuse
  * @returns {Editor}
  */
-function jsonEditor(item, commit) {
+function jsonEditor(item, commit, refuse) {
   const box = document.createElement('div');
   box.className = 'editor json';
   const area = document.createElement('textarea');
@@ -137,9 +139,7 @@ function jsonEditor(item, commit) {
   const apply = document.createElement('button');
   apply.type = 'button';
   apply.textContent = 'Apply';
-  const note = document.createElement('span');
-  note.className = 'refusal';
-  box.append(area, apply, note);
+  box.append(area, apply);
   /** @type {Value} */
   let last = null;
   apply.addEventListener('click', () => {
@@ -147,10 +147,9 @@ function jsonEditor(item, commit) {
     try {
       value = JSON.parse(area.value);
     } catch (e) {
-      note.textContent = 'not JSON: ' + /** @type {Error} */ (e).message;
+      refuse(area.value, 'Not JSON: ' + /** @type {Error} */ (e).message);
       return;
     }
-    note.textContent = '';
     commit(value);
   });
   return {
@@ -160,7 +159,7 @@ function jsonEditor(item, commit) {
       area.value = JSON.stringify(value);
       area.rows = Math.min(8, Math.max(1, Math.ceil(area.value.length / 60)));
     },
-    reset() { area.value = JSON.stringify(last); note.textContent = ''; },
+    reset() { area.value = JSON.stringify(last); },
   };
 }
 
@@ -177,7 +176,7 @@ export function editorFor(item, commit, name, refuse = () => {}) {
   else if (item.type === 'ENUM' && item.literals) editor = enumEditor(item, commit);
   else if (INTEGER.has(item.type) || item.type === 'FLOAT') editor = numberEditor(item, commit, refuse);
   else if (item.type === 'STRING') editor = textEditor(item, commit);
-  else editor = jsonEditor(item, commit);
+  else editor = jsonEditor(item, commit, refuse);
   if (!item.writable) {
     for (const control of editor.element.matches('input, select')
       ? [editor.element] : editor.element.querySelectorAll('textarea, button')) {
