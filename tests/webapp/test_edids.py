@@ -234,6 +234,8 @@ class TestEdids(WebTestCase):
         """A save whose read of the slot after its write answers late, once the operator has asked every
         user slot deleted: the line keeps saying the delete-all, not the save's check of a slot the
         delete-all emptied meanwhile ("was not saved")."""
+        # A page of its own: what earlier tests' saves said stands on the line.
+        self.driver.get("about:blank")
         self.open_page()
         status = PAGE + " [data-role='status']"
         self.hold_fetches(read="@items[/]13[/]status")
