@@ -138,6 +138,8 @@ class TestEdids(WebTestCase):
             self.pick("target", slot)
             self.click("save")
             wait_qvp_at(self.device, str(int(slot) - 1), "EBwst", "1")
+            # The save ends with its check of the slot: said before the next action.
+            self.wait_said(PAGE + " [data-role='status']", "Editing area saved into slot %s." % slot)
         self.wait_js("return document.querySelector(arguments[0] + \" tr[data-slot='12']\").textContent.includes('DP 4K60')", PAGE)
         self.assertFalse(self.js("return document.querySelector(arguments[0]).disabled", delete_all))
         self.assertEqual(self.why("deleteAllWhy"), "")
