@@ -72,12 +72,19 @@ const CHANGED = 'drx-startup-changed';
 
 /**
  * The device's start count, asked for (the device publishes its counters
- * only when asked).
+ * only when asked, a moment after it answers the request: a read right
+ * after may still find what it held before). Asked until two rounds agree.
  * @param {typeof import('./device.js')} device
  */
 async function startCount(device) {
-  await device.replace(path('system/counter/control/@props/xRefresh'), true);
-  return device.get(STARTS);
+  let last;
+  for (let round = 0; round < 4; round++) {
+    await device.replace(path('system/counter/control/@props/xRefresh'), true);
+    const count = await device.get(STARTS);
+    if (round > 0 && count === last) return count;
+    last = count;
+  }
+  return last;
 }
 
 /**
