@@ -276,8 +276,10 @@ CLASS_MAIN_BACKEND::CLASS_MAIN_BACKEND(CLASS_MAIN_WINDOW_IF *MainWindow, QObject
     connect(Work, &CLASS_FILE_WORK::SIGNAL_Progress, this, [this](int Done, int Total, QString const &Phase) {
         if (WorkText.isEmpty())
             return;
-        ShowStatus(Phase == "sync" ? QString("%1... storing %2 of %3 on the disk").arg(WorkText).arg(Done).arg(Total)
-                                   : QString("%1... %2 of %3 files").arg(WorkText).arg(Done).arg(Total));
+        ShowStatus(
+            Phase == "sync"
+                ? QString("%1... %2 of %3 files and folders stored on the disk").arg(WorkText).arg(Done).arg(Total)
+                : QString("%1... %2 of %3 files").arg(WorkText).arg(Done).arg(Total));
     });
     VersionSettings = new QSettings("versionsconfig", QSettings::IniFormat);
     ParseUpdaterConfFile();

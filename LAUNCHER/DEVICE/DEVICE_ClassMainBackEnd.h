@@ -129,8 +129,6 @@ public:
     void CancelWork() { Work->Cancel(); }
     // Runs Then once no file work is under way (at once when none is).
     void WhenIdle(std::function<void()> const &Then);
-    // The file work's progress, for the tests and the bench.
-    CLASS_FILE_WORK *FileWork() const { return Work; }
     void GeneratePortsForSession(int Index);
     QString GenerateOrderingNumber() const;
     // The ordering number of a configuration: empty for a model without one.

@@ -182,6 +182,8 @@ bool DEVICE_SyncPaths(QStringList const &Files, QStringList const &Folders, CLAS
     ::close(Probe);
     int const Total = Files.size() + Folders.size();
     int Done = 0;
+    if (Work != nullptr)
+        Work->Progress(Done, Total, "sync");
     for (QStringList const *List : {&Files, &Folders})
         for (QString const &Path : *List)
         {

@@ -273,7 +273,7 @@ bool DEVICE_Helprs_ExtractSessionArchive(QString const &ArchivePath, QString con
                 Line = Each.simplified().replace(Staging.path() + "/", QString());
         QvTracesLevelError(TRACE_LOCATION(HELPERS_FILE) + "unzip failed on " + ArchivePath + " : " + Line);
         if (Why != nullptr)
-            *Why = "it is damaged" + (Line.isEmpty() ? QString() : " (" + Line + ")");
+            *Why = "it is damaged" + (Line.isEmpty() ? QString() : ": " + Line);
     }
     // unzip gives folders their stored modes after writing into them: a
     // read-only folder would make a session nobody can delete.

@@ -262,7 +262,7 @@ private slots:
         QTest::newRow("cut short") << "cut short"
                                    << "it is not a zip archive, or it is cut short (its index at the end is missing)";
         QTest::newRow("bad CRC") << "overwritten"
-                                 << "it is damaged (";
+                                 << "it is damaged: S1/QV_APPS/noise.bin bad CRC ";
     }
 
     void damagedArchivesAreSaid()

@@ -878,6 +878,8 @@ private slots:
             Answered = true;
             SavedThen = !Sessions->Sessions().first()->Modified;
             StatusThen = Main->StatusLine()->text();
+            QVERIFY(QTest::qWaitForWindowExposed(Menu));
+            QTest::qWait(50);
             QByteArray Png;
             QBuffer Buffer(&Png);
             if (Buffer.open(QIODevice::WriteOnly) &&
@@ -903,7 +905,14 @@ private slots:
             QString const Folder = Sessions->Sessions().first()->Folder;
             QVERIFY(QFileInfo(Folder + "/settings.ini").isFile());
             QString const Resources = Sessions->VersionResourceFolder(Sessions->Sessions().first()->Config.value(0));
-            QCOMPARE(DEVICE_CountFiles(Folder), DEVICE_CountFiles(Resources) + 1);
+            auto const Files = [](QString const &Under) {
+                int Count = 0;
+                for (QDirIterator It(Under, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); It.hasNext();
+                     It.next())
+                    ++Count;
+                return Count;
+            };
+            QCOMPARE(Files(Folder), Files(Resources) + 1);
             QCOMPARE(Env.SessionFolders(), QStringList({QDir(Folder).dirName()}));
             QVERIFY(Main->StatusLine()->text().isEmpty());
             Settle();
