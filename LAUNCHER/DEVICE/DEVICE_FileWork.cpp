@@ -8,18 +8,23 @@
 #include <QMutex>
 #include <QThread>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
 QMutex FailureLock;
 long const FuseMagic = 0x65735546;
 int const ChunkBytes = 1 << 20;
+// Syncs under way at once where each file is synced on its own.
+int const ParallelSyncs = 8;
 
 QString Reason(int Error)
 {
@@ -181,23 +186,42 @@ bool DEVICE_SyncPaths(QStringList const &Files, QStringList const &Folders, CLAS
     }
     ::close(Probe);
     int const Total = Files.size() + Folders.size();
-    int Done = 0;
+    std::atomic<int> Done{0};
+    std::atomic<bool> Failed{false};
     if (Work != nullptr)
-        Work->Progress(Done, Total, "sync");
+        Work->Progress(0, Total, "sync");
+    // Each sync waits on the disk by itself: several under way at once (the
+    // disk serves them together) make a save of 275 entries at 1 s a sync
+    // take some 40 s rather than 280 (bench/launcher/save). The files first,
+    // then the folders that name them.
     for (QStringList const *List : {&Files, &Folders})
-        for (QString const &Path : *List)
-        {
-            if (Work != nullptr && Work->Cancelled())
-                return false;
-            if (int const Error = SyncOne(Path, List == &Folders))
+    {
+        std::atomic<int> Next{0};
+        auto const Step = [&]() {
+            for (int At = Next++; At < List->size(); At = Next++)
             {
+                if (Failed || (Work != nullptr && Work->Cancelled()))
+                    return;
+                if (int const Error = SyncOne(List->at(At), List == &Folders))
+                {
+                    Failed = true;
+                    if (Work != nullptr)
+                        Work->Fail(List->at(At) + ": " + Reason(Error));
+                    return;
+                }
                 if (Work != nullptr)
-                    Work->Fail(Path + ": " + Reason(Error));
-                return false;
+                    Work->Progress(++Done, Total, "sync");
             }
-            if (Work != nullptr)
-                Work->Progress(++Done, Total, "sync");
-        }
+        };
+        std::vector<std::thread> Helpers;
+        for (int I = 1; I < qMin(ParallelSyncs, int(List->size())); ++I)
+            Helpers.emplace_back(Step);
+        Step();
+        for (std::thread &Helper : Helpers)
+            Helper.join();
+        if (Failed || (Work != nullptr && Work->Cancelled()))
+            return false;
+    }
     return true;
 }
 

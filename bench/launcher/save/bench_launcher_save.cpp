@@ -84,8 +84,8 @@ int main(int argc, char *argv[])
         QDir().mkpath(Root);
         QProcess Disk;
         Disk.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        Disk.start(SLOWDISK_EXE, {Backing, Root, "--sync-ms", QString::number(SyncMs), "--write-ms", "5",
-                                  "--name-ms", "5"});
+        Disk.start(SLOWDISK_EXE,
+                   {Backing, Root, "--sync-ms", QString::number(SyncMs), "--write-ms", "5", "--name-ms", "5"});
         if (!Disk.waitForStarted(10000) || !WaitMounted(Disk))
         {
             std::fprintf(stderr, "bench_launcher_save: the slow disk did not mount\n");
