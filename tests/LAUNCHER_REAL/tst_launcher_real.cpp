@@ -887,10 +887,12 @@ private slots:
                 WriteFileAtomically(
                     ShotFolder() + "/screen-launcher-save-slow-disk-" + QString(how).replace(' ', '-') + ".png", Png);
             Menu->close();
+            // The disk answers again (10 ms a sync); after a quit signal
+            // once the launcher has been told (the copy is not over by then).
             if (how == "quit signal")
                 ::raise(SIGTERM);
-            // The disk answers again (10 ms a sync).
-            ::unlink(QFile::encodeName(Hold).constData());
+            else
+                ::unlink(QFile::encodeName(Hold).constData());
         });
         Poll.start(20);
 
@@ -923,6 +925,8 @@ private slots:
             CLASS_QUIT_SIGNALS Quit;
             QVERIFY(Quit.IsValid());
             connect(&Quit, &CLASS_QUIT_SIGNALS::SIGNAL_Quit, BackEnd.get(), &CLASS_LAUNCHER_BACKEND::Close);
+            connect(&Quit, &CLASS_QUIT_SIGNALS::SIGNAL_Quit, this,
+                    [&]() { ::unlink(QFile::encodeName(Hold).constData()); });
             QTimer::singleShot(0, [&]() { QTest::mouseClick(Main->StartWindow()->SaveButton(), Qt::LeftButton); });
             QCOMPARE(RunApplication(120000), 0);
             QVERIFY(Answered);
