@@ -50,9 +50,11 @@ int SyncOne(QString const &Path, bool Folder)
     return Result;
 }
 
-// Copies one regular file's bytes, Target made or emptied; false with Why set.
-bool CopyFile(QString const &Source, QString const &Target, CLASS_FILE_WORK &Work, QString &Why)
+// Copies one regular file's bytes into the new file Target; false with Why
+// set. Kept is set, and nothing written, when Target exists already.
+bool CopyFile(QString const &Source, QString const &Target, CLASS_FILE_WORK &Work, QString &Why, bool &Kept)
 {
+    Kept = false;
     int const In = ::open(QFile::encodeName(Source).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (In < 0)
     {
@@ -62,7 +64,13 @@ bool CopyFile(QString const &Source, QString const &Target, CLASS_FILE_WORK &Wor
     struct stat Info;
     mode_t const Mode = ::fstat(In, &Info) == 0 ? ((Info.st_mode & 0777) | S_IRUSR | S_IWUSR) : 0644;
     int const Out =
-        ::open(QFile::encodeName(Target).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, Mode);
+        ::open(QFile::encodeName(Target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, Mode);
+    if (Out < 0 && errno == EEXIST)
+    {
+        Kept = true;
+        ::close(In);
+        return true;
+    }
     if (Out < 0)
     {
         Why = Target + ": " + Reason(errno);
@@ -238,6 +246,12 @@ bool DEVICE_CopyTree(QString const &Source, QString const &Target, CLASS_FILE_WO
     {
         QString const Relative = Pending.takeFirst();
         QString const To = Relative.isEmpty() ? Target : Target + "/" + Relative;
+        // Nothing is written through a link, wherever it leads.
+        if (QFileInfo(To).isSymLink())
+        {
+            Work.Fail(To + ": a link, not written through");
+            return false;
+        }
         if (!QDir().mkpath(To))
         {
             Work.Fail(To + ": cannot be made");
@@ -265,13 +279,15 @@ bool DEVICE_CopyTree(QString const &Source, QString const &Target, CLASS_FILE_WO
                 continue;
             }
             QString Why;
-            if (!CopyFile(Entry.filePath(), Target + "/" + Name, Work, Why))
+            bool Kept = false;
+            if (!CopyFile(Entry.filePath(), Target + "/" + Name, Work, Why, Kept))
             {
                 if (!Why.isEmpty())
                     Work.Fail(Why);
                 return false;
             }
-            Files << Target + "/" + Name;
+            if (!Kept)
+                Files << Target + "/" + Name;
             Work.Progress(++Done, Total, "copy");
         }
     }

@@ -51,7 +51,8 @@ private:
 // The regular files under Folder (links not followed), for a progress total.
 int DEVICE_CountFiles(QString const &Folder);
 
-// Copies the tree Source into Target (made; files there are replaced), every
+// Copies the tree Source into Target (made; a file or link already there is
+// kept as it is: what the device stored under a resource's name), every
 // file written then made durable at once: one sync of the file system
 // (syncfs), or where that sync does not reach the storage (FUSE) each file
 // and folder synced after all are written. A link in Source is refused, as a
