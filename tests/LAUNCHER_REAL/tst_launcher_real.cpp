@@ -783,7 +783,7 @@ private slots:
     void saveOnASlowDisk_data()
     {
         QTest::addColumn<QString>("how");
-        for (char const *How : {"key", "quit signal"})
+        for (char const *How : {"key", "close", "quit signal"})
             QTest::newRow(How) << QString(How);
     }
 
@@ -891,7 +891,9 @@ private slots:
             // once the launcher has been told (the copy is not over by then).
             if (how == "quit signal")
                 ::raise(SIGTERM);
-            else
+            else if (how == "close")
+                Window->close();
+            if (how != "quit signal")
                 ::unlink(QFile::encodeName(Hold).constData());
         });
         Poll.start(20);
@@ -919,6 +921,21 @@ private slots:
             QVERIFY(Main->StatusLine()->text().isEmpty());
             Settle();
             QVERIFY(SaveShot(Window, "launcher-saved-slow-disk.png"));
+        }
+        else if (how == "close")
+        {
+            // The close waits for the save's end, then the launcher ends:
+            // the session saved whole, no question asked.
+            QTimer::singleShot(0, [&]() { QTest::mouseClick(Main->StartWindow()->SaveButton(), Qt::LeftButton); });
+            QCOMPARE(RunApplication(120000), 0);
+            QVERIFY(Answered);
+            QVERIFY2(!SavedThen, "the window answered only once the save had ended");
+            QVERIFY(!Sessions->Sessions().first()->Modified);
+            QString const Folder = Sessions->Sessions().first()->Folder;
+            QVERIFY(QFileInfo(Folder + "/settings.ini").isFile());
+            QCOMPARE(Env.SessionFolders(), QStringList({QDir(Folder).dirName()}));
+            QVERIFY(Env.Boxes.isEmpty());
+            BackEnd.reset();
         }
         else
         {
