@@ -210,6 +210,19 @@ void CLASS_LAUNCHER_WINDOW::closeEvent(QCloseEvent *Event)
     // A quit signal may come while the question is up: it closes the
     // question (as Cancel) and this close goes on without asking.
     auto const BySignal = [this]() { return property(LAUNCHER_QUIT_SIGNAL_PROPERTY).toBool(); };
+    // File work under way (a save, a copy, an import) ends first: a quit
+    // undoes what can be undone, then this close goes on.
+    if (backEnd->Working())
+    {
+        if (BySignal())
+            backEnd->CancelWork();
+        backEnd->WhenIdle([this]() {
+            if (isVisible())
+                close();
+        });
+        Event->ignore();
+        return;
+    }
     QStringList const Unsaved = backEnd->UnsavedSessions();
     if (!Unsaved.isEmpty() && !BySignal())
     {

@@ -6,15 +6,18 @@
 // seven requests of the main window, which it reaches through the window
 // interfaces only.
 
+#include "DEVICE_FileWork.h"
 #include "DEVICE_WindowInterfaces.h"
 
 #include <QBitArray>
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 
 class CLASS_TRV_VERSION_INFO;
@@ -119,6 +122,13 @@ public:
     // (on the current tile without a form).
     void SLOT_TypeRequested(int Row, CLASS_SESSION_FORM_IF *Form = nullptr);
     bool CreateSessionSettingsFile(int Index);
+    // Files are being copied, archived or removed beside the window.
+    bool Working() const { return Work->Running(); }
+    // Asks the file work under way to stop (what it made is undone; a
+    // change that cannot be undone is finished first).
+    void CancelWork() { Work->Cancel(); }
+    // Runs Then once no file work is under way (at once when none is).
+    void WhenIdle(std::function<void()> const &Then);
     void GeneratePortsForSession(int Index);
     QString GenerateOrderingNumber() const;
     // The ordering number of a configuration: empty for a model without one.
@@ -181,6 +191,17 @@ private:
     void ShowStoreStatus();
     // The window's status line, while the window is there.
     void ShowStatus(QString const &Text);
+    // Runs Job beside the window, its progress said as "Doing... N of M
+    // files"; the window stays responsive. Its result.
+    bool RunWork(QString const &Doing, CLASS_FILE_WORK::T_JOB const &Job, bool Undoable);
+    // Another request while file work runs: said, and refused.
+    bool RefusedWhileWorking();
+    // The settings.ini entries of session Index ("GROUP/KEY"), its chassis
+    // and ports set as they are written.
+    QList<QPair<QString, QVariant>> SettingsValues(int Index);
+    static bool WriteSettings(QString const &Path, QList<QPair<QString, QVariant>> const &Values);
+    // A private folder of the sessions root for a copy being made.
+    static QString StagingFolder(QString const &Kind);
 
     CLASS_MAIN_WINDOW_IF *Window;
     QString ApplicationFolder;
@@ -191,6 +212,9 @@ private:
     bool Quiet = false;
     // The back end goes with its window: the window is not asked anything.
     bool Ending = false;
+    CLASS_FILE_WORK *Work = nullptr;
+    QString WorkText;
+    QList<std::function<void()>> AfterWork;
 };
 
 #endif

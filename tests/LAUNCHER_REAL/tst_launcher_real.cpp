@@ -10,16 +10,20 @@
 #include "launcher_gui/GUI_ClassLauncherWindow.h"
 #include "launcher_gui/GUI_ClassMainWindow.h"
 
+#include <QDeadlineTimer>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMenu>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -210,6 +214,36 @@ bool PressReturnIn(QString const &Title, QProcess &Process, int TimeoutMs = 2000
         },
         TimeoutMs);
 }
+
+// Marks a test run inside a mount and network namespace of its own.
+char const DiskNamespace[] = "DRX_LAUNCHER_DISK_NAMESPACE";
+
+// Runs test case Case of Class again in a mount and network namespace of its
+// own (a user namespace too for an ordinary user): its mounts and the fixed
+// ports are its alone.
+void RunTestInNamespace(char const *Class, QString const &Case)
+{
+    QString const Unshare = QStandardPaths::findExecutable("unshare");
+    QString const Ip = QStandardPaths::findExecutable("ip", {"/usr/sbin", "/sbin", "/usr/bin", "/bin"});
+    if (Unshare.isEmpty() || Ip.isEmpty())
+        DRX_MISSING_TOOL("unshare and ip", "the test's disk is mounted in a namespace of the test's own");
+    QStringList const Private = ::getuid() == 0 ? QStringList{"--mount", "--net"}
+                                                : QStringList{"--user", "--map-root-user", "--mount", "--net"};
+    if (QProcess::execute(Unshare, Private + QStringList{"true"}) != 0)
+        DRX_MISSING_TOOL("unshare", "the kernel gives no mount and network namespace");
+    QProcess Run;
+    QProcessEnvironment Vars = QProcessEnvironment::systemEnvironment();
+    Vars.insert(DiskNamespace, "1");
+    Run.setProcessEnvironment(Vars);
+    Run.setProcessChannelMode(QProcess::ForwardedChannels);
+    Run.start(Unshare, Private + QStringList{"sh", "-c", Ip + " link set lo up && exec \"$0\" \"$@\"",
+                                             QCoreApplication::applicationFilePath(), "-class", Class, Case});
+    QVERIFY(Run.waitForStarted(30000));
+    // (bounded for a loaded machine: two starts of the device)
+    QVERIFY(Run.waitForFinished(900000));
+    QCOMPARE(Run.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(Run.exitCode(), 0);
+}
 }
 
 // The names of the windows on the test's display and the state of Process.
@@ -355,9 +389,9 @@ private slots:
         QVERIFY(L.Current()->Stopped);
     }
 
-    // A start the real simulator refuses (its session folder is gone): the
-    // session is shown stopped and the box gives draxim's reason.
-    void refusedStart()
+    // Start on a session whose folder was removed behind the launcher: a box
+    // names the folder, nothing is started and no part of it is made again.
+    void startOnARemovedFolder()
     {
         REQUIRE_FIXED_PORTS_FREE();
         Environment Env;
@@ -365,10 +399,14 @@ private slots:
         L.New();
         L.Save();
         QString const Folder = L.Current()->Folder;
+        QVERIFY(QFileInfo(Folder + "/settings.ini").isFile());
         QVERIFY(DEVICE_Helprs_RemovePath(Folder));
-        L.Click(L.Start()->StartButton());
-        // (bounded for a loaded machine)
-        QVERIFY(WaitFor([&] { return L.Current()->Stopped; }, 60000));
+        {
+            RealBoxes const Shown(Env, "launcher-start-removed-folder.png");
+            QTest::mouseClick(L.Start()->StartButton(), Qt::LeftButton);
+            QVERIFY(WaitFor([&] { return !Env.Boxes.isEmpty(); }, 60000));
+        }
+        QVERIFY(L.Current()->Stopped);
         QVERIFY(L.Current()->Process == nullptr);
         QCOMPARE(L.Tile(0)->GetLedIcon(), 2);
         QCOMPARE(L.Start()->StartButton()->text(), QString("Start Session"));
@@ -376,8 +414,10 @@ private slots:
         QCOMPARE(Env.Boxes.first().Icon, QMessageBox::Warning);
         QCOMPARE(Env.Boxes.first().Title, QString("Meridane Simulator"));
         QString const Text = Env.Boxes.first().Text;
-        QVERIFY2(Text.startsWith("The simulator stopped with exit status 255.\n\n"), qPrintable(Text));
-        QVERIFY2(Text.contains("draxim: " + Folder + "/: no such file or folder"), qPrintable(Text));
+        QVERIFY2(Text.startsWith("The session \"Session 1\" cannot be started: its folder " + Folder + " is gone"),
+                 qPrintable(Text));
+        QVERIFY(!QFileInfo::exists(Folder));
+        QCOMPARE(TakenPort(FixedPorts), quint16(0));
     }
 
     // The window system shows the window's own title, nothing appended.
@@ -562,7 +602,7 @@ private slots:
         QFETCH(QString, how);
         if (!QFileInfo::exists(QCoreApplication::applicationDirPath() + "/MERIDANE_3_1_78/bin/node/bin/node"))
             DRX_MISSING_TOOL("node", "no node runtime");
-        if (qgetenv(InNamespace) != "1")
+        if (qgetenv(DiskNamespace) != "1")
         {
             RunInNamespace(QString("fullDisk:%1").arg(how));
             return;
@@ -691,35 +731,7 @@ private slots:
     }
 
 private:
-    static constexpr char const *InNamespace = "DRX_LAUNCHER_DISK_NAMESPACE";
-
-    // Runs this test case again in a mount and network namespace of its own
-    // (a user namespace too for an ordinary user): its tmpfs and the fixed
-    // ports are its alone.
-    void RunInNamespace(QString const &Case)
-    {
-        QString const Unshare = QStandardPaths::findExecutable("unshare");
-        QString const Ip = QStandardPaths::findExecutable("ip", {"/usr/sbin", "/sbin", "/usr/bin", "/bin"});
-        if (Unshare.isEmpty() || Ip.isEmpty())
-            DRX_MISSING_TOOL("unshare and ip", "the full disk is a tmpfs in a namespace of the test's own");
-        QStringList const Private = ::getuid() == 0 ? QStringList{"--mount", "--net"}
-                                                    : QStringList{"--user", "--map-root-user", "--mount", "--net"};
-        if (QProcess::execute(Unshare, Private + QStringList{"true"}) != 0)
-            DRX_MISSING_TOOL("unshare", "the kernel gives no mount and network namespace");
-        QProcess Run;
-        QProcessEnvironment Vars = QProcessEnvironment::systemEnvironment();
-        Vars.insert(InNamespace, "1");
-        Run.setProcessEnvironment(Vars);
-        Run.setProcessChannelMode(QProcess::ForwardedChannels);
-        Run.start(Unshare, Private + QStringList{"sh", "-c", Ip + " link set lo up && exec \"$0\" \"$@\"",
-                                                 QCoreApplication::applicationFilePath(), "-class",
-                                                 "TestLauncherFullDisk", Case});
-        QVERIFY(Run.waitForStarted(30000));
-        // (bounded for a loaded machine: two starts of the device)
-        QVERIFY(Run.waitForFinished(900000));
-        QCOMPARE(Run.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(Run.exitCode(), 0);
-    }
+    void RunInNamespace(QString const &Case) { RunTestInNamespace("TestLauncherFullDisk", Case); }
 
     // What df says of Path's file system, and what lies in it.
     static QString Free(QString const &Path)
@@ -758,6 +770,193 @@ private:
     }
 };
 
+// A Save of a new session on a slow disk (the FUSE pass-through over the
+// sessions root, every sync held until the test lets the disk go): the
+// window answers a key (Alt+H opens the Help menu) while the copy is under
+// way, and says how far it is. Then either the disk answers and the session
+// is saved whole, or a quit signal comes: the copy is undone (no part of the
+// session left) and the launcher ends.
+class TestLauncherSlowDisk : public QObject
+{
+    Q_OBJECT
+private slots:
+    void saveOnASlowDisk_data()
+    {
+        QTest::addColumn<QString>("how");
+        for (char const *How : {"key", "close", "quit signal"})
+            QTest::newRow(How) << QString(How);
+    }
+
+    void saveOnASlowDisk()
+    {
+        QFETCH(QString, how);
+#ifndef SLOWDISK_EXE
+        DRX_MISSING_TOOL("slowdisk", "libfuse3-dev was missing at the build");
+#else
+        if (!QFileInfo::exists("/dev/fuse"))
+            DRX_MISSING_TOOL("/dev/fuse", "the slow disk is a FUSE file system");
+        if (qgetenv(DiskNamespace) != "1")
+        {
+            RunTestInNamespace("TestLauncherSlowDisk", QString("saveOnASlowDisk:%1").arg(how));
+            return;
+        }
+        Environment Env;
+        QString const Root = DEVICE_Helprs_SessionsRoot();
+        QString const Backing = Env.Path("backing");
+        QString const Hold = Env.Path("hold");
+        QString const Log = Env.Path("slowdisk.log");
+        QVERIFY(QDir().mkpath(Root) && QDir().mkpath(Backing));
+        WriteFile(Hold, "");
+        QProcess Disk;
+        Disk.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        Disk.start(SLOWDISK_EXE, {Backing, Root, "--sync-ms", "10", "--write-ms", "1", "--name-ms", "1", "--hold", Hold,
+                                  "--log", Log});
+        QVERIFY(Disk.waitForStarted(10000));
+        QVERIFY(WaitFor(
+            [&] {
+                return Disk.readAllStandardOutput().contains("slowdisk: mounted") || Disk.state() != QProcess::Running;
+            },
+            30000));
+        QCOMPARE(Disk.state(), QProcess::Running);
+        struct T_UNMOUNT
+        {
+            QString Path;
+            QProcess &Disk;
+            ~T_UNMOUNT()
+            {
+                QProcess::execute("umount", {"-l", Path});
+                Disk.terminate();
+                Disk.waitForFinished(10000);
+            }
+        } const Unmount{Root, Disk};
+        // A window frozen in a held sync could not let the disk go: the hold
+        // ends by itself after a bound, and the test fails on what it saw.
+        std::atomic<bool> Over{false};
+        std::unique_ptr<QThread> Watchdog(QThread::create([&]() {
+            QDeadlineTimer const Bound(60000);
+            while (!Over && !Bound.hasExpired())
+                QThread::msleep(20);
+            ::unlink(QFile::encodeName(Hold).constData());
+        }));
+        Watchdog->start();
+        struct T_STOP
+        {
+            std::atomic<bool> &Over;
+            std::unique_ptr<QThread> &Thread;
+            ~T_STOP()
+            {
+                Over = true;
+                Thread->wait();
+            }
+        } const Stop{Over, Watchdog};
+
+        auto BackEnd = OpenLauncher();
+        CLASS_LAUNCHER_WINDOW *Window = WindowOf(BackEnd);
+        CLASS_MAIN_BACKEND *Sessions = Window->BackEnd();
+        CLASS_MAIN_WINDOW *Main = Window->MainWindow();
+        QTest::mouseClick(Main->CreateButton(), Qt::LeftButton);
+        QVERIFY(WaitFor([&] { return Sessions->Sessions().size() == 1; }));
+        Settle();
+        Sessions->Sessions().first()->Form->SetPortValue(DrxTest::FreePort());
+        Settle();
+        Window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Window));
+
+        // Once the copy waits on the disk (a sync held), a key is pressed.
+        bool Answered = false;
+        bool SavedThen = true;
+        QString StatusThen;
+        QTimer Poll;
+        connect(&Poll, &QTimer::timeout, this, [&]() {
+            if (Answered || !ReadFile(Log).contains(" sync "))
+                return;
+            if (QApplication::activePopupWidget() == nullptr)
+                QTest::keyClick(Window, Qt::Key_H, Qt::AltModifier);
+            auto *Menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (Menu == nullptr || !Menu->isVisible())
+                return;
+            Answered = true;
+            SavedThen = !Sessions->Sessions().first()->Modified;
+            StatusThen = Main->StatusLine()->text();
+            QVERIFY(QTest::qWaitForWindowExposed(Menu));
+            QTest::qWait(50);
+            QByteArray Png;
+            QBuffer Buffer(&Png);
+            if (Buffer.open(QIODevice::WriteOnly) &&
+                QGuiApplication::primaryScreen()->grabWindow(0).save(&Buffer, "PNG"))
+                WriteFileAtomically(
+                    ShotFolder() + "/screen-launcher-save-slow-disk-" + QString(how).replace(' ', '-') + ".png", Png);
+            Menu->close();
+            // The disk answers again (10 ms a sync); after a quit signal
+            // once the launcher has been told (the copy is not over by then).
+            if (how == "quit signal")
+                ::raise(SIGTERM);
+            else if (how == "close")
+                Window->close();
+            if (how != "quit signal")
+                ::unlink(QFile::encodeName(Hold).constData());
+        });
+        Poll.start(20);
+
+        if (how == "key")
+        {
+            QTest::mouseClick(Main->StartWindow()->SaveButton(), Qt::LeftButton);
+            QVERIFY(WaitFor([&] { return Answered; }, 30000));
+            QVERIFY2(!SavedThen, "the window answered only once the save had ended");
+            QVERIFY2(StatusThen.startsWith("Saving the session \"Session 1\"..."), qPrintable(StatusThen));
+            // (bounded for a loaded machine: some 250 syncs of 10 ms)
+            QVERIFY(WaitFor([&] { return !Sessions->Sessions().first()->Modified; }, 120000));
+            QString const Folder = Sessions->Sessions().first()->Folder;
+            QVERIFY(QFileInfo(Folder + "/settings.ini").isFile());
+            QString const Resources = Sessions->VersionResourceFolder(Sessions->Sessions().first()->Config.value(0));
+            auto const Files = [](QString const &Under) {
+                int Count = 0;
+                for (QDirIterator It(Under, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); It.hasNext();
+                     It.next())
+                    ++Count;
+                return Count;
+            };
+            QCOMPARE(Files(Folder), Files(Resources) + 1);
+            QCOMPARE(Env.SessionFolders(), QStringList({QDir(Folder).dirName()}));
+            QVERIFY(Main->StatusLine()->text().isEmpty());
+            Settle();
+            QVERIFY(SaveShot(Window, "launcher-saved-slow-disk.png"));
+        }
+        else if (how == "close")
+        {
+            // The close waits for the save's end, then the launcher ends:
+            // the session saved whole, no question asked.
+            QTimer::singleShot(0, [&]() { QTest::mouseClick(Main->StartWindow()->SaveButton(), Qt::LeftButton); });
+            QCOMPARE(RunApplication(120000), 0);
+            QVERIFY(Answered);
+            QVERIFY2(!SavedThen, "the window answered only once the save had ended");
+            QVERIFY(!Sessions->Sessions().first()->Modified);
+            QString const Folder = Sessions->Sessions().first()->Folder;
+            QVERIFY(QFileInfo(Folder + "/settings.ini").isFile());
+            QCOMPARE(Env.SessionFolders(), QStringList({QDir(Folder).dirName()}));
+            QVERIFY(Env.Boxes.isEmpty());
+            BackEnd.reset();
+        }
+        else
+        {
+            CLASS_QUIT_SIGNALS Quit;
+            QVERIFY(Quit.IsValid());
+            connect(&Quit, &CLASS_QUIT_SIGNALS::SIGNAL_Quit, BackEnd.get(), &CLASS_LAUNCHER_BACKEND::Close);
+            connect(&Quit, &CLASS_QUIT_SIGNALS::SIGNAL_Quit, this,
+                    [&]() { ::unlink(QFile::encodeName(Hold).constData()); });
+            QTimer::singleShot(0, [&]() { QTest::mouseClick(Main->StartWindow()->SaveButton(), Qt::LeftButton); });
+            QCOMPARE(RunApplication(120000), 0);
+            QVERIFY(Answered);
+            QVERIFY2(!SavedThen, "the window answered only once the save had ended");
+            // Nothing of the session: no folder, no private copy.
+            QVERIFY2(Env.SessionFolders().isEmpty(),
+                     qPrintable(Env.SessionFolders().join(", ") + "\n" + Traces("ERROR") + Traces("INFO")));
+            BackEnd.reset();
+        }
+#endif
+    }
+};
+
 // SIGTERM ends draxim through its exit path: the last write is on disk.
 class TestDraximTerm : public QObject
 {
@@ -790,5 +989,6 @@ private slots:
 DRX_TEST(TestLauncherReal)
 DRX_TEST(TestLauncherSignals)
 DRX_TEST(TestLauncherFullDisk)
+DRX_TEST(TestLauncherSlowDisk)
 DRX_TEST(TestDraximTerm)
 #include "tst_launcher_real.moc"
