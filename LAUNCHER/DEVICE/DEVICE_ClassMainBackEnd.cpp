@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHostAddress>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTcpSocket>
 #include <QTemporaryFile>
@@ -1356,13 +1357,13 @@ QString CLASS_MAIN_BACKEND::StopProcess(int Index)
         // just after a start): it was stopped as asked, with nothing to store.
         bool const ByTheStop = Process->exitStatus() == QProcess::CrashExit && Process->exitCode() == SIGTERM;
         if (Why.isEmpty() && !ByTheStop)
-            Why = EndText(Process->exitCode(), Process->exitStatus());
+            Why = EndText(Process->exitCode(), Process->exitStatus(), Session->ErrorTail);
     }
     else if (!Session->EndHandled)
     {
         // It ended by itself before its end was reported.
         KeepTail(Session->ErrorTail, Process->readAllStandardError());
-        Why = EndText(Process->exitCode(), Process->exitStatus());
+        Why = EndText(Process->exitCode(), Process->exitStatus(), Session->ErrorTail);
     }
     Session->EndHandled = true;
     Session->Process = nullptr;
@@ -1381,17 +1382,25 @@ void CLASS_MAIN_BACKEND::StopRunningSessions(bool Quietly)
     Quiet = false;
 }
 
-QString CLASS_MAIN_BACKEND::EndText(int ExitCode, QProcess::ExitStatus Status)
+QString CLASS_MAIN_BACKEND::EndText(int ExitCode, QProcess::ExitStatus Status, QByteArray const &StandardError)
 {
+    // A setting in place whose sync had not answered: the simulator cannot
+    // say it is lost, nor that it is stored.
+    static QRegularExpression const Unconfirmed("^draxim: \\d+ settings? may not be stored in ",
+                                                QRegularExpression::MultilineOption);
+    bool const MayNotBeStored = Unconfirmed.match(QString::fromLocal8Bit(StandardError)).hasMatch();
     // A crashed process's exit code is the signal that ended it.
     if (Status == QProcess::CrashExit)
         return QString("The simulator stopped: it was ended by signal %1 (%2).")
             .arg(ExitCode)
             .arg(QString::fromLocal8Bit(::strsignal(ExitCode)));
     if (ExitCode == 0 || ExitCode == 1)
-        return QString();
+        return MayNotBeStored ? "The simulator stopped, but the disk had not confirmed some of its settings: they "
+                                "may not be stored."
+                              : QString();
     if (ExitCode == SettingsLostCode)
-        return "The simulator stopped, but some of its settings could not be stored: they are lost.";
+        return QString("The simulator stopped, but some of its settings could not be stored: they are lost.") +
+               (MayNotBeStored ? " The disk had not confirmed others: they may not be stored." : "");
     // The simulator could not serve: its reason is on its standard error.
     return QString("The simulator stopped with exit status %1.").arg(ExitCode);
 }
@@ -1481,12 +1490,12 @@ void CLASS_MAIN_BACKEND::SLOT_ShutOrRebootSession(int ExitCode, QProcess::ExitSt
     KeepTail(Session->ErrorTail, Session->Process->readAllStandardError());
     if (Status == QProcess::CrashExit)
     {
-        SimulatorEnded(Index, EndText(ExitCode, Status));
+        SimulatorEnded(Index, EndText(ExitCode, Status, Session->ErrorTail));
     }
     else if (ExitCode == 0)
     {
-        // A shutdown request.
-        SimulatorEnded(Index, QString());
+        // A shutdown request (said when the disk had not confirmed settings).
+        SimulatorEnded(Index, EndText(ExitCode, Status, Session->ErrorTail));
     }
     else if (ExitCode == 1)
     {
@@ -1512,7 +1521,7 @@ void CLASS_MAIN_BACKEND::SLOT_ShutOrRebootSession(int ExitCode, QProcess::ExitSt
         // Status 4: it stopped as asked, but some of its settings did not
         // reach the disk; another: it could not serve (its reason is on its
         // standard error).
-        SimulatorEnded(Index, EndText(ExitCode, Status));
+        SimulatorEnded(Index, EndText(ExitCode, Status, Session->ErrorTail));
     }
 }
 

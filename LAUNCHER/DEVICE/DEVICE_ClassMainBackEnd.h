@@ -170,8 +170,9 @@ private:
     // shown stopped and, unless it ended with 0, the user is told why.
     void SimulatorEnded(int Index, QString const &Why);
     // Why an end the user must know of: a status other than 0 and 1 (a
-    // shutdown and a reboot request), a signal; empty for those two.
-    static QString EndText(int ExitCode, QProcess::ExitStatus Status);
+    // shutdown and a reboot request), a signal, settings the simulator's
+    // standard error says may not be stored; empty otherwise.
+    static QString EndText(int ExitCode, QProcess::ExitStatus Status, QByteArray const &StandardError);
     // Tells the user Why (with the simulator's last words): a box, or the
     // standard error when quiet; the error trace either way.
     void Say(T_SESSION const *Session, QString const &Why);
