@@ -21,8 +21,10 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHostAddress>
+#include <QKeySequence>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QShortcutEvent>
 #include <QTcpSocket>
 #include <QTemporaryFile>
 #include <QTextStream>
@@ -1154,6 +1156,8 @@ void CLASS_MAIN_BACKEND::SLOT_StartOrStop(int Index)
     }
     else
     {
+        bool const Nested = Stopping;
+        Stopping = true;
         QString const Why = StopProcess(Index);
         Session->Stopped = true;
         if (Tile != nullptr)
@@ -1164,10 +1168,49 @@ void CLASS_MAIN_BACKEND::SLOT_StartOrStop(int Index)
             Window->EnableOrDisableLink(false);
             Window->ChangeStartButtonText("Start Session");
         }
-        // Said once the window shows it stopped.
+        // Said once the window shows it stopped, and once a close asked
+        // while the stop held the window is taken: its box would drop it.
         if (!Why.isEmpty())
+        {
+            TakeHeldCloses();
             Say(Session, Why);
+        }
+        Stopping = Nested;
+        if (!Stopping)
+            emit SIGNAL_StopEnded();
     }
+}
+
+void CLASS_MAIN_BACKEND::TakeHeldCloses()
+{
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()) == nullptr)
+        return;
+    // What else came meanwhile is dropped, as the box would drop it.
+    struct T_ONLY_CLOSES : QObject
+    {
+        bool eventFilter(QObject *, QEvent *Event) override
+        {
+            switch (Event->type())
+            {
+            case QEvent::Shortcut:
+                return static_cast<QShortcutEvent *>(Event)->key() != QKeySequence(QKeySequence::Quit);
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::Wheel:
+                return true;
+            default:
+                return false;
+            }
+        }
+    } Filter;
+    QCoreApplication::instance()->installEventFilter(&Filter);
+    QCoreApplication::processEvents();
+    // The close a shortcut queued.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::instance()->removeEventFilter(&Filter);
 }
 
 bool CLASS_MAIN_BACKEND::SLOT_StartSession(int Index)

@@ -141,6 +141,15 @@ public:
     static QString CheckConfiguration(QList<int> const &Config, QBitArray const &Input, QBitArray const &Output,
                                       int ChassisType);
 
+    // A Stop is under way (its box included): a close waits for its end.
+    bool IsStopping() const { return Stopping; }
+    // From now on what a stop has to say goes to the standard error.
+    void SayQuietly() { Quiet = true; }
+
+signals:
+    // The Stop that IsStopping told of has ended.
+    void SIGNAL_StopEnded();
+
 private:
     CLASS_SESSION_FORM_IF *CreateForm();
     void TrackChanges(T_SESSION *Session);
@@ -173,6 +182,9 @@ private:
     // shutdown and a reboot request), a signal, settings the simulator's
     // standard error says may not be stored; empty otherwise.
     static QString EndText(int ExitCode, QProcess::ExitStatus Status, QByteArray const &StandardError);
+    // Delivers the closes (and Ctrl+Q) that came while a stop held the
+    // window, dropping any other input.
+    void TakeHeldCloses();
     // Tells the user Why (with the simulator's last words): a box, or the
     // standard error when quiet; the error trace either way.
     void Say(T_SESSION const *Session, QString const &Why);
@@ -192,6 +204,7 @@ private:
     bool Quiet = false;
     // The back end goes with its window: the window is not asked anything.
     bool Ending = false;
+    bool Stopping = false;
 };
 
 #endif
