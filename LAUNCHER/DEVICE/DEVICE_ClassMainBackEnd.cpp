@@ -1207,7 +1207,8 @@ void CLASS_MAIN_BACKEND::TakeHeldCloses()
         }
     } Filter;
     QCoreApplication::instance()->installEventFilter(&Filter);
-    QCoreApplication::processEvents();
+    // With what the window system sent before now.
+    QGuiApplication::sync();
     // The close a shortcut queued.
     QCoreApplication::sendPostedEvents();
     QCoreApplication::instance()->removeEventFilter(&Filter);

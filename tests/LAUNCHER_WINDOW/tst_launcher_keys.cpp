@@ -31,9 +31,9 @@ QByteArray Named(QString const &Name)
 bool Active(CLASS_LAUNCHER_WINDOW *Window)
 {
     Window->activateWindow();
-    return QTest::qWaitForWindowActive(Window) &&
-           WaitFor([&] { return !Window->BackEnd()->Sessions().isEmpty() &&
-                                Window->BackEnd()->Sessions().first()->Tracking; });
+    return QTest::qWaitForWindowActive(Window) && WaitFor([&] {
+               return !Window->BackEnd()->Sessions().isEmpty() && Window->BackEnd()->Sessions().first()->Tracking;
+           });
 }
 
 QScrollArea *TileScroll(CLASS_MAIN_WINDOW *Main)
@@ -78,8 +78,10 @@ private slots:
     {
         QTest::addColumn<QString>("variable");
         QTest::addColumn<QString>("value");
-        QTest::newRow("scale 2") << "QT_SCALE_FACTOR" << "2";
-        QTest::newRow("fonts at 144 dpi") << "QT_FONT_DPI" << "144";
+        QTest::newRow("scale 2") << "QT_SCALE_FACTOR"
+                                 << "2";
+        QTest::newRow("fonts at 144 dpi") << "QT_FONT_DPI"
+                                          << "144";
     }
 
     void helpMenuClearOfTheLogo()
@@ -97,8 +99,9 @@ private slots:
             Vars.insert(variable, value);
             Child.setProcessEnvironment(Vars);
             Child.setProcessChannelMode(QProcess::ForwardedChannels);
-            Child.start(Run, {"-a", "-s", "-screen 0 1366x768x24", QCoreApplication::applicationFilePath(), "-class",
-                              "TestLauncherKeys", QString("helpMenuClearOfTheLogo:%1").arg(QTest::currentDataTag())});
+            Child.start(Run, {"-a", "-n", "977", "-s", "-screen 0 1366x768x24", QCoreApplication::applicationFilePath(),
+                              "-class", "TestLauncherKeys",
+                              QString("helpMenuClearOfTheLogo:%1").arg(QTest::currentDataTag())});
             QVERIFY(Child.waitForStarted(30000));
             // (bounded for a loaded machine)
             QVERIFY(Child.waitForFinished(300000));
@@ -106,7 +109,8 @@ private slots:
             QCOMPARE(Child.exitCode(), 0);
             return;
         }
-        QCOMPARE(QGuiApplication::primaryScreen()->geometry().size() * QGuiApplication::primaryScreen()->devicePixelRatio(),
+        QCOMPARE(QGuiApplication::primaryScreen()->geometry().size() *
+                     QGuiApplication::primaryScreen()->devicePixelRatio(),
                  QSize(1366, 768));
         Environment Env;
         MakeSession("S1", SavedSettings);
@@ -117,27 +121,27 @@ private slots:
         QVERIFY(MenuBar != nullptr);
         QRect const Title = MenuBar->actionGeometry(Window->HelpMenu()->menuAction());
         QVERIFY(!Title.isEmpty());
-        QString const Shot = QString("launcher-help-menu-%1.png").arg(QString(QTest::currentDataTag()).replace(' ', '-'));
+        QString const Shot =
+            QString("launcher-help-menu-%1.png").arg(QString(QTest::currentDataTag()).replace(' ', '-'));
         for (QPoint const &At : {Title.center(), QPoint(Title.left() + 3, Title.center().y()),
                                  QPoint(Title.right() - 3, Title.center().y())})
         {
             QPoint const InWindow = MenuBar->mapTo(Window, At);
             QTest::mouseClick(Window->windowHandle(), Qt::LeftButton, Qt::NoModifier, InWindow);
             QVERIFY2(WaitFor([&] { return Window->HelpMenu()->isVisible(); }),
-                     qPrintable(QString("title %4,%5 %6x%7 in a bar of %8x%9, at %1,%2 of the window: %3")
-                                    .arg(InWindow.x())
-                                    .arg(InWindow.y())
-                                    .arg(QApplication::widgetAt(Window->mapToGlobal(InWindow))
-                                             ? QApplication::widgetAt(Window->mapToGlobal(InWindow))
-                                                   ->metaObject()
-                                                   ->className()
-                                             : "nothing")
-                                    .arg(Title.x())
-                                    .arg(Title.y())
-                                    .arg(Title.width())
-                                    .arg(Title.height())
-                                    .arg(MenuBar->width())
-                                    .arg(MenuBar->height())));
+                     qPrintable(
+                         QString("title %4,%5 %6x%7 in a bar of %8x%9, at %1,%2 of the window: %3")
+                             .arg(InWindow.x())
+                             .arg(InWindow.y())
+                             .arg(QApplication::widgetAt(Window->mapToGlobal(InWindow))
+                                      ? QApplication::widgetAt(Window->mapToGlobal(InWindow))->metaObject()->className()
+                                      : "nothing")
+                             .arg(Title.x())
+                             .arg(Title.y())
+                             .arg(Title.width())
+                             .arg(Title.height())
+                             .arg(MenuBar->width())
+                             .arg(MenuBar->height())));
             Settle();
             QVERIFY(SaveScreen(Shot));
             QTest::keyClick(Window->HelpMenu(), Qt::Key_Escape);
@@ -210,22 +214,24 @@ private slots:
             CLASS_SESSION_WIDGET *Tile = Main->GetSessionWidget(Index);
             return Main->GetCurrentSessionIndex() == Index && Tile->hasFocus() && InView(Scroll, Tile);
         };
-        int const PerView = qMax(1, Scroll->viewport()->height() / (Main->GetSessionWidget(0)->height() +
-                                                                     Scroll->widget()->layout()->spacing()));
+        int const PerView = qMax(1, Scroll->viewport()->height() /
+                                        (Main->GetSessionWidget(0)->height() + Scroll->widget()->layout()->spacing()));
         QVERIFY2(PerView < Count / 3, qPrintable(QString::number(PerView)));
         int Expected = 0;
         struct
         {
             Qt::Key Key;
             int Presses;
-        } const Moves[] = {{Qt::Key_PageDown, 2}, {Qt::Key_PageUp, 1}, {Qt::Key_PageDown, Count}, {Qt::Key_PageUp, Count}};
+        } const Moves[] = {
+            {Qt::Key_PageDown, 2}, {Qt::Key_PageUp, 1}, {Qt::Key_PageDown, Count}, {Qt::Key_PageUp, Count}};
         for (auto const &Move : Moves)
             for (int i = 0; i < Move.Presses; ++i)
             {
                 Expected = qBound(0, Expected + (Move.Key == Qt::Key_PageDown ? PerView : -PerView), Count - 1);
                 QTest::keyClick(QApplication::focusWidget(), Move.Key);
-                QVERIFY2(WaitFor([&] { return Shown(Expected); }),
-                         qPrintable(QString("expected %1, selected %2").arg(Expected).arg(Main->GetCurrentSessionIndex())));
+                QVERIFY2(
+                    WaitFor([&] { return Shown(Expected); }),
+                    qPrintable(QString("expected %1, selected %2").arg(Expected).arg(Main->GetCurrentSessionIndex())));
             }
         QCOMPARE(Expected, 0);
     }
@@ -239,12 +245,24 @@ private slots:
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("selected");
-        QTest::newRow("one letter") << 60000 << "Alpha" << "c" << "Charlie";
-        QTest::newRow("letters make one search") << 60000 << "Alpha" << "br" << "Bravo";
-        QTest::newRow("case aside") << 60000 << "Alpha" << "CH" << "Charlie";
-        QTest::newRow("searches one after the other") << 0 << "Alpha" << "bb" << "Bravo";
-        QTest::newRow("round to the top") << 60000 << "Charlie" << "a" << "Alpha";
-        QTest::newRow("no such name") << 60000 << "Beta" << "x" << "Beta";
+        QTest::newRow("one letter") << 60000 << "Alpha"
+                                    << "c"
+                                    << "Charlie";
+        QTest::newRow("letters make one search") << 60000 << "Alpha"
+                                                 << "br"
+                                                 << "Bravo";
+        QTest::newRow("case aside") << 60000 << "Alpha"
+                                    << "CH"
+                                    << "Charlie";
+        QTest::newRow("searches one after the other") << 0 << "Alpha"
+                                                      << "bb"
+                                                      << "Bravo";
+        QTest::newRow("round to the top") << 60000 << "Charlie"
+                                          << "a"
+                                          << "Alpha";
+        QTest::newRow("no such name") << 60000 << "Beta"
+                                      << "x"
+                                      << "Beta";
     }
 
     void typeAheadFindsASession()
@@ -296,10 +314,14 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("copied");
-        QTest::newRow("warning") << "warning" << "The session folder /tmp/x & y could not be read.";
-        QTest::newRow("rich text") << "rich" << "Version 2 is available. Please click here for more information.";
-        QTest::newRow("question") << "question" << "Delete the session \"S1\"?";
-        QTest::newRow("selection") << "selection" << "folder";
+        QTest::newRow("warning") << "warning"
+                                 << "The session folder /tmp/x & y could not be read.";
+        QTest::newRow("rich text") << "rich"
+                                   << "Version 2 is available. Please click here for more information.";
+        QTest::newRow("question") << "question"
+                                  << "Delete the session \"S1\"?";
+        QTest::newRow("selection") << "selection"
+                                   << "folder";
     }
 
     void ctrlCCopiesABox()
@@ -374,7 +396,8 @@ private slots:
         Settle();
         QCOMPARE(Scroll->horizontalScrollBar()->maximum(), 0);
         QVERIFY(!Scroll->horizontalScrollBar()->isVisible());
-        QVERIFY(Scroll->viewport()->rect().contains(QRect(Tile->mapTo(Scroll->viewport(), QPoint(0, 0)), Tile->size())));
+        QVERIFY(
+            Scroll->viewport()->rect().contains(QRect(Tile->mapTo(Scroll->viewport(), QPoint(0, 0)), Tile->size())));
         QLabel *Shown = nullptr;
         for (QLabel *Label : Tile->findChildren<QLabel *>())
             if (Label->text().startsWith(name.left(3)))
