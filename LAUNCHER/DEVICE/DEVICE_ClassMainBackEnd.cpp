@@ -1400,6 +1400,11 @@ QString CLASS_MAIN_BACKEND::StopProcess(int Index)
         // disk. Ended by the SIGTERM itself (one that came before its handler,
         // just after a start): it was stopped as asked, with nothing to store.
         bool const ByTheStop = Process->exitStatus() == QProcess::CrashExit && Process->exitCode() == SIGTERM;
+        QvTracesLevelInfo(TRACE_LOCATION(BACKEND_FILE) +
+                          QString("The simulator of process %1 ended: %2 %3")
+                              .arg(Pid)
+                              .arg(Process->exitStatus() == QProcess::CrashExit ? "signal" : "status")
+                              .arg(Process->exitCode()));
         if (Why.isEmpty() && !ByTheStop)
             Why = EndText(Process->exitCode(), Process->exitStatus(), Session->ErrorTail);
     }

@@ -833,7 +833,8 @@ private slots:
             DRX_VERIFY2(WaitFor([&] { return !Env.Boxes.isEmpty(); }, 60000),
                         "standard error: " + QString::fromLocal8Bit(Sessions->Sessions().first()->ErrorTail) +
                             "\nstopped: " + QString::number(Sessions->Sessions().first()->Stopped) +
-                            ", window shown: " + QString::number(Window->isVisible()) + "\n" + Traces("ERROR"));
+                            ", window shown: " + QString::number(Window->isVisible()) + "\n" + Traces("ERROR") +
+                            Traces("INFO").right(3000));
             QCOMPARE(Shown.Owners.size(), 1);
             QCOMPARE(Env.Boxes.size(), 1);
             QCOMPARE(Env.Boxes.first().Icon, QMessageBox::Warning);
