@@ -22,7 +22,10 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHostAddress>
+#include <QKeySequence>
+#include <QRegularExpression>
 #include <QSettings>
+#include <QShortcutEvent>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -1280,6 +1283,8 @@ void CLASS_MAIN_BACKEND::SLOT_StartOrStop(int Index)
     }
     else
     {
+        bool const Nested = Stopping;
+        Stopping = true;
         QString const Why = StopProcess(Index);
         Session->Stopped = true;
         if (Tile != nullptr)
@@ -1290,10 +1295,50 @@ void CLASS_MAIN_BACKEND::SLOT_StartOrStop(int Index)
             Window->EnableOrDisableLink(false);
             Window->ChangeStartButtonText("Start Session");
         }
-        // Said once the window shows it stopped.
+        // Said once the window shows it stopped, and once a close asked
+        // while the stop held the window is taken: its box would drop it.
         if (!Why.isEmpty())
+        {
+            TakeHeldCloses();
             Say(Session, Why);
+        }
+        Stopping = Nested;
+        if (!Stopping)
+            emit SIGNAL_StopEnded();
     }
+}
+
+void CLASS_MAIN_BACKEND::TakeHeldCloses()
+{
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()) == nullptr)
+        return;
+    // What else came meanwhile is dropped, as the box would drop it.
+    struct T_ONLY_CLOSES : QObject
+    {
+        bool eventFilter(QObject *, QEvent *Event) override
+        {
+            switch (Event->type())
+            {
+            case QEvent::Shortcut:
+                return static_cast<QShortcutEvent *>(Event)->key() != QKeySequence(QKeySequence::Quit);
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::Wheel:
+                return true;
+            default:
+                return false;
+            }
+        }
+    } Filter;
+    QCoreApplication::instance()->installEventFilter(&Filter);
+    // With what the window system sent before now.
+    QGuiApplication::sync();
+    // The close a shortcut queued.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::instance()->removeEventFilter(&Filter);
 }
 
 bool CLASS_MAIN_BACKEND::SLOT_StartSession(int Index)
@@ -1495,14 +1540,19 @@ QString CLASS_MAIN_BACKEND::StopProcess(int Index)
         // disk. Ended by the SIGTERM itself (one that came before its handler,
         // just after a start): it was stopped as asked, with nothing to store.
         bool const ByTheStop = Process->exitStatus() == QProcess::CrashExit && Process->exitCode() == SIGTERM;
+        QvTracesLevelInfo(TRACE_LOCATION(BACKEND_FILE) +
+                          QString("The simulator of process %1 ended: %2 %3")
+                              .arg(Pid)
+                              .arg(Process->exitStatus() == QProcess::CrashExit ? "signal" : "status")
+                              .arg(Process->exitCode()));
         if (Why.isEmpty() && !ByTheStop)
-            Why = EndText(Process->exitCode(), Process->exitStatus());
+            Why = EndText(Process->exitCode(), Process->exitStatus(), Session->ErrorTail);
     }
     else if (!Session->EndHandled)
     {
         // It ended by itself before its end was reported.
         KeepTail(Session->ErrorTail, Process->readAllStandardError());
-        Why = EndText(Process->exitCode(), Process->exitStatus());
+        Why = EndText(Process->exitCode(), Process->exitStatus(), Session->ErrorTail);
     }
     Session->EndHandled = true;
     Session->Process = nullptr;
@@ -1521,17 +1571,25 @@ void CLASS_MAIN_BACKEND::StopRunningSessions(bool Quietly)
     Quiet = false;
 }
 
-QString CLASS_MAIN_BACKEND::EndText(int ExitCode, QProcess::ExitStatus Status)
+QString CLASS_MAIN_BACKEND::EndText(int ExitCode, QProcess::ExitStatus Status, QByteArray const &StandardError)
 {
+    // A setting in place whose sync had not answered: the simulator cannot
+    // say it is lost, nor that it is stored.
+    static QRegularExpression const Unconfirmed("^draxim: \\d+ settings? may not be stored in ",
+                                                QRegularExpression::MultilineOption);
+    bool const MayNotBeStored = Unconfirmed.match(QString::fromLocal8Bit(StandardError)).hasMatch();
     // A crashed process's exit code is the signal that ended it.
     if (Status == QProcess::CrashExit)
         return QString("The simulator stopped: it was ended by signal %1 (%2).")
             .arg(ExitCode)
             .arg(QString::fromLocal8Bit(::strsignal(ExitCode)));
     if (ExitCode == 0 || ExitCode == 1)
-        return QString();
+        return MayNotBeStored ? "The simulator stopped, but the disk had not confirmed some of its settings: they "
+                                "may not be stored."
+                              : QString();
     if (ExitCode == SettingsLostCode)
-        return "The simulator stopped, but some of its settings could not be stored: they are lost.";
+        return QString("The simulator stopped, but some of its settings could not be stored: they are lost.") +
+               (MayNotBeStored ? " The disk had not confirmed others: they may not be stored." : "");
     // The simulator could not serve: its reason is on its standard error.
     return QString("The simulator stopped with exit status %1.").arg(ExitCode);
 }
@@ -1663,12 +1721,12 @@ void CLASS_MAIN_BACKEND::SLOT_ShutOrRebootSession(int ExitCode, QProcess::ExitSt
     KeepTail(Session->ErrorTail, Session->Process->readAllStandardError());
     if (Status == QProcess::CrashExit)
     {
-        SimulatorEnded(Index, EndText(ExitCode, Status));
+        SimulatorEnded(Index, EndText(ExitCode, Status, Session->ErrorTail));
     }
     else if (ExitCode == 0)
     {
-        // A shutdown request.
-        SimulatorEnded(Index, QString());
+        // A shutdown request (said when the disk had not confirmed settings).
+        SimulatorEnded(Index, EndText(ExitCode, Status, Session->ErrorTail));
     }
     else if (ExitCode == 1)
     {
@@ -1694,7 +1752,7 @@ void CLASS_MAIN_BACKEND::SLOT_ShutOrRebootSession(int ExitCode, QProcess::ExitSt
         // Status 4: it stopped as asked, but some of its settings did not
         // reach the disk; another: it could not serve (its reason is on its
         // standard error).
-        SimulatorEnded(Index, EndText(ExitCode, Status));
+        SimulatorEnded(Index, EndText(ExitCode, Status, Session->ErrorTail));
     }
 }
 

@@ -151,6 +151,15 @@ public:
     static QString CheckConfiguration(QList<int> const &Config, QBitArray const &Input, QBitArray const &Output,
                                       int ChassisType);
 
+    // A Stop is under way (its box included): a close waits for its end.
+    bool IsStopping() const { return Stopping; }
+    // From now on what a stop has to say goes to the standard error.
+    void SayQuietly() { Quiet = true; }
+
+signals:
+    // The Stop that IsStopping told of has ended.
+    void SIGNAL_StopEnded();
+
 private:
     CLASS_SESSION_FORM_IF *CreateForm();
     void TrackChanges(T_SESSION *Session);
@@ -180,8 +189,12 @@ private:
     // shown stopped and, unless it ended with 0, the user is told why.
     void SimulatorEnded(int Index, QString const &Why);
     // Why an end the user must know of: a status other than 0 and 1 (a
-    // shutdown and a reboot request), a signal; empty for those two.
-    static QString EndText(int ExitCode, QProcess::ExitStatus Status);
+    // shutdown and a reboot request), a signal, settings the simulator's
+    // standard error says may not be stored; empty otherwise.
+    static QString EndText(int ExitCode, QProcess::ExitStatus Status, QByteArray const &StandardError);
+    // Delivers the closes (and Ctrl+Q) that came while a stop held the
+    // window, dropping any other input.
+    void TakeHeldCloses();
     // Tells the user Why (with the simulator's last words): a box, or the
     // standard error when quiet; the error trace either way.
     void Say(T_SESSION const *Session, QString const &Why);
@@ -215,6 +228,7 @@ private:
     CLASS_FILE_WORK *Work = nullptr;
     QString WorkText;
     QList<std::function<void()>> AfterWork;
+    bool Stopping = false;
 };
 
 #endif

@@ -26,9 +26,16 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
+#include <xcb/xcb.h>
 
 using namespace LauncherTest;
 
@@ -730,8 +737,233 @@ private slots:
         QVERIFY(Env.Boxes.isEmpty());
     }
 
+    // A Stop on a disk that holds the label folder's sync: the label set
+    // over QVP is synced and named, only its folder's sync waits. The second
+    // SIGTERM ends draxim; its box says the setting may not be stored (never
+    // that it is lost) with draxim's line, and the next start answers the
+    // label. Alt+F4 (the window manager's close) or Ctrl+Q pressed while the
+    // Stop holds the window is obeyed once the box is answered; a quit signal
+    // then has no box (its words on the standard error) and closes.
+    void stopOnAHeldDisk_data()
+    {
+        QTest::addColumn<QString>("how");
+        for (char const *How : {"Stop", "Alt+F4", "Ctrl+Q", "quit signal"})
+            QTest::newRow(How) << QString(How);
+    }
+
+    void stopOnAHeldDisk()
+    {
+        QFETCH(QString, how);
+        if (!QFileInfo::exists(QCoreApplication::applicationDirPath() + "/MERIDANE_3_1_78/bin/node/bin/node"))
+            DRX_MISSING_TOOL("node", "no node runtime");
+#ifndef DRX_SLOWDISK_EXE
+        DRX_MISSING_TOOL("slowdisk", "the FUSE slow disk is not built (Debian's libfuse3-dev is missing)");
+#else
+        if (!QFileInfo::exists("/dev/fuse"))
+            DRX_MISSING_TOOL("slowdisk", "/dev/fuse is missing");
+        if (how == "Ctrl+Q" && QStandardPaths::findExecutable("xdotool").isEmpty())
+            DRX_MISSING_TOOL("xdotool", "Ctrl+Q is pressed on the test's display");
+        if (qgetenv(DiskNamespace) != "1")
+        {
+            RunInNamespace(QString("stopOnAHeldDisk:%1").arg(how));
+            return;
+        }
+        Environment Env;
+        REQUIRE_FIXED_PORTS_FREE();
+        auto BackEnd = OpenLauncher();
+        CLASS_LAUNCHER_WINDOW *Window = WindowOf(BackEnd);
+        CLASS_MAIN_BACKEND *Sessions = Window->BackEnd();
+        CLASS_MAIN_WINDOW *Main = Window->MainWindow();
+        QTest::mouseClick(Main->CreateButton(), Qt::LeftButton);
+        QVERIFY(WaitFor([&] { return Sessions->Sessions().size() == 1; }));
+        Sessions->Sessions().first()->Form->SetPortValue(DrxTest::FreePort());
+        QVERIFY(Sessions->SaveSession(0));
+        QString const Folder = Sessions->Sessions().first()->Folder;
+        // The device's stores on the slow disk, over a folder beside the
+        // session's, read there (the disk answers nothing while it holds).
+        QString const Store = Folder + "/QV_USER_INTERNAL";
+        QString const Beside = Env.Path("beside");
+        QString const Backing = Beside + "/QV_USER_INTERNAL";
+        QVERIFY(QDir().mkpath(Beside));
+        QString const Hold = Env.Path("hold");
+        QVERIFY(QFileInfo::exists(Store) ? QDir().rename(Store, Backing) : QDir().mkpath(Backing));
+        QVERIFY(QDir().mkpath(Store));
+        QProcess Disk;
+        Disk.start(DRX_SLOWDISK_EXE, {Backing, Store, "--sync-ms", "5", "--hold", Hold, "--hold-under",
+                                      "/SaveVarFileBank/xDEV_LABEL__", "--hold-what", "folders"});
+        QVERIFY(Disk.waitForStarted(10000));
+        struct T_UNMOUNT
+        {
+            QString Path;
+            QString Hold;
+            QProcess &Disk;
+            ~T_UNMOUNT()
+            {
+                QFile::remove(Hold);
+                QProcess::execute("umount", {"-l", Path});
+                if (!Disk.waitForFinished(30000))
+                    Disk.kill();
+            }
+        } const Unmount{Store, Hold, Disk};
+        QVERIFY(WaitFor([&] { return Disk.canReadLine() || Disk.waitForReadyRead(100); }, 30000));
+        QCOMPARE(Disk.readLine().trimmed(), QByteArray("slowdisk: mounted"));
+
+        Sessions->SLOT_StartOrStop(0);
+        DRX_VERIFY2(WaitReady(), Diagnostics(Sessions->Sessions().first()));
+        WriteFile(Hold, "");
+        QCOMPARE(Ask("\"HELD SYNC\"DVlab", "DVlab"), QByteArray("DVlab\"HELD SYNC\""));
+        // Synced and under its name; its folder's sync waits.
+        QVERIFY(WaitFor([&] { return BankHolds(Beside, "xDEV_LABEL__", "HELD SYNC"); }, 120000));
+
+        qint64 const Pid = Sessions->Sessions().first()->Process->processId();
+        WId const Id = Window->winId();
+        Window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Window));
+        // Once draxim has said its words and ended but for the thread the disk
+        // holds (its stop ended by the second SIGTERM), the close is asked
+        // while the Stop holds the window, then the disk answers.
+        // (before the thread: its signal finds the handler however this ends)
+        CLASS_QUIT_SIGNALS Quit;
+        QVERIFY(Quit.IsValid());
+        connect(&Quit, &CLASS_QUIT_SIGNALS::SIGNAL_Quit, BackEnd.get(), &CLASS_LAUNCHER_BACKEND::Close);
+        std::atomic<bool> Asked{false};
+        std::thread Releaser([&] {
+            QElapsedTimer Wait;
+            Wait.start();
+            while (Alive(Pid) && Wait.elapsed() < 120000)
+                ::usleep(20000);
+            if (how == "Alt+F4")
+                Asked = AskToClose(Id);
+            else if (how == "Ctrl+Q")
+                Asked = Run({"xdotool", "key", "ctrl+q"});
+            else if (how == "quit signal")
+                Asked = ::kill(::getpid(), SIGTERM) == 0;
+            QFile::remove(Hold);
+        });
+        struct T_JOIN
+        {
+            std::thread &Thread;
+            ~T_JOIN() { Thread.join(); }
+        } const Join{Releaser};
+        CLASS_MAIN_BACKEND::SetStopTimeout(3000);
+        struct T_TIMEOUT
+        {
+            ~T_TIMEOUT() { CLASS_MAIN_BACKEND::SetStopTimeout(10000); }
+        } const Timeout;
+        QString Text;
+        if (how == "quit signal")
+        {
+            StandardError Error;
+            QTest::mouseClick(Main->StartWindow()->StartButton(), Qt::LeftButton);
+            // (bounded for a loaded machine: the Stop takes two waits)
+            DRX_VERIFY2(WaitFor([&] { return !Window->isVisible(); }, 60000),
+                        "standard error: " + QString::fromLocal8Bit(Sessions->Sessions().first()->ErrorTail));
+            QVERIFY(Asked);
+            QVERIFY(Env.Boxes.isEmpty());
+            QString const Said = Error.Text();
+            QString const Lead = "lanvik: session \"Session 1\": ";
+            QVERIFY2(Said.contains(Lead), qPrintable(Said));
+            Text = Said.mid(Said.indexOf(Lead) + Lead.size()).replace(" (draxim: stopping", "\n\ndraxim: stopping");
+        }
+        else
+        {
+            RealBoxes const Shown(Env, QString("launcher-held-disk-stop-%1.png").arg(QString(how).replace('+', '-')));
+            QTest::mouseClick(Main->StartWindow()->StartButton(), Qt::LeftButton);
+            DRX_VERIFY2(WaitFor([&] { return !Env.Boxes.isEmpty(); }, 60000),
+                        "standard error: " + QString::fromLocal8Bit(Sessions->Sessions().first()->ErrorTail) +
+                            "\nstopped: " + QString::number(Sessions->Sessions().first()->Stopped) +
+                            ", window shown: " + QString::number(Window->isVisible()) + "\n" + Traces("ERROR") +
+                            Traces("INFO").right(3000));
+            QCOMPARE(Shown.Owners.size(), 1);
+            QCOMPARE(Env.Boxes.size(), 1);
+            QCOMPARE(Env.Boxes.first().Icon, QMessageBox::Warning);
+            Text = Env.Boxes.first().Text;
+        }
+        QVERIFY(Sessions->Sessions().first()->Stopped);
+        QVERIFY2(Text.startsWith("The simulator stopped, but the disk had not confirmed some of its settings: they may "
+                                 "not be stored.\n\n"),
+                 qPrintable(Text));
+        QVERIFY2(Text.contains(QRegularExpression("draxim: 1 setting may not be stored in " +
+                                                  QRegularExpression::escape(Store) +
+                                                  "/SaveVarFileBank: the disk had not confirmed it")),
+                 qPrintable(Text));
+        QVERIFY2(!Text.contains("lost") && !Text.contains("could not be stored"), qPrintable(Text));
+        if (how == "Stop")
+        {
+            QVERIFY(Window->isVisible());
+        }
+        else
+        {
+            QVERIFY(Asked);
+            // Obeyed once the Stop and its box have ended.
+            QVERIFY2(WaitFor([&] { return !Window->isVisible(); }), qPrintable(how));
+            return;
+        }
+        BackEnd.reset();
+
+        // The next start answers the label the box did not call lost.
+        auto Again = OpenLauncher();
+        CLASS_MAIN_BACKEND *Next = WindowOf(Again)->BackEnd();
+        Next->SLOT_StartOrStop(0);
+        DRX_VERIFY2(WaitReady(), Diagnostics(Next->Sessions().first()));
+        QCOMPARE(Ask("DVlab", "DVlab"), QByteArray("DVlab\"HELD SYNC\""));
+        Next->SLOT_StartOrStop(0);
+        QVERIFY(Next->Sessions().first()->Stopped);
+        QCOMPARE(Env.Boxes.size(), 1);
+#endif
+    }
+
 private:
-    void RunInNamespace(QString const &Case) { RunTestInNamespace("TestLauncherFullDisk", Case); }
+    void RunInNamespace(QString const &Case)
+    {
+        RunTestInNamespace("TestLauncherFullDisk", Case);
+    }
+
+    // What a window manager sends on Alt+F4: WM_DELETE_WINDOW to Window.
+    static bool AskToClose(WId Window)
+    {
+        xcb_connection_t *Connection = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(Connection))
+        {
+            xcb_disconnect(Connection);
+            return false;
+        }
+        auto const Atom = [Connection](char const *Name) {
+            xcb_intern_atom_reply_t *Reply = xcb_intern_atom_reply(
+                Connection, xcb_intern_atom(Connection, 0, uint16_t(std::strlen(Name)), Name), nullptr);
+            xcb_atom_t const Found = Reply != nullptr ? Reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+            std::free(Reply);
+            return Found;
+        };
+        xcb_client_message_event_t Event = {};
+        Event.response_type = XCB_CLIENT_MESSAGE;
+        Event.format = 32;
+        Event.window = xcb_window_t(Window);
+        Event.type = Atom("WM_PROTOCOLS");
+        Event.data.data32[0] = Atom("WM_DELETE_WINDOW");
+        Event.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(Connection, 0, Event.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<char const *>(&Event));
+        // A round trip: the server has it once this answers.
+        std::free(xcb_get_input_focus_reply(Connection, xcb_get_input_focus(Connection), nullptr));
+        bool const Sent = Event.type != XCB_ATOM_NONE && !xcb_connection_has_error(Connection);
+        xcb_disconnect(Connection);
+        return Sent;
+    }
+
+    // Runs Command (from any thread) and waits for it: true on status 0.
+    static bool Run(std::vector<char const *> Command)
+    {
+        Command.push_back(nullptr);
+        pid_t Child = 0;
+        if (::posix_spawnp(&Child, Command.front(), nullptr, nullptr, const_cast<char *const *>(Command.data()),
+                           environ) != 0)
+            return false;
+        int Status = 0;
+        while (::waitpid(Child, &Status, 0) < 0 && errno == EINTR)
+        {
+        }
+        return WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
+    }
 
     // What df says of Path's file system, and what lies in it.
     static QString Free(QString const &Path)
