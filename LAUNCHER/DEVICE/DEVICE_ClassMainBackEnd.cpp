@@ -1547,6 +1547,11 @@ QString CLASS_MAIN_BACKEND::StopProcess(int Index)
                               .arg(Process->exitCode()));
         if (Why.isEmpty() && !ByTheStop)
             Why = EndText(Process->exitCode(), Process->exitStatus(), Session->ErrorTail);
+        // Ended by a signal after it said what its stop could not store:
+        // that is said all the same.
+        if (Why.isEmpty() && ByTheStop)
+            Why = EndText(StoreLossSaid(Session->ErrorTail) ? SettingsLostCode : 0, QProcess::NormalExit,
+                          Session->ErrorTail);
     }
     else if (!Session->EndHandled)
     {
@@ -1569,6 +1574,13 @@ void CLASS_MAIN_BACKEND::StopRunningSessions(bool Quietly)
         if (!SessionList.at(i)->Stopped)
             SLOT_StartOrStop(i);
     Quiet = false;
+}
+
+bool CLASS_MAIN_BACKEND::StoreLossSaid(QByteArray const &StandardError)
+{
+    static QRegularExpression const Lost("^draxim: \\d+ settings? could not be stored in ",
+                                         QRegularExpression::MultilineOption);
+    return Lost.match(QString::fromLocal8Bit(StandardError)).hasMatch();
 }
 
 QString CLASS_MAIN_BACKEND::EndText(int ExitCode, QProcess::ExitStatus Status, QByteArray const &StandardError)
