@@ -864,16 +864,15 @@ class TestScreens(WebTestCase):
         """Restarted under the default master preset (slot 5 empty), the mode
         then set to "Blank": a window opened afterwards names the mode the
         device started with, not "Blank"."""
-        if int(self.driver.capabilities.get("browserVersion", "0").split(".")[0]) <= 150:
-            # Debian 12's first Chromium: the window that saw the restart does not always
-            # follow the start-up mode afterwards (a known fault, left open), so no record.
-            self.skipTest("the start-up mode is not always followed after a restart on Chromium 150")
         put(self.session, "masterPresetBank/control/startup/@props/mode", "DEFAULT_MASTERMEM")
         put(self.session, "masterPresetBank/control/startup/@props/bankSlot", 5)
         self.addCleanup(put, self.session, "masterPresetBank/control/startup/@props/bankSlot", 1)
         self.addCleanup(put, self.session, "masterPresetBank/control/startup/@props/mode", "BLANK")
         self.driver.get("about:blank")
         self.open_screen()
+        # The window has read the start-up mode (a person's window has, long before a restart).
+        self.wait_js("return performance.getEntriesByType('resource').some((e) => e.name.endsWith("
+                     "'masterPresetBank%2Fcontrol%2Fstartup%2F%40props') && e.responseStatus === 200)")
         self.device.reboot()
         self.note_says('The device restarted with the start-up mode "The default master preset": master preset 5 is empty, '
                        'so the screens started empty and the program went black.')

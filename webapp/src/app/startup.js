@@ -117,6 +117,9 @@ export function followStartup(live, device) {
       if (before.mode !== undefined && before.slot !== undefined && (before.mode !== seen.mode || before.slot !== seen.slot)) changed(before);
     });
   }
+  // What the device holds now, read at once: a change comes after it, not
+  // as the first value seen (the page's other reads may take seconds).
+  live.load(path('masterPresetBank/control/startup/@props')).catch(() => undefined);
 }
 
 /**
