@@ -225,6 +225,10 @@ bool PressReturnIn(QString const &Title, QProcess &Process, int TimeoutMs = 2000
 // Marks a test run inside a mount and network namespace of its own.
 char const DiskNamespace[] = "DRX_LAUNCHER_DISK_NAMESPACE";
 
+// The FUSE slow disk: built here (on Debian's libfuse3-dev), not a tool of
+// the machine's.
+char const SlowDisk[] = "the slow disk (tests/common/slowdisk.cpp)";
+
 // Runs test case Case of Class again in a mount and network namespace of its
 // own (a user namespace too for an ordinary user): its mounts and the fixed
 // ports are its alone.
@@ -757,10 +761,10 @@ private slots:
         if (!QFileInfo::exists(QCoreApplication::applicationDirPath() + "/MERIDANE_3_1_78/bin/node/bin/node"))
             DRX_MISSING_TOOL("node", "no node runtime");
 #ifndef DRX_SLOWDISK_EXE
-        DRX_MISSING_TOOL("slowdisk", "the FUSE slow disk is not built (Debian's libfuse3-dev is missing)");
+        DRX_MISSING_TOOL(SlowDisk, "the FUSE slow disk is not built (Debian's libfuse3-dev is missing)");
 #else
         if (!QFileInfo::exists("/dev/fuse"))
-            DRX_MISSING_TOOL("slowdisk", "/dev/fuse is missing");
+            DRX_MISSING_TOOL(SlowDisk, "/dev/fuse is missing");
         if (how == "Ctrl+Q" && QStandardPaths::findExecutable("xdotool").isEmpty())
             DRX_MISSING_TOOL("xdotool", "Ctrl+Q is pressed on the test's display");
         if (qgetenv(DiskNamespace) != "1")
@@ -1022,8 +1026,8 @@ private slots:
     void saveOnASlowDisk()
     {
         QFETCH(QString, how);
-#ifndef SLOWDISK_EXE
-        DRX_MISSING_TOOL("slowdisk", "libfuse3-dev was missing at the build");
+#ifndef DRX_SLOWDISK_EXE
+        DRX_MISSING_TOOL(SlowDisk, "libfuse3-dev was missing at the build");
 #else
         if (!QFileInfo::exists("/dev/fuse"))
             DRX_MISSING_TOOL("/dev/fuse", "the slow disk is a FUSE file system");
@@ -1041,8 +1045,8 @@ private slots:
         WriteFile(Hold, "");
         QProcess Disk;
         Disk.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        Disk.start(SLOWDISK_EXE, {Backing, Root, "--sync-ms", "10", "--write-ms", "1", "--name-ms", "1", "--hold", Hold,
-                                  "--log", Log});
+        Disk.start(DRX_SLOWDISK_EXE, {Backing, Root, "--sync-ms", "10", "--write-ms", "1", "--name-ms", "1", "--hold",
+                                      Hold, "--log", Log});
         QVERIFY(Disk.waitForStarted(10000));
         QVERIFY(WaitFor(
             [&] {

@@ -47,7 +47,7 @@ bool WaitMounted(QProcess &Disk)
 
 int main(int argc, char *argv[])
 {
-#ifndef SLOWDISK_EXE
+#ifndef DRX_SLOWDISK_EXE
     std::fprintf(stderr, "bench_launcher_save: built without the slow disk (libfuse3-dev)\n");
     return 1;
 #else
@@ -84,7 +84,7 @@ int main(int argc, char *argv[])
         QDir().mkpath(Root);
         QProcess Disk;
         Disk.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        Disk.start(SLOWDISK_EXE,
+        Disk.start(DRX_SLOWDISK_EXE,
                    {Backing, Root, "--sync-ms", QString::number(SyncMs), "--write-ms", "5", "--name-ms", "5"});
         if (!Disk.waitForStarted(10000) || !WaitMounted(Disk))
         {
