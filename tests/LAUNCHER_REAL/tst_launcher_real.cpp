@@ -229,6 +229,20 @@ char const DiskNamespace[] = "DRX_LAUNCHER_DISK_NAMESPACE";
 // the machine's.
 char const SlowDisk[] = "the slow disk (tests/common/slowdisk.cpp)";
 
+// The Stop button as the window offers it: enabled, visible, saying Stop.
+bool StopOffered(QPushButton const *Button)
+{
+    return Button->isEnabled() && Button->isVisible() && Button->text() == "Stop Session";
+}
+
+QString ButtonState(QPushButton const *Button)
+{
+    return QString("the button: \"%1\", enabled %2, visible %3")
+        .arg(Button->text())
+        .arg(Button->isEnabled())
+        .arg(Button->isVisible());
+}
+
 // Runs test case Case of Class again in a mount and network namespace of its
 // own (a user namespace too for an ordinary user): its mounts and the fixed
 // ports are its alone.
@@ -683,9 +697,14 @@ private slots:
             Window->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(Window));
             RealBoxes const Shown(Env, "launcher-full-disk-stop.png");
+            // (bounded for a loaded machine)
+            DRX_VERIFY2(WaitFor([&] { return StopOffered(Main->StartWindow()->StartButton()); }, 30000),
+                        ButtonState(Main->StartWindow()->StartButton()));
             QTest::mouseClick(Main->StartWindow()->StartButton(), Qt::LeftButton);
             DRX_VERIFY2(WaitFor([&] { return !Env.Boxes.isEmpty(); }, 60000),
-                        "standard error: " + QString::fromLocal8Bit(Sessions->Sessions().first()->ErrorTail) +
+                        "stopped: " + QString::number(Sessions->Sessions().first()->Stopped) + ", " +
+                            ButtonState(Main->StartWindow()->StartButton()) + "\n" + Traces("INFO").right(1500) +
+                            "\nstandard error: " + QString::fromLocal8Bit(Sessions->Sessions().first()->ErrorTail) +
                             "\nfree: " + Free(Store) + "\n" + Diagnostics(Sessions->Sessions().first()));
             QVERIFY(Sessions->Sessions().first()->Stopped);
             QCOMPARE(Shown.Owners, QList<QWidget *>({Window}));
@@ -858,6 +877,9 @@ private slots:
         if (how == "quit signal")
         {
             StandardError Error;
+            // (bounded for a loaded machine)
+            DRX_VERIFY2(WaitFor([&] { return StopOffered(Main->StartWindow()->StartButton()); }, 30000),
+                        ButtonState(Main->StartWindow()->StartButton()));
             QTest::mouseClick(Main->StartWindow()->StartButton(), Qt::LeftButton);
             // (bounded for a loaded machine: the Stop takes two waits)
             DRX_VERIFY2(WaitFor([&] { return !Window->isVisible(); }, 60000),
@@ -872,6 +894,9 @@ private slots:
         else
         {
             RealBoxes const Shown(Env, QString("launcher-held-disk-stop-%1.png").arg(QString(how).replace('+', '-')));
+            // (bounded for a loaded machine)
+            DRX_VERIFY2(WaitFor([&] { return StopOffered(Main->StartWindow()->StartButton()); }, 30000),
+                        ButtonState(Main->StartWindow()->StartButton()));
             QTest::mouseClick(Main->StartWindow()->StartButton(), Qt::LeftButton);
             DRX_VERIFY2(WaitFor([&] { return !Env.Boxes.isEmpty(); }, 60000),
                         "standard error: " + QString::fromLocal8Bit(Sessions->Sessions().first()->ErrorTail) +
