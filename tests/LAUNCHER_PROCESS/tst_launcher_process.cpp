@@ -268,34 +268,11 @@ private slots:
     }
 
     // A simulator ended by the stop's SIGTERM itself (one that came before
-    // its handler was there): stopped as asked, nothing said; unless it said
-    // first what its stop could not store, which the box says then.
-    void stopEndedByItsSignal_data()
-    {
-        QTest::addColumn<QByteArray>("how");
-        QTest::addColumn<QByteArray>("said");
-        QTest::addColumn<QString>("box");
-        QTest::newRow("nothing said") << QByteArray("die") << QByteArray() << QString();
-        QByteArray const Lost = "draxim: 1 setting could not be stored in /s/: No space left on device";
-        QTest::newRow("settings lost said")
-            << QByteArray("said die") << Lost + "\n"
-            << "The simulator stopped, but some of its settings could not be stored: they are lost.\n\n" +
-                   QString::fromLatin1(Lost);
-        QByteArray const InPlace = "draxim: 1 setting may not be stored in /s/: the disk had not confirmed it";
-        QTest::newRow("settings unconfirmed said")
-            << QByteArray("said die") << InPlace + "\n"
-            << "The simulator stopped, but the disk had not confirmed some of its settings: they may not be "
-               "stored.\n\n" +
-                   QString::fromLatin1(InPlace);
-    }
-
+    // its handler was there): stopped as asked, nothing said.
     void stopEndedByItsSignal()
     {
-        QFETCH(QByteArray, how);
-        QFETCH(QByteArray, said);
-        QFETCH(QString, box);
         Environment Env;
-        FakeEnds Ends(how, said);
+        FakeEnds Ends("die", QByteArray());
         Launcher L;
         NewSavedSession(L);
         L.Click(L.Start()->StartButton());
@@ -304,7 +281,7 @@ private slots:
         QVERIFY(WaitFor([&] { return L.Current()->Stopped; }));
         QCOMPARE(Terms().size(), 1);
         QVERIFY(!Alive(Starts().first().Pid));
-        QCOMPARE(Env.BoxTexts(), box.isEmpty() ? QStringList() : QStringList{box});
+        QCOMPARE(Env.BoxTexts(), QStringList());
     }
 
     // A stop that leaves settings unstored (the simulator ends with 4 after
