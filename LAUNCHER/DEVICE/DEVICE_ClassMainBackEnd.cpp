@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHostAddress>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTcpSocket>
 #include <QTemporaryFile>
@@ -1357,6 +1358,10 @@ QString CLASS_MAIN_BACKEND::StopProcess(int Index)
         bool const ByTheStop = Process->exitStatus() == QProcess::CrashExit && Process->exitCode() == SIGTERM;
         if (Why.isEmpty() && !ByTheStop)
             Why = EndText(Process->exitCode(), Process->exitStatus());
+        // Ended by a signal after it said that its stop could not store
+        // settings: that is said all the same.
+        if (Why.isEmpty() && ByTheStop && StoreLossSaid(Session->ErrorTail))
+            Why = EndText(SettingsLostCode, QProcess::NormalExit);
     }
     else if (!Session->EndHandled)
     {
@@ -1379,6 +1384,13 @@ void CLASS_MAIN_BACKEND::StopRunningSessions(bool Quietly)
         if (!SessionList.at(i)->Stopped)
             SLOT_StartOrStop(i);
     Quiet = false;
+}
+
+bool CLASS_MAIN_BACKEND::StoreLossSaid(QByteArray const &StandardError)
+{
+    static QRegularExpression const Lost("^draxim: \\d+ settings? could not be stored in ",
+                                         QRegularExpression::MultilineOption);
+    return Lost.match(QString::fromLocal8Bit(StandardError)).hasMatch();
 }
 
 QString CLASS_MAIN_BACKEND::EndText(int ExitCode, QProcess::ExitStatus Status)

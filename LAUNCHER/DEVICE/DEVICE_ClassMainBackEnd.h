@@ -171,6 +171,8 @@ private:
     void SimulatorEnded(int Index, QString const &Why);
     // Why an end the user must know of: a status other than 0 and 1 (a
     // shutdown and a reboot request), a signal; empty for those two.
+    // Whether the simulator said its stop could not store some settings.
+    static bool StoreLossSaid(QByteArray const &StandardError);
     static QString EndText(int ExitCode, QProcess::ExitStatus Status);
     // Tells the user Why (with the simulator's last words): a box, or the
     // standard error when quiet; the error trace either way.

@@ -185,7 +185,8 @@ inline void MakeVersionResources()
 // exits with 0, or as the file FAKE_DRAXIM_TERM says: "exit <code>" (after
 // writing that standard error), "ignore" (it runs on), "second <code>" (it
 // runs on, and exits so on the second TERM), "die" (ended by the signal, as
-// a process that has no handler for it yet). While it runs it
+// a process that has no handler for it yet), "said die" (that standard error
+// written, then ended by the signal). While it runs it
 // writes the file FAKE_DRAXIM_SAY, once there, on its standard error.
 // (moc's tokenizer reads the script's quotes as C++'s: it skips it)
 #ifndef Q_MOC_RUN
@@ -199,6 +200,7 @@ on_term() {
     ignore) return ;;
     "second "*) terms=$((terms + 1)); [ "$terms" -ge 2 ] || return; say; exit "${how#second }" ;;
     die) trap - TERM; kill -TERM $$ ;;
+    "said die") say; trap - TERM; kill -TERM $$ ;;
     "exit "*) say; exit "${how#exit }" ;;
   esac
   exit 0

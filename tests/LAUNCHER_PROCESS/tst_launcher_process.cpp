@@ -268,11 +268,28 @@ private slots:
     }
 
     // A simulator ended by the stop's SIGTERM itself (one that came before
-    // its handler was there): stopped as asked, nothing said.
+    // its handler was there): stopped as asked, nothing said; unless it said
+    // first what its stop could not store, which the box says then.
+    void stopEndedByItsSignal_data()
+    {
+        QTest::addColumn<QByteArray>("how");
+        QTest::addColumn<QByteArray>("said");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("nothing said") << QByteArray("die") << QByteArray() << QString();
+        QByteArray const Lost = "draxim: 1 setting could not be stored in /s/: No space left on device";
+        QTest::newRow("settings lost said")
+            << QByteArray("said die") << Lost + "\n"
+            << "The simulator stopped, but some of its settings could not be stored: they are lost.\n\n" +
+                   QString::fromLatin1(Lost);
+    }
+
     void stopEndedByItsSignal()
     {
+        QFETCH(QByteArray, how);
+        QFETCH(QByteArray, said);
+        QFETCH(QString, box);
         Environment Env;
-        FakeEnds Ends("die", QByteArray());
+        FakeEnds Ends(how, said);
         Launcher L;
         NewSavedSession(L);
         L.Click(L.Start()->StartButton());
@@ -281,7 +298,7 @@ private slots:
         QVERIFY(WaitFor([&] { return L.Current()->Stopped; }));
         QCOMPARE(Terms().size(), 1);
         QVERIFY(!Alive(Starts().first().Pid));
-        QCOMPARE(Env.BoxTexts(), QStringList());
+        QCOMPARE(Env.BoxTexts(), box.isEmpty() ? QStringList() : QStringList{box});
     }
 
     // A stop that leaves settings unstored (the simulator ends with 4 after
