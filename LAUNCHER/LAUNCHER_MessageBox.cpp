@@ -3,19 +3,61 @@
 #include "LAUNCHER_Types.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
 
 namespace
 {
 // An opener that fails does so at once; an end later is the browser's.
 qint64 const OpenerReportMs = 15000;
+
+// Ctrl+C on a box with nothing selected in its text copies the whole text
+// (with a selection, the selection).
+class T_COPY_TEXT : public QObject
+{
+public:
+    explicit T_COPY_TEXT(QMessageBox *Box) : QObject(Box), Box(Box)
+    {
+        Box->installEventFilter(this);
+        if (QLabel *Label = Box->findChild<QLabel *>("qt_msgbox_label"))
+            Label->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *Event) override
+    {
+        if (Event->type() != QEvent::KeyPress && Event->type() != QEvent::ShortcutOverride)
+            return false;
+        auto *Key = static_cast<QKeyEvent *>(Event);
+        QLabel const *Label = Box->findChild<QLabel *>("qt_msgbox_label");
+        if (!Key->matches(QKeySequence::Copy) || (Label != nullptr && Label->hasSelectedText()))
+            return false;
+        // Taken here, not by a control that would copy nothing.
+        Event->accept();
+        if (Event->type() == QEvent::ShortcutOverride)
+            return true;
+        QString const Text =
+            Box->textFormat() == Qt::RichText || (Box->textFormat() == Qt::AutoText && Qt::mightBeRichText(Box->text()))
+                ? QTextDocumentFragment::fromHtml(Box->text()).toPlainText()
+                : Box->text();
+        QGuiApplication::clipboard()->setText(Text);
+        return true;
+    }
+
+private:
+    QMessageBox *Box;
+};
 
 LAUNCHER_BoxHook &Hook()
 {
@@ -142,6 +184,7 @@ QMessageBox::StandardButton LAUNCHER_Ask(QWidget *Parent, QString const &Text, Q
         Box->setTextFormat(Qt::PlainText);
         Box->setDefaultButton(Default);
         Box->setEscapeButton(EscapeAnswer(Buttons));
+        new T_COPY_TEXT(Box);
         Answer = QMessageBox::StandardButton(Box->exec());
         delete Box;
     }
@@ -194,6 +237,7 @@ void LAUNCHER_ShowBox(QWidget *Parent, QMessageBox::Icon Icon, QString const &Ti
     // What it names (an address, a folder) can be copied.
     Box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     Box->setDefaultButton(QMessageBox::NoButton);
+    new T_COPY_TEXT(Box);
     Box->exec();
     delete Box;
 }

@@ -5,6 +5,7 @@
 
 #include "LAUNCHER/DEVICE/DEVICE_TablesData.h"
 
+#include <QApplication>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -67,6 +68,10 @@ void CLASS_GLOBAL_SESSION::CreateNewSession()
     connect(Tile, &CLASS_SESSION_WIDGET::SIGNAL_HoverLeave, this, &CLASS_GLOBAL_SESSION::SLOT_HoverLeave,
             Qt::QueuedConnection);
     connect(Tile, &CLASS_SESSION_WIDGET::SIGNAL_StepRequested, this, &CLASS_GLOBAL_SESSION::SLOT_StepRequested,
+            Qt::QueuedConnection);
+    connect(Tile, &CLASS_SESSION_WIDGET::SIGNAL_PageRequested, this, &CLASS_GLOBAL_SESSION::SLOT_PageRequested,
+            Qt::QueuedConnection);
+    connect(Tile, &CLASS_SESSION_WIDGET::SIGNAL_TextTyped, this, &CLASS_GLOBAL_SESSION::SLOT_TextTyped,
             Qt::QueuedConnection);
 
     for (int i = 0; i < TileCount; ++i)
@@ -191,6 +196,37 @@ void CLASS_GLOBAL_SESSION::SLOT_StepRequested(CLASS_SESSION_WIDGET *Tile, int St
     if (Target != Current)
         SLOT_SessionChanged(Target);
     Target->setFocus(Qt::OtherFocusReason);
+}
+
+void CLASS_GLOBAL_SESSION::SLOT_PageRequested(CLASS_SESSION_WIDGET *Tile, int Direction)
+{
+    if (!Tiles.contains(Tile))
+        return;
+    int const Pitch = Tile->height() + qMax(0, TilesLayout->spacing());
+    int const PerView = qMax(1, Scroll->viewport()->height() / qMax(1, Pitch));
+    SLOT_StepRequested(Tile, Direction * PerView);
+}
+
+void CLASS_GLOBAL_SESSION::SLOT_TextTyped(CLASS_SESSION_WIDGET *Tile, QString const &Text)
+{
+    int const From = Tiles.indexOf(Tile);
+    if (From < 0)
+        return;
+    if (!Typed.isValid() || Typed.elapsed() >= QApplication::keyboardInputInterval())
+        Search.clear();
+    Typed.start();
+    // A new search starts after the selected tile; more letters go on from it.
+    int const Start = Search.isEmpty() ? From + 1 : From;
+    Search += Text;
+    for (int i = 0; i < Tiles.size(); ++i)
+    {
+        int const At = (Start + i) % Tiles.size();
+        if (Tiles.at(At)->GetSessionName().startsWith(Search, Qt::CaseInsensitive))
+        {
+            SLOT_StepRequested(Tile, At - From);
+            return;
+        }
+    }
 }
 
 void CLASS_GLOBAL_SESSION::SLOT_HoverEnter(CLASS_SESSION_WIDGET *Tile)

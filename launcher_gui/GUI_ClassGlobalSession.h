@@ -6,6 +6,7 @@
 
 #include "LAUNCHER/LAUNCHER_Types.h"
 
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QList>
 
@@ -35,6 +36,11 @@ public:
     void SLOT_HoverLeave(CLASS_SESSION_WIDGET *Tile);
     // Selects the tile Step places from Tile (clamped) and gives it the focus.
     void SLOT_StepRequested(CLASS_SESSION_WIDGET *Tile, int Step);
+    // Selects the tile a view's worth from Tile in Direction (-1 up, 1 down).
+    void SLOT_PageRequested(CLASS_SESSION_WIDGET *Tile, int Direction);
+    // Selects the first tile (from the one after the current) whose name
+    // starts with what was typed within the keyboard input interval.
+    void SLOT_TextTyped(CLASS_SESSION_WIDGET *Tile, QString const &Text);
 
 signals:
     void SIGNAL_SessionToHide(SDWord sessionIndex, bool toHide);
@@ -52,6 +58,8 @@ private:
     int TileCount = 0;
     CLASS_SESSION_WIDGET *Current = nullptr;
     bool InViewPending = false;
+    QString Search;
+    QElapsedTimer Typed;
 };
 
 #endif

@@ -15,11 +15,13 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QScrollArea>
 #include <QTextStream>
+#include <QTimer>
 #include <QUrl>
 
 namespace
@@ -53,7 +55,17 @@ CLASS_LAUNCHER_WINDOW::CLASS_LAUNCHER_WINDOW(QWidget *Parent)
             aboutBox.activateWindow();
         },
         Queued);
+    exitAction.setShortcut(QKeySequence::Quit);
+    addAction(&exitAction);
     connect(&exitAction, &QAction::triggered, this, &QWidget::close, Queued);
+    // A close asked during a Stop is obeyed once the Stop has ended.
+    connect(
+        backEnd, &CLASS_MAIN_BACKEND::SIGNAL_StopEnded, this,
+        [this]() {
+            if (closeAfterStop && !closing)
+                close();
+        },
+        Queued);
     connect(&importAction, &QAction::triggered, backEnd, &CLASS_MAIN_BACKEND::ImportRequest, Queued);
     connect(&exportAction, &QAction::triggered, backEnd, &CLASS_MAIN_BACKEND::ExportRequest, Queued);
 
@@ -112,6 +124,17 @@ void CLASS_LAUNCHER_WINDOW::SetUpInterface()
     MenuBar->addMenu(&fileMenu);
     MenuBar->addMenu(&helpMenu);
     MenuBar->setContentsMargins(0, 0, 0, 0);
+    // Escape out of a menu gives the keys back to the window, not to the
+    // menu bar with nothing open (a second Escape).
+    for (QMenu *Menu : {&fileMenu, &helpMenu})
+        connect(Menu, &QMenu::aboutToHide, MenuBar, [MenuBar]() {
+            QTimer::singleShot(0, MenuBar, [MenuBar]() {
+                if (QApplication::activePopupWidget() != nullptr || !MenuBar->hasFocus())
+                    return;
+                QKeyEvent Escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QCoreApplication::sendEvent(MenuBar, &Escape);
+            });
+        });
 
     auto *Grid = new QGridLayout;
     QPixmap const Product = QPixmap(":/LOGO/logo-Meridane-Simulator.svg");
@@ -123,17 +146,25 @@ void CLASS_LAUNCHER_WINDOW::SetUpInterface()
     MakerLabel->setPixmap(Maker);
     auto *Frame = new QFrame(nullptr);
     Frame->setStyleSheet(".QFrame {background-color: #08141B;}");
-    Frame->setFixedHeight(48);
+    // As high as its menus need with large fonts.
+    Frame->setMinimumHeight(48);
+    Frame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     for (QWidget *Widget : std::initializer_list<QWidget *>{MenuBar, ProductLabel, MakerLabel})
         Widget->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     Frame->setLayout(Grid);
-    Grid->addWidget(ProductLabel, 0, 0);
+    // The maker's logo in the middle when there is room, in a column of its
+    // own: at any scale it never covers the menus.
     auto *MenuRow = new QHBoxLayout;
+    MenuRow->addWidget(ProductLabel);
     MenuRow->addSpacing(48);
     MenuRow->addWidget(MenuBar);
+    MenuRow->addStretch(1);
     MenuRow->setContentsMargins(0, 0, 0, 0);
-    Grid->addLayout(MenuRow, 0, 1);
-    Grid->addWidget(MakerLabel, 0, 0, 1, 3, Qt::AlignCenter);
+    Grid->addLayout(MenuRow, 0, 0);
+    Grid->addWidget(MakerLabel, 0, 1, Qt::AlignCenter);
+    Grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 2);
+    Grid->setColumnStretch(0, 1);
+    Grid->setColumnStretch(2, 1);
     header = Frame;
     setMenuWidget(header);
     SetStyleSheet();
@@ -210,6 +241,28 @@ void CLASS_LAUNCHER_WINDOW::closeEvent(QCloseEvent *Event)
     // A quit signal may come while the question is up: it closes the
     // question (as Cancel) and this close goes on without asking.
     auto const BySignal = [this]() { return property(LAUNCHER_QUIT_SIGNAL_PROPERTY).toBool(); };
+    // File work under way (a save, a copy, an import) ends first: a quit
+    // undoes what can be undone, then this close goes on.
+    if (backEnd->Working())
+    {
+        if (BySignal())
+            backEnd->CancelWork();
+        backEnd->WhenIdle([this]() {
+            if (isVisible())
+                close();
+        });
+        Event->ignore();
+        return;
+    }
+    if (backEnd->IsStopping())
+    {
+        closeAfterStop = true;
+        if (BySignal())
+            backEnd->SayQuietly();
+        Event->ignore();
+        return;
+    }
+    closeAfterStop = false;
     QStringList const Unsaved = backEnd->UnsavedSessions();
     if (!Unsaved.isEmpty() && !BySignal())
     {
@@ -228,6 +281,7 @@ void CLASS_LAUNCHER_WINDOW::closeEvent(QCloseEvent *Event)
         backEnd->TraceUnsavedAtQuit();
     // The running session stops while the window can still say what its
     // stop lost (after a quit signal on the standard error).
+    closing = true;
     backEnd->StopRunningSessions(BySignal());
     QCoreApplication::quit();
     Event->accept();

@@ -67,6 +67,9 @@ private:
     CLASS_MAIN_BACKEND *backEnd = nullptr;
     CLASS_ABSTRACT_UPDATER *updater = nullptr;
     bool automaticCheck = false;
+    // A close came during a Stop; the window's own close is under way.
+    bool closeAfterStop = false;
+    bool closing = false;
     QWidget *header = nullptr;
     CLASS_MAIN_WINDOW *mainWindow = nullptr;
 };

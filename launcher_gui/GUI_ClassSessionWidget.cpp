@@ -16,15 +16,18 @@ int const LedRed = 2;
 }
 
 CLASS_SESSION_WIDGET::CLASS_SESSION_WIDGET(QWidget *Parent, int Number)
-    : QFrame(Parent), NameLabel(new QLabel(QString("Session %1").arg(Number), this)), LedLabel(new QLabel(this)),
-      ModelLabel(new QLabel(ModelPrefix + DEVICE_ModelNameTable.value(6), this)), VersionLabel(new QLabel(this)),
-      PortLabel(new QLabel("3000", this))
+    : QFrame(Parent), Name(QString("Session %1").arg(Number)), NameLabel(new QLabel(Name, this)),
+      LedLabel(new QLabel(this)), ModelLabel(new QLabel(ModelPrefix + DEVICE_ModelNameTable.value(6), this)),
+      VersionLabel(new QLabel(this)), PortLabel(new QLabel("3000", this))
 {
     setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
     setLineWidth(2);
     setAttribute(Qt::WA_Hover);
     // Reached by Tab; Space or Enter selects it as a click does.
     setFocusPolicy(Qt::StrongFocus);
+    // A long name of wide letters does not widen the list.
+    NameLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    NameLabel->installEventFilter(this);
     auto *Grid = new QGridLayout(this);
     Grid->addWidget(NameLabel, 0, 0);
     Grid->addWidget(LedLabel, 0, 1, Qt::AlignCenter);
@@ -39,12 +42,27 @@ CLASS_SESSION_WIDGET::CLASS_SESSION_WIDGET(QWidget *Parent, int Number)
 
 QString CLASS_SESSION_WIDGET::GetSessionName() const
 {
-    return NameLabel->text();
+    return Name;
 }
 
-void CLASS_SESSION_WIDGET::SetSessionName(QString const &Name)
+void CLASS_SESSION_WIDGET::SetSessionName(QString const &NewName)
 {
-    NameLabel->setText(Name);
+    Name = NewName;
+    ShowName();
+}
+
+void CLASS_SESSION_WIDGET::ShowName()
+{
+    QString const Shown = NameLabel->fontMetrics().elidedText(Name, Qt::ElideRight, NameLabel->width());
+    NameLabel->setText(Shown);
+    NameLabel->setToolTip(Shown == Name ? QString() : Name);
+}
+
+bool CLASS_SESSION_WIDGET::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Watched == NameLabel && (Event->type() == QEvent::Resize || Event->type() == QEvent::FontChange))
+        ShowName();
+    return QFrame::eventFilter(Watched, Event);
 }
 
 QString CLASS_SESSION_WIDGET::GetSessionPort() const
@@ -127,6 +145,19 @@ void CLASS_SESSION_WIDGET::keyPressEvent(QKeyEvent *Event)
     if (Step != 0 && Event->modifiers() == Qt::NoModifier)
     {
         emit SIGNAL_StepRequested(this, Step);
+        return;
+    }
+    if ((Key == Qt::Key_PageUp || Key == Qt::Key_PageDown) && Event->modifiers() == Qt::NoModifier)
+    {
+        emit SIGNAL_PageRequested(this, Key == Qt::Key_PageUp ? -1 : 1);
+        return;
+    }
+    QString const Text = Event->text();
+    bool const Typed = !Text.isEmpty() && Text.at(0).isPrint() &&
+                       !(Event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (Typed)
+    {
+        emit SIGNAL_TextTyped(this, Text);
         return;
     }
     QWidget::keyPressEvent(Event);

@@ -34,13 +34,22 @@ signals:
     // Up, Down, Home or End on the tile: the tile Step places away is to be
     // selected (clamped to the list).
     void SIGNAL_StepRequested(CLASS_SESSION_WIDGET *session, int step);
+    // Page Up or Page Down on the tile: a view's worth up (-1) or down (1).
+    void SIGNAL_PageRequested(CLASS_SESSION_WIDGET *session, int direction);
+    // Text typed on the tile: a search of the list by the names' beginnings.
+    void SIGNAL_TextTyped(CLASS_SESSION_WIDGET *session, QString const &text);
 
 protected:
     bool event(QEvent *Event) override;
     void mousePressEvent(QMouseEvent *Event) override;
     void keyPressEvent(QKeyEvent *Event) override;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
+    // The name shown whole when it fits, elided otherwise (whole in the tooltip).
+    void ShowName();
+
+    QString Name;
     QLabel *NameLabel;
     QLabel *LedLabel;
     QLabel *ModelLabel;

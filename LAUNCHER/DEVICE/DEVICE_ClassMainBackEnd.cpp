@@ -16,14 +16,18 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHostAddress>
+#include <QKeySequence>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QShortcutEvent>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTextStream>
 #include <QThread>
@@ -269,8 +273,17 @@ QString StuckText(qint64 Pid)
 }
 
 CLASS_MAIN_BACKEND::CLASS_MAIN_BACKEND(CLASS_MAIN_WINDOW_IF *MainWindow, QObject *Parent)
-    : QObject(Parent), Window(MainWindow), ApplicationFolder(QCoreApplication::applicationDirPath())
+    : QObject(Parent), Window(MainWindow), ApplicationFolder(QCoreApplication::applicationDirPath()),
+      Work(new CLASS_FILE_WORK(this))
 {
+    connect(Work, &CLASS_FILE_WORK::SIGNAL_Progress, this, [this](int Done, int Total, QString const &Phase) {
+        if (WorkText.isEmpty())
+            return;
+        ShowStatus(
+            Phase == "sync"
+                ? QString("%1... %2 of %3 files and folders stored on the disk").arg(WorkText).arg(Done).arg(Total)
+                : QString("%1... %2 of %3 files").arg(WorkText).arg(Done).arg(Total));
+    });
     VersionSettings = new QSettings("versionsconfig", QSettings::IniFormat);
     ParseUpdaterConfFile();
     RecallExistingSession();
@@ -613,6 +626,8 @@ void CLASS_MAIN_BACKEND::CreateSession()
         LAUNCHER_Information("You have reached the maximum number of sessions!");
         return;
     }
+    if (RefusedWhileWorking())
+        return;
     Window->CreateNewSessionWidget();
     CLASS_SESSION_TILE_IF *Tile = Window->GetCurrentSessionWidget();
     CLASS_SESSION_FORM_IF *Form = CreateForm();
@@ -652,18 +667,36 @@ void CLASS_MAIN_BACKEND::DeleteSession()
             : QString("Delete the session \"%1\"? Its folder goes with it, with every setting the device stored "
                       "there (its memory banks included). This cannot be undone.")
                   .arg(Name);
-    if (LAUNCHER_Ask(nullptr, Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+    if (LAUNCHER_Ask(nullptr, Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes ||
+        RefusedWhileWorking())
         return;
     SLOT_StopSession(Index);
     Window->DeleteCurrentSession();
     Session->Form->DeleteForm();
     QDir::setCurrent(QCoreApplication::applicationDirPath());
-    QFileInfo const Info(Session->Folder);
-    if (!Session->Folder.isEmpty() && Info.isDir() && !DEVICE_Helprs_RemovePath(Session->Folder))
-        QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Couldn't remove session directory at :" + Session->Folder);
+    QString const Folder = Session->Folder;
     SessionList.removeAt(Index);
     delete Session->Settings;
     delete Session;
+    if (!Folder.isEmpty() && QFileInfo(Folder).isDir() && !QFileInfo(Folder).isSymLink())
+    {
+        // Moved out of the sessions at once, then removed beside the window:
+        // what a quit leaves of it goes at the next start.
+        QString const Staging = StagingFolder("delete");
+        bool const Moved = !Staging.isEmpty() && QDir().rename(Folder, Staging + "/" + QDir(Folder).dirName());
+        if (!Moved)
+            DEVICE_Helprs_RemovePath(Staging);
+        QString const Gone = Moved ? Staging : Folder;
+        if (!RunWork(
+                QString("Deleting the session \"%1\"").arg(Name),
+                [Gone](CLASS_FILE_WORK &) { return DEVICE_Helprs_RemovePath(Gone); }, Moved) &&
+            !Work->Cancelled())
+        {
+            QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Couldn't remove session directory at :" + Folder);
+            if (QFileInfo::exists(Folder))
+                LAUNCHER_Warning(QString("The folder of the deleted session could not be removed: %1").arg(Folder));
+        }
+    }
     if (SessionList.isEmpty())
     {
         Window->EnableOrDisableSaveButton(false);
@@ -702,9 +735,33 @@ void CLASS_MAIN_BACKEND::DuplicateSession()
         LAUNCHER_Information("You should save session first!");
         return;
     }
+    if (RefusedWhileWorking())
+        return;
     QString const Folder = NewSessionFolder();
-    if (!SERIALIZER_CommonFct_CopyDir(Source->Folder, Folder))
-        QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Failed to copy session : " + Source->Folder);
+    QString const Staging = StagingFolder("copy");
+    QString const From = Source->Folder;
+    bool const Copied =
+        !Staging.isEmpty() && RunWork(
+                                  QString("Copying the session \"%1\"").arg(Source->Name),
+                                  [=](CLASS_FILE_WORK &Job) {
+                                      bool Made = DEVICE_CopyTree(From, Staging, Job) && !Job.Cancelled() &&
+                                                  QDir().rename(Staging, Folder) &&
+                                                  DEVICE_SyncPaths({}, {DEVICE_Helprs_SessionsRoot()}, &Job);
+                                      if (!Made)
+                                          DEVICE_Helprs_RemovePath(QFileInfo::exists(Staging) ? Staging : Folder);
+                                      return Made;
+                                  },
+                                  true);
+    if (!Copied)
+    {
+        QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Failed to copy session : " + From + " : " + Work->Failure());
+        if (!Work->Cancelled())
+            LAUNCHER_Warning(QString("The session \"%1\" could not be duplicated: %2.")
+                                 .arg(Source->Name, Staging.isEmpty() ? QString("no folder can be made in ") +
+                                                                            DEVICE_Helprs_SessionsRoot()
+                                                                      : Work->Failure()));
+        return;
+    }
     int const SourcePort = SourceTile->GetSessionPort().toInt();
     Window->DuplicateCurrentSession();
     CLASS_SESSION_TILE_IF *Tile = Window->GetCurrentSessionWidget();
@@ -825,9 +882,8 @@ QString CLASS_MAIN_BACKEND::CheckWebPort(int Port) const
 
 bool CLASS_MAIN_BACKEND::SaveSession(int Index)
 {
-    if (Index < 0 || Index >= SessionList.size())
+    if (Index < 0 || Index >= SessionList.size() || RefusedWhileWorking())
         return false;
-    bool const IsCurrent = Index == CurrentSessionIndex();
     T_SESSION *Session = SessionList.at(Index);
     CLASS_SESSION_FORM_IF *Form = Session->Form;
     QList<int> const Config = Form->GetConfig();
@@ -848,38 +904,81 @@ bool CLASS_MAIN_BACKEND::SaveSession(int Index)
     Tile->SetSessionName(Form->GetSessionName());
     Tile->SetSessionPort(Form->GetPortValue());
     Tile->SetSessionVersion(DottedVersion(VersionName(Form->GetVersion())));
-    if (Session->Folder.isEmpty())
-        Session->Folder = NewSessionFolder();
-    QString const &Folder = Session->Folder;
-    if (!QDir().mkpath(Folder))
-        QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Failed to create the working directory : " + Folder);
-    if (!DEVICE_Helprs_RemovePath(Folder + "/QV_APPS/"))
-        QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Couldn't remove Webapp directory");
-    if (!SERIALIZER_CommonFct_CopyDir(VersionResourceFolder(Config.value(0)), Folder + "/"))
-        QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Failed to copy session resources");
-    if (!QDir().mkpath(Folder + "/tmp"))
-        QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Failed to create the tmp directory : " + Folder + "/tmp");
-    QDir::setCurrent(Folder);
-    if (!CreateSessionSettingsFile(Index))
+    // A new session is made whole in a private folder, then named: a quit
+    // or a failure on the way leaves no part of it.
+    bool const New = Session->Folder.isEmpty();
+    QString const Folder = New ? NewSessionFolder() : Session->Folder;
+    QString const Staging = New ? StagingFolder("copy") : QString();
+    if (New && Staging.isEmpty())
     {
-        // The session stays modified: a folder without settings.ini would be
-        // removed at the next start.
-        QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Failed to write the session settings file : " + Folder +
-                           SettingsName);
-        LAUNCHER_Warning("Failed to write the session settings file!");
+        LAUNCHER_Warning(
+            QString("The session could not be saved: no folder can be made in %1.").arg(DEVICE_Helprs_SessionsRoot()));
         return false;
     }
+    QString const Into = New ? Staging : Folder;
+    QString const Resources = VersionResourceFolder(Config.value(0));
+    QList<QPair<QString, QVariant>> const Values = SettingsValues(Index);
+    QString const Name = Form->GetSessionName();
+    QString const Description = Form->GetDescription();
+    int const Port = Form->GetPortValue();
+    // Its form waits for the save's end; another request is refused meanwhile.
+    Form->EnableForm(false);
+    bool SettingsWritten = true;
+    bool const Done = RunWork(
+        QString("Saving the session \"%1\"").arg(Name),
+        [=, &SettingsWritten](CLASS_FILE_WORK &Job) {
+            if (!New && !DEVICE_Helprs_RemovePath(Folder + "/QV_APPS/"))
+                QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Couldn't remove Webapp directory");
+            bool Made = DEVICE_CopyTree(Resources, Into, Job);
+            if (Made && !QDir().mkpath(Into + "/tmp"))
+                Job.Fail(Into + "/tmp: cannot be made");
+            Made = Made && QFileInfo(Into + "/tmp").isDir();
+            SettingsWritten = !Made || WriteSettings(Into + SettingsName, Values);
+            Made = Made && SettingsWritten && DEVICE_SyncPaths({}, {Into}, &Job);
+            if (Made && New)
+            {
+                // Its name given last, then made durable.
+                Made = !Job.Cancelled() && QDir().rename(Staging, Folder);
+                Made = Made && DEVICE_SyncPaths({}, {DEVICE_Helprs_SessionsRoot()}, &Job);
+            }
+            if (!Made && New)
+                DEVICE_Helprs_RemovePath(QFileInfo(Folder).exists() && !QFileInfo(Staging).exists() ? Folder : Staging);
+            return Made;
+        },
+        New);
+    Form->EnableForm(Session->Stopped);
+    if (!Done)
+    {
+        if (Work->Cancelled())
+        {
+            QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Save cancelled by the launcher's end : " + Name);
+            return false;
+        }
+        // The session stays modified: a folder without settings.ini would be
+        // removed at the next start.
+        QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Failed to save the session in " + Folder + " : " +
+                           Work->Failure());
+        LAUNCHER_Warning(
+            !SettingsWritten
+                ? QString("Failed to write the session settings file!")
+                : QString("The session \"%1\" could not be saved in %2: %3.").arg(Name, Folder, Work->Failure()));
+        return false;
+    }
+    Session->Folder = Folder;
+    delete Session->Settings;
+    Session->Settings = new QSettings(Folder + SettingsName, QSettings::IniFormat);
+    QDir::setCurrent(Folder);
     Session->Config = Config;
     Session->ShownConfig = Config;
-    Session->Name = Form->GetSessionName();
-    Session->Description = Form->GetDescription();
-    Session->Port = Form->GetPortValue();
-    Session->Modified = false;
-    if (IsCurrent)
+    Session->Name = Name;
+    Session->Description = Description;
+    Session->Port = Port;
+    Session->Modified = Unsaved(Session);
+    if (Index == CurrentSessionIndex())
     {
-        Window->EnableOrDisableStartButton(true);
-        Window->EnableOrDisableSaveButton(false);
-        Window->EnableOrDisableDiscardButton(false);
+        Window->EnableOrDisableStartButton(!Session->Modified);
+        Window->EnableOrDisableSaveButton(Session->Modified);
+        Window->EnableOrDisableDiscardButton(Session->Modified);
         SetCurrentLink();
     }
     return true;
@@ -911,7 +1010,7 @@ bool CLASS_MAIN_BACKEND::SaveAll()
 void CLASS_MAIN_BACKEND::SLOT_DiscardRequest()
 {
     int const Index = CurrentSessionIndex();
-    if (Index < 0)
+    if (Index < 0 || RefusedWhileWorking())
         return;
     T_SESSION *Session = SessionList.at(Index);
     if (Session->Folder.isEmpty())
@@ -998,9 +1097,38 @@ bool CLASS_MAIN_BACKEND::CreateSessionSettingsFile(int Index)
     T_SESSION *Session = SessionList.value(Index);
     if (Session == nullptr)
         return false;
+    bool const Written = WriteSettings(Session->Folder + SettingsName, SettingsValues(Index));
     delete Session->Settings;
     Session->Settings = new QSettings(Session->Folder + SettingsName, QSettings::IniFormat);
-    QSettings &File = *Session->Settings;
+    return Written;
+}
+
+bool CLASS_MAIN_BACKEND::WriteSettings(QString const &Path, QList<QPair<QString, QVariant>> const &Values)
+{
+    QSettings File(Path, QSettings::IniFormat);
+    for (auto const &Value : Values)
+        File.setValue(Value.first, Value.second);
+    File.sync();
+    return File.status() == QSettings::NoError;
+}
+
+QList<QPair<QString, QVariant>> CLASS_MAIN_BACKEND::SettingsValues(int Index)
+{
+    T_SESSION *Session = SessionList.value(Index);
+    QList<QPair<QString, QVariant>> Values;
+    if (Session == nullptr)
+        return Values;
+    struct T_FILE
+    {
+        QList<QPair<QString, QVariant>> &Values;
+        QString Group;
+        void setValue(QString const &Key, QVariant const &Value)
+        {
+            Values.append({Group.isEmpty() ? Key : Group + "/" + Key, Value});
+        }
+        void beginGroup(QString const &Name) { Group = Name; }
+        void endGroup() { Group.clear(); }
+    } File{Values, QString()};
     QList<int> const Config = Session->Form->GetConfig();
     CLASS_SESSION_TILE_IF *Tile = Window->GetSessionWidget(Index);
 
@@ -1071,8 +1199,7 @@ bool CLASS_MAIN_BACKEND::CreateSessionSettingsFile(int Index)
         File.setValue("CARD_FEBE_TYPE_1", Values[2]);
         File.endGroup();
     }
-    File.sync();
-    return File.status() == QSettings::NoError;
+    return Values;
 }
 
 QString CLASS_MAIN_BACKEND::GenerateOrderingNumber() const
@@ -1132,6 +1259,8 @@ void CLASS_MAIN_BACKEND::SLOT_StartOrStop(int Index)
     bool const IsCurrent = Tile != nullptr && Tile == Window->GetCurrentSessionWidget();
     if (Session->Stopped)
     {
+        if (RefusedWhileWorking())
+            return;
         for (T_SESSION const *Other : SessionList)
         {
             if (!Other->Stopped)
@@ -1154,6 +1283,8 @@ void CLASS_MAIN_BACKEND::SLOT_StartOrStop(int Index)
     }
     else
     {
+        bool const Nested = Stopping;
+        Stopping = true;
         QString const Why = StopProcess(Index);
         Session->Stopped = true;
         if (Tile != nullptr)
@@ -1164,10 +1295,50 @@ void CLASS_MAIN_BACKEND::SLOT_StartOrStop(int Index)
             Window->EnableOrDisableLink(false);
             Window->ChangeStartButtonText("Start Session");
         }
-        // Said once the window shows it stopped.
+        // Said once the window shows it stopped, and once a close asked
+        // while the stop held the window is taken: its box would drop it.
         if (!Why.isEmpty())
+        {
+            TakeHeldCloses();
             Say(Session, Why);
+        }
+        Stopping = Nested;
+        if (!Stopping)
+            emit SIGNAL_StopEnded();
     }
+}
+
+void CLASS_MAIN_BACKEND::TakeHeldCloses()
+{
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()) == nullptr)
+        return;
+    // What else came meanwhile is dropped, as the box would drop it.
+    struct T_ONLY_CLOSES : QObject
+    {
+        bool eventFilter(QObject *, QEvent *Event) override
+        {
+            switch (Event->type())
+            {
+            case QEvent::Shortcut:
+                return static_cast<QShortcutEvent *>(Event)->key() != QKeySequence(QKeySequence::Quit);
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::Wheel:
+                return true;
+            default:
+                return false;
+            }
+        }
+    } Filter;
+    QCoreApplication::instance()->installEventFilter(&Filter);
+    // With what the window system sent before now.
+    QGuiApplication::sync();
+    // The close a shortcut queued.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::instance()->removeEventFilter(&Filter);
 }
 
 bool CLASS_MAIN_BACKEND::SLOT_StartSession(int Index)
@@ -1176,6 +1347,19 @@ bool CLASS_MAIN_BACKEND::SLOT_StartSession(int Index)
     if (Session == nullptr)
         return false;
     QList<int> const Config = Session->Form->GetConfig();
+    // A folder removed behind the launcher's back is not made again (the
+    // simulator would make part of it): the user is told.
+    QFileInfo const Folder(Session->Folder);
+    if (Session->Folder.isEmpty() || !Folder.isDir() || Folder.isSymLink() ||
+        !QFileInfo(Session->Folder + SettingsName).isFile())
+    {
+        QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "The session folder is gone : " + Session->Folder);
+        LAUNCHER_Warning(
+            QString("The session \"%1\" cannot be started: its folder %2 is gone (removed or moved). Nothing was "
+                    "started; delete the session, or put its folder back.")
+                .arg(Session->Name, Session->Folder));
+        return false;
+    }
     if (Session->Process == nullptr)
         Session->Process = new QProcess;
     QProcess *Process = Session->Process;
@@ -1356,18 +1540,24 @@ QString CLASS_MAIN_BACKEND::StopProcess(int Index)
         // disk. Ended by the SIGTERM itself (one that came before its handler,
         // just after a start): it was stopped as asked, with nothing to store.
         bool const ByTheStop = Process->exitStatus() == QProcess::CrashExit && Process->exitCode() == SIGTERM;
+        QvTracesLevelInfo(TRACE_LOCATION(BACKEND_FILE) +
+                          QString("The simulator of process %1 ended: %2 %3")
+                              .arg(Pid)
+                              .arg(Process->exitStatus() == QProcess::CrashExit ? "signal" : "status")
+                              .arg(Process->exitCode()));
         if (Why.isEmpty() && !ByTheStop)
-            Why = EndText(Process->exitCode(), Process->exitStatus());
-        // Ended by a signal after it said that its stop could not store
-        // settings: that is said all the same.
-        if (Why.isEmpty() && ByTheStop && StoreLossSaid(Session->ErrorTail))
-            Why = EndText(SettingsLostCode, QProcess::NormalExit);
+            Why = EndText(Process->exitCode(), Process->exitStatus(), Session->ErrorTail);
+        // Ended by a signal after it said what its stop could not store:
+        // that is said all the same.
+        if (Why.isEmpty() && ByTheStop)
+            Why = EndText(StoreLossSaid(Session->ErrorTail) ? SettingsLostCode : 0, QProcess::NormalExit,
+                          Session->ErrorTail);
     }
     else if (!Session->EndHandled)
     {
         // It ended by itself before its end was reported.
         KeepTail(Session->ErrorTail, Process->readAllStandardError());
-        Why = EndText(Process->exitCode(), Process->exitStatus());
+        Why = EndText(Process->exitCode(), Process->exitStatus(), Session->ErrorTail);
     }
     Session->EndHandled = true;
     Session->Process = nullptr;
@@ -1393,17 +1583,25 @@ bool CLASS_MAIN_BACKEND::StoreLossSaid(QByteArray const &StandardError)
     return Lost.match(QString::fromLocal8Bit(StandardError)).hasMatch();
 }
 
-QString CLASS_MAIN_BACKEND::EndText(int ExitCode, QProcess::ExitStatus Status)
+QString CLASS_MAIN_BACKEND::EndText(int ExitCode, QProcess::ExitStatus Status, QByteArray const &StandardError)
 {
+    // A setting in place whose sync had not answered: the simulator cannot
+    // say it is lost, nor that it is stored.
+    static QRegularExpression const Unconfirmed("^draxim: \\d+ settings? may not be stored in ",
+                                                QRegularExpression::MultilineOption);
+    bool const MayNotBeStored = Unconfirmed.match(QString::fromLocal8Bit(StandardError)).hasMatch();
     // A crashed process's exit code is the signal that ended it.
     if (Status == QProcess::CrashExit)
         return QString("The simulator stopped: it was ended by signal %1 (%2).")
             .arg(ExitCode)
             .arg(QString::fromLocal8Bit(::strsignal(ExitCode)));
     if (ExitCode == 0 || ExitCode == 1)
-        return QString();
+        return MayNotBeStored ? "The simulator stopped, but the disk had not confirmed some of its settings: they "
+                                "may not be stored."
+                              : QString();
     if (ExitCode == SettingsLostCode)
-        return "The simulator stopped, but some of its settings could not be stored: they are lost.";
+        return QString("The simulator stopped, but some of its settings could not be stored: they are lost.") +
+               (MayNotBeStored ? " The disk had not confirmed others: they may not be stored." : "");
     // The simulator could not serve: its reason is on its standard error.
     return QString("The simulator stopped with exit status %1.").arg(ExitCode);
 }
@@ -1469,6 +1667,48 @@ void CLASS_MAIN_BACKEND::ShowStatus(QString const &Text)
         Window->ShowStatus(Text);
 }
 
+bool CLASS_MAIN_BACKEND::RunWork(QString const &Doing, CLASS_FILE_WORK::T_JOB const &Job, bool Undoable)
+{
+    WorkText = Doing;
+    ShowStatus(Doing + "...");
+    QvTracesLevelInfo(TRACE_LOCATION(BACKEND_FILE) + Doing);
+    bool const Done = Work->Run(Job, Undoable);
+    WorkText.clear();
+    ShowStoreStatus();
+    // What waited for the work's end (a close) comes after what follows it here.
+    QList<std::function<void()>> const Then = AfterWork;
+    AfterWork.clear();
+    for (auto const &Step : Then)
+        QTimer::singleShot(0, this, Step);
+    return Done;
+}
+
+bool CLASS_MAIN_BACKEND::RefusedWhileWorking()
+{
+    if (!Working())
+        return false;
+    LAUNCHER_Information(QString("%1: wait until it has ended.").arg(WorkText));
+    return true;
+}
+
+void CLASS_MAIN_BACKEND::WhenIdle(std::function<void()> const &Then)
+{
+    if (Working())
+        AfterWork.append(Then);
+    else
+        QTimer::singleShot(0, this, Then);
+}
+
+QString CLASS_MAIN_BACKEND::StagingFolder(QString const &Kind)
+{
+    QDir().mkpath(DEVICE_Helprs_SessionsRoot());
+    QTemporaryDir Made(DEVICE_Helprs_SessionsRoot() + "." + Kind + "-XXXXXX");
+    if (!Made.isValid())
+        return QString();
+    Made.setAutoRemove(false);
+    return Made.path();
+}
+
 void CLASS_MAIN_BACKEND::SetStopTimeout(int Ms)
 {
     StopTimeoutMs() = Ms;
@@ -1493,12 +1733,12 @@ void CLASS_MAIN_BACKEND::SLOT_ShutOrRebootSession(int ExitCode, QProcess::ExitSt
     KeepTail(Session->ErrorTail, Session->Process->readAllStandardError());
     if (Status == QProcess::CrashExit)
     {
-        SimulatorEnded(Index, EndText(ExitCode, Status));
+        SimulatorEnded(Index, EndText(ExitCode, Status, Session->ErrorTail));
     }
     else if (ExitCode == 0)
     {
-        // A shutdown request.
-        SimulatorEnded(Index, QString());
+        // A shutdown request (said when the disk had not confirmed settings).
+        SimulatorEnded(Index, EndText(ExitCode, Status, Session->ErrorTail));
     }
     else if (ExitCode == 1)
     {
@@ -1524,7 +1764,7 @@ void CLASS_MAIN_BACKEND::SLOT_ShutOrRebootSession(int ExitCode, QProcess::ExitSt
         // Status 4: it stopped as asked, but some of its settings did not
         // reach the disk; another: it could not serve (its reason is on its
         // standard error).
-        SimulatorEnded(Index, EndText(ExitCode, Status));
+        SimulatorEnded(Index, EndText(ExitCode, Status, Session->ErrorTail));
     }
 }
 
@@ -1588,8 +1828,10 @@ void CLASS_MAIN_BACKEND::ExportRequest()
     T_SESSION const *Session = SessionList.value(Window->GetCurrentSessionIndex());
     if (Session == nullptr || Session->Folder.isEmpty())
         return;
+    if (RefusedWhileWorking())
+        return;
     QString const Target = LAUNCHER_ChooseDirectory("Export session");
-    if (Target.isEmpty())
+    if (Target.isEmpty() || RefusedWhileWorking())
         return;
     QTemporaryFile Comment;
     if (Comment.open())
@@ -1602,13 +1844,18 @@ void CLASS_MAIN_BACKEND::ExportRequest()
     QString const Name = QDir(Session->Folder).dirName();
     // Named after the session; the folder inside keeps its own name.
     QString const Archive = Target + "/" + ArchiveName(Session->Form->GetSessionName(), Name);
-    // zip would update an existing archive and keep its stale entries.
-    if (!DEVICE_Helprs_RemovePath(Archive + ".zip"))
-    {
-        LAUNCHER_Warning("Couldn't compress session");
-        return;
-    }
-    if (!DEVICE_Helprs_CompressArchive(DEVICE_Helprs_SessionsRoot(), Name, Archive, Comment.fileName()))
+    QString const CommentFile = Comment.fileName();
+    // Finished once begun: the archive replaces the one of the same name.
+    bool const Done = RunWork(
+        QString("Exporting the session \"%1\"").arg(Session->Name),
+        [=](CLASS_FILE_WORK &Job) {
+            // zip would update an existing archive and keep its stale entries.
+            return DEVICE_Helprs_RemovePath(Archive + ".zip") &&
+                   DEVICE_Helprs_CompressArchive(DEVICE_Helprs_SessionsRoot(), Name, Archive, CommentFile) &&
+                   DEVICE_SyncPaths({Archive + ".zip"}, {Target}, &Job);
+        },
+        false);
+    if (!Done)
     {
         QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Couldn't compress session");
         LAUNCHER_Warning("Couldn't compress session");
@@ -1620,16 +1867,32 @@ void CLASS_MAIN_BACKEND::ExportRequest()
 
 void CLASS_MAIN_BACKEND::ImportRequest()
 {
+    if (RefusedWhileWorking())
+        return;
     QString const Archive = LAUNCHER_ChooseOpenFile("Import session", "Compressed (*.zip *.rar *.7z)");
-    if (Archive.isEmpty())
+    if (Archive.isEmpty() || RefusedWhileWorking())
         return;
     QString const Root = DEVICE_Helprs_SessionsRoot();
     QDir().mkpath(Root);
+    // A refused or damaged archive gets one box: the file and what is wrong.
+    auto const Refuse = [&Archive](QString const &Why) {
+        QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Refused session archive : " + Archive + " : " + Why);
+        LAUNCHER_Warning(QString("The file %1 cannot be imported: %2. Nothing was imported.")
+                             .arg(QDir::toNativeSeparators(Archive), Why));
+    };
     QString Top;
-    if (!DEVICE_Helprs_CheckSessionArchive(Archive, Top))
+    QString Why;
+    bool Checked = false;
+    RunWork(
+        QString("Importing %1").arg(QFileInfo(Archive).fileName()),
+        [&](CLASS_FILE_WORK &) {
+            Checked = DEVICE_Helprs_CheckSessionArchive(Archive, Top, &Why);
+            return Checked;
+        },
+        false);
+    if (!Checked)
     {
-        QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Refused session archive : " + Archive);
-        LAUNCHER_Information("This file is not a session archive.");
+        Refuse(Why);
         return;
     }
     QFileInfo const Existing(Root + Top);
@@ -1639,9 +1902,35 @@ void CLASS_MAIN_BACKEND::ImportRequest()
             QString("A session folder named \"%1\" already exists: the archive was not imported.").arg(Top));
         return;
     }
-    if (!DEVICE_Helprs_ExtractSessionArchive(Archive, Root, Top))
+    bool Placed = false;
+    bool const Extracted = RunWork(
+        QString("Importing %1").arg(QFileInfo(Archive).fileName()),
+        [&](CLASS_FILE_WORK &Job) {
+            // Made durable before it is given its name; a quit undoes it.
+            auto const Sync = [&Job](QString const &Folder) {
+                QStringList Files;
+                QStringList Folders = {Folder};
+                QDirIterator It(Folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                QDirIterator::Subdirectories);
+                while (It.hasNext())
+                {
+                    QString const Path = It.next();
+                    if (!It.fileInfo().isSymLink())
+                        (It.fileInfo().isDir() ? Folders : Files) << Path;
+                }
+                return !Job.Cancelled() && DEVICE_SyncPaths(Files, Folders, &Job);
+            };
+            Placed = DEVICE_Helprs_ExtractSessionArchive(Archive, Root, Top, &Why, Sync);
+            return Placed && DEVICE_SyncPaths({}, {Root}, &Job);
+        },
+        true);
+    if (!Extracted)
     {
-        QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Failed to extract session archive : " + Archive);
+        if (Placed)
+            DEVICE_Helprs_RemovePath(Root + Top);
+        if (Work->Cancelled())
+            return;
+        Refuse(Why.isEmpty() ? Work->Failure() : Why);
         return;
     }
     // A version this launcher does not offer is refused: loading it would

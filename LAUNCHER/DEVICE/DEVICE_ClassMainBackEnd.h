@@ -6,15 +6,18 @@
 // seven requests of the main window, which it reaches through the window
 // interfaces only.
 
+#include "DEVICE_FileWork.h"
 #include "DEVICE_WindowInterfaces.h"
 
 #include <QBitArray>
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 
 class CLASS_TRV_VERSION_INFO;
@@ -119,6 +122,13 @@ public:
     // (on the current tile without a form).
     void SLOT_TypeRequested(int Row, CLASS_SESSION_FORM_IF *Form = nullptr);
     bool CreateSessionSettingsFile(int Index);
+    // Files are being copied, archived or removed beside the window.
+    bool Working() const { return Work->Running(); }
+    // Asks the file work under way to stop (what it made is undone; a
+    // change that cannot be undone is finished first).
+    void CancelWork() { Work->Cancel(); }
+    // Runs Then once no file work is under way (at once when none is).
+    void WhenIdle(std::function<void()> const &Then);
     void GeneratePortsForSession(int Index);
     QString GenerateOrderingNumber() const;
     // The ordering number of a configuration: empty for a model without one.
@@ -140,6 +150,15 @@ public:
     // passes. A bit an array lacks counts as supported.
     static QString CheckConfiguration(QList<int> const &Config, QBitArray const &Input, QBitArray const &Output,
                                       int ChassisType);
+
+    // A Stop is under way (its box included): a close waits for its end.
+    bool IsStopping() const { return Stopping; }
+    // From now on what a stop has to say goes to the standard error.
+    void SayQuietly() { Quiet = true; }
+
+signals:
+    // The Stop that IsStopping told of has ended.
+    void SIGNAL_StopEnded();
 
 private:
     CLASS_SESSION_FORM_IF *CreateForm();
@@ -170,10 +189,14 @@ private:
     // shown stopped and, unless it ended with 0, the user is told why.
     void SimulatorEnded(int Index, QString const &Why);
     // Why an end the user must know of: a status other than 0 and 1 (a
-    // shutdown and a reboot request), a signal; empty for those two.
+    // shutdown and a reboot request), a signal, settings the simulator's
+    // standard error says may not be stored; empty otherwise.
     // Whether the simulator said its stop could not store some settings.
     static bool StoreLossSaid(QByteArray const &StandardError);
-    static QString EndText(int ExitCode, QProcess::ExitStatus Status);
+    static QString EndText(int ExitCode, QProcess::ExitStatus Status, QByteArray const &StandardError);
+    // Delivers the closes (and Ctrl+Q) that came while a stop held the
+    // window, dropping any other input.
+    void TakeHeldCloses();
     // Tells the user Why (with the simulator's last words): a box, or the
     // standard error when quiet; the error trace either way.
     void Say(T_SESSION const *Session, QString const &Why);
@@ -183,6 +206,17 @@ private:
     void ShowStoreStatus();
     // The window's status line, while the window is there.
     void ShowStatus(QString const &Text);
+    // Runs Job beside the window, its progress said as "Doing... N of M
+    // files"; the window stays responsive. Its result.
+    bool RunWork(QString const &Doing, CLASS_FILE_WORK::T_JOB const &Job, bool Undoable);
+    // Another request while file work runs: said, and refused.
+    bool RefusedWhileWorking();
+    // The settings.ini entries of session Index ("GROUP/KEY"), its chassis
+    // and ports set as they are written.
+    QList<QPair<QString, QVariant>> SettingsValues(int Index);
+    static bool WriteSettings(QString const &Path, QList<QPair<QString, QVariant>> const &Values);
+    // A private folder of the sessions root for a copy being made.
+    static QString StagingFolder(QString const &Kind);
 
     CLASS_MAIN_WINDOW_IF *Window;
     QString ApplicationFolder;
@@ -193,6 +227,10 @@ private:
     bool Quiet = false;
     // The back end goes with its window: the window is not asked anything.
     bool Ending = false;
+    CLASS_FILE_WORK *Work = nullptr;
+    QString WorkText;
+    QList<std::function<void()>> AfterWork;
+    bool Stopping = false;
 };
 
 #endif

@@ -41,9 +41,12 @@ QString StoredSuffixes()
 // that fires is traced with what it was for.
 bool RunTool(QString const &Program, QStringList const &Arguments, unsigned int FinishTimeoutMs,
              QString const &WorkingFolder = QString(), QString const &InputFile = QString(),
-             QByteArray *Output = nullptr, bool TraceExitCode = true)
+             QByteArray *Output = nullptr, bool TraceExitCode = true, bool Merged = false)
 {
     CLASS_UTILS_QVPROCESS Runner(false, TraceExitCode, nullptr);
+    // Its standard error in Output too.
+    if (Merged)
+        Runner.setProcessChannelMode(QProcess::MergedChannels);
     Runner.setStandardInputFile(InputFile.isEmpty() ? QProcess::nullDevice() : InputFile);
     if (!WorkingFolder.isEmpty())
         Runner.setWorkingDirectory(WorkingFolder);
@@ -167,9 +170,7 @@ bool DEVICE_Helprs_CompressArchive(QString const &WorkingFolder, QString const &
         Arguments << "-z";
     unsigned int const TimeoutMs =
         DEVICE_Helprs_StepTimeoutMs(TreeBytes(QDir(WorkingFolder).filePath(FolderName)), ToolTimeoutMs);
-    if (!RunTool("zip", Arguments, TimeoutMs, WorkingFolder, CommentFile))
-        return false;
-    return RunTool("sync", {}, TimeoutMs);
+    return RunTool("zip", Arguments, TimeoutMs, WorkingFolder, CommentFile);
 }
 
 QByteArray DEVICE_Helprs_GetArchiveComment(QString const &ArchivePath)
@@ -218,26 +219,36 @@ bool DEVICE_Helprs_CheckSessionListing(QByteArray const &Names, QByteArray const
     return true;
 }
 
-bool DEVICE_Helprs_CheckSessionArchive(QString const &ArchivePath, QString &TopFolder)
+bool DEVICE_Helprs_CheckSessionArchive(QString const &ArchivePath, QString &TopFolder, QString *Why)
 {
     TopFolder.clear();
+    auto const Refused = [&Why](QString const &Text) {
+        if (Why != nullptr)
+            *Why = Text;
+        return false;
+    };
     // A FIFO or a device would hold the tools until their time-out.
     if (!QFileInfo(ArchivePath).isFile())
     {
         QvTracesLevelError(TRACE_LOCATION(HELPERS_FILE) + "Not a regular file : " + ArchivePath);
-        return false;
+        return Refused("it is not a file");
     }
     LITERAL_ARCHIVE const Archive(ArchivePath);
     QByteArray Names;
     QByteArray Long;
-    if (Archive.Name.isEmpty() ||
-        !RunTool("unzip", {"-Z1", Archive.Name}, ToolTimeoutMs, QString(), QString(), &Names) ||
+    if (Archive.Name.isEmpty())
+        return Refused("it cannot be read");
+    if (!RunTool("unzip", {"-Z1", Archive.Name}, ToolTimeoutMs, QString(), QString(), &Names) ||
         !RunTool("unzip", {"-Z", Archive.Name}, ToolTimeoutMs, QString(), QString(), &Long))
-        return false;
-    return DEVICE_Helprs_CheckSessionListing(Names, Long, TopFolder);
+        return Refused("it is not a zip archive, or it is cut short (its index at the end is missing)");
+    if (!DEVICE_Helprs_CheckSessionListing(Names, Long, TopFolder))
+        return Refused("it is not a session archive (it must hold one session folder alone, with no link, no "
+                       "absolute name and no \"..\")");
+    return true;
 }
 
-bool DEVICE_Helprs_ExtractSessionArchive(QString const &ArchivePath, QString const &Root, QString const &TopFolder)
+bool DEVICE_Helprs_ExtractSessionArchive(QString const &ArchivePath, QString const &Root, QString const &TopFolder,
+                                         QString *Why, std::function<bool(QString const &)> const &BeforeName)
 {
     QTemporaryDir Staging(Root + "/.import-XXXXXX");
     if (!Staging.isValid())
@@ -250,13 +261,27 @@ bool DEVICE_Helprs_ExtractSessionArchive(QString const &ArchivePath, QString con
     if (Done)
         RunTool("unzip", {"-Z", "-t", Archive.Name}, ToolTimeoutMs, QString(), QString(), &Totals);
     unsigned int const TimeoutMs = DEVICE_Helprs_StepTimeoutMs(ListedBytes(Totals), ExtractTimeoutMs);
-    Done = Done && RunTool("unzip", {"-qq", "-o", Archive.Name, "-d", Staging.path()}, TimeoutMs);
+    QByteArray Said;
+    if (Done && !RunTool("unzip", {"-qq", "-o", Archive.Name, "-d", Staging.path()}, TimeoutMs, QString(), QString(),
+                         &Said, true, true))
+    {
+        Done = false;
+        // unzip names the entry it could not unpack ("bad CRC", "invalid compressed data").
+        QString Line;
+        for (QString const &Each : QString::fromLocal8Bit(Said).split('\n'))
+            if (Line.isEmpty() && !Each.trimmed().isEmpty())
+                Line = Each.simplified().replace(Staging.path() + "/", QString());
+        QvTracesLevelError(TRACE_LOCATION(HELPERS_FILE) + "unzip failed on " + ArchivePath + " : " + Line);
+        if (Why != nullptr)
+            *Why = "it is damaged" + (Line.isEmpty() ? QString() : ": " + Line);
+    }
     // unzip gives folders their stored modes after writing into them: a
     // read-only folder would make a session nobody can delete.
     Done = DEVICE_Helprs_MakeOwnerWritable(Staging.path()) && Done;
     QString const Extracted = Staging.path() + "/" + TopFolder;
     QFileInfo const Info(Extracted);
-    Done = Done && Info.isDir() && !Info.isSymLink() && QDir().rename(Extracted, Root + "/" + TopFolder);
+    Done = Done && Info.isDir() && !Info.isSymLink() && (!BeforeName || BeforeName(Extracted)) &&
+           QDir().rename(Extracted, Root + "/" + TopFolder);
     DEVICE_Helprs_RemovePath(Staging.path());
     return Done;
 }
@@ -264,8 +289,8 @@ bool DEVICE_Helprs_ExtractSessionArchive(QString const &ArchivePath, QString con
 bool DEVICE_Helprs_RemoveStaging(QString const &Root)
 {
     bool Done = true;
-    for (QFileInfo const &Entry :
-         QDir(Root).entryInfoList({".import-*"}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System))
+    for (QFileInfo const &Entry : QDir(Root).entryInfoList(
+             {".import-*", ".copy-*", ".delete-*"}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System))
         Done =
             (Entry.isSymLink() ? QFile::remove(Entry.filePath()) : DEVICE_Helprs_RemovePath(Entry.filePath())) && Done;
     return Done;

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The folder that holds every session folder, ending with "/".
 QString DEVICE_Helprs_SessionsRoot();
 // Removes a file, a link (never what it points to) or a folder tree whose
@@ -33,25 +35,30 @@ unsigned int DEVICE_Helprs_StepTimeoutMs(qint64 Bytes, unsigned int FloorMs);
 // Runs "zip -r -q -1 -n <stored suffixes> <archive> <folder name> [-z]" in
 // WorkingFolder (already compressed files such as .png and .zip stored, the
 // rest deflated at the fast level), the comment read from CommentFile when
-// one is named, then "sync". True when both succeeded; the time-out follows
-// the bytes of the folder.
+// one is named. True when it succeeded (the caller makes the archive
+// durable); the time-out follows the bytes of the folder.
 bool DEVICE_Helprs_CompressArchive(QString const &WorkingFolder, QString const &FolderName, QString const &ArchivePath,
                                    QString const &CommentFile);
 // The "zipnote" listing of an archive, white space simplified; empty on failure.
 QByteArray DEVICE_Helprs_GetArchiveComment(QString const &ArchivePath);
 
 // Checks that an archive holds one visible top folder and nothing else: no
-// absolute name, no "..", no link. Gives the top folder; false when refused.
-bool DEVICE_Helprs_CheckSessionArchive(QString const &ArchivePath, QString &TopFolder);
+// absolute name, no "..", no link. Gives the top folder; false when refused,
+// with what is wrong with the file in Why (words for the user).
+bool DEVICE_Helprs_CheckSessionArchive(QString const &ArchivePath, QString &TopFolder, QString *Why = nullptr);
 // The same check over the listings: Names as "unzip -Z1" writes it, Long as
 // "unzip -Z" does.
 bool DEVICE_Helprs_CheckSessionListing(QByteArray const &Names, QByteArray const &Long, QString &TopFolder);
 // Extracts the archive into a private folder of Root, makes the tree owner-
-// writable and moves its top folder into Root. The private folder is always
-// removed (a failure traced); the time-out follows the listed bytes.
-bool DEVICE_Helprs_ExtractSessionArchive(QString const &ArchivePath, QString const &Root, QString const &TopFolder);
-// Removes the private import folders (".import-*") an interrupted import
-// left in Root. False when one stays (traced).
+// writable and moves its top folder into Root, once BeforeName (when given)
+// agreed on the extracted folder. The private folder is always removed (a
+// failure traced); the time-out follows the listed bytes. A damaged content
+// (a bad CRC) is said in Why with the entry unzip names.
+bool DEVICE_Helprs_ExtractSessionArchive(QString const &ArchivePath, QString const &Root, QString const &TopFolder,
+                                         QString *Why = nullptr,
+                                         std::function<bool(QString const &)> const &BeforeName = {});
+// Removes the private folders (".import-*", ".copy-*", ".delete-*") an
+// interrupted import, copy or removal left in Root. False when one stays (traced).
 bool DEVICE_Helprs_RemoveStaging(QString const &Root);
 
 #endif

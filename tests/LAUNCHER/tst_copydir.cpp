@@ -3,6 +3,7 @@
 #include "launcher_fixture.h"
 
 #include "DEVICE_SERIALIZER/SERIALIZER_ClassDeviceConfig_CommonFunctions.h"
+#include "LAUNCHER/DEVICE/DEVICE_FileWork.h"
 
 using namespace LauncherTest;
 
@@ -10,6 +11,54 @@ class TestCopyDir : public QObject
 {
     Q_OBJECT
 private slots:
+    // The launcher's copy beside the window: the whole tree (hidden files
+    // too), a file already in the target kept, nothing through a link; a
+    // cancel stops it.
+    void copyTreeBesideTheWindow()
+    {
+        QTemporaryDir Dir;
+        QString const Source = Dir.filePath("source");
+        WriteFile(Source + "/a.txt", "new a");
+        WriteFile(Source + "/sub/deep/c.txt", "c");
+        WriteFile(Source + "/.hidden", "h");
+        QString const Target = Dir.filePath("target");
+        WriteFile(Target + "/a.txt", "stored a");
+        CLASS_FILE_WORK Work;
+        QList<int> Told;
+        connect(&Work, &CLASS_FILE_WORK::SIGNAL_Progress, this, [&Told](int Done, int Total, QString const &Phase) {
+            if (Phase == "copy")
+                Told << Done * 10 + Total;
+        });
+        QVERIFY(Work.Run([&](CLASS_FILE_WORK &Job) { return DEVICE_CopyTree(Source, Target, Job); }));
+        QCOMPARE(ReadFile(Target + "/a.txt"), QByteArray("stored a"));
+        QCOMPARE(ReadFile(Target + "/sub/deep/c.txt"), QByteArray("c"));
+        QCOMPARE(ReadFile(Target + "/.hidden"), QByteArray("h"));
+        QCOMPARE(Told, QList<int>({13, 23, 33}));
+
+        // A link in the source, or a target folder that is a link: refused.
+        QString const Outside = Dir.filePath("outside");
+        QDir().mkpath(Outside);
+        QVERIFY(QFile::link(Outside, Source + "/linked"));
+        QVERIFY(!Work.Run([&](CLASS_FILE_WORK &Job) { return DEVICE_CopyTree(Source, Dir.filePath("t2"), Job); }));
+        QVERIFY2(Work.Failure().endsWith("linked: a link, not copied"), qPrintable(Work.Failure()));
+        QVERIFY(QFile::remove(Source + "/linked"));
+        QDir().mkpath(Dir.filePath("t3"));
+        QVERIFY(QFile::link(Outside, Dir.filePath("t3/sub")));
+        QVERIFY(!Work.Run([&](CLASS_FILE_WORK &Job) { return DEVICE_CopyTree(Source, Dir.filePath("t3"), Job); }));
+        QVERIFY(QDir(Outside).isEmpty());
+
+        // Cancelled at its first file: false, and the job knows.
+        bool Seen = false;
+        QVERIFY(!Work.Run([&](CLASS_FILE_WORK &Job) {
+            Job.Cancel();
+            bool const Done = DEVICE_CopyTree(Source, Dir.filePath("t4"), Job);
+            Seen = Job.Cancelled();
+            return Done;
+        }));
+        QVERIFY(Seen);
+        QVERIFY(!QFileInfo::exists(Dir.filePath("t4/sub/deep/c.txt")));
+    }
+
     void copiesWithoutReplacing()
     {
         QTemporaryDir Dir;

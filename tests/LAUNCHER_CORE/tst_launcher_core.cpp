@@ -305,6 +305,22 @@ private slots:
             << "4" << QByteArray("draxim: 2 settings could not be stored in /s/: No space left on device\n")
             << "The simulator stopped, but some of its settings could not be stored: they are lost.\n\n"
                "draxim: 2 settings could not be stored in /s/: No space left on device";
+        // A setting in place whose sync had not answered is said as it is, never as lost.
+        QByteArray const InPlace = "draxim: 1 setting may not be stored in /s/: the disk had not confirmed it (the "
+                                   "stop was ended by a second signal)\n";
+        QTest::newRow("settings in place, unconfirmed")
+            << "0" << QByteArray("draxim: stopping: waiting for the disk\n") + InPlace
+            << "The simulator stopped, but the disk had not confirmed some of its settings: they may not be stored.\n\n"
+               "draxim: stopping: waiting for the disk\n" +
+                   QString::fromLatin1(InPlace).trimmed();
+        QTest::newRow("settings lost and unconfirmed")
+            << "4"
+            << QByteArray("draxim: 2 settings could not be stored in /s/: the stop was ended by a second signal\n") +
+                   InPlace
+            << "The simulator stopped, but some of its settings could not be stored: they are lost. The disk had not "
+               "confirmed others: they may not be stored.\n\n"
+               "draxim: 2 settings could not be stored in /s/: the stop was ended by a second signal\n" +
+                   QString::fromLatin1(InPlace).trimmed();
         QTest::newRow("nothing said") << "3" << QByteArray() << "The simulator stopped with exit status 3.";
         QTest::newRow("crash") << "crash" << QByteArray("draxim: crash report in crash.txt\n")
                                << "The simulator stopped: it was ended by signal 11 (Segmentation fault).\n\n"

@@ -252,18 +252,81 @@ private slots:
         QCOMPARE(Next.Count(), 1);
     }
 
+    // An export cut short or damaged inside (4 KiB overwritten: a bad CRC)
+    // gets a box naming the file and what is wrong; nothing is imported,
+    // and no private folder is left.
+    void damagedArchivesAreSaid_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("cut short") << "cut short"
+                                   << "it is not a zip archive, or it is cut short (its index at the end is missing)";
+        QTest::newRow("bad CRC") << "overwritten"
+                                 << "it is damaged: S1/QV_APPS/noise.bin bad CRC ";
+    }
+
+    void damagedArchivesAreSaid()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, said);
+        Environment Env;
+        QString const Folder = MakeSession("S1", S1Settings);
+        // Content that deflates poorly, so that 4 KiB inside it hit a file's data.
+        QByteArray Noise(256 * 1024, Qt::Uninitialized);
+        for (char &Byte : Noise)
+            Byte = char(QRandomGenerator::global()->bounded(256));
+        WriteFile(Folder + "/QV_APPS/noise.bin", Noise);
+        QString const Out = Env.Path("out");
+        QDir().mkpath(Out);
+        Env.ChosenDirectory = Out;
+        {
+            Launcher L;
+            L.BackEnd->ExportRequest();
+        }
+        QString const Archive = Out + "/S1.zip";
+        QByteArray Bytes = ReadFile(Archive);
+        QVERIFY(Bytes.size() > 64 * 1024);
+        if (damage == "cut short")
+            Bytes.truncate(Bytes.size() / 2);
+        else
+            Bytes.replace(16 * 1024, 4096, QByteArray(4096, 'Z'));
+        WriteFile(Archive, Bytes);
+        QVERIFY(DEVICE_Helprs_RemovePath(Folder));
+        Env.Boxes.clear();
+        QStringList const Before = Tree(Env.Root());
+        Launcher L;
+        Env.ChosenFile = Archive;
+        {
+            RealBoxes const Shown(Env, QString("launcher-import-%1.png").arg(QString(damage).replace(' ', '-')));
+            L.BackEnd->ImportRequest();
+            QVERIFY(WaitFor([&] { return !Env.Boxes.isEmpty(); }));
+        }
+        QCOMPARE(Env.Boxes.size(), 1);
+        QCOMPARE(Env.Boxes.first().Icon, QMessageBox::Warning);
+        QString const Text = Env.Boxes.first().Text;
+        QVERIFY2(Text.startsWith("The file " + Archive + " cannot be imported: " + said), qPrintable(Text));
+        QVERIFY2(Text.endsWith(". Nothing was imported."), qPrintable(Text));
+        QCOMPARE(L.Count(), 0);
+        QCOMPARE(Tree(Env.Root()), Before);
+        Launcher Next;
+        QCOMPARE(Next.Count(), 0);
+    }
+
     void refusedArchivesChangeNothing_data()
     {
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QString>("text");
-        QString const Refused = "This file is not a session archive.";
+        QString const Refused = "it is not a session archive (it must hold one session folder alone, with no link, "
+                                "no absolute name and no \"..\"). Nothing was imported.";
         QTest::newRow("absolute") << QStringList{"/tmp/S2/settings.ini"} << Refused;
         QTest::newRow("parent") << QStringList{"S2/", "S2/../../escape.txt"} << Refused;
         QTest::newRow("link") << QStringList{"S2/", "S2/settings.ini", "S2/passwd->/etc/passwd"} << Refused;
         QTest::newRow("two folders") << QStringList{"S2/settings.ini", "S3/settings.ini"} << Refused;
         QTest::newRow("hidden folder") << QStringList{".S2/settings.ini"} << Refused;
         QTest::newRow("file at top") << QStringList{"settings.ini"} << Refused;
-        QTest::newRow("empty") << QStringList{} << Refused;
+        QTest::newRow("empty") << QStringList{}
+                               << "it is not a zip archive, or it is cut short (its index at the "
+                                  "end is missing). Nothing was imported.";
         QTest::newRow("clash") << QStringList{"Existing/", "Existing/settings.ini"}
                                << "A session folder named \"Existing\" already exists: the archive was not imported.";
     }
@@ -279,8 +342,11 @@ private slots:
         Launcher L;
         Env.ChosenFile = Env.Path("archive.zip");
         L.BackEnd->ImportRequest();
-        QCOMPARE(Env.BoxTexts(), QStringList({text}));
-        QCOMPARE(Env.Boxes.first().Icon, QMessageBox::Information);
+        bool const Clash = text.startsWith("A session folder");
+        // A refusal names the file and what is wrong with it.
+        QCOMPARE(Env.BoxTexts(),
+                 QStringList({Clash ? text : "The file " + Env.Path("archive.zip") + " cannot be imported: " + text}));
+        QCOMPARE(Env.Boxes.first().Icon, Clash ? QMessageBox::Information : QMessageBox::Warning);
         QStringList After = Tree(Env.Folder());
         After.removeAll("/work/versionsconfig");
         QStringList Expected = Before;

@@ -281,6 +281,12 @@ private slots:
             << QByteArray("said die") << Lost + "\n"
             << "The simulator stopped, but some of its settings could not be stored: they are lost.\n\n" +
                    QString::fromLatin1(Lost);
+        QByteArray const InPlace = "draxim: 1 setting may not be stored in /s/: the disk had not confirmed it";
+        QTest::newRow("settings unconfirmed said")
+            << QByteArray("said die") << InPlace + "\n"
+            << "The simulator stopped, but the disk had not confirmed some of its settings: they may not be "
+               "stored.\n\n" +
+                   QString::fromLatin1(InPlace);
     }
 
     void stopEndedByItsSignal()

@@ -10,21 +10,32 @@
 #include "launcher_gui/GUI_ClassLauncherWindow.h"
 #include "launcher_gui/GUI_ClassMainWindow.h"
 
+#include <QDeadlineTimer>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMenu>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
+#include <xcb/xcb.h>
 
 using namespace LauncherTest;
 
@@ -210,6 +221,54 @@ bool PressReturnIn(QString const &Title, QProcess &Process, int TimeoutMs = 2000
         },
         TimeoutMs);
 }
+
+// Marks a test run inside a mount and network namespace of its own.
+char const DiskNamespace[] = "DRX_LAUNCHER_DISK_NAMESPACE";
+
+// The FUSE slow disk: built here (on Debian's libfuse3-dev), not a tool of
+// the machine's.
+char const SlowDisk[] = "the slow disk (tests/common/slowdisk.cpp)";
+
+// The Stop button as the window offers it: enabled, visible, saying Stop.
+bool StopOffered(QPushButton const *Button)
+{
+    return Button->isEnabled() && Button->isVisible() && Button->text() == "Stop Session";
+}
+
+QString ButtonState(QPushButton const *Button)
+{
+    return QString("the button: \"%1\", enabled %2, visible %3")
+        .arg(Button->text())
+        .arg(Button->isEnabled())
+        .arg(Button->isVisible());
+}
+
+// Runs test case Case of Class again in a mount and network namespace of its
+// own (a user namespace too for an ordinary user): its mounts and the fixed
+// ports are its alone.
+void RunTestInNamespace(char const *Class, QString const &Case)
+{
+    QString const Unshare = QStandardPaths::findExecutable("unshare");
+    QString const Ip = QStandardPaths::findExecutable("ip", {"/usr/sbin", "/sbin", "/usr/bin", "/bin"});
+    if (Unshare.isEmpty() || Ip.isEmpty())
+        DRX_MISSING_TOOL("unshare and ip", "the test's disk is mounted in a namespace of the test's own");
+    QStringList const Private = ::getuid() == 0 ? QStringList{"--mount", "--net"}
+                                                : QStringList{"--user", "--map-root-user", "--mount", "--net"};
+    if (QProcess::execute(Unshare, Private + QStringList{"true"}) != 0)
+        DRX_MISSING_TOOL("unshare", "the kernel gives no mount and network namespace");
+    QProcess Run;
+    QProcessEnvironment Vars = QProcessEnvironment::systemEnvironment();
+    Vars.insert(DiskNamespace, "1");
+    Run.setProcessEnvironment(Vars);
+    Run.setProcessChannelMode(QProcess::ForwardedChannels);
+    Run.start(Unshare, Private + QStringList{"sh", "-c", Ip + " link set lo up && exec \"$0\" \"$@\"",
+                                             QCoreApplication::applicationFilePath(), "-class", Class, Case});
+    QVERIFY(Run.waitForStarted(30000));
+    // (bounded for a loaded machine: two starts of the device)
+    QVERIFY(Run.waitForFinished(900000));
+    QCOMPARE(Run.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(Run.exitCode(), 0);
+}
 }
 
 // The names of the windows on the test's display and the state of Process.
@@ -355,9 +414,9 @@ private slots:
         QVERIFY(L.Current()->Stopped);
     }
 
-    // A start the real simulator refuses (its session folder is gone): the
-    // session is shown stopped and the box gives draxim's reason.
-    void refusedStart()
+    // Start on a session whose folder was removed behind the launcher: a box
+    // names the folder, nothing is started and no part of it is made again.
+    void startOnARemovedFolder()
     {
         REQUIRE_FIXED_PORTS_FREE();
         Environment Env;
@@ -365,10 +424,14 @@ private slots:
         L.New();
         L.Save();
         QString const Folder = L.Current()->Folder;
+        QVERIFY(QFileInfo(Folder + "/settings.ini").isFile());
         QVERIFY(DEVICE_Helprs_RemovePath(Folder));
-        L.Click(L.Start()->StartButton());
-        // (bounded for a loaded machine)
-        QVERIFY(WaitFor([&] { return L.Current()->Stopped; }, 60000));
+        {
+            RealBoxes const Shown(Env, "launcher-start-removed-folder.png");
+            QTest::mouseClick(L.Start()->StartButton(), Qt::LeftButton);
+            QVERIFY(WaitFor([&] { return !Env.Boxes.isEmpty(); }, 60000));
+        }
+        QVERIFY(L.Current()->Stopped);
         QVERIFY(L.Current()->Process == nullptr);
         QCOMPARE(L.Tile(0)->GetLedIcon(), 2);
         QCOMPARE(L.Start()->StartButton()->text(), QString("Start Session"));
@@ -376,8 +439,10 @@ private slots:
         QCOMPARE(Env.Boxes.first().Icon, QMessageBox::Warning);
         QCOMPARE(Env.Boxes.first().Title, QString("Meridane Simulator"));
         QString const Text = Env.Boxes.first().Text;
-        QVERIFY2(Text.startsWith("The simulator stopped with exit status 255.\n\n"), qPrintable(Text));
-        QVERIFY2(Text.contains("draxim: " + Folder + "/: no such file or folder"), qPrintable(Text));
+        QVERIFY2(Text.startsWith("The session \"Session 1\" cannot be started: its folder " + Folder + " is gone"),
+                 qPrintable(Text));
+        QVERIFY(!QFileInfo::exists(Folder));
+        QCOMPARE(TakenPort(FixedPorts), quint16(0));
     }
 
     // The window system shows the window's own title, nothing appended.
@@ -562,7 +627,7 @@ private slots:
         QFETCH(QString, how);
         if (!QFileInfo::exists(QCoreApplication::applicationDirPath() + "/MERIDANE_3_1_78/bin/node/bin/node"))
             DRX_MISSING_TOOL("node", "no node runtime");
-        if (qgetenv(InNamespace) != "1")
+        if (qgetenv(DiskNamespace) != "1")
         {
             RunInNamespace(QString("fullDisk:%1").arg(how));
             return;
@@ -632,9 +697,14 @@ private slots:
             Window->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(Window));
             RealBoxes const Shown(Env, "launcher-full-disk-stop.png");
+            // (bounded for a loaded machine)
+            DRX_VERIFY2(WaitFor([&] { return StopOffered(Main->StartWindow()->StartButton()); }, 30000),
+                        ButtonState(Main->StartWindow()->StartButton()));
             QTest::mouseClick(Main->StartWindow()->StartButton(), Qt::LeftButton);
             DRX_VERIFY2(WaitFor([&] { return !Env.Boxes.isEmpty(); }, 60000),
-                        "standard error: " + QString::fromLocal8Bit(Sessions->Sessions().first()->ErrorTail) +
+                        "stopped: " + QString::number(Sessions->Sessions().first()->Stopped) + ", " +
+                            ButtonState(Main->StartWindow()->StartButton()) + "\n" + Traces("INFO").right(1500) +
+                            "\nstandard error: " + QString::fromLocal8Bit(Sessions->Sessions().first()->ErrorTail) +
                             "\nfree: " + Free(Store) + "\n" + Diagnostics(Sessions->Sessions().first()));
             QVERIFY(Sessions->Sessions().first()->Stopped);
             QCOMPARE(Shown.Owners, QList<QWidget *>({Window}));
@@ -690,35 +760,238 @@ private slots:
         QVERIFY(Env.Boxes.isEmpty());
     }
 
-private:
-    static constexpr char const *InNamespace = "DRX_LAUNCHER_DISK_NAMESPACE";
+    // A Stop on a disk that holds the label folder's sync: the label set
+    // over QVP is synced and named, only its folder's sync waits. The second
+    // SIGTERM ends draxim; its box says the setting may not be stored (never
+    // that it is lost) with draxim's line, and the next start answers the
+    // label. Alt+F4 (the window manager's close) or Ctrl+Q pressed while the
+    // Stop holds the window is obeyed once the box is answered; a quit signal
+    // then has no box (its words on the standard error) and closes.
+    void stopOnAHeldDisk_data()
+    {
+        QTest::addColumn<QString>("how");
+        for (char const *How : {"Stop", "Alt+F4", "Ctrl+Q", "quit signal"})
+            QTest::newRow(How) << QString(How);
+    }
 
-    // Runs this test case again in a mount and network namespace of its own
-    // (a user namespace too for an ordinary user): its tmpfs and the fixed
-    // ports are its alone.
+    void stopOnAHeldDisk()
+    {
+        QFETCH(QString, how);
+        if (!QFileInfo::exists(QCoreApplication::applicationDirPath() + "/MERIDANE_3_1_78/bin/node/bin/node"))
+            DRX_MISSING_TOOL("node", "no node runtime");
+#ifndef DRX_SLOWDISK_EXE
+        DRX_MISSING_TOOL(SlowDisk, "the FUSE slow disk is not built (Debian's libfuse3-dev is missing)");
+#else
+        if (!QFileInfo::exists("/dev/fuse"))
+            DRX_MISSING_TOOL(SlowDisk, "/dev/fuse is missing");
+        if (how == "Ctrl+Q" && QStandardPaths::findExecutable("xdotool").isEmpty())
+            DRX_MISSING_TOOL("xdotool", "Ctrl+Q is pressed on the test's display");
+        if (qgetenv(DiskNamespace) != "1")
+        {
+            RunInNamespace(QString("stopOnAHeldDisk:%1").arg(how));
+            return;
+        }
+        Environment Env;
+        REQUIRE_FIXED_PORTS_FREE();
+        auto BackEnd = OpenLauncher();
+        CLASS_LAUNCHER_WINDOW *Window = WindowOf(BackEnd);
+        CLASS_MAIN_BACKEND *Sessions = Window->BackEnd();
+        CLASS_MAIN_WINDOW *Main = Window->MainWindow();
+        QTest::mouseClick(Main->CreateButton(), Qt::LeftButton);
+        QVERIFY(WaitFor([&] { return Sessions->Sessions().size() == 1; }));
+        Sessions->Sessions().first()->Form->SetPortValue(DrxTest::FreePort());
+        QVERIFY(Sessions->SaveSession(0));
+        QString const Folder = Sessions->Sessions().first()->Folder;
+        // The device's stores on the slow disk, over a folder beside the
+        // session's, read there (the disk answers nothing while it holds).
+        QString const Store = Folder + "/QV_USER_INTERNAL";
+        QString const Beside = Env.Path("beside");
+        QString const Backing = Beside + "/QV_USER_INTERNAL";
+        QVERIFY(QDir().mkpath(Beside));
+        QString const Hold = Env.Path("hold");
+        QVERIFY(QFileInfo::exists(Store) ? QDir().rename(Store, Backing) : QDir().mkpath(Backing));
+        QVERIFY(QDir().mkpath(Store));
+        QProcess Disk;
+        Disk.start(DRX_SLOWDISK_EXE, {Backing, Store, "--sync-ms", "5", "--hold", Hold, "--hold-under",
+                                      "/SaveVarFileBank/xDEV_LABEL__", "--hold-what", "folders"});
+        QVERIFY(Disk.waitForStarted(10000));
+        struct T_UNMOUNT
+        {
+            QString Path;
+            QString Hold;
+            QProcess &Disk;
+            ~T_UNMOUNT()
+            {
+                QFile::remove(Hold);
+                QProcess::execute("umount", {"-l", Path});
+                if (!Disk.waitForFinished(30000))
+                    Disk.kill();
+            }
+        } const Unmount{Store, Hold, Disk};
+        QVERIFY(WaitFor([&] { return Disk.canReadLine() || Disk.waitForReadyRead(100); }, 30000));
+        QCOMPARE(Disk.readLine().trimmed(), QByteArray("slowdisk: mounted"));
+
+        Sessions->SLOT_StartOrStop(0);
+        DRX_VERIFY2(WaitReady(), Diagnostics(Sessions->Sessions().first()));
+        WriteFile(Hold, "");
+        QCOMPARE(Ask("\"HELD SYNC\"DVlab", "DVlab"), QByteArray("DVlab\"HELD SYNC\""));
+        // Synced and under its name; its folder's sync waits.
+        QVERIFY(WaitFor([&] { return BankHolds(Beside, "xDEV_LABEL__", "HELD SYNC"); }, 120000));
+
+        qint64 const Pid = Sessions->Sessions().first()->Process->processId();
+        WId const Id = Window->winId();
+        Window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Window));
+        // Once draxim has said its words and ended but for the thread the disk
+        // holds (its stop ended by the second SIGTERM), the close is asked
+        // while the Stop holds the window, then the disk answers.
+        // (before the thread: its signal finds the handler however this ends)
+        CLASS_QUIT_SIGNALS Quit;
+        QVERIFY(Quit.IsValid());
+        connect(&Quit, &CLASS_QUIT_SIGNALS::SIGNAL_Quit, BackEnd.get(), &CLASS_LAUNCHER_BACKEND::Close);
+        std::atomic<bool> Asked{false};
+        std::thread Releaser([&] {
+            QElapsedTimer Wait;
+            Wait.start();
+            while (Alive(Pid) && Wait.elapsed() < 120000)
+                ::usleep(20000);
+            if (how == "Alt+F4")
+                Asked = AskToClose(Id);
+            else if (how == "Ctrl+Q")
+                Asked = Run({"xdotool", "key", "ctrl+q"});
+            else if (how == "quit signal")
+                Asked = ::kill(::getpid(), SIGTERM) == 0;
+            QFile::remove(Hold);
+        });
+        struct T_JOIN
+        {
+            std::thread &Thread;
+            ~T_JOIN() { Thread.join(); }
+        } const Join{Releaser};
+        CLASS_MAIN_BACKEND::SetStopTimeout(3000);
+        struct T_TIMEOUT
+        {
+            ~T_TIMEOUT() { CLASS_MAIN_BACKEND::SetStopTimeout(10000); }
+        } const Timeout;
+        QString Text;
+        if (how == "quit signal")
+        {
+            StandardError Error;
+            // (bounded for a loaded machine)
+            DRX_VERIFY2(WaitFor([&] { return StopOffered(Main->StartWindow()->StartButton()); }, 30000),
+                        ButtonState(Main->StartWindow()->StartButton()));
+            QTest::mouseClick(Main->StartWindow()->StartButton(), Qt::LeftButton);
+            // (bounded for a loaded machine: the Stop takes two waits)
+            DRX_VERIFY2(WaitFor([&] { return !Window->isVisible(); }, 60000),
+                        "standard error: " + QString::fromLocal8Bit(Sessions->Sessions().first()->ErrorTail));
+            QVERIFY(Asked);
+            QVERIFY(Env.Boxes.isEmpty());
+            QString const Said = Error.Text();
+            QString const Lead = "lanvik: session \"Session 1\": ";
+            QVERIFY2(Said.contains(Lead), qPrintable(Said));
+            Text = Said.mid(Said.indexOf(Lead) + Lead.size()).replace(" (draxim: stopping", "\n\ndraxim: stopping");
+        }
+        else
+        {
+            RealBoxes const Shown(Env, QString("launcher-held-disk-stop-%1.png").arg(QString(how).replace('+', '-')));
+            // (bounded for a loaded machine)
+            DRX_VERIFY2(WaitFor([&] { return StopOffered(Main->StartWindow()->StartButton()); }, 30000),
+                        ButtonState(Main->StartWindow()->StartButton()));
+            QTest::mouseClick(Main->StartWindow()->StartButton(), Qt::LeftButton);
+            DRX_VERIFY2(WaitFor([&] { return !Env.Boxes.isEmpty(); }, 60000),
+                        "standard error: " + QString::fromLocal8Bit(Sessions->Sessions().first()->ErrorTail) +
+                            "\nstopped: " + QString::number(Sessions->Sessions().first()->Stopped) +
+                            ", window shown: " + QString::number(Window->isVisible()) + "\n" + Traces("ERROR") +
+                            Traces("INFO").right(3000));
+            QCOMPARE(Shown.Owners.size(), 1);
+            QCOMPARE(Env.Boxes.size(), 1);
+            QCOMPARE(Env.Boxes.first().Icon, QMessageBox::Warning);
+            Text = Env.Boxes.first().Text;
+        }
+        QVERIFY(Sessions->Sessions().first()->Stopped);
+        QVERIFY2(Text.startsWith("The simulator stopped, but the disk had not confirmed some of its settings: they may "
+                                 "not be stored.\n\n"),
+                 qPrintable(Text));
+        QVERIFY2(Text.contains(QRegularExpression("draxim: 1 setting may not be stored in " +
+                                                  QRegularExpression::escape(Store) +
+                                                  "/SaveVarFileBank: the disk had not confirmed it")),
+                 qPrintable(Text));
+        QVERIFY2(!Text.contains("lost") && !Text.contains("could not be stored"), qPrintable(Text));
+        if (how == "Stop")
+        {
+            QVERIFY(Window->isVisible());
+        }
+        else
+        {
+            QVERIFY(Asked);
+            // Obeyed once the Stop and its box have ended.
+            QVERIFY2(WaitFor([&] { return !Window->isVisible(); }), qPrintable(how));
+            return;
+        }
+        BackEnd.reset();
+
+        // The next start answers the label the box did not call lost.
+        auto Again = OpenLauncher();
+        CLASS_MAIN_BACKEND *Next = WindowOf(Again)->BackEnd();
+        Next->SLOT_StartOrStop(0);
+        DRX_VERIFY2(WaitReady(), Diagnostics(Next->Sessions().first()));
+        QCOMPARE(Ask("DVlab", "DVlab"), QByteArray("DVlab\"HELD SYNC\""));
+        Next->SLOT_StartOrStop(0);
+        QVERIFY(Next->Sessions().first()->Stopped);
+        QCOMPARE(Env.Boxes.size(), 1);
+#endif
+    }
+
+private:
     void RunInNamespace(QString const &Case)
     {
-        QString const Unshare = QStandardPaths::findExecutable("unshare");
-        QString const Ip = QStandardPaths::findExecutable("ip", {"/usr/sbin", "/sbin", "/usr/bin", "/bin"});
-        if (Unshare.isEmpty() || Ip.isEmpty())
-            DRX_MISSING_TOOL("unshare and ip", "the full disk is a tmpfs in a namespace of the test's own");
-        QStringList const Private = ::getuid() == 0 ? QStringList{"--mount", "--net"}
-                                                    : QStringList{"--user", "--map-root-user", "--mount", "--net"};
-        if (QProcess::execute(Unshare, Private + QStringList{"true"}) != 0)
-            DRX_MISSING_TOOL("unshare", "the kernel gives no mount and network namespace");
-        QProcess Run;
-        QProcessEnvironment Vars = QProcessEnvironment::systemEnvironment();
-        Vars.insert(InNamespace, "1");
-        Run.setProcessEnvironment(Vars);
-        Run.setProcessChannelMode(QProcess::ForwardedChannels);
-        Run.start(Unshare, Private + QStringList{"sh", "-c", Ip + " link set lo up && exec \"$0\" \"$@\"",
-                                                 QCoreApplication::applicationFilePath(), "-class",
-                                                 "TestLauncherFullDisk", Case});
-        QVERIFY(Run.waitForStarted(30000));
-        // (bounded for a loaded machine: two starts of the device)
-        QVERIFY(Run.waitForFinished(900000));
-        QCOMPARE(Run.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(Run.exitCode(), 0);
+        RunTestInNamespace("TestLauncherFullDisk", Case);
+    }
+
+    // What a window manager sends on Alt+F4: WM_DELETE_WINDOW to Window.
+    static bool AskToClose(WId Window)
+    {
+        xcb_connection_t *Connection = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(Connection))
+        {
+            xcb_disconnect(Connection);
+            return false;
+        }
+        auto const Atom = [Connection](char const *Name) {
+            xcb_intern_atom_reply_t *Reply = xcb_intern_atom_reply(
+                Connection, xcb_intern_atom(Connection, 0, uint16_t(std::strlen(Name)), Name), nullptr);
+            xcb_atom_t const Found = Reply != nullptr ? Reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+            std::free(Reply);
+            return Found;
+        };
+        xcb_client_message_event_t Event = {};
+        Event.response_type = XCB_CLIENT_MESSAGE;
+        Event.format = 32;
+        Event.window = xcb_window_t(Window);
+        Event.type = Atom("WM_PROTOCOLS");
+        Event.data.data32[0] = Atom("WM_DELETE_WINDOW");
+        Event.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(Connection, 0, Event.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<char const *>(&Event));
+        // A round trip: the server has it once this answers.
+        std::free(xcb_get_input_focus_reply(Connection, xcb_get_input_focus(Connection), nullptr));
+        bool const Sent = Event.type != XCB_ATOM_NONE && !xcb_connection_has_error(Connection);
+        xcb_disconnect(Connection);
+        return Sent;
+    }
+
+    // Runs Command (from any thread) and waits for it: true on status 0.
+    static bool Run(std::vector<char const *> Command)
+    {
+        Command.push_back(nullptr);
+        pid_t Child = 0;
+        if (::posix_spawnp(&Child, Command.front(), nullptr, nullptr, const_cast<char *const *>(Command.data()),
+                           environ) != 0)
+            return false;
+        int Status = 0;
+        while (::waitpid(Child, &Status, 0) < 0 && errno == EINTR)
+        {
+        }
+        return WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
     }
 
     // What df says of Path's file system, and what lies in it.
@@ -758,6 +1031,193 @@ private:
     }
 };
 
+// A Save of a new session on a slow disk (the FUSE pass-through over the
+// sessions root, every sync held until the test lets the disk go): the
+// window answers a key (Alt+H opens the Help menu) while the copy is under
+// way, and says how far it is. Then either the disk answers and the session
+// is saved whole, or a quit signal comes: the copy is undone (no part of the
+// session left) and the launcher ends.
+class TestLauncherSlowDisk : public QObject
+{
+    Q_OBJECT
+private slots:
+    void saveOnASlowDisk_data()
+    {
+        QTest::addColumn<QString>("how");
+        for (char const *How : {"key", "close", "quit signal"})
+            QTest::newRow(How) << QString(How);
+    }
+
+    void saveOnASlowDisk()
+    {
+        QFETCH(QString, how);
+#ifndef DRX_SLOWDISK_EXE
+        DRX_MISSING_TOOL(SlowDisk, "libfuse3-dev was missing at the build");
+#else
+        if (!QFileInfo::exists("/dev/fuse"))
+            DRX_MISSING_TOOL("/dev/fuse", "the slow disk is a FUSE file system");
+        if (qgetenv(DiskNamespace) != "1")
+        {
+            RunTestInNamespace("TestLauncherSlowDisk", QString("saveOnASlowDisk:%1").arg(how));
+            return;
+        }
+        Environment Env;
+        QString const Root = DEVICE_Helprs_SessionsRoot();
+        QString const Backing = Env.Path("backing");
+        QString const Hold = Env.Path("hold");
+        QString const Log = Env.Path("slowdisk.log");
+        QVERIFY(QDir().mkpath(Root) && QDir().mkpath(Backing));
+        WriteFile(Hold, "");
+        QProcess Disk;
+        Disk.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        Disk.start(DRX_SLOWDISK_EXE, {Backing, Root, "--sync-ms", "10", "--write-ms", "1", "--name-ms", "1", "--hold",
+                                      Hold, "--log", Log});
+        QVERIFY(Disk.waitForStarted(10000));
+        QVERIFY(WaitFor(
+            [&] {
+                return Disk.readAllStandardOutput().contains("slowdisk: mounted") || Disk.state() != QProcess::Running;
+            },
+            30000));
+        QCOMPARE(Disk.state(), QProcess::Running);
+        struct T_UNMOUNT
+        {
+            QString Path;
+            QProcess &Disk;
+            ~T_UNMOUNT()
+            {
+                QProcess::execute("umount", {"-l", Path});
+                Disk.terminate();
+                Disk.waitForFinished(10000);
+            }
+        } const Unmount{Root, Disk};
+        // A window frozen in a held sync could not let the disk go: the hold
+        // ends by itself after a bound, and the test fails on what it saw.
+        std::atomic<bool> Over{false};
+        std::unique_ptr<QThread> Watchdog(QThread::create([&]() {
+            QDeadlineTimer const Bound(60000);
+            while (!Over && !Bound.hasExpired())
+                QThread::msleep(20);
+            ::unlink(QFile::encodeName(Hold).constData());
+        }));
+        Watchdog->start();
+        struct T_STOP
+        {
+            std::atomic<bool> &Over;
+            std::unique_ptr<QThread> &Thread;
+            ~T_STOP()
+            {
+                Over = true;
+                Thread->wait();
+            }
+        } const Stop{Over, Watchdog};
+
+        auto BackEnd = OpenLauncher();
+        CLASS_LAUNCHER_WINDOW *Window = WindowOf(BackEnd);
+        CLASS_MAIN_BACKEND *Sessions = Window->BackEnd();
+        CLASS_MAIN_WINDOW *Main = Window->MainWindow();
+        QTest::mouseClick(Main->CreateButton(), Qt::LeftButton);
+        QVERIFY(WaitFor([&] { return Sessions->Sessions().size() == 1; }));
+        Settle();
+        Sessions->Sessions().first()->Form->SetPortValue(DrxTest::FreePort());
+        Settle();
+        Window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Window));
+
+        // Once the copy waits on the disk (a sync held), a key is pressed.
+        bool Answered = false;
+        bool SavedThen = true;
+        QString StatusThen;
+        QTimer Poll;
+        connect(&Poll, &QTimer::timeout, this, [&]() {
+            if (Answered || !ReadFile(Log).contains(" sync "))
+                return;
+            if (QApplication::activePopupWidget() == nullptr)
+                QTest::keyClick(Window, Qt::Key_H, Qt::AltModifier);
+            auto *Menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (Menu == nullptr || !Menu->isVisible())
+                return;
+            Answered = true;
+            SavedThen = !Sessions->Sessions().first()->Modified;
+            StatusThen = Main->StatusLine()->text();
+            QVERIFY(QTest::qWaitForWindowExposed(Menu));
+            QTest::qWait(50);
+            QByteArray Png;
+            QBuffer Buffer(&Png);
+            if (Buffer.open(QIODevice::WriteOnly) &&
+                QGuiApplication::primaryScreen()->grabWindow(0).save(&Buffer, "PNG"))
+                WriteFileAtomically(
+                    ShotFolder() + "/screen-launcher-save-slow-disk-" + QString(how).replace(' ', '-') + ".png", Png);
+            Menu->close();
+            // The disk answers again (10 ms a sync); after a quit signal
+            // once the launcher has been told (the copy is not over by then).
+            if (how == "quit signal")
+                ::raise(SIGTERM);
+            else if (how == "close")
+                Window->close();
+            if (how != "quit signal")
+                ::unlink(QFile::encodeName(Hold).constData());
+        });
+        Poll.start(20);
+
+        if (how == "key")
+        {
+            QTest::mouseClick(Main->StartWindow()->SaveButton(), Qt::LeftButton);
+            QVERIFY(WaitFor([&] { return Answered; }, 30000));
+            QVERIFY2(!SavedThen, "the window answered only once the save had ended");
+            QVERIFY2(StatusThen.startsWith("Saving the session \"Session 1\"..."), qPrintable(StatusThen));
+            // (bounded for a loaded machine: some 250 syncs of 10 ms)
+            QVERIFY(WaitFor([&] { return !Sessions->Sessions().first()->Modified; }, 120000));
+            QString const Folder = Sessions->Sessions().first()->Folder;
+            QVERIFY(QFileInfo(Folder + "/settings.ini").isFile());
+            QString const Resources = Sessions->VersionResourceFolder(Sessions->Sessions().first()->Config.value(0));
+            auto const Files = [](QString const &Under) {
+                int Count = 0;
+                for (QDirIterator It(Under, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); It.hasNext();
+                     It.next())
+                    ++Count;
+                return Count;
+            };
+            QCOMPARE(Files(Folder), Files(Resources) + 1);
+            QCOMPARE(Env.SessionFolders(), QStringList({QDir(Folder).dirName()}));
+            QVERIFY(Main->StatusLine()->text().isEmpty());
+            Settle();
+            QVERIFY(SaveShot(Window, "launcher-saved-slow-disk.png"));
+        }
+        else if (how == "close")
+        {
+            // The close waits for the save's end, then the launcher ends:
+            // the session saved whole, no question asked.
+            QTimer::singleShot(0, [&]() { QTest::mouseClick(Main->StartWindow()->SaveButton(), Qt::LeftButton); });
+            QCOMPARE(RunApplication(120000), 0);
+            QVERIFY(Answered);
+            QVERIFY2(!SavedThen, "the window answered only once the save had ended");
+            QVERIFY(!Sessions->Sessions().first()->Modified);
+            QString const Folder = Sessions->Sessions().first()->Folder;
+            QVERIFY(QFileInfo(Folder + "/settings.ini").isFile());
+            QCOMPARE(Env.SessionFolders(), QStringList({QDir(Folder).dirName()}));
+            QVERIFY(Env.Boxes.isEmpty());
+            BackEnd.reset();
+        }
+        else
+        {
+            CLASS_QUIT_SIGNALS Quit;
+            QVERIFY(Quit.IsValid());
+            connect(&Quit, &CLASS_QUIT_SIGNALS::SIGNAL_Quit, BackEnd.get(), &CLASS_LAUNCHER_BACKEND::Close);
+            connect(&Quit, &CLASS_QUIT_SIGNALS::SIGNAL_Quit, this,
+                    [&]() { ::unlink(QFile::encodeName(Hold).constData()); });
+            QTimer::singleShot(0, [&]() { QTest::mouseClick(Main->StartWindow()->SaveButton(), Qt::LeftButton); });
+            QCOMPARE(RunApplication(120000), 0);
+            QVERIFY(Answered);
+            QVERIFY2(!SavedThen, "the window answered only once the save had ended");
+            // Nothing of the session: no folder, no private copy.
+            QVERIFY2(Env.SessionFolders().isEmpty(),
+                     qPrintable(Env.SessionFolders().join(", ") + "\n" + Traces("ERROR") + Traces("INFO")));
+            BackEnd.reset();
+        }
+#endif
+    }
+};
+
 // SIGTERM ends draxim through its exit path: the last write is on disk.
 class TestDraximTerm : public QObject
 {
@@ -790,5 +1250,6 @@ private slots:
 DRX_TEST(TestLauncherReal)
 DRX_TEST(TestLauncherSignals)
 DRX_TEST(TestLauncherFullDisk)
+DRX_TEST(TestLauncherSlowDisk)
 DRX_TEST(TestDraximTerm)
 #include "tst_launcher_real.moc"
