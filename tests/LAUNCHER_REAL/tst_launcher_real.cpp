@@ -642,7 +642,7 @@ private slots:
         QTest::mouseClick(Main->CreateButton(), Qt::LeftButton);
         QVERIFY(WaitFor([&] { return Sessions->Sessions().size() == 1; }));
         Sessions->Sessions().first()->Form->SetPortValue(DrxTest::FreePort());
-        QVERIFY(Sessions->SaveSession(0));
+        DRX_VERIFY2(Sessions->SaveSession(0), Env.BoxTexts().join("\n") + "\n" + Traces("ERROR"));
         QString const Folder = Sessions->Sessions().first()->Folder;
         // The disk of the device's own stores alone: what else of the session
         // may write or free (its web server's files) lies elsewhere.
@@ -800,7 +800,7 @@ private slots:
         QTest::mouseClick(Main->CreateButton(), Qt::LeftButton);
         QVERIFY(WaitFor([&] { return Sessions->Sessions().size() == 1; }));
         Sessions->Sessions().first()->Form->SetPortValue(DrxTest::FreePort());
-        QVERIFY(Sessions->SaveSession(0));
+        DRX_VERIFY2(Sessions->SaveSession(0), Env.BoxTexts().join("\n") + "\n" + Traces("ERROR"));
         QString const Folder = Sessions->Sessions().first()->Folder;
         // The device's stores on the slow disk, over a folder beside the
         // session's, read there (the disk answers nothing while it holds).
