@@ -71,12 +71,6 @@ LAUNCHER_ChooserHook &Chooser()
     return Instance;
 }
 
-LAUNCHER_ShownHook &Shown()
-{
-    static LAUNCHER_ShownHook Instance;
-    return Instance;
-}
-
 LAUNCHER_AskHook &Asker()
 {
     static LAUNCHER_AskHook Instance;
@@ -170,11 +164,6 @@ bool LAUNCHER_OpenOrSay(QWidget *Parent, QUrl const &Url, QString const &Failure
     return true;
 }
 
-void LAUNCHER_SetShownHook(LAUNCHER_ShownHook NewHook)
-{
-    Shown() = std::move(NewHook);
-}
-
 void LAUNCHER_SetAskHook(LAUNCHER_AskHook NewHook)
 {
     Asker() = std::move(NewHook);
@@ -249,8 +238,6 @@ void LAUNCHER_ShowBox(QWidget *Parent, QMessageBox::Icon Icon, QString const &Ti
     Box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     Box->setDefaultButton(QMessageBox::NoButton);
     new T_COPY_TEXT(Box);
-    if (Shown())
-        Shown()(Box);
     Box->exec();
     delete Box;
 }

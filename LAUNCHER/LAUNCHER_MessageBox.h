@@ -21,10 +21,6 @@ struct LAUNCHER_T_BOX
 
 typedef std::function<void(LAUNCHER_T_BOX const &)> LAUNCHER_BoxHook;
 void LAUNCHER_SetBoxHook(LAUNCHER_BoxHook Hook);
-// Told of each real box just before it is shown (a test's record of what
-// was shown, however soon the box is answered).
-typedef std::function<void(QMessageBox *)> LAUNCHER_ShownHook;
-void LAUNCHER_SetShownHook(LAUNCHER_ShownHook Hook);
 
 // A modal box with an OK button and no default button; returns when closed.
 void LAUNCHER_ShowBox(QWidget *Parent, QMessageBox::Icon Icon, QString const &Title, QString const &Text,

@@ -17,7 +17,6 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QHash>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -45,34 +44,29 @@ inline bool SaveShot(QWidget *Widget, QString const &Name)
            WriteFileAtomically(ShotFolder() + "/" + Name, Png);
 }
 
-// While it lives, the message boxes are the real ones: each is kept in the
-// environment's Boxes as a hook would keep it as it is shown; once on the
-// screen it is saved as a picture of its own (Name, then Name-2...) and of
-// the whole screen ("screen-" + Name), then closed with Escape as the user
-// would.
+// While it lives, the message boxes are the real ones: each, once it is on
+// the screen, is kept in the environment's Boxes as a hook would keep it,
+// saved as a picture of its own (Name, then Name-2...) and of the whole
+// screen ("screen-" + Name), then closed with Escape as the user would.
 class RealBoxes : public QObject
 {
 public:
     RealBoxes(Environment &Env, QString const &Name) : Env(Env), Name(Name)
     {
         LAUNCHER_SetBoxHook(nullptr);
-        // Kept as it is shown, whatever answers it (a poll may come late on a
-        // loaded machine).
-        LAUNCHER_SetShownHook([this](QMessageBox *Box) {
-            this->Env.Boxes.append({Box->icon(), Box->windowTitle(), Box->text(), Box->textFormat()});
-            Owners << Box->parentWidget();
-            Selectable << Box->textInteractionFlags().testFlag(Qt::TextSelectableByMouse);
-            Shots.insert(Box, this->Env.Boxes.size());
-        });
         connect(&Poll, &QTimer::timeout, this, [this]() {
             auto *Box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             if (Box == nullptr || Box == Closing || !Box->isVisible())
                 return;
             Closing = Box;
-            int const Number = Shots.value(Box, this->Env.Boxes.size());
             QTest::qWaitForWindowExposed(Box);
+            this->Env.Boxes.append({Box->icon(), Box->windowTitle(), Box->text(), Box->textFormat()});
+            Owners << Box->parentWidget();
+            Selectable << Box->textInteractionFlags().testFlag(Qt::TextSelectableByMouse);
             QString const Shot =
-                Number <= 1 ? this->Name : QString(this->Name).replace(".png", QString("-%1.png").arg(Number));
+                this->Env.Boxes.size() == 1
+                    ? this->Name
+                    : QString(this->Name).replace(".png", QString("-%1.png").arg(this->Env.Boxes.size()));
             SaveShot(Box, Shot);
             QByteArray Png;
             QBuffer Buffer(&Png);
@@ -83,11 +77,7 @@ public:
         });
         Poll.start(20);
     }
-    ~RealBoxes() override
-    {
-        LAUNCHER_SetShownHook(nullptr);
-        Env.RecordBoxes();
-    }
+    ~RealBoxes() override { Env.RecordBoxes(); }
     // The window each box went over.
     QList<QWidget *> Owners;
     // Whether each box's text can be selected to be copied.
@@ -98,8 +88,6 @@ private:
     QString const Name;
     QTimer Poll;
     QPointer<QMessageBox> Closing;
-    // Each box's number among those shown, for its picture's name.
-    QHash<QMessageBox *, int> Shots;
 };
 
 // The launcher's main window with its back end, shown.

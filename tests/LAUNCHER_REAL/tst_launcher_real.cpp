@@ -207,19 +207,30 @@ QString OtherUserFolder(Environment const &Env, QString const &Name, uid_t Uid)
 }
 
 // Presses Return in the window titled Title (xdotool on the test's display)
-// until Process, whose window it is, has ended.
+// until Process, whose window it is, has ended. The window goes on the
+// press: an xdotool that then fails before its release (the window it
+// pressed in is gone) leaves Return held on the display, repeating into
+// every later window (a box answered before anyone looked at it), so
+// Return is let go at the end, and each xdotool is waited for.
 bool PressReturnIn(QString const &Title, QProcess &Process, int TimeoutMs = 20000)
 {
-    return WaitFor(
+    bool const Ended = WaitFor(
         [&] {
             if (Process.state() == QProcess::NotRunning)
                 return true;
             QProcess Tool;
             Tool.start("xdotool", {"search", "--name", Title, "windowfocus", "--sync", "key", "Return"});
-            Tool.waitForFinished(5000);
+            // (bounded for a loaded machine: the window's focus may be slow)
+            if (!Tool.waitForFinished(60000))
+            {
+                Tool.kill();
+                Tool.waitForFinished(5000);
+            }
             return Process.waitForFinished(Tool.exitCode() == 0 ? 5000 : 0) || Process.state() == QProcess::NotRunning;
         },
         TimeoutMs);
+    QProcess::execute("xdotool", {"keyup", "Return"});
+    return Ended;
 }
 
 // Marks a test run inside a mount and network namespace of its own.
@@ -246,8 +257,43 @@ QString ButtonState(QPushButton const *Button)
 // Runs test case Case of Class again in a mount and network namespace of its
 // own (a user namespace too for an ordinary user): its mounts and the fixed
 // ports are its alone.
+// The key codes held down on the test's display: a key left held repeats
+// into every later window (a box answered before anyone looked at it).
+QList<int> HeldKeys()
+{
+    QList<int> Held;
+    xcb_connection_t *Connection = xcb_connect(nullptr, nullptr);
+    if (!xcb_connection_has_error(Connection))
+    {
+        if (xcb_query_keymap_reply_t *Keys = xcb_query_keymap_reply(Connection, xcb_query_keymap(Connection), nullptr))
+        {
+            for (int Code = 0; Code < 256; ++Code)
+                if (Keys->keys[Code / 8] & (1 << (Code % 8)))
+                    Held << Code;
+            std::free(Keys);
+        }
+    }
+    xcb_disconnect(Connection);
+    return Held;
+}
+
 void RunTestInNamespace(char const *Class, QString const &Case)
 {
+    // A case starts on a display with no key held: one an earlier case's
+    // xdotool left held is let go, and said.
+    auto const Held = [] {
+        QStringList Codes;
+        for (int Code : HeldKeys())
+            Codes << QString::number(Code);
+        return Codes.join(", ");
+    };
+    if (!Held().isEmpty())
+    {
+        qWarning("keys held on the test's display before %s (key codes %s): let go", qPrintable(Case),
+                 qPrintable(Held()));
+        QProcess::execute("xdotool", {"keyup", "Return", "ctrl+q"});
+    }
+    QVERIFY2(Held().isEmpty(), qPrintable("keys still held on the test's display (key codes): " + Held()));
     QString const Unshare = QStandardPaths::findExecutable("unshare");
     QString const Ip = QStandardPaths::findExecutable("ip", {"/usr/sbin", "/sbin", "/usr/bin", "/bin"});
     if (Unshare.isEmpty() || Ip.isEmpty())
@@ -858,7 +904,11 @@ private slots:
             if (how == "Alt+F4")
                 Asked = AskToClose(Id);
             else if (how == "Ctrl+Q")
+            {
                 Asked = Run({"xdotool", "key", "ctrl+q"});
+                // Never left held for the windows after this one.
+                Run({"xdotool", "keyup", "ctrl+q"});
+            }
             else if (how == "quit signal")
                 Asked = ::kill(::getpid(), SIGTERM) == 0;
             QFile::remove(Hold);
