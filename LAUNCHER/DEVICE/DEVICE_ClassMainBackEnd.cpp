@@ -1578,18 +1578,22 @@ void CLASS_MAIN_BACKEND::StopRunningSessions(bool Quietly)
 
 bool CLASS_MAIN_BACKEND::StoreLossSaid(QByteArray const &StandardError)
 {
-    static QRegularExpression const Lost("^draxim: \\d+ settings? could not be stored in ",
-                                         QRegularExpression::MultilineOption);
-    return Lost.match(QString::fromLocal8Bit(StandardError)).hasMatch();
+    return SettingsSaid(StandardError, "could not be stored");
+}
+
+bool CLASS_MAIN_BACKEND::SettingsSaid(QByteArray const &StandardError, char const *Words)
+{
+    return QRegularExpression(QString("^draxim: \\d+ settings? %1 in ").arg(QLatin1String(Words)),
+                              QRegularExpression::MultilineOption)
+        .match(QString::fromLocal8Bit(StandardError))
+        .hasMatch();
 }
 
 QString CLASS_MAIN_BACKEND::EndText(int ExitCode, QProcess::ExitStatus Status, QByteArray const &StandardError)
 {
     // A setting in place whose sync had not answered: the simulator cannot
     // say it is lost, nor that it is stored.
-    static QRegularExpression const Unconfirmed("^draxim: \\d+ settings? may not be stored in ",
-                                                QRegularExpression::MultilineOption);
-    bool const MayNotBeStored = Unconfirmed.match(QString::fromLocal8Bit(StandardError)).hasMatch();
+    bool const MayNotBeStored = SettingsSaid(StandardError, "may not be stored");
     // A crashed process's exit code is the signal that ended it.
     if (Status == QProcess::CrashExit)
         return QString("The simulator stopped: it was ended by signal %1 (%2).")

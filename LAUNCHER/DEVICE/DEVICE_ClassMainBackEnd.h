@@ -188,11 +188,13 @@ private:
     // The simulator of session Index has ended by itself: its session is
     // shown stopped and, unless it ended with 0, the user is told why.
     void SimulatorEnded(int Index, QString const &Why);
+    // Whether the simulator said its stop could not store some settings.
+    static bool StoreLossSaid(QByteArray const &StandardError);
+    // Whether StandardError has draxim's line "N settings <Words> in <folder>".
+    static bool SettingsSaid(QByteArray const &StandardError, char const *Words);
     // Why an end the user must know of: a status other than 0 and 1 (a
     // shutdown and a reboot request), a signal, settings the simulator's
     // standard error says may not be stored; empty otherwise.
-    // Whether the simulator said its stop could not store some settings.
-    static bool StoreLossSaid(QByteArray const &StandardError);
     static QString EndText(int ExitCode, QProcess::ExitStatus Status, QByteArray const &StandardError);
     // Delivers the closes (and Ctrl+Q) that came while a stop held the
     // window, dropping any other input.

@@ -1,7 +1,8 @@
 #include "DEVICE_FileWork.h"
 
+#include "DEVICE_Helpers.h"
+
 #include <QDir>
-#include <QDirIterator>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -159,19 +160,6 @@ QString CLASS_FILE_WORK::Failure() const
     return Why;
 }
 
-int DEVICE_CountFiles(QString const &Folder)
-{
-    int Count = 0;
-    QDirIterator It(Folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (It.hasNext())
-    {
-        It.next();
-        Count += It.fileInfo().isSymLink() ? 0 : 1;
-    }
-    return Count;
-}
-
 bool DEVICE_SyncPaths(QStringList const &Files, QStringList const &Folders, CLASS_FILE_WORK *Work)
 {
     QString const Any = !Folders.isEmpty() ? Folders.first() : Files.value(0);
@@ -236,7 +224,7 @@ bool DEVICE_SyncPaths(QStringList const &Files, QStringList const &Folders, CLAS
 bool DEVICE_CopyTree(QString const &Source, QString const &Target, CLASS_FILE_WORK &Work, int Done0, int Total)
 {
     if (Total < 0)
-        Total = Done0 + DEVICE_CountFiles(Source);
+        Total = Done0 + DEVICE_Helprs_TreeSize(Source).Files;
     QStringList Files;
     QStringList Folders;
     int Done = Done0;

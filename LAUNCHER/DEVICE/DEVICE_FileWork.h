@@ -48,9 +48,6 @@ private:
     QString Why;
 };
 
-// The regular files under Folder (links not followed), for a progress total.
-int DEVICE_CountFiles(QString const &Folder);
-
 // Copies the tree Source into Target (made; a file or link already there is
 // kept as it is: what the device stored under a resource's name), every
 // file written then made durable at once: one sync of the file system

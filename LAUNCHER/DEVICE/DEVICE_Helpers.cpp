@@ -68,20 +68,6 @@ bool RunTool(QString const &Program, QStringList const &Arguments, unsigned int 
     return Done;
 }
 
-// Bytes of the regular files under Path (links not followed).
-qint64 TreeBytes(QString const &Path)
-{
-    qint64 Bytes = 0;
-    QDirIterator It(Path, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (It.hasNext())
-    {
-        It.next();
-        if (!It.fileInfo().isSymLink())
-            Bytes += It.fileInfo().size();
-    }
-    return Bytes;
-}
 
 // Sum of the sizes in the last line of "unzip -Z -t" ("N files, B bytes uncompressed, ...").
 qint64 ListedBytes(QByteArray const &Totals)
@@ -132,6 +118,22 @@ bool DEVICE_Helprs_MakeOwnerWritable(QString const &Path)
     return Done;
 }
 
+DEVICE_T_TREE_SIZE DEVICE_Helprs_TreeSize(QString const &Path)
+{
+    DEVICE_T_TREE_SIZE Size;
+    QDirIterator It(Path, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (It.hasNext())
+    {
+        It.next();
+        if (It.fileInfo().isSymLink())
+            continue;
+        ++Size.Files;
+        Size.Bytes += It.fileInfo().size();
+    }
+    return Size;
+}
+
 QString DEVICE_Helprs_SessionsRoot()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/QUORVANE/Meridane_Simulator/";
@@ -168,8 +170,8 @@ bool DEVICE_Helprs_CompressArchive(QString const &WorkingFolder, QString const &
     QStringList Arguments = {"-r", "-q", "-1", "-n", StoredSuffixes(), ArchivePath, FolderName};
     if (!CommentFile.isEmpty())
         Arguments << "-z";
-    unsigned int const TimeoutMs =
-        DEVICE_Helprs_StepTimeoutMs(TreeBytes(QDir(WorkingFolder).filePath(FolderName)), ToolTimeoutMs);
+    unsigned int const TimeoutMs = DEVICE_Helprs_StepTimeoutMs(
+        DEVICE_Helprs_TreeSize(QDir(WorkingFolder).filePath(FolderName)).Bytes, ToolTimeoutMs);
     return RunTool("zip", Arguments, TimeoutMs, WorkingFolder, CommentFile);
 }
 

@@ -17,6 +17,14 @@ QString DEVICE_Helprs_SessionsRoot();
 // owner-writable first. True when nothing is left (a missing path counts as
 // removed); a failure is traced with the path.
 bool DEVICE_Helprs_RemovePath(QString const &Path);
+// The regular files under Path (links not followed): how many, and their bytes.
+struct DEVICE_T_TREE_SIZE
+{
+    int Files = 0;
+    qint64 Bytes = 0;
+};
+DEVICE_T_TREE_SIZE DEVICE_Helprs_TreeSize(QString const &Path);
+
 // A session folder name usable directly under the sessions root.
 bool DEVICE_Helprs_IsSessionName(QString const &Name);
 

@@ -257,11 +257,69 @@ QString ButtonState(QPushButton const *Button)
 // Runs test case Case of Class again in a mount and network namespace of its
 // own (a user namespace too for an ordinary user): its mounts and the fixed
 // ports are its alone.
-// The key codes held down on the test's display: a key left held repeats
-// into every later window (a box answered before anyone looked at it).
-QList<int> HeldKeys()
+// A new session on a free web port made and saved in the launcher BackEnd
+// opened (a failure says the boxes and traces it left).
+void SaveANewSession(Environment &Env, std::unique_ptr<CLASS_LAUNCHER_BACKEND> const &BackEnd)
 {
-    QList<int> Held;
+    CLASS_MAIN_BACKEND *Sessions = WindowOf(BackEnd)->BackEnd();
+    QTest::mouseClick(WindowOf(BackEnd)->MainWindow()->CreateButton(), Qt::LeftButton);
+    QVERIFY(WaitFor([&] { return Sessions->Sessions().size() == 1; }));
+    Sessions->Sessions().first()->Form->SetPortValue(DrxTest::FreePort());
+    DRX_VERIFY2(Sessions->SaveSession(0), Env.BoxTexts().join("\n") + "\n" + Traces("ERROR"));
+}
+
+#ifdef DRX_SLOWDISK_EXE
+// The FUSE slow disk serving Backing at Mount with Options while it lives;
+// then unmounted, its hold file (if any) removed first so that nothing waits.
+class SlowDiskMount
+{
+public:
+    SlowDiskMount(QString const &Backing, QString const &Mount, QStringList const &Options, QString Hold = QString())
+        : Mount(Mount), Hold(std::move(Hold))
+    {
+        Disk.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        Disk.start(DRX_SLOWDISK_EXE, QStringList{Backing, Mount} + Options);
+    }
+    ~SlowDiskMount()
+    {
+        if (!Hold.isEmpty())
+            QFile::remove(Hold);
+        QProcess::execute("umount", {"-l", Mount});
+        Disk.terminate();
+        if (!Disk.waitForFinished(30000))
+            Disk.kill();
+    }
+    SlowDiskMount(SlowDiskMount const &) = delete;
+    SlowDiskMount &operator=(SlowDiskMount const &) = delete;
+    // Once it says it serves; false when it ended first.
+    bool Mounted()
+    {
+        if (!Disk.waitForStarted(10000))
+            return false;
+        QByteArray Said;
+        // (bounded for a loaded machine)
+        WaitFor(
+            [&] {
+                Said += Disk.readAllStandardOutput();
+                return Said.contains("slowdisk: mounted") || Disk.state() != QProcess::Running;
+            },
+            30000);
+        return Said.contains("slowdisk: mounted") && Disk.state() == QProcess::Running;
+    }
+
+private:
+    QString const Mount;
+    QString const Hold;
+    QProcess Disk;
+};
+#endif
+
+// The key codes held down on the test's display, as "36, 37": a key left
+// held repeats into every later window (a box answered before anyone looked
+// at it).
+QString HeldKeys()
+{
+    QStringList Held;
     xcb_connection_t *Connection = xcb_connect(nullptr, nullptr);
     if (!xcb_connection_has_error(Connection))
     {
@@ -269,31 +327,27 @@ QList<int> HeldKeys()
         {
             for (int Code = 0; Code < 256; ++Code)
                 if (Keys->keys[Code / 8] & (1 << (Code % 8)))
-                    Held << Code;
+                    Held << QString::number(Code);
             std::free(Keys);
         }
     }
     xcb_disconnect(Connection);
-    return Held;
+    return Held.join(", ");
 }
 
 void RunTestInNamespace(char const *Class, QString const &Case)
 {
     // A case starts on a display with no key held: one an earlier case's
     // xdotool left held is let go, and said.
-    auto const Held = [] {
-        QStringList Codes;
-        for (int Code : HeldKeys())
-            Codes << QString::number(Code);
-        return Codes.join(", ");
-    };
-    if (!Held().isEmpty())
+    QString Held = HeldKeys();
+    if (!Held.isEmpty())
     {
         qWarning("keys held on the test's display before %s (key codes %s): let go", qPrintable(Case),
-                 qPrintable(Held()));
+                 qPrintable(Held));
         QProcess::execute("xdotool", {"keyup", "Return", "ctrl+q"});
+        Held = HeldKeys();
     }
-    QVERIFY2(Held().isEmpty(), qPrintable("keys still held on the test's display (key codes): " + Held()));
+    QVERIFY2(Held.isEmpty(), qPrintable("keys still held on the test's display (key codes): " + Held));
     QString const Unshare = QStandardPaths::findExecutable("unshare");
     QString const Ip = QStandardPaths::findExecutable("ip", {"/usr/sbin", "/sbin", "/usr/bin", "/bin"});
     if (Unshare.isEmpty() || Ip.isEmpty())
@@ -685,10 +739,9 @@ private slots:
         CLASS_LAUNCHER_WINDOW *Window = WindowOf(BackEnd);
         CLASS_MAIN_BACKEND *Sessions = Window->BackEnd();
         CLASS_MAIN_WINDOW *Main = Window->MainWindow();
-        QTest::mouseClick(Main->CreateButton(), Qt::LeftButton);
-        QVERIFY(WaitFor([&] { return Sessions->Sessions().size() == 1; }));
-        Sessions->Sessions().first()->Form->SetPortValue(DrxTest::FreePort());
-        DRX_VERIFY2(Sessions->SaveSession(0), Env.BoxTexts().join("\n") + "\n" + Traces("ERROR"));
+        SaveANewSession(Env, BackEnd);
+        if (QTest::currentTestFailed())
+            return;
         QString const Folder = Sessions->Sessions().first()->Folder;
         // The disk of the device's own stores alone: what else of the session
         // may write or free (its web server's files) lies elsewhere.
@@ -843,10 +896,9 @@ private slots:
         CLASS_LAUNCHER_WINDOW *Window = WindowOf(BackEnd);
         CLASS_MAIN_BACKEND *Sessions = Window->BackEnd();
         CLASS_MAIN_WINDOW *Main = Window->MainWindow();
-        QTest::mouseClick(Main->CreateButton(), Qt::LeftButton);
-        QVERIFY(WaitFor([&] { return Sessions->Sessions().size() == 1; }));
-        Sessions->Sessions().first()->Form->SetPortValue(DrxTest::FreePort());
-        DRX_VERIFY2(Sessions->SaveSession(0), Env.BoxTexts().join("\n") + "\n" + Traces("ERROR"));
+        SaveANewSession(Env, BackEnd);
+        if (QTest::currentTestFailed())
+            return;
         QString const Folder = Sessions->Sessions().first()->Folder;
         // The device's stores on the slow disk, over a folder beside the
         // session's, read there (the disk answers nothing while it holds).
@@ -857,25 +909,11 @@ private slots:
         QString const Hold = Env.Path("hold");
         QVERIFY(QFileInfo::exists(Store) ? QDir().rename(Store, Backing) : QDir().mkpath(Backing));
         QVERIFY(QDir().mkpath(Store));
-        QProcess Disk;
-        Disk.start(DRX_SLOWDISK_EXE, {Backing, Store, "--sync-ms", "5", "--hold", Hold, "--hold-under",
-                                      "/SaveVarFileBank/xDEV_LABEL__", "--hold-what", "folders"});
-        QVERIFY(Disk.waitForStarted(10000));
-        struct T_UNMOUNT
-        {
-            QString Path;
-            QString Hold;
-            QProcess &Disk;
-            ~T_UNMOUNT()
-            {
-                QFile::remove(Hold);
-                QProcess::execute("umount", {"-l", Path});
-                if (!Disk.waitForFinished(30000))
-                    Disk.kill();
-            }
-        } const Unmount{Store, Hold, Disk};
-        QVERIFY(WaitFor([&] { return Disk.canReadLine() || Disk.waitForReadyRead(100); }, 30000));
-        QCOMPARE(Disk.readLine().trimmed(), QByteArray("slowdisk: mounted"));
+        SlowDiskMount Disk(Backing, Store,
+                           {"--sync-ms", "5", "--hold", Hold, "--hold-under", "/SaveVarFileBank/xDEV_LABEL__",
+                            "--hold-what", "folders"},
+                           Hold);
+        QVERIFY(Disk.Mounted());
 
         Sessions->SLOT_StartOrStop(0);
         DRX_VERIFY2(WaitReady(), Diagnostics(Sessions->Sessions().first()));
@@ -1118,28 +1156,9 @@ private slots:
         QString const Log = Env.Path("slowdisk.log");
         QVERIFY(QDir().mkpath(Root) && QDir().mkpath(Backing));
         WriteFile(Hold, "");
-        QProcess Disk;
-        Disk.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        Disk.start(DRX_SLOWDISK_EXE, {Backing, Root, "--sync-ms", "10", "--write-ms", "1", "--name-ms", "1", "--hold",
-                                      Hold, "--log", Log});
-        QVERIFY(Disk.waitForStarted(10000));
-        QVERIFY(WaitFor(
-            [&] {
-                return Disk.readAllStandardOutput().contains("slowdisk: mounted") || Disk.state() != QProcess::Running;
-            },
-            30000));
-        QCOMPARE(Disk.state(), QProcess::Running);
-        struct T_UNMOUNT
-        {
-            QString Path;
-            QProcess &Disk;
-            ~T_UNMOUNT()
-            {
-                QProcess::execute("umount", {"-l", Path});
-                Disk.terminate();
-                Disk.waitForFinished(10000);
-            }
-        } const Unmount{Root, Disk};
+        SlowDiskMount Disk(Backing, Root,
+                           {"--sync-ms", "10", "--write-ms", "1", "--name-ms", "1", "--hold", Hold, "--log", Log});
+        QVERIFY(Disk.Mounted());
         // A window frozen in a held sync could not let the disk go: the hold
         // ends by itself after a bound, and the test fails on what it saw.
         std::atomic<bool> Over{false};
