@@ -23,7 +23,11 @@ enum
 QString TileStyle(int State)
 {
     // The keyboard focus shows on every state.
-    return QString::fromLatin1(DEVICE_DATA_TileStyles[State].Text) + " QFrame:focus {border: 2px solid #54C8FF;}";
+    // A tooltip (the full name of an elided one) is a frame too: it keeps
+    // the window's own tooltip colours, not the tile's background.
+    return QString::fromLatin1(DEVICE_DATA_TileStyles[State].Text) +
+           " QFrame:focus {border: 2px solid #54C8FF;}"
+           " QToolTip {background-color: #F2F2F3; color: #000000; border: 1px solid #3D4951; padding: 3px;}";
 }
 }
 
@@ -106,11 +110,12 @@ void CLASS_GLOBAL_SESSION::showEvent(QShowEvent *Event)
     KeepCurrentInView();
 }
 
-void CLASS_GLOBAL_SESSION::DuplicateSession()
+void CLASS_GLOBAL_SESSION::DuplicateSession(int Source)
 {
-    if (Tiles.isEmpty() || Current == nullptr)
+    CLASS_SESSION_WIDGET const *From = Source < 0 ? Current : GetSessionWidget(Source);
+    if (From == nullptr)
         return;
-    QString const Name = Current->GetSessionName();
+    QString const Name = From->GetSessionName();
     CreateNewSession();
     // The copy takes the first number no tile's name has yet.
     QStringList Taken;

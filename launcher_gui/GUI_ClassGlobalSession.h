@@ -22,7 +22,9 @@ public:
 
     void Init();
     void CreateNewSession();
-    void DuplicateSession();
+    // A new tile at the end named after tile Source (the current one when
+    // -1), made current.
+    void DuplicateSession(int Source = -1);
     void DeleteSession();
     int GetCurrentSessionIndex() const;
     CLASS_SESSION_WIDGET *GetCurrentSessionWidget() const { return Current; }

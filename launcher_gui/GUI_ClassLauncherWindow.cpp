@@ -243,10 +243,10 @@ void CLASS_LAUNCHER_WINDOW::closeEvent(QCloseEvent *Event)
     auto const BySignal = [this]() { return property(LAUNCHER_QUIT_SIGNAL_PROPERTY).toBool(); };
     // File work under way (a save, a copy, an import) ends first: a quit
     // undoes what can be undone, then this close goes on.
+    // Either is said: the status line, and the standard error after a signal.
     if (backEnd->Working())
     {
-        if (BySignal())
-            backEnd->CancelWork();
+        backEnd->QuitAfterWork(BySignal());
         backEnd->WhenIdle([this]() {
             if (isVisible())
                 close();
@@ -257,8 +257,7 @@ void CLASS_LAUNCHER_WINDOW::closeEvent(QCloseEvent *Event)
     if (backEnd->IsStopping())
     {
         closeAfterStop = true;
-        if (BySignal())
-            backEnd->SayQuietly();
+        backEnd->QuitAfterWork(BySignal());
         Event->ignore();
         return;
     }
@@ -283,7 +282,8 @@ void CLASS_LAUNCHER_WINDOW::closeEvent(QCloseEvent *Event)
     // stop lost (after a quit signal on the standard error).
     closing = true;
     backEnd->StopRunningSessions(BySignal());
-    QCoreApplication::quit();
+    // Not 0 when a stop lost settings (or may have), as said.
+    QCoreApplication::exit(backEnd->QuitStatus());
     Event->accept();
 }
 

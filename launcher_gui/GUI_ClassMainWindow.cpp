@@ -45,6 +45,10 @@ CLASS_MAIN_WINDOW::CLASS_MAIN_WINDOW(QWidget *Parent)
     Status->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
     Status->setMinimumHeight(48);
     StartRow->addWidget(Status, 1);
+    // Stops the file work under way (what it made is undone).
+    Cancel = new QPushButton("Cancel", this);
+    Cancel->setVisible(false);
+    StartRow->addWidget(Cancel);
     StartRow->addWidget(Start);
     Grid->addLayout(StartRow, 2, 2);
 
@@ -62,6 +66,7 @@ CLASS_MAIN_WINDOW::CLASS_MAIN_WINDOW(QWidget *Parent)
         Start, &CLASS_START_WINDOW::SIGNAL_RequestStartOrStopSession, this,
         [this]() { emit SIGNAL_RequestStartOrStopSession(GetCurrentSessionIndex()); }, Queued);
     connect(Start, &CLASS_START_WINDOW::SIGNAL_OpenWebTavi, this, &CLASS_MAIN_WINDOW::OpenLink, Queued);
+    connect(Cancel, &QPushButton::clicked, this, &CLASS_MAIN_WINDOW::SIGNAL_CancelWork, Queued);
     EnableSessionButtons();
 }
 
@@ -195,9 +200,25 @@ void CLASS_MAIN_WINDOW::DeleteCurrentSession()
     EnableSessionButtons();
 }
 
-void CLASS_MAIN_WINDOW::DuplicateCurrentSession()
+void CLASS_MAIN_WINDOW::DuplicateSession(int SourceIndex)
 {
-    Sessions->DuplicateSession();
+    Sessions->DuplicateSession(SourceIndex);
+}
+
+void CLASS_MAIN_WINDOW::SelectSession(int Index)
+{
+    if (CLASS_SESSION_WIDGET *Tile = Sessions->GetSessionWidget(Index))
+        Sessions->SLOT_SessionChanged(Tile);
+}
+
+void CLASS_MAIN_WINDOW::ShowCancel(bool Shown)
+{
+    // The focus it had goes back to the window's chain, not lost.
+    if (!Shown && Cancel->hasFocus())
+        focusNextChild();
+    Cancel->setVisible(Shown);
+    if (Shown)
+        Cancel->repaint();
 }
 
 void CLASS_MAIN_WINDOW::CreateNewSetupWidget(CLASS_GLOBAL_SETUP *Form)
@@ -228,6 +249,7 @@ void CLASS_MAIN_WINDOW::ConnectRequests(CLASS_MAIN_BACKEND *BackEnd)
             Queued);
     connect(this, &CLASS_MAIN_WINDOW::SIGNAL_RequestStartOrStopSession, BackEnd, &CLASS_MAIN_BACKEND::SLOT_StartOrStop,
             Queued);
+    connect(this, &CLASS_MAIN_WINDOW::SIGNAL_CancelWork, BackEnd, &CLASS_MAIN_BACKEND::SLOT_CancelRequest, Queued);
 }
 
 void CLASS_MAIN_WINDOW::OpenLink()

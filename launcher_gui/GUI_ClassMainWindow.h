@@ -42,7 +42,10 @@ public:
     void SetMachineTypeInSessionWidget(QString const &Model);
     void CreateNewSessionWidget() override;
     void DeleteCurrentSession() override;
-    void DuplicateCurrentSession() override;
+    void DuplicateSession(int SourceIndex) override;
+    void SelectSession(int Index) override;
+    void ShowCancel(bool Shown) override;
+    QPushButton *CancelButton() const { return Cancel; }
     void CreateNewSetupWidget(CLASS_GLOBAL_SETUP *Form);
     CLASS_GLOBAL_SETUP *CreateSetupForm(CLASS_TRV_VERSION_INFO *Versions) override;
     void ConnectRequests(CLASS_MAIN_BACKEND *BackEnd) override;
@@ -66,6 +69,8 @@ signals:
     void SIGNAL_RequestToSaveSession();
     void SIGNAL_RequestToDiscardSession();
     void SIGNAL_RequestStartOrStopSession(SDWord sessionIndex);
+    // The user asks the file work under way to stop.
+    void SIGNAL_CancelWork();
     // The status line shows Text (painted already).
     void SIGNAL_StatusShown(QString const &text);
 
@@ -81,6 +86,7 @@ private:
     CLASS_GLOBAL_SESSION *Sessions;
     CLASS_START_WINDOW *Start = nullptr;
     QLabel *Status = nullptr;
+    QPushButton *Cancel = nullptr;
     QString Link;
 };
 

@@ -1,7 +1,9 @@
 #include "GUI_ClassSelectPlatform.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -98,6 +100,7 @@ void CLASS_SELECT_PLATFORM::SLOT_TypeChanged()
         else
             UnselectButton(Entry.Button);
     }
+    KeepOneTabStop();
     emit SIGNAL_RequestTypeUpdate(DeviceType);
     emit SIGNAL_RequestUpdate();
 }
@@ -115,7 +118,43 @@ void CLASS_SELECT_PLATFORM::CreateType(QString const &Text)
     Buttons.append({ButtonCount, Text, Button});
     TypeRow->addWidget(Button, 5);
     connect(Button, &QPushButton::clicked, this, &CLASS_SELECT_PLATFORM::SLOT_TypeChanged, Qt::QueuedConnection);
+    Button->installEventFilter(this);
     ++ButtonCount;
+    KeepOneTabStop();
+}
+
+void CLASS_SELECT_PLATFORM::KeepOneTabStop()
+{
+    // The row is one stop, on the chosen type, as a group of radio buttons.
+    for (T_TYPE_BUTTON const &Entry : Buttons)
+        Entry.Button->setFocusPolicy(Entry.Index == DeviceType ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+bool CLASS_SELECT_PLATFORM::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(Watched, Event);
+    auto *Key = static_cast<QKeyEvent *>(Event);
+    int const Step = Key->key() == Qt::Key_Left || Key->key() == Qt::Key_Up      ? -1
+                     : Key->key() == Qt::Key_Right || Key->key() == Qt::Key_Down ? 1
+                                                                                 : 0;
+    int At = -1;
+    for (int i = 0; i < Buttons.size(); ++i)
+        if (Buttons.at(i).Button == Watched)
+            At = i;
+    if (Step == 0 || At < 0 || Key->modifiers() != Qt::NoModifier)
+        return QWidget::eventFilter(Watched, Event);
+    // The arrows choose the next type, as they move in a group of radio
+    // buttons; the focus goes with the choice.
+    int const Next = qBound(0, At + Step, int(Buttons.size()) - 1);
+    QPushButton *Button = Buttons.at(Next).Button;
+    if (Next != At && Button->isEnabled())
+    {
+        Button->setFocusPolicy(Qt::StrongFocus);
+        Button->setFocus(Qt::TabFocusReason);
+        Button->click();
+    }
+    return true;
 }
 
 void CLASS_SELECT_PLATFORM::UnselectButton(QPushButton *Button)

@@ -36,6 +36,10 @@ public:
     QComboBox *VersionList() const { return Versions; }
     QPushButton *TypeButton(int Index) const;
 
+protected:
+    // Left and Right (Up and Down) on a type button choose its neighbour.
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
 signals:
     void SIGNAL_SelectedDeviceType(SDWord selectedDevice);
     void SIGNAL_RequestUpdate();
@@ -43,6 +47,9 @@ signals:
     void SIGNAL_RequestTypeUpdate(int machineType);
 
 private:
+    // Only the chosen type's button is reached by Tab.
+    void KeepOneTabStop();
+
     struct T_TYPE_BUTTON
     {
         int Index;

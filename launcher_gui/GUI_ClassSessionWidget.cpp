@@ -3,6 +3,8 @@
 #include "LAUNCHER/DEVICE/DEVICE_Tables.h"
 #include "LAUNCHER/DEVICE/DEVICE_TablesData.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -130,8 +132,19 @@ void CLASS_SESSION_WIDGET::mousePressEvent(QMouseEvent *)
 void CLASS_SESSION_WIDGET::keyPressEvent(QKeyEvent *Event)
 {
     int const Key = Event->key();
+    // A space within a name being typed goes on with it ("Fifty 05"); a
+    // space alone selects, as a click does.
+    static QElapsedTimer Typing;
+    bool const Plain = !(Event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (Key == Qt::Key_Space && Plain && Typing.isValid() && Typing.elapsed() < QApplication::keyboardInputInterval())
+    {
+        Typing.start();
+        emit SIGNAL_TextTyped(this, Event->text().isEmpty() ? QString(" ") : Event->text());
+        return;
+    }
     if (Key == Qt::Key_Space || Key == Qt::Key_Return || Key == Qt::Key_Enter)
     {
+        Typing.invalidate();
         emit SIGNAL_ClickedWithMouse(this);
         return;
     }
@@ -153,10 +166,10 @@ void CLASS_SESSION_WIDGET::keyPressEvent(QKeyEvent *Event)
         return;
     }
     QString const Text = Event->text();
-    bool const Typed = !Text.isEmpty() && Text.at(0).isPrint() &&
-                       !(Event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    bool const Typed = !Text.isEmpty() && Text.at(0).isPrint() && Plain;
     if (Typed)
     {
+        Typing.start();
         emit SIGNAL_TextTyped(this, Text);
         return;
     }

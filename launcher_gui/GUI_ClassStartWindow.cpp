@@ -1,6 +1,7 @@
 #include "GUI_ClassStartWindow.h"
 
 #include <QGridLayout>
+#include <QKeySequence>
 #include <QPushButton>
 
 CLASS_START_WINDOW::CLASS_START_WINDOW(QWidget *Parent)
@@ -20,6 +21,10 @@ CLASS_START_WINDOW::CLASS_START_WINDOW(QWidget *Parent)
     connect(Link, &QPushButton::clicked, this, &CLASS_START_WINDOW::SIGNAL_OpenWebTavi, Qt::QueuedConnection);
     for (QPushButton *Button : {Save, Discard, Start, Link})
         Button->setEnabled(false);
+    // Ctrl+S anywhere in the window, as in any editor (while there is
+    // something to save).
+    Save->setShortcut(QKeySequence::Save);
+    Save->setToolTip(QString("Save (%1)").arg(QKeySequence(QKeySequence::Save).toString(QKeySequence::NativeText)));
 }
 
 void CLASS_START_WINDOW::EnableSaveButton(bool Enable)

@@ -23,6 +23,8 @@
 #include <QGuiApplication>
 #include <QHostAddress>
 #include <QKeySequence>
+#include <QLocale>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QShortcutEvent>
@@ -33,9 +35,11 @@
 #include <QThread>
 #include <QTimer>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 #define BACKEND_FILE "LAUNCHER/DEVICE/DEVICE_ClassMainBackEnd"
 
@@ -117,13 +121,23 @@ void KeepTail(QByteArray &Tail, QByteArray const &More)
         Tail.remove(0, Break + 1);
 }
 
-// The last lines of a standard error that hold something.
+// The last lines of a standard error that hold something, each once: a
+// line said again (the stop's "waiting for the disk", every few seconds)
+// shows where it was said last.
 QString LastLines(QByteArray const &Tail)
 {
     QStringList Lines;
     for (QString const &Line : QString::fromLocal8Bit(Tail).split('\n'))
-        if (!Line.trimmed().isEmpty())
-            Lines << Line.trimmed();
+    {
+        QString const Text = Line.trimmed();
+        // Of the stop's waiting lines, the last alone (its count changes).
+        bool const Waiting = Text.startsWith("draxim: stopping: waiting for the disk");
+        for (int i = Lines.size() - 1; i >= 0; --i)
+            if (Lines.at(i) == Text || (Waiting && Lines.at(i).startsWith("draxim: stopping: waiting for the disk")))
+                Lines.removeAt(i);
+        if (!Text.isEmpty())
+            Lines << Text;
+    }
     return Lines.mid(qMax(0, Lines.size() - ShownErrorLines)).join('\n');
 }
 
@@ -158,25 +172,41 @@ QList<qint64> ChildrenOf(qint64 Parent)
     return Result;
 }
 
-// Waits up to TimeoutMs until none of Pids runs; a zombie counts as ended
-// unless Reaped is asked. Returns the ones still there.
-QList<qint64> WaitEnded(QList<qint64> Pids, int TimeoutMs, bool Reaped)
+// The ones of Pids still there; a zombie counts as ended unless Reaped is asked.
+QList<qint64> Remaining(QList<qint64> Pids, bool Reaped)
 {
-    QDeadlineTimer const Deadline(TimeoutMs);
-    for (;;)
+    for (int i = Pids.size() - 1; i >= 0; --i)
     {
-        for (int i = Pids.size() - 1; i >= 0; --i)
-        {
-            char State = 0;
-            qint64 Parent = 0;
-            if (!ProcessState(Pids.at(i), State, Parent) || (!Reaped && State == 'Z'))
-                Pids.removeAt(i);
-        }
-        if (Pids.isEmpty() || Deadline.hasExpired())
-            return Pids;
-        QThread::msleep(StopPollMs);
+        char State = 0;
+        qint64 Parent = 0;
+        if (!ProcessState(Pids.at(i), State, Parent) || (!Reaped && State == 'Z'))
+            Pids.removeAt(i);
     }
+    return Pids;
 }
+
+// While a stop holds the window: closes (the window manager's, Ctrl+Q) come
+// through, the user's other input is dropped, as a box would drop it.
+struct T_ONLY_CLOSES : QObject
+{
+    bool eventFilter(QObject *, QEvent *Event) override
+    {
+        switch (Event->type())
+        {
+        case QEvent::Shortcut:
+            return static_cast<QShortcutEvent *>(Event)->key() != QKeySequence(QKeySequence::Quit);
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
 
 // Signals the children of Parent that are still its own (a pid can be reused).
 void SignalChildren(QList<qint64> const &Pids, qint64 Parent, int Signal)
@@ -242,6 +272,13 @@ bool Supported(QBitArray const &Bits, int Bit)
     return Bit >= Bits.size() || Bits.testBit(Bit);
 }
 
+// A tool's steps told to Job in Phase; Job's cancel ends the tool.
+DEVICE_T_STEPS JobSteps(CLASS_FILE_WORK &Job, QString const &Phase)
+{
+    return DEVICE_T_STEPS{[&Job, Phase](int Done, int Total) { Job.Progress(Done, Total, Phase); },
+                          [&Job]() { return Job.Cancelled(); }};
+}
+
 QString StoppingText(QString const &Name)
 {
     return QString("Stopping the simulator of session \"%1\": it stores what it still holds first...").arg(Name);
@@ -276,14 +313,7 @@ CLASS_MAIN_BACKEND::CLASS_MAIN_BACKEND(CLASS_MAIN_WINDOW_IF *MainWindow, QObject
     : QObject(Parent), Window(MainWindow), ApplicationFolder(QCoreApplication::applicationDirPath()),
       Work(new CLASS_FILE_WORK(this))
 {
-    connect(Work, &CLASS_FILE_WORK::SIGNAL_Progress, this, [this](int Done, int Total, QString const &Phase) {
-        if (WorkText.isEmpty())
-            return;
-        ShowStatus(
-            Phase == "sync"
-                ? QString("%1... %2 of %3 files and folders stored on the disk").arg(WorkText).arg(Done).arg(Total)
-                : QString("%1... %2 of %3 files").arg(WorkText).arg(Done).arg(Total));
-    });
+    connect(Work, &CLASS_FILE_WORK::SIGNAL_Progress, this, &CLASS_MAIN_BACKEND::ShowProgress);
     VersionSettings = new QSettings("versionsconfig", QSettings::IniFormat);
     ParseUpdaterConfFile();
     RecallExistingSession();
@@ -291,8 +321,15 @@ CLASS_MAIN_BACKEND::CLASS_MAIN_BACKEND(CLASS_MAIN_WINDOW_IF *MainWindow, QObject
         VersionSettings->setValue("LAST_VERSION_CHECKED", LAUNCHER_VERSION);
 
     Window->ConnectRequests(this);
+    bool Moves = false;
     for (T_SESSION *Session : SessionList)
+    {
         Session->Loading = false;
+        Moves = Moves || Session->Moving;
+    }
+    // Once the window is up: it is drawn and answers while they move.
+    if (Moves)
+        QTimer::singleShot(0, this, &CLASS_MAIN_BACKEND::MoveSessions);
 }
 
 CLASS_MAIN_BACKEND::~CLASS_MAIN_BACKEND()
@@ -529,20 +566,12 @@ void CLASS_MAIN_BACKEND::ParseSession(QString const &FolderName)
     }
     else if (!Names.isEmpty())
     {
+        // Moved to the newest version beside the window once it is up
+        // (MoveSessions): its web application is copied, then its settings
+        // name the version.
         int const Last = Names.lastKey();
-        if (!DEVICE_Helprs_RemovePath(Folder + "/QV_APPS"))
-            QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Couldn't remove session directory at :" + Folder +
-                               "/QV_APPS");
-        if (!SERIALIZER_CommonFct_CopyDir(VersionResourceFolder(Last) + "QV_APPS", Folder + "/QV_APPS/"))
-            QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Failed to copy the Webapp");
-        Settings->setValue("VERSION", Names.value(Last));
-        Settings->sync();
-        // The user is told of the move.
-        if (!Version.isEmpty())
-            LAUNCHER_Information(
-                QString("The session \"%1\" is of version %2, which this launcher does not offer: "
-                        "it now uses version %3.")
-                    .arg(Settings->value("NAME").toString(), DottedVersion(Version), DottedVersion(Names.value(Last))));
+        Session->Moving = true;
+        Session->MovedFrom = Version;
         Config << Last;
         Tile->SetSessionVersion(DottedVersion(Names.value(Last)));
     }
@@ -621,13 +650,13 @@ void CLASS_MAIN_BACKEND::ParseSession(QString const &FolderName)
 
 void CLASS_MAIN_BACKEND::CreateSession()
 {
+    if (RefusedWhileWorking())
+        return;
     if (SessionList.size() >= MaxSessions)
     {
         LAUNCHER_Information("You have reached the maximum number of sessions!");
         return;
     }
-    if (RefusedWhileWorking())
-        return;
     Window->CreateNewSessionWidget();
     CLASS_SESSION_TILE_IF *Tile = Window->GetCurrentSessionWidget();
     CLASS_SESSION_FORM_IF *Form = CreateForm();
@@ -652,7 +681,7 @@ void CLASS_MAIN_BACKEND::CreateSession()
 void CLASS_MAIN_BACKEND::DeleteSession()
 {
     int const Index = CurrentSessionIndex();
-    if (Index < 0)
+    if (Index < 0 || RefusedWhileWorking())
         return;
     T_SESSION *Session = SessionList.at(Index);
     QString const Name = Session->Form->GetSessionName();
@@ -689,7 +718,8 @@ void CLASS_MAIN_BACKEND::DeleteSession()
         QString const Gone = Moved ? Staging : Folder;
         if (!RunWork(
                 QString("Deleting the session \"%1\"").arg(Name),
-                [Gone](CLASS_FILE_WORK &) { return DEVICE_Helprs_RemovePath(Gone); }, Moved) &&
+                [Gone](CLASS_FILE_WORK &) { return DEVICE_Helprs_RemovePath(Gone); },
+                Moved ? WORK_UNDONE : WORK_FINISHED) &&
             !Work->Cancelled())
         {
             QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Couldn't remove session directory at :" + Folder);
@@ -718,7 +748,7 @@ QString CLASS_MAIN_BACKEND::NewSessionFolder() const
 
 void CLASS_MAIN_BACKEND::DuplicateSession()
 {
-    if (SessionList.isEmpty())
+    if (SessionList.isEmpty() || RefusedWhileWorking())
         return;
     if (SessionList.size() >= MaxSessions)
     {
@@ -728,46 +758,55 @@ void CLASS_MAIN_BACKEND::DuplicateSession()
     int const Index = CurrentSessionIndex();
     if (Index < 0)
         return;
-    CLASS_SESSION_TILE_IF *SourceTile = Window->GetCurrentSessionWidget();
     T_SESSION *Source = SessionList.at(Index);
     if (Source->Folder.isEmpty())
     {
         LAUNCHER_Information("You should save session first!");
         return;
     }
-    if (RefusedWhileWorking())
-        return;
+    // Taken now: another tile may be chosen while the folder is copied.
+    QString const SourceName = Window->GetSessionWidget(Index)->GetSessionName();
     QString const Folder = NewSessionFolder();
     QString const Staging = StagingFolder("copy");
     QString const From = Source->Folder;
-    bool const Copied =
-        !Staging.isEmpty() && RunWork(
-                                  QString("Copying the session \"%1\"").arg(Source->Name),
-                                  [=](CLASS_FILE_WORK &Job) {
-                                      bool Made = DEVICE_CopyTree(From, Staging, Job) && !Job.Cancelled() &&
-                                                  QDir().rename(Staging, Folder) &&
-                                                  DEVICE_SyncPaths({}, {DEVICE_Helprs_SessionsRoot()}, &Job);
-                                      if (!Made)
-                                          DEVICE_Helprs_RemovePath(QFileInfo::exists(Staging) ? Staging : Folder);
-                                      return Made;
-                                  },
-                                  true);
+    QString Made;
+    // The traces are of the source's runs, not its settings: the copy
+    // starts its own (nor is the source's lock file copied).
+    DEVICE_T_COPY Options;
+    Options.LeftOut = QStringList{"QV_TRACES", "draxim.lock"};
+    bool const Copied = !Staging.isEmpty() &&
+                        RunWork(
+                            QString("Copying the session \"%1\"").arg(SourceName),
+                            [=, &Made](CLASS_FILE_WORK &Job) {
+                                bool Done = DEVICE_CopyTree(From, Staging, Job, 0, -1, Options) && !Job.Cancelled();
+                                Made = Done ? DEVICE_RenameToNew(Staging, Folder, Job) : QString();
+                                Done = !Made.isEmpty() && DEVICE_SyncPaths({}, {DEVICE_Helprs_SessionsRoot()}, &Job);
+                                if (!Done)
+                                    DEVICE_Helprs_RemovePath(Made.isEmpty() ? Staging : Made);
+                                return Done;
+                            },
+                            WORK_UNDONE_BY_SIGNAL, true);
     if (!Copied)
     {
         QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Failed to copy session : " + From + " : " + Work->Failure());
         if (!Work->Cancelled())
             LAUNCHER_Warning(QString("The session \"%1\" could not be duplicated: %2.")
-                                 .arg(Source->Name, Staging.isEmpty() ? QString("no folder can be made in ") +
-                                                                            DEVICE_Helprs_SessionsRoot()
-                                                                      : Work->Failure()));
+                                 .arg(SourceName, Staging.isEmpty() ? QString("no folder can be made in ") +
+                                                                          DEVICE_Helprs_SessionsRoot()
+                                                                    : Work->Failure()));
         return;
     }
+    // The source is still there: Delete waits for the copy's end.
+    int const At = SessionList.indexOf(Source);
+    CLASS_SESSION_TILE_IF *SourceTile = Window->GetSessionWidget(At);
+    // A tile chosen while the folder was copied stays chosen.
+    int const Chosen = CurrentSessionIndex();
     int const SourcePort = SourceTile->GetSessionPort().toInt();
-    Window->DuplicateCurrentSession();
+    Window->DuplicateSession(At);
     CLASS_SESSION_TILE_IF *Tile = Window->GetCurrentSessionWidget();
 
     auto *Copy = new T_SESSION;
-    Copy->Folder = Folder;
+    Copy->Folder = Made;
     CLASS_SESSION_FORM_IF *Form = CreateForm();
     Copy->Form = Form;
     Form->SetSessionName(Tile->GetSessionName());
@@ -783,8 +822,99 @@ void CLASS_MAIN_BACKEND::DuplicateSession()
     Copy->Modified = true;
     SessionList.append(Copy);
     SetOrderingNumber(Copy);
-    ShowOnlyForm(Copy);
-    QTimer::singleShot(SaveAfterDuplicateMs, this, &CLASS_MAIN_BACKEND::SLOT_SaveRequest);
+    if (Chosen >= 0 && Chosen != At)
+    {
+        ShowOnlyForm(SessionList.at(Chosen));
+        Window->SelectSession(Chosen);
+    }
+    else
+    {
+        ShowOnlyForm(Copy);
+    }
+    // The copy itself is saved, whichever tile is current then, once no
+    // other file work or Stop holds the launcher.
+    QTimer::singleShot(SaveAfterDuplicateMs, this, [this, Copy]() { SaveCopy(Copy); });
+}
+
+void CLASS_MAIN_BACKEND::SaveCopy(T_SESSION *Copy)
+{
+    int const Index = SessionList.indexOf(Copy);
+    if (Index < 0)
+        return;
+    if (Working() || Stopping)
+    {
+        QTimer::singleShot(SaveAfterDuplicateMs, this, [this, Copy]() { SaveCopy(Copy); });
+        return;
+    }
+    SaveSession(Index);
+}
+
+void CLASS_MAIN_BACKEND::MoveSessions()
+{
+    QMap<int, QString> const Names =
+        Versions != nullptr ? Versions->GetMapVersionEnumToVersionName() : QMap<int, QString>();
+    // Said once all have moved: no request comes between two moves.
+    QList<QPair<QMessageBox::Icon, QString>> Said;
+    for (T_SESSION *Session : QList<T_SESSION *>(SessionList))
+    {
+        if (!SessionList.contains(Session) || !Session->Moving || Names.isEmpty())
+            continue;
+        QString const Newest = Names.last();
+        QString const Folder = Session->Folder;
+        QString const Resources = VersionResourceFolder(Names.lastKey()) + "QV_APPS";
+        QString const Away = StagingFolder("delete");
+        bool const Moved = RunWork(
+            QString("Moving the session \"%1\" to version %2").arg(Session->Name, DottedVersion(Newest)),
+            [=](CLASS_FILE_WORK &Job) {
+                // The old web application out of the way at once, removed
+                // last (what a quit leaves of it goes at the next start).
+                QString const Apps = Folder + "/QV_APPS";
+                QFileInfo const Old(Apps);
+                if ((Old.exists() || Old.isSymLink()) && (Away.isEmpty() || !QDir().rename(Apps, Away + "/QV_APPS")) &&
+                    !DEVICE_Helprs_RemovePath(Apps))
+                {
+                    Job.Fail(Apps + ": cannot be removed");
+                    return false;
+                }
+                // Its settings name the new version once its application is
+                // whole on the disk: until then the next start moves it again.
+                bool const Done = DEVICE_CopyTree(Resources, Apps, Job) && !Job.Cancelled() &&
+                                  WriteSettings(Folder + SettingsName, {{"VERSION", Newest}}) &&
+                                  DEVICE_SyncPaths({Folder + SettingsName}, {Folder}, &Job);
+                if (!Away.isEmpty())
+                    DEVICE_Helprs_RemovePath(Away);
+                return Done;
+            },
+            WORK_UNDONE);
+        if (Work->Cancelled())
+            return;
+        Session->Moving = false;
+        QString const From = Session->MovedFrom.isEmpty() ? QString("no version") : DottedVersion(Session->MovedFrom);
+        if (!Moved)
+        {
+            Session->MoveFailure =
+                Work->Failure().isEmpty() ? QString("its folder cannot be written") : Work->Failure();
+            QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Failed to copy the Webapp : " + Folder + " : " +
+                               Session->MoveFailure);
+            Said.append({QMessageBox::Warning,
+                         QString("The session \"%1\" is of %2, which this launcher does not offer, and could not be "
+                                 "moved to version %3: %4. It cannot be started; the launcher tries again at its next "
+                                 "start.")
+                             .arg(Session->Name, From == "no version" ? From : "version " + From, DottedVersion(Newest),
+                                  Session->MoveFailure)});
+            continue;
+        }
+        if (Session->Settings != nullptr)
+            Session->Settings->sync();
+        // The user is told of the move.
+        if (!Session->MovedFrom.isEmpty())
+            Said.append({QMessageBox::Information,
+                         QString("The session \"%1\" is of version %2, which this launcher does not offer: it now "
+                                 "uses version %3.")
+                             .arg(Session->Name, From, DottedVersion(Newest))});
+    }
+    for (auto const &Text : Said)
+        LAUNCHER_ShowBox(nullptr, Text.first, LAUNCHER_PRODUCT_NAME, Text.second);
 }
 
 // ---------------------------------------------------------------------------
@@ -900,13 +1030,28 @@ bool CLASS_MAIN_BACKEND::SaveSession(int Index)
         return false;
     }
 
+    // A folder removed behind the launcher (another launcher on the same
+    // home deleted it) is not made again unasked.
+    bool New = Session->Folder.isEmpty();
+    QFileInfo const Stored(Session->Folder);
+    if (!New && (!Stored.isDir() || Stored.isSymLink()))
+    {
+        QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "The session folder is gone : " + Session->Folder);
+        if (LAUNCHER_Ask(nullptr,
+                         QString("The session \"%1\" cannot be saved in its folder %2: it is gone (removed or moved, "
+                                 "by another launcher?). Save the session in a new folder? What the device had "
+                                 "stored in the old one is not in it.")
+                             .arg(Form->GetSessionName(), Session->Folder),
+                         QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Cancel) != QMessageBox::Save)
+            return false;
+        New = true;
+    }
     CLASS_SESSION_TILE_IF *Tile = Window->GetSessionWidget(Index);
     Tile->SetSessionName(Form->GetSessionName());
     Tile->SetSessionPort(Form->GetPortValue());
     Tile->SetSessionVersion(DottedVersion(VersionName(Form->GetVersion())));
     // A new session is made whole in a private folder, then named: a quit
     // or a failure on the way leaves no part of it.
-    bool const New = Session->Folder.isEmpty();
     QString const Folder = New ? NewSessionFolder() : Session->Folder;
     QString const Staging = New ? StagingFolder("copy") : QString();
     if (New && Staging.isEmpty())
@@ -924,28 +1069,33 @@ bool CLASS_MAIN_BACKEND::SaveSession(int Index)
     // Its form waits for the save's end; another request is refused meanwhile.
     Form->EnableForm(false);
     bool SettingsWritten = true;
+    QString Made;
+    // An existing folder is written into as it is: never made again.
+    DEVICE_T_COPY Options;
+    Options.MakeTarget = New;
     bool const Done = RunWork(
         QString("Saving the session \"%1\"").arg(Name),
-        [=, &SettingsWritten](CLASS_FILE_WORK &Job) {
+        [=, &SettingsWritten, &Made](CLASS_FILE_WORK &Job) {
             if (!New && !DEVICE_Helprs_RemovePath(Folder + "/QV_APPS/"))
                 QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Couldn't remove Webapp directory");
-            bool Made = DEVICE_CopyTree(Resources, Into, Job);
-            if (Made && !QDir().mkpath(Into + "/tmp"))
-                Job.Fail(Into + "/tmp: cannot be made");
-            Made = Made && QFileInfo(Into + "/tmp").isDir();
-            SettingsWritten = !Made || WriteSettings(Into + SettingsName, Values);
-            Made = Made && SettingsWritten && DEVICE_SyncPaths({}, {Into}, &Job);
-            if (Made && New)
+            bool Done = DEVICE_CopyTree(Resources, Into, Job, 0, -1, Options);
+            if (Done && ::mkdir(QFile::encodeName(Into + "/tmp").constData(), 0777) != 0 && errno != EEXIST)
+                Job.Fail(Into + "/tmp: " + QString::fromLocal8Bit(std::strerror(errno)));
+            Done = Done && QFileInfo(Into + "/tmp").isDir();
+            SettingsWritten = !Done || WriteSettings(Into + SettingsName, Values);
+            Done = Done && SettingsWritten && DEVICE_SyncPaths({}, {Into}, &Job);
+            if (Done && New)
             {
-                // Its name given last, then made durable.
-                Made = !Job.Cancelled() && QDir().rename(Staging, Folder);
-                Made = Made && DEVICE_SyncPaths({}, {DEVICE_Helprs_SessionsRoot()}, &Job);
+                // Its name given last (the next free one: another launcher
+                // may have taken it meanwhile), then made durable.
+                Made = Job.Cancelled() ? QString() : DEVICE_RenameToNew(Staging, Folder, Job);
+                Done = !Made.isEmpty() && DEVICE_SyncPaths({}, {DEVICE_Helprs_SessionsRoot()}, &Job);
             }
-            if (!Made && New)
-                DEVICE_Helprs_RemovePath(QFileInfo(Folder).exists() && !QFileInfo(Staging).exists() ? Folder : Staging);
-            return Made;
+            if (!Done && New)
+                DEVICE_Helprs_RemovePath(Made.isEmpty() ? Staging : Made);
+            return Done;
         },
-        New);
+        New ? WORK_UNDONE_BY_SIGNAL : WORK_FINISHED);
     Form->EnableForm(Session->Stopped);
     if (!Done)
     {
@@ -958,16 +1108,24 @@ bool CLASS_MAIN_BACKEND::SaveSession(int Index)
         // removed at the next start.
         QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Failed to save the session in " + Folder + " : " +
                            Work->Failure());
+        QFileInfo const After(Folder);
         LAUNCHER_Warning(
-            !SettingsWritten
+            !New && (!After.isDir() || After.isSymLink())
+                ? QString("The session \"%1\" could not be saved: its folder %2 was removed while it was saved (by "
+                          "another launcher?). Nothing of it was made again; save again to save it in a new folder.")
+                      .arg(Name, Folder)
+            : !SettingsWritten
                 ? QString("Failed to write the session settings file!")
-                : QString("The session \"%1\" could not be saved in %2: %3.").arg(Name, Folder, Work->Failure()));
+                : QString("The session \"%1\" could not be saved in %2: %3.")
+                      .arg(Name, Folder,
+                           Work->Failure().isEmpty() ? QString("the reason is not known") : Work->Failure()));
         return false;
     }
-    Session->Folder = Folder;
+    QString const Saved = New ? Made : Folder;
+    Session->Folder = Saved;
     delete Session->Settings;
-    Session->Settings = new QSettings(Folder + SettingsName, QSettings::IniFormat);
-    QDir::setCurrent(Folder);
+    Session->Settings = new QSettings(Saved + SettingsName, QSettings::IniFormat);
+    QDir::setCurrent(Saved);
     Session->Config = Config;
     Session->ShownConfig = Config;
     Session->Name = Name;
@@ -1304,7 +1462,10 @@ void CLASS_MAIN_BACKEND::SLOT_StartOrStop(int Index)
         }
         Stopping = Nested;
         if (!Stopping)
+        {
+            StopLead.clear();
             emit SIGNAL_StopEnded();
+        }
     }
 }
 
@@ -1313,26 +1474,7 @@ void CLASS_MAIN_BACKEND::TakeHeldCloses()
     if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()) == nullptr)
         return;
     // What else came meanwhile is dropped, as the box would drop it.
-    struct T_ONLY_CLOSES : QObject
-    {
-        bool eventFilter(QObject *, QEvent *Event) override
-        {
-            switch (Event->type())
-            {
-            case QEvent::Shortcut:
-                return static_cast<QShortcutEvent *>(Event)->key() != QKeySequence(QKeySequence::Quit);
-            case QEvent::KeyPress:
-            case QEvent::KeyRelease:
-            case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonRelease:
-            case QEvent::MouseButtonDblClick:
-            case QEvent::Wheel:
-                return true;
-            default:
-                return false;
-            }
-        }
-    } Filter;
+    T_ONLY_CLOSES Filter;
     QCoreApplication::instance()->installEventFilter(&Filter);
     // With what the window system sent before now.
     QGuiApplication::sync();
@@ -1347,6 +1489,18 @@ bool CLASS_MAIN_BACKEND::SLOT_StartSession(int Index)
     if (Session == nullptr)
         return false;
     QList<int> const Config = Session->Form->GetConfig();
+    // A session of a version not offered runs once it has been moved.
+    if (Session->Moving || !Session->MoveFailure.isEmpty())
+    {
+        LAUNCHER_Warning(
+            Session->Moving
+                ? QString("The session \"%1\" is being moved to version %2: wait until it has ended.")
+                      .arg(Session->Name, DottedVersion(VersionName(Config.value(0))))
+                : QString("The session \"%1\" cannot be started: it could not be moved to version %2 "
+                          "(%3). The launcher tries again at its next start.")
+                      .arg(Session->Name, DottedVersion(VersionName(Config.value(0))), Session->MoveFailure));
+        return false;
+    }
     // A folder removed behind the launcher's back is not made again (the
     // simulator would make part of it): the user is told.
     QFileInfo const Folder(Session->Folder);
@@ -1439,30 +1593,37 @@ QString CLASS_MAIN_BACKEND::StopFoundDevice(T_SESSION *Session)
     delete Session->FoundWatch;
     Session->FoundWatch = nullptr;
     QString const Folder = Session->Folder;
-    auto Released = [Folder, Pid](int TimeoutMs) {
-        QDeadlineTimer const Deadline(TimeoutMs);
-        while (DEVICE_Helprs_SessionLockHolder(Folder) == Pid)
-        {
-            if (Deadline.hasExpired())
-                return false;
-            QThread::msleep(StopPollMs);
-        }
-        return true;
+    auto Released = [this, Folder, Pid](int TimeoutMs) {
+        return WaitWhileStopping([&] { return DEVICE_Helprs_SessionLockHolder(Folder) != Pid; }, TimeoutMs);
     };
     // While it holds the lock the pid is the device's: no other process is signalled.
     if (Released(0))
         return QString();
-    ShowStatus(StoppingText(Session->Name));
+    StoppingName = Session->Name;
+    ShowStopStatus(StoppingText(Session->Name));
     T_BUSY const Busy;
     QList<qint64> const Children = ChildrenOf(Pid);
     ::kill(pid_t(Pid), SIGTERM);
     bool const Stopped = Released(StopTimeoutMs());
     if (!Stopped)
     {
-        ShowStatus(EndingText(Session->Name));
+        ShowStopStatus(EndingText(Session->Name));
         ::kill(pid_t(Pid), SIGTERM);
     }
-    if (!Stopped && !Released(SecondSignalMs))
+    // Not the launcher's child: its status and its words are not the
+    // launcher's to read (they went to whoever started it).
+    QString Why;
+    if (!Stopped && Released(SecondSignalMs))
+    {
+        QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) +
+                           QString("The device of process %1 stopped on a second signal").arg(Pid));
+        Why = QString("The simulator (process %1, started by another launcher) did not stop within %2 s of being "
+                      "asked and was asked again, which cut its stop short: the settings it had not stored then may "
+                      "be lost. What it said went to the launcher that started it.")
+                  .arg(Pid)
+                  .arg(StopTimeoutMs() / 1000.0);
+    }
+    else if (!Stopped)
     {
         QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) +
                            QString("The device of process %1 did not stop: killed").arg(Pid));
@@ -1473,21 +1634,79 @@ QString CLASS_MAIN_BACKEND::StopFoundDevice(T_SESSION *Session)
         {
             QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) +
                                QString("The device of process %1 is still there").arg(Pid));
-            ShowStoreStatus();
-            return StuckText(Pid);
+            Why = StuckText(Pid);
         }
-        ShowStoreStatus();
-        return KilledText();
+        else
+        {
+            Why = KilledText();
+        }
+    }
+    else
+    {
+        QvTracesLevelInfo(TRACE_LOCATION(BACKEND_FILE) + QString("The device of process %1 stopped").arg(Pid));
     }
     ShowStoreStatus();
-    return QString();
+    return Why;
 }
 
 void CLASS_MAIN_BACKEND::SLOT_StopSession(int Index)
 {
+    bool const Nested = Stopping;
+    Stopping = true;
     QString const Why = StopProcess(Index);
     if (!Why.isEmpty())
         Say(SessionList.at(Index), Why);
+    Stopping = Nested;
+    if (!Stopping)
+    {
+        StopLead.clear();
+        emit SIGNAL_StopEnded();
+    }
+}
+
+bool CLASS_MAIN_BACKEND::WaitWhileStopping(std::function<bool()> const &Done, int TimeoutMs)
+{
+    QDeadlineTimer const Deadline(TimeoutMs);
+    if (Done() || TimeoutMs <= 0)
+        return Done();
+    // The window goes with the back end: nothing of it is served.
+    if (Ending || QCoreApplication::instance() == nullptr ||
+        QThread::currentThread() != QCoreApplication::instance()->thread())
+    {
+        while (!Done() && !Deadline.hasExpired())
+            QThread::msleep(StopPollMs);
+        return Done();
+    }
+    // Painted, and a close or a quit signal is heard (and said), while the
+    // simulator stores what it holds.
+    T_ONLY_CLOSES Filter;
+    bool const Filtered = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
+    if (Filtered)
+        QCoreApplication::instance()->installEventFilter(&Filter);
+    // Not QEventLoop::exec: once the application was told to quit, exec
+    // would return at once.
+    QEventLoop Loop;
+    QTimer Poll;
+    Poll.start(StopPollMs);
+    while (!Done() && !Deadline.hasExpired())
+        Loop.processEvents(QEventLoop::WaitForMoreEvents);
+    if (Filtered)
+        QCoreApplication::instance()->removeEventFilter(&Filter);
+    return Done();
+}
+
+void CLASS_MAIN_BACKEND::ShowStopStatus(QString const &Text)
+{
+    ShowStatus(StopLead + Text);
+    // After a quit signal the standard error says what the quit waits for.
+    if (Quiet && Quitting)
+    {
+        QString Said = Text;
+        Said[0] = Said.at(0).toLower();
+        QByteArray const Line = "lanvik: quitting, " + Said.toLocal8Bit() + "\n";
+        std::fputs(Line.constData(), stderr);
+        std::fflush(stderr);
+    }
 }
 
 QString CLASS_MAIN_BACKEND::StopProcess(int Index)
@@ -1495,6 +1714,7 @@ QString CLASS_MAIN_BACKEND::StopProcess(int Index)
     T_SESSION *Session = SessionList.value(Index);
     if (Session == nullptr)
         return QString();
+    StoppingName = Session->Name;
     QString const Found = Session->FoundPid != 0 ? StopFoundDevice(Session) : QString();
     if (Session->Process == nullptr)
         return Found;
@@ -1507,33 +1727,41 @@ QString CLASS_MAIN_BACKEND::StopProcess(int Index)
     {
         // Said while the launcher waits (a device that ignores SIGTERM takes
         // the whole time-out).
-        ShowStatus(StoppingText(Session->Name));
+        ShowStopStatus(StoppingText(Session->Name));
         T_BUSY const Busy;
         // The simulator's own children (its web server) first, by parent id,
         // and only once they have ended the simulator itself: SIGTERM lets it
         // save what it still holds. Each step waits, then kills.
         qint64 const Pid = Process->processId();
         QList<qint64> const Children = ChildrenOf(Pid);
+        auto const Ended = [this, Pid](QList<qint64> const &Pids, int TimeoutMs, bool Reaped) {
+            WaitWhileStopping([&] { return Remaining(Pids, Reaped).isEmpty(); }, TimeoutMs);
+            return Remaining(Pids, Reaped);
+        };
+        auto const Finished = [this, Process](int TimeoutMs) {
+            return WaitWhileStopping([Process] { return Process->state() == QProcess::NotRunning; }, TimeoutMs) ||
+                   Process->waitForFinished(0);
+        };
         SignalChildren(Children, Pid, SIGTERM);
-        QList<qint64> const Stubborn = WaitEnded(Children, StopTimeoutMs(), false);
+        QList<qint64> const Stubborn = Ended(Children, StopTimeoutMs(), false);
         SignalChildren(Stubborn, Pid, SIGKILL);
-        WaitEnded(Stubborn, StopTimeoutMs(), false);
+        Ended(Stubborn, StopTimeoutMs(), false);
         Process->terminate();
-        bool const Stopped = Process->waitForFinished(StopTimeoutMs());
+        bool const Stopped = Finished(StopTimeoutMs());
         if (!Stopped)
         {
-            ShowStatus(EndingText(Session->Name));
+            ShowStopStatus(EndingText(Session->Name));
             Process->terminate();
         }
-        if (!Stopped && !Process->waitForFinished(SecondSignalMs))
+        if (!Stopped && !Finished(SecondSignalMs))
         {
             QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) +
                                QString("The simulator of process %1 did not stop: killed").arg(Pid));
             Process->kill();
-            Why = Process->waitForFinished(StopTimeoutMs()) ? KilledText() : StuckText(Pid);
+            Why = Finished(StopTimeoutMs()) ? KilledText() : StuckText(Pid);
         }
         // Their parent gone, the children are reaped by the system.
-        if (!WaitEnded(Children, StopTimeoutMs(), true).isEmpty())
+        if (!Ended(Children, StopTimeoutMs(), true).isEmpty())
             QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "A child of the simulator is still there");
         KeepTail(Session->ErrorTail, Process->readAllStandardError());
         // Status 4: it stopped as asked but some settings did not reach the
@@ -1569,7 +1797,8 @@ QString CLASS_MAIN_BACKEND::StopProcess(int Index)
 
 void CLASS_MAIN_BACKEND::StopRunningSessions(bool Quietly)
 {
-    Quiet = Quietly;
+    Quitting = true;
+    Quiet = Quiet || Quietly;
     for (int i = 0; i < SessionList.size(); ++i)
         if (!SessionList.at(i)->Stopped)
             SLOT_StartOrStop(i);
@@ -1610,8 +1839,17 @@ QString CLASS_MAIN_BACKEND::EndText(int ExitCode, QProcess::ExitStatus Status, Q
     return QString("The simulator stopped with exit status %1.").arg(ExitCode);
 }
 
+bool CLASS_MAIN_BACKEND::IsLoss(QString const &Why)
+{
+    // "they are lost", "may be lost": what a stop cut short or killed lost,
+    // or cannot be told not to have lost.
+    return Why.contains(" lost");
+}
+
 void CLASS_MAIN_BACKEND::Say(T_SESSION const *Session, QString const &Why)
 {
+    if (Quitting && IsLoss(Why))
+        LostAtQuit = true;
     QString const Said = LastLines(Session->ErrorTail);
     QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + Why + (Said.isEmpty() ? QString() : " " + Said.simplified()));
     if (Quiet)
@@ -1671,13 +1909,25 @@ void CLASS_MAIN_BACKEND::ShowStatus(QString const &Text)
         Window->ShowStatus(Text);
 }
 
-bool CLASS_MAIN_BACKEND::RunWork(QString const &Doing, CLASS_FILE_WORK::T_JOB const &Job, bool Undoable)
+bool CLASS_MAIN_BACKEND::RunWork(QString const &Doing, CLASS_FILE_WORK::T_JOB const &Job, T_WORK_KIND Kind,
+                                 bool Cancellable)
 {
     WorkText = Doing;
-    ShowStatus(Doing + "...");
+    WorkKind = Kind;
+    WorkLine = Doing + "...";
+    ShownDone = -1;
+    ShownPhase.clear();
+    WorkVerb = "copied";
+    QuitLead.clear();
+    ShowStatus(WorkLine);
     QvTracesLevelInfo(TRACE_LOCATION(BACKEND_FILE) + Doing);
-    bool const Done = Work->Run(Job, Undoable);
+    if (Cancellable)
+        Window->ShowCancel(true);
+    bool const Done = Work->Run(Job, Kind != WORK_FINISHED || Cancellable);
+    if (Cancellable)
+        Window->ShowCancel(false);
     WorkText.clear();
+    QuitLead.clear();
     ShowStoreStatus();
     // What waited for the work's end (a close) comes after what follows it here.
     QList<std::function<void()>> const Then = AfterWork;
@@ -1685,6 +1935,78 @@ bool CLASS_MAIN_BACKEND::RunWork(QString const &Doing, CLASS_FILE_WORK::T_JOB co
     for (auto const &Step : Then)
         QTimer::singleShot(0, this, Step);
     return Done;
+}
+
+void CLASS_MAIN_BACKEND::ShowProgress(int Done, int Total, QString const &Phase)
+{
+    if (WorkText.isEmpty())
+        return;
+    // The helper threads' syncs may be told out of order.
+    if (Phase == ShownPhase && Done <= ShownDone)
+        return;
+    ShownPhase = Phase;
+    ShownDone = Done;
+    QLocale const Numbers(QLocale::English);
+    if (Phase == "copy" || Phase == "unpack" || Phase == "pack")
+        WorkVerb = Phase == "copy" ? "copied" : Phase == "unpack" ? "unpacked" : "packed";
+    QString Line;
+    if (Phase == "storing")
+        Line = QString("%1... %2 of %3 files %4; storing them on the disk")
+                   .arg(WorkText, Numbers.toString(Done), Numbers.toString(Total), WorkVerb);
+    else if (Phase == "stored")
+        Line = QString("%1... %2 of %3 files stored on the disk")
+                   .arg(WorkText, Numbers.toString(Done), Numbers.toString(Total));
+    else if (Phase == "sync")
+        Line = QString("%1... %2 of %3 files and folders stored on the disk")
+                   .arg(WorkText, Numbers.toString(Done), Numbers.toString(Total));
+    else
+        Line =
+            QString("%1... %2 of %3 files %4").arg(WorkText, Numbers.toString(Done), Numbers.toString(Total), WorkVerb);
+    WorkLine = Line;
+    ShowStatus(QuitLead + Line);
+}
+
+void CLASS_MAIN_BACKEND::SLOT_CancelRequest()
+{
+    if (!Working())
+        return;
+    QvTracesLevelInfo(TRACE_LOCATION(BACKEND_FILE) + "Cancelled by the user : " + WorkText);
+    Work->Cancel();
+    QuitLead = "Cancelling: ";
+    ShowStatus(QuitLead + WorkLine);
+}
+
+void CLASS_MAIN_BACKEND::QuitAfterWork(bool BySignal)
+{
+    Quitting = true;
+    QString Said;
+    if (Working())
+    {
+        bool const Undo = WorkKind == WORK_UNDONE || (BySignal && WorkKind == WORK_UNDONE_BY_SIGNAL);
+        if (Undo)
+            Work->Cancel();
+        QuitLead = Undo ? QString("Closing: what was made is undone first: ")
+                        : QString("Closing once this has ended (it is not undone): ");
+        ShowStatus(QuitLead + WorkLine);
+        Said = (Undo ? QString("undoing first: ") : QString("waiting for the end of: ")) + WorkLine;
+    }
+    else if (Stopping)
+    {
+        StopLead = QString("Closing once it has stopped: ");
+        ShowStatus(QString("Closing once the simulator of session \"%1\" has stopped: it stores what it still holds "
+                           "first...")
+                       .arg(StoppingName));
+        Said = QString("waiting for the simulator of session \"%1\" to stop: it stores what it still holds first")
+                   .arg(StoppingName);
+        Quiet = Quiet || BySignal;
+    }
+    if (BySignal && !Said.isEmpty())
+    {
+        QByteArray const Line = "lanvik: quitting, " + Said.toLocal8Bit() + "\n";
+        std::fputs(Line.constData(), stderr);
+        std::fflush(stderr);
+        QvTracesLevelInfo(TRACE_LOCATION(BACKEND_FILE) + "Quit by a signal, " + Said);
+    }
 }
 
 bool CLASS_MAIN_BACKEND::RefusedWhileWorking()
@@ -1847,26 +2169,42 @@ void CLASS_MAIN_BACKEND::ExportRequest()
     }
     QString const Name = QDir(Session->Folder).dirName();
     // Named after the session; the folder inside keeps its own name.
-    QString const Archive = Target + "/" + ArchiveName(Session->Form->GetSessionName(), Name);
+    QString const Archive = Target + "/" + ArchiveName(Session->Form->GetSessionName(), Name) + ".zip";
     QString const CommentFile = Comment.fileName();
-    // Finished once begun: the archive replaces the one of the same name.
-    bool const Done = RunWork(
-        QString("Exporting the session \"%1\"").arg(Session->Name),
-        [=](CLASS_FILE_WORK &Job) {
-            // zip would update an existing archive and keep its stale entries.
-            return DEVICE_Helprs_RemovePath(Archive + ".zip") &&
-                   DEVICE_Helprs_CompressArchive(DEVICE_Helprs_SessionsRoot(), Name, Archive, CommentFile) &&
-                   DEVICE_SyncPaths({Archive + ".zip"}, {Target}, &Job);
-        },
-        false);
+    // Packed in a private folder of the sessions root (what a kill leaves
+    // there goes at the next start), then put in place whole: a cancel or a
+    // failure leaves the folder chosen as it was, an older archive included.
+    QString const Staging = StagingFolder("export");
+    bool const Done = !Staging.isEmpty() &&
+                      RunWork(
+                          QString("Exporting the session \"%1\"").arg(Session->Name),
+                          [=](CLASS_FILE_WORK &Job) {
+                              QString const Packed = Staging + "/archive.zip";
+                              DEVICE_T_STEPS const Steps = JobSteps(Job, "pack");
+                              bool const Made = DEVICE_Helprs_CompressArchive(DEVICE_Helprs_SessionsRoot(), Name,
+                                                                              Packed, CommentFile, &Steps) &&
+                                                !Job.Cancelled() && DEVICE_MoveFileInto(Packed, Archive, Job) &&
+                                                DEVICE_SyncPaths({Archive}, {Target}, &Job);
+                              DEVICE_Helprs_RemovePath(Staging);
+                              return Made;
+                          },
+                          WORK_FINISHED, true);
     if (!Done)
     {
-        QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Couldn't compress session");
-        LAUNCHER_Warning("Couldn't compress session");
+        if (Work->Cancelled())
+        {
+            QvTracesLevelInfo(TRACE_LOCATION(BACKEND_FILE) + "Export cancelled : " + Archive);
+            return;
+        }
+        QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Couldn't compress session : " + Work->Failure());
+        LAUNCHER_Warning(Work->Failure().isEmpty()
+                             ? QString("Couldn't compress session")
+                             : QString("Couldn't compress session: %1. Nothing was written in %2.")
+                                   .arg(Work->Failure(), QDir::toNativeSeparators(Target)));
         return;
     }
     LAUNCHER_Information(
-        QString("The session \"%1\" was exported to %2.zip").arg(Session->Form->GetSessionName(), Archive));
+        QString("The session \"%1\" was exported to %2").arg(Session->Form->GetSessionName(), Archive));
 }
 
 void CLASS_MAIN_BACKEND::ImportRequest()
@@ -1893,7 +2231,9 @@ void CLASS_MAIN_BACKEND::ImportRequest()
             Checked = DEVICE_Helprs_CheckSessionArchive(Archive, Top, &Why);
             return Checked;
         },
-        false);
+        WORK_UNDONE_BY_SIGNAL, true);
+    if (Work->Cancelled())
+        return;
     if (!Checked)
     {
         Refuse(Why);
@@ -1922,12 +2262,16 @@ void CLASS_MAIN_BACKEND::ImportRequest()
                     if (!It.fileInfo().isSymLink())
                         (It.fileInfo().isDir() ? Folders : Files) << Path;
                 }
-                return !Job.Cancelled() && DEVICE_SyncPaths(Files, Folders, &Job);
+                Job.SyncAsFiles(int(Files.size()), int(Files.size()));
+                bool const Synced = !Job.Cancelled() && DEVICE_SyncPaths(Files, Folders, &Job);
+                Job.SyncAsFiles(-1, 0);
+                return Synced;
             };
-            Placed = DEVICE_Helprs_ExtractSessionArchive(Archive, Root, Top, &Why, Sync);
-            return Placed && DEVICE_SyncPaths({}, {Root}, &Job);
+            DEVICE_T_STEPS const Steps = JobSteps(Job, "unpack");
+            Placed = DEVICE_Helprs_ExtractSessionArchive(Archive, Root, Top, &Why, Sync, &Steps);
+            return Placed && !Job.Cancelled() && DEVICE_SyncPaths({}, {Root}, &Job);
         },
-        true);
+        WORK_UNDONE_BY_SIGNAL, true);
     if (!Extracted)
     {
         if (Placed)

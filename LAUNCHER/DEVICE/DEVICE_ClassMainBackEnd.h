@@ -70,7 +70,26 @@ public:
         // it): its pid, watched through the session lock.
         qint64 FoundPid = 0;
         QTimer *FoundWatch = nullptr;
+        // Of a version the launcher does not offer: the version named in its
+        // settings.ini ("" when none), until it is moved to the newest one;
+        // why that move failed (it cannot start then).
+        bool Moving = false;
+        QString MovedFrom;
+        QString MoveFailure;
     };
+
+    // What a quit does to the file work under way: waits for its end, undoes
+    // it when the quit is a signal (a close waits), or undoes it at once
+    // (the next start does it again).
+    enum T_WORK_KIND
+    {
+        WORK_FINISHED,
+        WORK_UNDONE_BY_SIGNAL,
+        WORK_UNDONE
+    };
+    // The launcher's exit status when a stop at its quit lost settings (or
+    // could not tell that it had not).
+    static int const SettingsLostStatus = 4;
 
     // The simulator's standard error kept for the message of its end.
     static int const ErrorTailBytes = 4096;
@@ -115,6 +134,11 @@ public:
     // leaves unsaid is said on the standard error and in the trace when
     // Quietly (a quit signal: no one answers a box), else in a box.
     void StopRunningSessions(bool Quietly);
+    // Moves the sessions of a version the launcher does not offer to its
+    // newest one, beside the window, one after the other.
+    void MoveSessions();
+    // Saves the copy a Duplicate made, once no file work or Stop holds the launcher.
+    void SaveCopy(T_SESSION *Copy);
     void SLOT_ShutOrRebootSession(int ExitCode, QProcess::ExitStatus Status);
     // An edit of Form (of the current session's form without one).
     void SLOT_ConfigModified(CLASS_SESSION_FORM_IF *Form = nullptr);
@@ -127,6 +151,14 @@ public:
     // Asks the file work under way to stop (what it made is undone; a
     // change that cannot be undone is finished first).
     void CancelWork() { Work->Cancel(); }
+    // The user's Cancel of the file work under way.
+    void SLOT_CancelRequest();
+    // A quit (a close, or a quit signal when BySignal) came while file work
+    // or a Stop runs: what it waits for is said (the status line, and the
+    // standard error after a signal), and the work a quit undoes is cancelled.
+    void QuitAfterWork(bool BySignal);
+    // A stop at the quit lost settings, or may have: the exit status to give.
+    int QuitStatus() const { return LostAtQuit ? SettingsLostStatus : 0; }
     // Runs Then once no file work is under way (at once when none is).
     void WhenIdle(std::function<void()> const &Then);
     void GeneratePortsForSession(int Index);
@@ -210,7 +242,18 @@ private:
     void ShowStatus(QString const &Text);
     // Runs Job beside the window, its progress said as "Doing... N of M
     // files"; the window stays responsive. Its result.
-    bool RunWork(QString const &Doing, CLASS_FILE_WORK::T_JOB const &Job, bool Undoable);
+    // Kind says what a quit does to it; with Cancellable the user may stop it.
+    bool RunWork(QString const &Doing, CLASS_FILE_WORK::T_JOB const &Job, T_WORK_KIND Kind, bool Cancellable = false);
+    // The status line of the file work's progress.
+    void ShowProgress(int Done, int Total, QString const &Phase);
+    // Waits until Done, at most TimeoutMs, serving the window meanwhile
+    // (painted; a close or a quit signal noted, other input dropped) unless
+    // the back end goes with its window; Done's last answer.
+    bool WaitWhileStopping(std::function<bool()> const &Done, int TimeoutMs);
+    // What a stop says, and whether it is a loss.
+    static bool IsLoss(QString const &Why);
+    // A stop's status line, on the standard error too after a quit signal.
+    void ShowStopStatus(QString const &Text);
     // Another request while file work runs: said, and refused.
     bool RefusedWhileWorking();
     // The settings.ini entries of session Index ("GROUP/KEY"), its chassis
@@ -231,6 +274,20 @@ private:
     bool Ending = false;
     CLASS_FILE_WORK *Work = nullptr;
     QString WorkText;
+    T_WORK_KIND WorkKind = WORK_FINISHED;
+    // Its progress as last shown, and what a quit waiting for it says first.
+    QString WorkLine;
+    QString QuitLead;
+    int ShownDone = -1;
+    QString ShownPhase;
+    QString WorkVerb;
+    // A quit was asked: what stops lose from now on sets LostAtQuit.
+    bool Quitting = false;
+    bool LostAtQuit = false;
+    // The session a Stop is stopping, and what its status line says first
+    // once a close waits for it.
+    QString StoppingName;
+    QString StopLead;
     QList<std::function<void()>> AfterWork;
     bool Stopping = false;
 };

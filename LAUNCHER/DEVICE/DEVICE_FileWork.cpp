@@ -126,16 +126,27 @@ bool CLASS_FILE_WORK::Run(T_JOB const &Job, bool Undoable)
     Busy = true;
     Stop = false;
     CanStop = Undoable;
+    Clock.start();
+    LastTold = -ProgressMs;
+    SyncFiles = -1;
+    Told = false;
     {
         QMutexLocker const Locker(&FailureLock);
         Why.clear();
     }
     bool Result = false;
-    QThread *Thread = QThread::create([this, &Job, &Result]() { Result = Job(*this); });
+    std::atomic<bool> Ended{false};
+    QThread *Thread = QThread::create([this, &Job, &Result, &Ended]() {
+        Result = Job(*this);
+        Ended = true;
+    });
+    // Its end wakes the loop. Not QEventLoop::exec: once the application
+    // was told to quit, exec would return at once, the window unserved.
     QEventLoop Loop;
-    connect(Thread, &QThread::finished, &Loop, &QEventLoop::quit);
+    connect(Thread, &QThread::finished, &Loop, []() {});
     Thread->start();
-    Loop.exec();
+    while (!Ended)
+        Loop.processEvents(QEventLoop::WaitForMoreEvents);
     Thread->wait();
     delete Thread;
     Busy = false;
@@ -144,7 +155,33 @@ bool CLASS_FILE_WORK::Run(T_JOB const &Job, bool Undoable)
 
 void CLASS_FILE_WORK::Progress(int Done, int Total, QString const &Phase)
 {
-    emit SIGNAL_Progress(Done, Total, Phase);
+    // A line a person can read: the first and the last step of a phase
+    // told, the others at most every ProgressMs.
+    qint64 const Now = Clock.elapsed();
+    bool const Edge = Done <= 1 || Done >= Total;
+    if (!Edge && Now - LastTold < ProgressMs)
+        return;
+    LastTold = Now;
+    if (Phase != "sync")
+    {
+        Told = true;
+        emit SIGNAL_Progress(Done, Total, Phase);
+    }
+    else if (int const Files = SyncFiles; Files >= 0)
+    {
+        // The folders' syncs come after the files': not counted.
+        emit SIGNAL_Progress(qMin(Done, Files) + SyncTotal - Files, SyncTotal, "stored");
+    }
+    else if (!Told)
+    {
+        emit SIGNAL_Progress(Done, Total, Phase);
+    }
+}
+
+void CLASS_FILE_WORK::SyncAsFiles(int Files, int Total)
+{
+    SyncTotal = Total;
+    SyncFiles = Files;
 }
 
 void CLASS_FILE_WORK::Fail(QString const &Text)
@@ -221,10 +258,60 @@ bool DEVICE_SyncPaths(QStringList const &Files, QStringList const &Folders, CLAS
     return true;
 }
 
-bool DEVICE_CopyTree(QString const &Source, QString const &Target, CLASS_FILE_WORK &Work, int Done0, int Total)
+namespace
+{
+bool Inside(QString const &Path, QString const &Folder)
+{
+    return Path == Folder || Path.startsWith(Folder + "/");
+}
+
+// What the link Link (in the tree Root) is made to in the copy: its own
+// target when relative, an absolute one made relative; empty when it leads
+// out of Root (Why says where). A link whose target exists is judged by where
+// the system resolves it, a dangling one by its text (no "..").
+QString LinkInCopy(QString const &Link, QString const &Root, QString &Why)
+{
+    QByteArray Text(4096, '\0');
+    ssize_t const Length = ::readlink(QFile::encodeName(Link).constData(), Text.data(), size_t(Text.size()));
+    if (Length <= 0 || Length >= Text.size())
+    {
+        Why = Link + ": a link that cannot be read";
+        return QString();
+    }
+    QString const Target = QFile::decodeName(Text.left(int(Length)));
+    // The folder that holds the link, spelt as Root is, or as the system
+    // resolves it (an absolute target may be spelt either way).
+    QString Folder = QDir::cleanPath(QFileInfo(Link).path());
+    QString Spelt = QDir::cleanPath(Root);
+    QString const RealRoot = QFileInfo(Root).canonicalFilePath();
+    QString const Absolute = QDir::cleanPath(QDir::isAbsolutePath(Target) ? Target : Folder + "/" + Target);
+    if (QDir::isAbsolutePath(Target) && !Inside(Absolute, Spelt) && !RealRoot.isEmpty())
+    {
+        Folder = QFileInfo(QFileInfo(Link).path()).canonicalFilePath();
+        Spelt = RealRoot;
+    }
+    QString const Resolved = QFileInfo(Link).canonicalFilePath();
+    bool const Within = Inside(Absolute, Spelt) &&
+                        (!Resolved.isEmpty() ? Inside(Resolved, RealRoot) : !Target.split('/').contains(".."));
+    if (!Within)
+    {
+        Why = Link + ": a link to " + Target + ", outside the folder copied";
+        return QString();
+    }
+    return QDir::isAbsolutePath(Target) ? QDir(Folder).relativeFilePath(Absolute) : Target;
+}
+}
+
+bool DEVICE_CopyTree(QString const &Source, QString const &Target, CLASS_FILE_WORK &Work, int Done0, int Total,
+                     DEVICE_T_COPY const &Options)
 {
     if (Total < 0)
         Total = Done0 + DEVICE_Helprs_TreeSize(Source).Files;
+    if (!Options.MakeTarget && !QFileInfo(Target).isDir())
+    {
+        Work.Fail(Target + ": " + Reason(ENOENT));
+        return false;
+    }
     QStringList Files;
     QStringList Folders;
     int Done = Done0;
@@ -240,9 +327,16 @@ bool DEVICE_CopyTree(QString const &Source, QString const &Target, CLASS_FILE_WO
             Work.Fail(To + ": a link, not written through");
             return false;
         }
-        if (!QDir().mkpath(To))
+        // A folder removed under the copy is not made again: below the
+        // target, each is made in a folder that must still be there.
+        bool const Made =
+            Relative.isEmpty() && Options.MakeTarget
+                ? QDir().mkpath(To)
+                : ::mkdir(QFile::encodeName(To).constData(), 0777) == 0 || (errno == EEXIST && QFileInfo(To).isDir());
+        if (!Made)
         {
-            Work.Fail(To + ": cannot be made");
+            Work.Fail(To + ": " +
+                      (Relative.isEmpty() && Options.MakeTarget ? QString("cannot be made") : Reason(errno)));
             return false;
         }
         Folders << To;
@@ -254,12 +348,28 @@ bool DEVICE_CopyTree(QString const &Source, QString const &Target, CLASS_FILE_WO
         {
             if (Work.Cancelled())
                 return false;
+            if (Relative.isEmpty() && Options.LeftOut.contains(Entry.fileName()))
+                continue;
             QString const Name = Relative.isEmpty() ? Entry.fileName() : Relative + "/" + Entry.fileName();
-            // A link may lead out of the tree, or back into it.
             if (Entry.isSymLink())
             {
-                Work.Fail(Entry.filePath() + ": a link, not copied");
-                return false;
+                QString Why;
+                QString const Link = LinkInCopy(Entry.filePath(), Source, Why);
+                if (Link.isEmpty())
+                {
+                    Work.Fail(Why);
+                    return false;
+                }
+                // One there already is kept, as a file is.
+                QFileInfo const There(Target + "/" + Name);
+                if (!There.exists() && !There.isSymLink() &&
+                    ::symlink(QFile::encodeName(Link).constData(), QFile::encodeName(There.filePath()).constData()) !=
+                        0)
+                {
+                    Work.Fail(There.filePath() + ": " + Reason(errno));
+                    return false;
+                }
+                continue;
             }
             if (Entry.isDir())
             {
@@ -279,5 +389,75 @@ bool DEVICE_CopyTree(QString const &Source, QString const &Target, CLASS_FILE_WO
             Work.Progress(++Done, Total, "copy");
         }
     }
-    return DEVICE_SyncPaths(Files, Folders, &Work);
+    // One total for the line: the syncs are told in files.
+    Work.Progress(Done, Total, "storing");
+    Work.SyncAsFiles(int(Files.size()), Total);
+    bool const Synced = DEVICE_SyncPaths(Files, Folders, &Work);
+    Work.SyncAsFiles(-1, 0);
+    return Synced;
+}
+
+QString DEVICE_RenameToNew(QString const &From, QString const &To, CLASS_FILE_WORK &Work)
+{
+    QByteArray const Old = QFile::encodeName(From);
+    for (int n = 0;; ++n)
+    {
+        QString const Name = n == 0 ? To : To + QString("_%1").arg(n);
+        QByteArray const New = QFile::encodeName(Name);
+        int Result = ::renameat2(AT_FDCWD, Old.constData(), AT_FDCWD, New.constData(), RENAME_NOREPLACE);
+        if (Result != 0 && (errno == EINVAL || errno == ENOSYS))
+        {
+            // A file system without the flag: the name is claimed by an
+            // empty folder of the same name, which the rename then replaces.
+            Result = ::mkdir(New.constData(), 0700);
+            if (Result == 0 && (Result = ::rename(Old.constData(), New.constData())) != 0)
+            {
+                int const Error = errno;
+                ::rmdir(New.constData());
+                errno = Error;
+            }
+        }
+        if (Result == 0)
+            return Name;
+        if (errno != EEXIST && errno != ENOTEMPTY)
+        {
+            Work.Fail(Name + ": " + Reason(errno));
+            return QString();
+        }
+    }
+}
+
+bool DEVICE_MoveFileInto(QString const &From, QString const &To, CLASS_FILE_WORK &Work)
+{
+    if (::rename(QFile::encodeName(From).constData(), QFile::encodeName(To).constData()) == 0)
+        return true;
+    if (errno != EXDEV)
+    {
+        Work.Fail(To + ": " + Reason(errno));
+        return false;
+    }
+    QFileInfo const Final(To);
+    QByteArray Part = QFile::encodeName(Final.path() + "/." + Final.fileName() + ".part-XXXXXX");
+    int const Fd = ::mkstemp(Part.data());
+    if (Fd < 0)
+    {
+        Work.Fail(Final.path() + ": " + Reason(errno));
+        return false;
+    }
+    ::close(Fd);
+    QString const Partial = QFile::decodeName(Part);
+    QString Why;
+    bool Kept = false;
+    bool Done = ::unlink(Part.constData()) == 0 && CopyFile(From, Partial, Work, Why, Kept) && !Kept;
+    if (!Done && !Why.isEmpty())
+        Work.Fail(Why);
+    Done = Done && DEVICE_SyncPaths({Partial}, {}, &Work);
+    if (Done && ::rename(Part.constData(), QFile::encodeName(To).constData()) != 0)
+    {
+        Work.Fail(To + ": " + Reason(errno));
+        Done = false;
+    }
+    if (!Done)
+        ::unlink(Part.constData());
+    return Done;
 }

@@ -6,6 +6,7 @@
 // responsive on a slow disk, says how far the work is, and a quit can cancel
 // it between two files.
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -32,8 +33,13 @@ public:
     bool Cancelled() const { return Stop; }
 
     // From the job: Done of Total steps (files) of the phase it names,
-    // delivered to the owner's thread as SIGNAL_Progress.
+    // delivered to the owner's thread as SIGNAL_Progress. Once a phase has
+    // been told, the syncs that follow are told in its files (one total for
+    // the whole line): as "stored" when SyncAsFiles said how, else not told.
     void Progress(int Done, int Total, QString const &Phase = QString());
+    // From the job: the next sync is of Files of the Total files told last
+    // (the others on the disk already); -1 once it is over.
+    void SyncAsFiles(int Files, int Total);
     // From the job: why it failed, for the user.
     void Fail(QString const &Why);
     QString Failure() const;
@@ -43,23 +49,51 @@ signals:
 
 private:
     std::atomic<bool> Stop{false};
+    std::atomic<int> SyncFiles{-1};
+    std::atomic<int> SyncTotal{0};
+    std::atomic<bool> Told{false};
+    // How often a step is told at most (the window repaints its line).
+    static qint64 const ProgressMs = 40;
+    QElapsedTimer Clock;
+    std::atomic<qint64> LastTold{0};
     bool CanStop = true;
     bool Busy = false;
     QString Why;
 };
 
-// Copies the tree Source into Target (made; a file or link already there is
-// kept as it is: what the device stored under a resource's name), every
-// file written then made durable at once: one sync of the file system
-// (syncfs), or where that sync does not reach the storage (FUSE) each file
-// and folder synced after all are written. A link in Source is refused, as a
-// failure. Progress is told per file (Done counts on from Done0 of Total).
+struct DEVICE_T_COPY
+{
+    // Names directly under Source left out of the copy.
+    QStringList LeftOut;
+    // Target is made when missing; otherwise a Target that is gone (removed
+    // under the copy) fails the copy and nothing of it is made again.
+    bool MakeTarget = true;
+};
+
+// Copies the tree Source into Target (a file or link already there is kept
+// as it is: what the device stored under a resource's name), every file
+// written then made durable at once: one sync of the file system (syncfs),
+// or where that sync does not reach the storage (FUSE) each file and folder
+// synced after all are written. A link that leads to a place inside Source
+// is copied as a link to the same place of the copy (relative, so that the
+// copy may be renamed); a link leading out of Source fails the copy.
+// Progress is told per file as "copy" (Done counts on from Done0 of Total).
 // False on a failure (told to Work) or a cancel.
-bool DEVICE_CopyTree(QString const &Source, QString const &Target, CLASS_FILE_WORK &Work, int Done0 = 0,
-                     int Total = -1);
+bool DEVICE_CopyTree(QString const &Source, QString const &Target, CLASS_FILE_WORK &Work, int Done0 = 0, int Total = -1,
+                     DEVICE_T_COPY const &Options = DEVICE_T_COPY());
+
+// Renames the folder From to To, or when To is taken (another launcher made
+// it meanwhile) to To_1, To_2...: never over anything. The name given, or
+// empty with the system's reason told to Work.
+QString DEVICE_RenameToNew(QString const &From, QString const &To, CLASS_FILE_WORK &Work);
 
 // Makes Files and Folders durable: one syncfs, or each synced on FUSE.
 // Cancelled between two syncs when Work is given.
 bool DEVICE_SyncPaths(QStringList const &Files, QStringList const &Folders, CLASS_FILE_WORK *Work = nullptr);
+
+// Puts the file From in place as To, an older To replaced at once: a rename,
+// or across file systems a copy to a hidden name beside To, synced, then
+// renamed. On a failure or a cancel nothing of it is left beside To.
+bool DEVICE_MoveFileInto(QString const &From, QString const &To, CLASS_FILE_WORK &Work);
 
 #endif

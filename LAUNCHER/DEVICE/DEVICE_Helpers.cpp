@@ -1,6 +1,7 @@
 #include "DEVICE_Helpers.h"
 
 #include "QT_TRACES/TRACES_Interface.h"
+#include "QT_UTILS/UTILS_ChildProcess.h"
 #include "QT_UTILS/UTILS_OwnerWritable.h"
 #include "QT_UTILS/UTILS_QvProcess.h"
 
@@ -15,8 +16,10 @@
 #include <QTemporaryFile>
 
 #include <climits>
+#include <csignal>
 #include <fcntl.h>
 #include <memory>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #define HELPERS_FILE "LAUNCHER/DEVICE/DEVICE_Helpers"
@@ -68,6 +71,101 @@ bool RunTool(QString const &Program, QStringList const &Arguments, unsigned int 
     return Done;
 }
 
+// A tool that goes with the launcher: killed when the thread that started
+// it ends, the launcher's end included (a SIGKILL too), so that it never
+// writes on into a folder the next start removes.
+class TOOL_PROCESS : public CLASS_UTILS_CHILDPROCESS
+{
+protected:
+    void setupChildProcess() override
+    {
+        CLASS_UTILS_CHILDPROCESS::setupChildProcess();
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // A launcher that ended before the line above is not signalled for.
+        if (::getppid() != Parent)
+            ::_exit(127);
+    }
+
+private:
+    pid_t const Parent = ::getpid();
+};
+
+// How a line of a tool's output counts.
+enum T_LINE
+{
+    LINE_SAID,
+    LINE_STEP,
+    LINE_STEP_SAID
+};
+
+// Runs one tool whose output (its error merged in) tells a step per line
+// that Kind says is one: Steps are told Done of Total, and the tool is ended
+// when they ask. The lines that say something are kept in Said (bounded).
+// True when it ended with 0 within FinishTimeoutMs.
+bool RunCounted(QString const &Program, QStringList const &Arguments, unsigned int FinishTimeoutMs,
+                QString const &WorkingFolder, QString const &InputFile, DEVICE_T_STEPS const *Steps, int Total,
+                std::function<T_LINE(QByteArray const &)> const &Kind, QByteArray *Said = nullptr)
+{
+    TOOL_PROCESS Tool;
+    Tool.setProcessChannelMode(QProcess::MergedChannels);
+    Tool.setStandardInputFile(InputFile.isEmpty() ? QProcess::nullDevice() : InputFile);
+    if (!WorkingFolder.isEmpty())
+        Tool.setWorkingDirectory(WorkingFolder);
+    Tool.start(Program, Arguments, QIODevice::ReadOnly);
+    if (!Tool.waitForStarted(int(ToolTimeoutMs)))
+    {
+        QvTracesLevelError(TRACE_LOCATION(HELPERS_FILE) + Program + " could not be started : " + Tool.errorString());
+        return false;
+    }
+    QElapsedTimer Clock;
+    Clock.start();
+    int Done = 0;
+    QByteArray Pending;
+    auto const Take = [&](bool AtEnd) {
+        Pending += Tool.readAll();
+        int Break;
+        while ((Break = Pending.indexOf('\n')) >= 0 || (AtEnd && !Pending.isEmpty()))
+        {
+            QByteArray const Line = Break >= 0 ? Pending.left(Break) : Pending;
+            Pending.remove(0, Break >= 0 ? Break + 1 : Pending.size());
+            T_LINE const Is = Kind(Line);
+            if (Is != LINE_SAID && Steps != nullptr && Steps->Told)
+                Steps->Told(qMin(++Done, Total), Total);
+            if (Is != LINE_STEP && Said != nullptr && Said->size() < 65536)
+                *Said += Line + "\n";
+        }
+    };
+    auto const Stopped = [Steps]() { return Steps != nullptr && Steps->Stop && Steps->Stop(); };
+    auto const End = [&Tool]() {
+        Tool.kill();
+        Tool.waitForFinished(5000);
+    };
+    while (Tool.state() != QProcess::NotRunning)
+    {
+        if (Stopped())
+        {
+            End();
+            return false;
+        }
+        if (Clock.elapsed() >= qint64(FinishTimeoutMs))
+        {
+            QvTracesLevelError(TRACE_LOCATION(HELPERS_FILE) + Program + " stopped after its time-out of " +
+                               QString::number(FinishTimeoutMs) + " ms : " + Arguments.join(' '));
+            End();
+            return false;
+        }
+        if (!Tool.waitForReadyRead(100) && Tool.state() != QProcess::NotRunning)
+            Tool.waitForFinished(0);
+        Take(false);
+    }
+    Take(true);
+    bool const Ended = Tool.exitStatus() == QProcess::NormalExit && Tool.exitCode() == 0;
+    if (!Ended)
+        QvTracesLevelError(TRACE_LOCATION(HELPERS_FILE) + Program + " ended with " +
+                           (Tool.exitStatus() == QProcess::NormalExit ? QString("exit code %1").arg(Tool.exitCode())
+                                                                      : QString("a crash")));
+    return Ended && !Stopped();
+}
 
 // Sum of the sizes in the last line of "unzip -Z -t" ("N files, B bytes uncompressed, ...").
 qint64 ListedBytes(QByteArray const &Totals)
@@ -164,15 +262,27 @@ bool DEVICE_Helprs_IsSessionName(QString const &Name)
 }
 
 bool DEVICE_Helprs_CompressArchive(QString const &WorkingFolder, QString const &FolderName, QString const &ArchivePath,
-                                   QString const &CommentFile)
+                                   QString const &CommentFile, DEVICE_T_STEPS const *Steps)
 {
-    // Already compressed content is stored, the rest deflated at the fast level.
-    QStringList Arguments = {"-r", "-q", "-1", "-n", StoredSuffixes(), ArchivePath, FolderName};
+    // Already compressed content is stored, the rest deflated at the fast
+    // level; zip says each entry it adds ("  adding: S1/a.txt (deflated 50%)").
+    QStringList Arguments = {"-r", "-1", "-n", StoredSuffixes(), ArchivePath, FolderName};
     if (!CommentFile.isEmpty())
         Arguments << "-z";
-    unsigned int const TimeoutMs = DEVICE_Helprs_StepTimeoutMs(
-        DEVICE_Helprs_TreeSize(QDir(WorkingFolder).filePath(FolderName)).Bytes, ToolTimeoutMs);
-    return RunTool("zip", Arguments, TimeoutMs, WorkingFolder, CommentFile);
+    DEVICE_T_TREE_SIZE const Size = DEVICE_Helprs_TreeSize(QDir(WorkingFolder).filePath(FolderName));
+    unsigned int const TimeoutMs = DEVICE_Helprs_StepTimeoutMs(Size.Bytes, ToolTimeoutMs);
+    QByteArray Said;
+    bool const Done = RunCounted(
+        "zip", Arguments, TimeoutMs, WorkingFolder, CommentFile, Steps, Size.Files,
+        [](QByteArray const &Line) {
+            int const Name = Line.indexOf("adding: ");
+            int const Method = Line.lastIndexOf(" (");
+            return Name >= 0 && Method > Name && Line.at(Method - 1) != '/' ? LINE_STEP : LINE_SAID;
+        },
+        &Said);
+    if (!Done && !Said.trimmed().isEmpty())
+        QvTracesLevelError(TRACE_LOCATION(HELPERS_FILE) + "zip said : " + QString::fromLocal8Bit(Said).simplified());
+    return Done;
 }
 
 QByteArray DEVICE_Helprs_GetArchiveComment(QString const &ArchivePath)
@@ -250,7 +360,8 @@ bool DEVICE_Helprs_CheckSessionArchive(QString const &ArchivePath, QString &TopF
 }
 
 bool DEVICE_Helprs_ExtractSessionArchive(QString const &ArchivePath, QString const &Root, QString const &TopFolder,
-                                         QString *Why, std::function<bool(QString const &)> const &BeforeName)
+                                         QString *Why, std::function<bool(QString const &)> const &BeforeName,
+                                         DEVICE_T_STEPS const *Steps)
 {
     QTemporaryDir Staging(Root + "/.import-XXXXXX");
     if (!Staging.isValid())
@@ -263,16 +374,41 @@ bool DEVICE_Helprs_ExtractSessionArchive(QString const &ArchivePath, QString con
     if (Done)
         RunTool("unzip", {"-Z", "-t", Archive.Name}, ToolTimeoutMs, QString(), QString(), &Totals);
     unsigned int const TimeoutMs = DEVICE_Helprs_StepTimeoutMs(ListedBytes(Totals), ExtractTimeoutMs);
+    // unzip says each file it writes ("  inflating: ...", " extracting: ...").
+    QByteArray Names;
+    if (Done)
+        RunTool("unzip", {"-Z1", Archive.Name}, ToolTimeoutMs, QString(), QString(), &Names);
+    int Files = 0;
+    for (QByteArray const &Name : Names.split('\n'))
+        Files += !Name.isEmpty() && !Name.endsWith('/') ? 1 : 0;
     QByteArray Said;
-    if (Done && !RunTool("unzip", {"-qq", "-o", Archive.Name, "-d", Staging.path()}, TimeoutMs, QString(), QString(),
-                         &Said, true, true))
+    if (Done && !RunCounted(
+                    "unzip", {"-o", Archive.Name, "-d", Staging.path()}, TimeoutMs, QString(), QString(), Steps, Files,
+                    [](QByteArray const &Line) {
+                        // A damaged entry is said on its own line.
+                        bool const Step = Line.startsWith("  inflating: ") || Line.startsWith(" extracting: ");
+                        bool const Words = Line.contains("bad CRC") || Line.contains("error") ||
+                                           Line.contains("invalid") || Line.contains("write");
+                        return !Step ? LINE_SAID : Words ? LINE_STEP_SAID : LINE_STEP;
+                    },
+                    &Said))
     {
         Done = false;
         // unzip names the entry it could not unpack ("bad CRC", "invalid compressed data").
         QString Line;
-        for (QString const &Each : QString::fromLocal8Bit(Said).split('\n'))
-            if (Line.isEmpty() && !Each.trimmed().isEmpty())
-                Line = Each.simplified().replace(Staging.path() + "/", QString());
+        // The entry it names as damaged, else its first line of words (not
+        // the archive's name, its comment or a folder it made).
+        QStringList const Lines = QString::fromLocal8Bit(Said).split('\n');
+        for (QString const &Each : Lines)
+            if (Line.isEmpty() && Each.contains(QRegularExpression("bad CRC|error|invalid|write")))
+                Line = Each;
+        for (int i = 0; i < Lines.size() && Line.isEmpty(); ++i)
+            if (!Lines.at(i).trimmed().isEmpty() && !Lines.at(i).startsWith("Archive:") && i > 0 &&
+                !Lines.at(i).trimmed().startsWith("creating:") && !Lines.at(i - 1).startsWith("Archive:"))
+                Line = Lines.at(i);
+        Line = Line.simplified()
+                   .replace(Staging.path() + "/", QString())
+                   .remove(QRegularExpression("^(inflating|extracting): "));
         QvTracesLevelError(TRACE_LOCATION(HELPERS_FILE) + "unzip failed on " + ArchivePath + " : " + Line);
         if (Why != nullptr)
             *Why = "it is damaged" + (Line.isEmpty() ? QString() : ": " + Line);
@@ -291,8 +427,9 @@ bool DEVICE_Helprs_ExtractSessionArchive(QString const &ArchivePath, QString con
 bool DEVICE_Helprs_RemoveStaging(QString const &Root)
 {
     bool Done = true;
-    for (QFileInfo const &Entry : QDir(Root).entryInfoList(
-             {".import-*", ".copy-*", ".delete-*"}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System))
+    for (QFileInfo const &Entry :
+         QDir(Root).entryInfoList({".import-*", ".copy-*", ".delete-*", ".export-*"},
+                                  QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System))
         Done =
             (Entry.isSymLink() ? QFile::remove(Entry.filePath()) : DEVICE_Helprs_RemovePath(Entry.filePath())) && Done;
     return Done;

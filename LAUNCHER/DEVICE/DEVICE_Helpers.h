@@ -10,6 +10,13 @@
 
 #include <functional>
 
+// What a long tool run tells (each file done) and asks (whether to end it).
+struct DEVICE_T_STEPS
+{
+    std::function<void(int Done, int Total)> Told;
+    std::function<bool()> Stop;
+};
+
 // The folder that holds every session folder, ending with "/".
 QString DEVICE_Helprs_SessionsRoot();
 // Removes a file, a link (never what it points to) or a folder tree whose
@@ -40,13 +47,14 @@ bool DEVICE_Helprs_MakeOwnerWritable(QString const &Path);
 // when the bytes need longer at the slowest sound disk rate (4 MiB/s).
 unsigned int DEVICE_Helprs_StepTimeoutMs(qint64 Bytes, unsigned int FloorMs);
 
-// Runs "zip -r -q -1 -n <stored suffixes> <archive> <folder name> [-z]" in
+// Runs "zip -r -1 -n <stored suffixes> <archive> <folder name> [-z]" in
 // WorkingFolder (already compressed files such as .png and .zip stored, the
 // rest deflated at the fast level), the comment read from CommentFile when
 // one is named. True when it succeeded (the caller makes the archive
-// durable); the time-out follows the bytes of the folder.
+// durable); the time-out follows the bytes of the folder. With Steps, each
+// file packed is told, and zip is ended when they ask.
 bool DEVICE_Helprs_CompressArchive(QString const &WorkingFolder, QString const &FolderName, QString const &ArchivePath,
-                                   QString const &CommentFile);
+                                   QString const &CommentFile, DEVICE_T_STEPS const *Steps = nullptr);
 // The "zipnote" listing of an archive, white space simplified; empty on failure.
 QByteArray DEVICE_Helprs_GetArchiveComment(QString const &ArchivePath);
 
@@ -61,12 +69,16 @@ bool DEVICE_Helprs_CheckSessionListing(QByteArray const &Names, QByteArray const
 // writable and moves its top folder into Root, once BeforeName (when given)
 // agreed on the extracted folder. The private folder is always removed (a
 // failure traced); the time-out follows the listed bytes. A damaged content
-// (a bad CRC) is said in Why with the entry unzip names.
+// (a bad CRC) is said in Why with the entry unzip names. With Steps, each
+// file unpacked is told, and unzip is ended when they ask. zip and unzip go
+// with the launcher: killed when it ends, however it ends.
 bool DEVICE_Helprs_ExtractSessionArchive(QString const &ArchivePath, QString const &Root, QString const &TopFolder,
                                          QString *Why = nullptr,
-                                         std::function<bool(QString const &)> const &BeforeName = {});
-// Removes the private folders (".import-*", ".copy-*", ".delete-*") an
-// interrupted import, copy or removal left in Root. False when one stays (traced).
+                                         std::function<bool(QString const &)> const &BeforeName = {},
+                                         DEVICE_T_STEPS const *Steps = nullptr);
+// Removes the private folders (".import-*", ".copy-*", ".delete-*",
+// ".export-*") an interrupted import, copy, removal or export left in Root.
+// False when one stays (traced).
 bool DEVICE_Helprs_RemoveStaging(QString const &Root);
 
 #endif

@@ -76,7 +76,12 @@ public:
     virtual void ShowStatus(QString const &Text) = 0;
     virtual void CreateNewSessionWidget() = 0;
     virtual void DeleteCurrentSession() = 0;
-    virtual void DuplicateCurrentSession() = 0;
+    // A new tile at the end, named after tile SourceIndex, made current.
+    virtual void DuplicateSession(int SourceIndex) = 0;
+    // Tile Index becomes current, as a click on it makes it.
+    virtual void SelectSession(int Index) = 0;
+    // The Cancel beside the status line, for file work that can be undone.
+    virtual void ShowCancel(bool Shown) = 0;
     // A new setup form on the version table, put in the setup area.
     virtual CLASS_SESSION_FORM_IF *CreateSetupForm(CLASS_TRV_VERSION_INFO *Versions) = 0;
     // The seven requests of the window reach the back end's slots.

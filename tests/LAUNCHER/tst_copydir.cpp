@@ -33,14 +33,16 @@ private slots:
         QCOMPARE(ReadFile(Target + "/a.txt"), QByteArray("stored a"));
         QCOMPARE(ReadFile(Target + "/sub/deep/c.txt"), QByteArray("c"));
         QCOMPARE(ReadFile(Target + "/.hidden"), QByteArray("h"));
-        QCOMPARE(Told, QList<int>({13, 23, 33}));
+        // The first and the last file told (the others at most every 40 ms).
+        QVERIFY2(Told.size() >= 2 && Told.first() == 13 && Told.last() == 33, qPrintable(QString::number(Told.size())));
 
         // A link in the source, or a target folder that is a link: refused.
         QString const Outside = Dir.filePath("outside");
         QDir().mkpath(Outside);
         QVERIFY(QFile::link(Outside, Source + "/linked"));
         QVERIFY(!Work.Run([&](CLASS_FILE_WORK &Job) { return DEVICE_CopyTree(Source, Dir.filePath("t2"), Job); }));
-        QVERIFY2(Work.Failure().endsWith("linked: a link, not copied"), qPrintable(Work.Failure()));
+        QVERIFY2(Work.Failure().endsWith("linked: a link to " + Outside + ", outside the folder copied"),
+                 qPrintable(Work.Failure()));
         QVERIFY(QFile::remove(Source + "/linked"));
         QDir().mkpath(Dir.filePath("t3"));
         QVERIFY(QFile::link(Outside, Dir.filePath("t3/sub")));

@@ -332,6 +332,8 @@ private slots:
         QCOMPARE(L.Count(), 1);
         QCOMPARE(L.Session(0)->Config.value(0), 3);
         QCOMPARE(L.Tile(0)->GetSessionVersion(), QString("v2.4.27"));
+        // Moved beside the window once it is up.
+        QVERIFY(WaitFor([&] { return !Env.Boxes.isEmpty(); }));
         QCOMPARE(ReadSettings(Folder + "/settings.ini").value("VERSION"), QString("2_4_27"));
         QVERIFY(!QFileInfo::exists(Folder + "/QV_APPS/stale.js"));
         QCOMPARE(ReadFile(Folder + "/QV_APPS/webapp-bundle/dist/server/server.app.js"), QByteArray("// 2_4_27\n"));

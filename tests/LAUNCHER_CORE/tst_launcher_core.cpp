@@ -113,11 +113,14 @@ public:
         Tiles.erase(Tiles.begin() + Current);
         Current = Tiles.empty() ? -1 : 0;
     }
-    void DuplicateCurrentSession() override
+    void DuplicateSession(int Source) override
     {
-        Tiles.emplace_back(new FAKE_TILE(*Tiles[size_t(Current)]));
+        Tiles.emplace_back(new FAKE_TILE(*Tiles[size_t(Source)]));
         Current = int(Tiles.size()) - 1;
     }
+    void SelectSession(int Index) override { Current = Index; }
+    void ShowCancel(bool Shown) override { CancelShown = Shown; }
+    bool CancelShown = false;
     FAKE_FORM *CreateSetupForm(CLASS_TRV_VERSION_INFO *) override
     {
         Forms.emplace_back(new FAKE_FORM);

@@ -354,9 +354,12 @@ private slots:
         }
         else
         {
+            // What the quit waits for, then what the stop lost; the status says it.
             T_QUIT const Quit = QuitBySignal(BackEnd.get(), 60000);
-            QCOMPARE(Quit.Status, 0);
-            QCOMPARE(Quit.Error, "lanvik: session \"Session 1\": " + Lost + " (" + Said.simplified() + ")\n");
+            QCOMPARE(Quit.Status, CLASS_MAIN_BACKEND::SettingsLostStatus);
+            QCOMPARE(Quit.Error, "lanvik: quitting, stopping the simulator of session \"Session 1\": it stores what it "
+                                 "still holds first...\nlanvik: session \"Session 1\": " +
+                                     Lost + " (" + Said.simplified() + ")\n");
         }
         QCOMPARE(Terms().size(), 1);
         QCOMPARE(Env.BoxTexts(), how == "quit signal" ? QStringList() : QStringList({Lost + "\n\n" + Said}));

@@ -814,11 +814,14 @@ private slots:
         }
         else
         {
+            // What the quit waits for, then what the stop lost; the status says it.
             T_QUIT const Quit = QuitBySignal(BackEnd.get(), 120000);
-            QCOMPARE(Quit.Status, 0);
+            QCOMPARE(Quit.Status, CLASS_MAIN_BACKEND::SettingsLostStatus);
             QString const Said = Quit.Error + "\nfree: " + Free(Store) + "\n" +
                                  QString::fromLocal8Bit(Sessions->Sessions().first()->ErrorTail);
-            QVERIFY2(Said.startsWith("lanvik: session \"Session 1\": " + Lost + " (draxim: "), qPrintable(Said));
+            QVERIFY2(Said.startsWith("lanvik: quitting, stopping the simulator of session \"Session 1\""),
+                     qPrintable(Said));
+            QVERIFY2(Said.contains("\nlanvik: session \"Session 1\": " + Lost + " (draxim: "), qPrintable(Said));
             QVERIFY2(Said.contains(" could not be stored in " + Folder), qPrintable(Said));
         }
         if (how == "quit signal")

@@ -338,21 +338,10 @@ private slots:
         CLASS_MAIN_BACKEND *Back = Window->BackEnd();
         QStringList const Combos6 = QString("QComboBox,").repeated(6).split(",", Qt::SkipEmptyParts);
         QStringList const Combos3 = QString("QComboBox,").repeated(3).split(",", Qt::SkipEmptyParts);
-        QStringList const Expected = QStringList{"tile S1",
-                                                 "&Create New Session",
-                                                 "&Duplicate Session",
-                                                 "De&lete Session",
-                                                 "QLineEdit",
-                                                 "QTextEdit",
-                                                 "QSpinBox",
-                                                 "MV alpha",
-                                                 "MV1",
-                                                 "MV2",
-                                                 "MV3",
-                                                 "MV4",
-                                                 "Vento",
-                                                 "Vento+",
-                                                 "QComboBox"} +
+        QStringList const Expected = QStringList{"tile S1", "&Create New Session", "&Duplicate Session",
+                                                 "De&lete Session", "QLineEdit", "QTextEdit", "QSpinBox",
+                                                 // The type buttons are one stop, on the chosen type.
+                                                 "Vento+", "QComboBox"} +
                                      Combos6 + QStringList{"QSpinBox"} + Combos3 + QStringList{"QSpinBox"} + Combos3 +
                                      QStringList{"copy", "Start Session"};
         auto const Name = [](QWidget *Widget) -> QString {
@@ -560,9 +549,13 @@ private slots:
         for (auto const &Press : Presses)
         {
             QTest::keyClick(Window, Press.Key, Qt::AltModifier);
-            QVERIFY(WaitFor([&] {
-                return Env.Questions.size() == Press.Questions && Back(Window)->Sessions().size() == Press.Sessions;
-            }));
+            DRX_VERIFY2(WaitFor([&] {
+                            return Env.Questions.size() == Press.Questions &&
+                                   Back(Window)->Sessions().size() == Press.Sessions;
+                        }),
+                        Env.BoxTexts().join("\n"));
+            // The copy saved (a request meanwhile would wait for it).
+            QVERIFY(WaitFor([&] { return !Back(Window)->Sessions().last()->Modified || Press.Key != Qt::Key_D; }));
         }
         QVERIFY(Env.Questions.first().Text.startsWith("Delete the session \"S1\"?"));
     }
