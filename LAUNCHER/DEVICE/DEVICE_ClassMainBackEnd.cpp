@@ -819,6 +819,8 @@ void CLASS_MAIN_BACKEND::DuplicateSession()
     Tile->SetSessionPort(SourcePort);
     Form->SetPortValue(SourcePort);
     Form->SetConfig(SourceConfig);
+    // Its form tells its type once shown, which it may not be yet.
+    Tile->SetMachineType(DEVICE_ModelNameTable.value(SourceConfig.value(1)));
     Copy->Modified = true;
     SessionList.append(Copy);
     SetOrderingNumber(Copy);
@@ -2013,7 +2015,7 @@ bool CLASS_MAIN_BACKEND::RefusedWhileWorking()
 {
     if (!Working())
         return false;
-    LAUNCHER_Information(QString("%1: wait until it has ended.").arg(WorkText));
+    LAUNCHER_Information(QString("%1 is under way: wait until it has ended, then try again.").arg(WorkText));
     return true;
 }
 

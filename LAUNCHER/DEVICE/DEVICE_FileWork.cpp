@@ -265,10 +265,23 @@ bool Inside(QString const &Path, QString const &Folder)
     return Path == Folder || Path.startsWith(Folder + "/");
 }
 
+// Where the system resolves Path (absolute): the folders that exist as
+// they resolve, what does not exist yet as it is spelt.
+QString Resolved(QString const &Path)
+{
+    QStringList const Parts = Path.split('/', Qt::SkipEmptyParts);
+    for (int n = int(Parts.size()); n >= 0; --n)
+    {
+        QString const Real = QFileInfo("/" + Parts.mid(0, n).join('/')).canonicalFilePath();
+        if (!Real.isEmpty())
+            return QDir::cleanPath(Real + "/" + Parts.mid(n).join('/'));
+    }
+    return QString();
+}
+
 // What the link Link (in the tree Root) is made to in the copy: its own
 // target when relative, an absolute one made relative; empty when it leads
-// out of Root (Why says where). A link whose target exists is judged by where
-// the system resolves it, a dangling one by its text (no "..").
+// out of Root, by its text or through another link (Why says where).
 QString LinkInCopy(QString const &Link, QString const &Root, QString &Why)
 {
     QByteArray Text(4096, '\0');
@@ -279,26 +292,15 @@ QString LinkInCopy(QString const &Link, QString const &Root, QString &Why)
         return QString();
     }
     QString const Target = QFile::decodeName(Text.left(int(Length)));
-    // The folder that holds the link, spelt as Root is, or as the system
-    // resolves it (an absolute target may be spelt either way).
-    QString Folder = QDir::cleanPath(QFileInfo(Link).path());
-    QString Spelt = QDir::cleanPath(Root);
+    QString const Folder = QFileInfo(QFileInfo(Link).path()).canonicalFilePath();
     QString const RealRoot = QFileInfo(Root).canonicalFilePath();
-    QString const Absolute = QDir::cleanPath(QDir::isAbsolutePath(Target) ? Target : Folder + "/" + Target);
-    if (QDir::isAbsolutePath(Target) && !Inside(Absolute, Spelt) && !RealRoot.isEmpty())
-    {
-        Folder = QFileInfo(QFileInfo(Link).path()).canonicalFilePath();
-        Spelt = RealRoot;
-    }
-    QString const Resolved = QFileInfo(Link).canonicalFilePath();
-    bool const Within = Inside(Absolute, Spelt) &&
-                        (!Resolved.isEmpty() ? Inside(Resolved, RealRoot) : !Target.split('/').contains(".."));
-    if (!Within)
+    QString const Where = Resolved(QDir::isAbsolutePath(Target) ? Target : Folder + "/" + Target);
+    if (Folder.isEmpty() || RealRoot.isEmpty() || !Inside(Where, RealRoot))
     {
         Why = Link + ": a link to " + Target + ", outside the folder copied";
         return QString();
     }
-    return QDir::isAbsolutePath(Target) ? QDir(Folder).relativeFilePath(Absolute) : Target;
+    return QDir::isAbsolutePath(Target) ? QDir(Folder).relativeFilePath(Where) : Target;
 }
 }
 

@@ -61,6 +61,75 @@ private slots:
         QVERIFY(!QFileInfo::exists(Dir.filePath("t4/sub/deep/c.txt")));
     }
 
+    // A link that stays inside the tree is copied as a link to the same place
+    // of the copy (relative: the copy may be renamed); a link leading out
+    // of it (by its text, or through another link) refuses the copy; a
+    // name left out is not copied.
+    void linksInsideAreCopiedAsLinks_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("copied");
+        QTest::newRow("relative, inside") << "../data/a.txt" << true;
+        QTest::newRow("absolute, inside") << "SOURCE/data/a.txt" << true;
+        QTest::newRow("absolute, through a link of the path") << "REAL/data/a.txt" << true;
+        QTest::newRow("dangling, inside") << "../data/gone.txt" << true;
+        QTest::newRow("relative, outside") << "../../outside.txt" << false;
+        QTest::newRow("absolute, outside") << "OUTSIDE" << false;
+        QTest::newRow("dangling, outside") << "../../../gone.txt" << false;
+        QTest::newRow("through a link inside to outside") << "../up/outside.txt" << false;
+    }
+
+    void linksInsideAreCopiedAsLinks()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, copied);
+        QTemporaryDir Dir;
+        QString const Real = Dir.filePath("real");
+        QString const Source = Real + "/source";
+        WriteFile(Source + "/data/a.txt", "a");
+        WriteFile(Source + "/QV_TRACES/run.log", "log");
+        WriteFile(Dir.filePath("real/outside.txt"), "secret");
+        // The source as another path spells it (a home reached through a link).
+        QVERIFY(QFile::link(Real, Dir.filePath("spelt")));
+        QString const Spelt = Dir.filePath("spelt/source");
+        QVERIFY(QFile::link("..", Source + "/up"));
+        QVERIFY(QFile::link(Source + "/data/a.txt", Source + "/QV_TRACES/CURRENT.lnk"));
+        QString const Text = QString(target)
+                                 .replace("SOURCE", Spelt)
+                                 .replace("REAL", Source)
+                                 .replace("OUTSIDE", Dir.filePath("real/outside.txt"));
+        // (the up link itself leads out: only its row keeps it)
+        if (!target.contains("up/"))
+            QVERIFY(QFile::remove(Source + "/up"));
+        QVERIFY(QDir().mkpath(Source + "/links"));
+        QVERIFY(QFile::link(Text, Source + "/links/it.lnk"));
+        QString const Target = Dir.filePath("copy");
+        CLASS_FILE_WORK Work;
+        DEVICE_T_COPY Options;
+        Options.LeftOut = QStringList{"QV_TRACES"};
+        bool const Done =
+            Work.Run([&](CLASS_FILE_WORK &Job) { return DEVICE_CopyTree(Spelt, Target, Job, 0, -1, Options); });
+        QCOMPARE(Done, copied);
+        QVERIFY(!QFileInfo::exists(Target + "/QV_TRACES"));
+        if (!copied)
+        {
+            QVERIFY2(Work.Failure().contains("it.lnk: a link to " + Text + ", outside the folder copied") ||
+                         Work.Failure().contains("up: a link to .., outside the folder copied"),
+                     qPrintable(Work.Failure()));
+            return;
+        }
+        QVERIFY(QFileInfo(Target + "/links/it.lnk").isSymLink());
+        // Renamed, the copy's link leads into the copy.
+        QVERIFY(QDir().rename(Target, Dir.filePath("renamed")));
+        QString const Moved = Dir.filePath("renamed/links/it.lnk");
+        if (target.contains("gone"))
+            QVERIFY(!QFileInfo::exists(Moved));
+        else
+            QCOMPARE(ReadFile(Moved), QByteArray("a"));
+        QVERIFY(QFileInfo(Moved).canonicalFilePath().isEmpty() ||
+                QFileInfo(Moved).canonicalFilePath().startsWith(QFileInfo(Dir.filePath("renamed")).canonicalFilePath()));
+    }
+
     void copiesWithoutReplacing()
     {
         QTemporaryDir Dir;

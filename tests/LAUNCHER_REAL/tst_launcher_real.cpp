@@ -459,6 +459,28 @@ private slots:
         QVERIFY(!Alive(Pid));
         for (qint64 Child : WebServer)
             QVERIFY(!Alive(Child));
+
+        // A session that has run (draxim's trace links in its folder) is
+        // duplicated: the copy has the device's settings, not its traces.
+        Launcher L;
+        QCOMPARE(L.Count(), 1);
+        QString const Source = L.Current()->Folder;
+        int Links = 0;
+        for (QDirIterator It(Source, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                             QDirIterator::Subdirectories);
+             It.hasNext();)
+            Links += QFileInfo(It.next()).isSymLink() ? 1 : 0;
+        QVERIFY2(Links > 0, "draxim left no link in its session");
+        L.Click(L.Window->DuplicateButton());
+        DRX_VERIFY2(WaitFor([&] { return L.Count() == 2 && !L.Session(1)->Modified; }, 60000),
+                    Env.BoxTexts().join("\n") + Traces("ERROR").right(2000));
+        QCOMPARE(Env.BoxTexts(), QStringList());
+        QString const Copy = L.Session(1)->Folder;
+        QCOMPARE(L.Tile(1)->GetSessionName(), QString("Session 1 (1)"));
+        QVERIFY(BankHolds(Copy, "xDEV_LABEL__", "LANVIK STAGE"));
+        QVERIFY(!QFileInfo::exists(Copy + "/QV_TRACES"));
+        QVERIFY(!QFileInfo::exists(Copy + "/draxim.lock"));
+        QCOMPARE(ReadSettings(Copy + "/settings.ini").value("NAME"), QString("Session 1 (1)"));
     }
 
     // A device left running by a launcher that ended without stopping it
@@ -1122,6 +1144,56 @@ private:
     }
 };
 
+#ifdef DRX_SLOWDISK_EXE
+// The slow disk over the sessions root (what was in Backing beforehand is in
+// it), its syncs held while the hold file is there (from the start, unless
+// told), until a bound after which the hold ends by itself: a window frozen
+// in a held sync could not let the disk go, and the test fails on what it saw.
+class HeldSessionsDisk
+{
+public:
+    explicit HeldSessionsDisk(Environment &Env, bool HeldNow = true)
+        : Backing(Env.Path("backing")), Hold(Env.Path("hold")), Log(Env.Path("slowdisk.log"))
+    {
+        QDir().mkpath(DEVICE_Helprs_SessionsRoot());
+        QDir().mkpath(Backing);
+        if (HeldNow)
+            WriteFile(Hold, "");
+        Disk.reset(new SlowDiskMount(Backing, DEVICE_Helprs_SessionsRoot(),
+                                     {"--sync-ms", "10", "--write-ms", "1", "--name-ms", "1", "--hold", Hold, "--log",
+                                      Log}));
+        Watchdog.reset(QThread::create([this]() {
+            QDeadlineTimer const Bound(60000);
+            while (!Over && !Bound.hasExpired())
+                QThread::msleep(20);
+            Release();
+        }));
+        Watchdog->start();
+    }
+    ~HeldSessionsDisk()
+    {
+        Over = true;
+        Watchdog->wait();
+        Disk.reset();
+    }
+    bool Mounted() { return Disk->Mounted(); }
+    void HoldNow() { WriteFile(Hold, ""); }
+    void Release() { ::unlink(QFile::encodeName(Hold).constData()); }
+    // A sync waits on the disk since the log was Mark bytes long.
+    bool SyncWaits(qint64 Mark = 0) const { return ReadFile(Log).mid(int(Mark)).contains(" sync "); }
+    qint64 LogSize() const { return QFileInfo(Log).size(); }
+
+    QString const Backing;
+    QString const Hold;
+    QString const Log;
+
+private:
+    std::unique_ptr<SlowDiskMount> Disk;
+    std::atomic<bool> Over{false};
+    std::unique_ptr<QThread> Watchdog;
+};
+#endif
+
 // A Save of a new session on a slow disk (the FUSE pass-through over the
 // sessions root, every sync held until the test lets the disk go): the
 // window answers a key (Alt+H opens the Help menu) while the copy is under
@@ -1153,35 +1225,10 @@ private slots:
             return;
         }
         Environment Env;
-        QString const Root = DEVICE_Helprs_SessionsRoot();
-        QString const Backing = Env.Path("backing");
-        QString const Hold = Env.Path("hold");
-        QString const Log = Env.Path("slowdisk.log");
-        QVERIFY(QDir().mkpath(Root) && QDir().mkpath(Backing));
-        WriteFile(Hold, "");
-        SlowDiskMount Disk(Backing, Root,
-                           {"--sync-ms", "10", "--write-ms", "1", "--name-ms", "1", "--hold", Hold, "--log", Log});
-        QVERIFY(Disk.Mounted());
-        // A window frozen in a held sync could not let the disk go: the hold
-        // ends by itself after a bound, and the test fails on what it saw.
-        std::atomic<bool> Over{false};
-        std::unique_ptr<QThread> Watchdog(QThread::create([&]() {
-            QDeadlineTimer const Bound(60000);
-            while (!Over && !Bound.hasExpired())
-                QThread::msleep(20);
-            ::unlink(QFile::encodeName(Hold).constData());
-        }));
-        Watchdog->start();
-        struct T_STOP
-        {
-            std::atomic<bool> &Over;
-            std::unique_ptr<QThread> &Thread;
-            ~T_STOP()
-            {
-                Over = true;
-                Thread->wait();
-            }
-        } const Stop{Over, Watchdog};
+        HeldSessionsDisk Held(Env);
+        QVERIFY(Held.Mounted());
+        QString const Hold = Held.Hold;
+        QString const Log = Held.Log;
 
         auto BackEnd = OpenLauncher();
         CLASS_LAUNCHER_WINDOW *Window = WindowOf(BackEnd);
@@ -1220,6 +1267,19 @@ private slots:
                 WriteFileAtomically(
                     ShotFolder() + "/screen-launcher-save-slow-disk-" + QString(how).replace(' ', '-') + ".png", Png);
             Menu->close();
+            // Alt+D and Create while the save runs: refused, saying so.
+            if (how == "key")
+            {
+                QTest::keyClick(Window, Qt::Key_D, Qt::AltModifier);
+                QVERIFY(WaitFor([&] { return Env.Boxes.size() == 1; }));
+                QTest::mouseClick(Main->CreateButton(), Qt::LeftButton);
+                QVERIFY(WaitFor([&] { return Env.Boxes.size() == 2; }));
+                QString const Running =
+                    "Saving the session \"Session 1\" is under way: wait until it has ended, then try again.";
+                QCOMPARE(Env.BoxTexts(), QStringList({Running, Running}));
+                QCOMPARE(Sessions->Sessions().size(), 1);
+                Env.Boxes.clear();
+            }
             // The disk answers again (10 ms a sync); after a quit signal
             // once the launcher has been told (the copy is not over by then).
             if (how == "quit signal")
@@ -1286,6 +1346,164 @@ private slots:
                      qPrintable(Env.SessionFolders().join(", ") + "\n" + Traces("ERROR") + Traces("INFO")));
             BackEnd.reset();
         }
+#endif
+    }
+
+    // A Duplicate of "Other" whose copy waits on the disk while "Second" is
+    // chosen: the copy is "Other (1)" with Other's content, saved as itself,
+    // and Second stays chosen.
+    void duplicateWhileAnotherIsChosen()
+    {
+#ifndef DRX_SLOWDISK_EXE
+        DRX_MISSING_TOOL(SlowDisk, "libfuse3-dev was missing at the build");
+#else
+        if (!QFileInfo::exists("/dev/fuse"))
+            DRX_MISSING_TOOL("/dev/fuse", "the slow disk is a FUSE file system");
+        if (qgetenv(DiskNamespace) != "1")
+        {
+            RunTestInNamespace("TestLauncherSlowDisk", "duplicateWhileAnotherIsChosen");
+            return;
+        }
+        Environment Env;
+        HeldSessionsDisk Held(Env, false);
+        QByteArray const Settings = "[General]\nVERSION=3_1_78\nDEVICE_TYPE=2\nDEVICE_CHASSIS_TYPE=0\nPORT=3100\n";
+        WriteFile(Held.Backing + "/Other/settings.ini", Settings + "NAME=Other\n");
+        WriteFile(Held.Backing + "/Other/QV_USER_INTERNAL/label.json", "Other's label");
+        WriteFile(Held.Backing + "/Second/settings.ini", QByteArray(Settings).replace("3100", "3200") + "NAME=Second\n");
+        QVERIFY(Held.Mounted());
+        auto BackEnd = OpenLauncher();
+        CLASS_LAUNCHER_WINDOW *Window = WindowOf(BackEnd);
+        CLASS_MAIN_BACKEND *Sessions = Window->BackEnd();
+        CLASS_MAIN_WINDOW *Main = Window->MainWindow();
+        QCOMPARE(Sessions->Sessions().size(), 2);
+        QCOMPARE(Main->GetSessionWidget(0)->GetSessionName(), QString("Other"));
+        QTest::mouseClick(Main->GetSessionWidget(0), Qt::LeftButton);
+        QVERIFY(WaitFor([&] { return Main->GetCurrentSessionIndex() == 0; }));
+        Settle();
+        // Once the copy waits on the disk, Second is chosen, then the disk answers.
+        Held.HoldNow();
+        qint64 const Mark = Held.LogSize();
+        bool Chosen = false;
+        QString StatusThen;
+        QTimer Poll;
+        connect(&Poll, &QTimer::timeout, this, [&]() {
+            if (Chosen || !Held.SyncWaits(Mark))
+                return;
+            Chosen = true;
+            StatusThen = Main->StatusLine()->text();
+            QTest::mouseClick(Main->GetSessionWidget(1), Qt::LeftButton);
+            WaitFor([&] { return Main->GetCurrentSessionIndex() == 1; });
+            Settle();
+            SaveShot(Window, "launcher-duplicate-another-chosen.png");
+            Held.Release();
+        });
+        Poll.start(20);
+        QTest::mouseClick(Main->DuplicateButton(), Qt::LeftButton);
+        // (bounded for a loaded machine)
+        DRX_VERIFY2(WaitFor(
+                        [&] {
+                            return Sessions->Sessions().size() == 3 && !Sessions->Sessions().last()->Modified &&
+                                   !Sessions->Working();
+                        },
+                        120000),
+                    Env.BoxTexts().join("\n") + Traces("ERROR").right(2000));
+        QVERIFY(Chosen);
+        QVERIFY2(StatusThen.startsWith("Copying the session \"Other\"..."), qPrintable(StatusThen));
+        QCOMPARE(Env.BoxTexts(), QStringList());
+        QCOMPARE(Main->GetSessionWidget(2)->GetSessionName(), QString("Other (1)"));
+        QCOMPARE(Main->GetSessionWidget(2)->GetMachineType(), QString("Castrel MV2"));
+        QCOMPARE(Main->GetCurrentSessionIndex(), 1);
+        QVERIFY(Launcher::FormOf(Sessions->Sessions().at(1))->isVisible());
+        QVERIFY(!Launcher::FormOf(Sessions->Sessions().at(2))->isVisible());
+        QString const Copy = Sessions->Sessions().last()->Folder;
+        QCOMPARE(ReadSettings(Copy + "/settings.ini").value("NAME"), QString("Other (1)"));
+        QCOMPARE(ReadSettings(Copy + "/settings.ini").value("PORT"), QString("3100"));
+        QCOMPARE(ReadFile(Copy + "/QV_USER_INTERNAL/label.json"), QByteArray("Other's label"));
+        QCOMPARE(ReadSettings(Held.Backing + "/Second/settings.ini").value("NAME"), QString("Second"));
+        Settle();
+        QVERIFY(SaveShot(Window, "launcher-duplicate-copy-saved.png"));
+#endif
+    }
+
+    // A session of a version the launcher does not offer, its move to the
+    // newest version waiting on the disk: the window is drawn and answers
+    // (Alt+H opens the Help menu) with the move's progress said, Start is
+    // refused with words meanwhile; then the box says the move.
+    void oldVersionMovesBesideTheWindow()
+    {
+#ifndef DRX_SLOWDISK_EXE
+        DRX_MISSING_TOOL(SlowDisk, "libfuse3-dev was missing at the build");
+#else
+        if (!QFileInfo::exists("/dev/fuse"))
+            DRX_MISSING_TOOL("/dev/fuse", "the slow disk is a FUSE file system");
+        if (qgetenv(DiskNamespace) != "1")
+        {
+            RunTestInNamespace("TestLauncherSlowDisk", "oldVersionMovesBesideTheWindow");
+            return;
+        }
+        Environment Env;
+        HeldSessionsDisk Held(Env);
+        WriteFile(Held.Backing + "/Old/settings.ini",
+                  "[General]\nVERSION=2_0_0\nDEVICE_TYPE=2\nDEVICE_CHASSIS_TYPE=0\nPORT=3100\nNAME=Old\n");
+        WriteFile(Held.Backing + "/Old/QV_APPS/old-app.js", "old");
+        QVERIFY(Held.Mounted());
+        auto BackEnd = OpenLauncher();
+        CLASS_LAUNCHER_WINDOW *Window = WindowOf(BackEnd);
+        CLASS_MAIN_BACKEND *Sessions = Window->BackEnd();
+        CLASS_MAIN_WINDOW *Main = Window->MainWindow();
+        // The move waits on the disk while the window answers (the checks
+        // run in the window's loop, which the move serves).
+        bool Answered = false;
+        bool Exposed = false;
+        QString Status;
+        QStringList Refused;
+        bool StoppedThen = false;
+        QTimer Poll;
+        connect(&Poll, &QTimer::timeout, this, [&]() {
+            if (Answered || !Held.SyncWaits() || !Sessions->Working())
+                return;
+            Exposed = Window->isVisible() && QTest::qWaitForWindowExposed(Window);
+            Window->activateWindow();
+            if (!QTest::qWaitForWindowActive(Window))
+                return;
+            Status = Main->StatusLine()->text();
+            if (QApplication::activePopupWidget() == nullptr)
+                QTest::keyClick(Window, Qt::Key_H, Qt::AltModifier);
+            auto *Menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (Menu == nullptr || !Menu->isVisible() || !QTest::qWaitForWindowExposed(Menu))
+                return;
+            Answered = true;
+            QTest::qWait(50);
+            QByteArray Png;
+            QBuffer Buffer(&Png);
+            if (Buffer.open(QIODevice::WriteOnly) &&
+                QGuiApplication::primaryScreen()->grabWindow(0).save(&Buffer, "PNG"))
+                WriteFileAtomically(ShotFolder() + "/screen-launcher-old-version-moving.png", Png);
+            Menu->close();
+            // Start on it meanwhile: refused, saying why.
+            Sessions->SLOT_StartOrStop(0);
+            Refused = Env.BoxTexts();
+            StoppedThen = Sessions->Sessions().first()->Stopped;
+            Env.Boxes.clear();
+            Held.Release();
+        });
+        Poll.start(20);
+        // (bounded for a loaded machine)
+        DRX_VERIFY2(WaitFor([&] { return Answered && !Env.Boxes.isEmpty(); }, 120000),
+                    QString("answered %1, status %2, boxes %3").arg(Answered).arg(Status, Env.BoxTexts().join("; ")));
+        QVERIFY(Exposed);
+        QVERIFY2(Status.startsWith("Moving the session \"Old\" to version v2.4.27..."), qPrintable(Status));
+        QCOMPARE(Refused, QStringList({"Moving the session \"Old\" to version v2.4.27 is under way: wait until it has "
+                                       "ended, then try again."}));
+        QVERIFY(StoppedThen);
+        QCOMPARE(Env.BoxTexts(), QStringList({"The session \"Old\" is of version v2.0.0, which this launcher does not "
+                                              "offer: it now uses version v2.4.27."}));
+        QString const Folder = Held.Backing + "/Old";
+        QCOMPARE(ReadSettings(Folder + "/settings.ini").value("VERSION"), QString("2_4_27"));
+        QVERIFY(!QFileInfo::exists(Folder + "/QV_APPS/old-app.js"));
+        QVERIFY(QFileInfo::exists(Folder + "/QV_APPS/webapp-bundle/dist/server/server.app.js"));
+        QCOMPARE(Env.SessionFolders(), QStringList({"Old"}));
+        QVERIFY(Main->StatusLine()->text().isEmpty());
 #endif
     }
 };
