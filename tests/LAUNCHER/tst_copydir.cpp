@@ -126,8 +126,9 @@ private slots:
             QVERIFY(!QFileInfo::exists(Moved));
         else
             QCOMPARE(ReadFile(Moved), QByteArray("a"));
-        QVERIFY(QFileInfo(Moved).canonicalFilePath().isEmpty() ||
-                QFileInfo(Moved).canonicalFilePath().startsWith(QFileInfo(Dir.filePath("renamed")).canonicalFilePath()));
+        QVERIFY(
+            QFileInfo(Moved).canonicalFilePath().isEmpty() ||
+            QFileInfo(Moved).canonicalFilePath().startsWith(QFileInfo(Dir.filePath("renamed")).canonicalFilePath()));
     }
 
     void copiesWithoutReplacing()

@@ -894,7 +894,7 @@ private slots:
     void stopOnAHeldDisk_data()
     {
         QTest::addColumn<QString>("how");
-        for (char const *How : {"Stop", "Alt+F4", "Ctrl+Q", "quit signal"})
+        for (char const *How : {"Stop", "Alt+F4", "Ctrl+Q", "quit signal", "quit signal while it waits"})
             QTest::newRow(How) << QString(How);
     }
 
@@ -987,7 +987,45 @@ private slots:
             ~T_TIMEOUT() { CLASS_MAIN_BACKEND::SetStopTimeout(10000); }
         } const Timeout;
         QString Text;
-        if (how == "quit signal")
+        if (how == "quit signal while it waits")
+        {
+            // The signal comes while the Stop waits for draxim: the launcher
+            // says at once what it waits for, draxim still running.
+            StandardError Error;
+            QString const ErrorFile = DrxTest::TempDir() + "/stderr.txt";
+            QString const Waiting =
+                "lanvik: quitting, waiting for the simulator of session \"Session 1\" to stop: it stores what it "
+                "still holds first\n";
+            bool Raised = false;
+            int SaidWhileAlive = -1;
+            QTimer Poll;
+            connect(&Poll, &QTimer::timeout, this, [&]() {
+                if (!Raised && Main->StatusLine()->text().startsWith("Stopping the simulator of session"))
+                {
+                    Raised = true;
+                    ::raise(SIGTERM);
+                }
+                if (SaidWhileAlive < 0 && QString::fromLocal8Bit(ReadFile(ErrorFile)).contains(Waiting))
+                    SaidWhileAlive = Alive(Pid) ? 1 : 0;
+            });
+            Poll.start(20);
+            DRX_VERIFY2(WaitFor([&] { return StopOffered(Main->StartWindow()->StartButton()); }, 30000),
+                        ButtonState(Main->StartWindow()->StartButton()));
+            QTest::mouseClick(Main->StartWindow()->StartButton(), Qt::LeftButton);
+            // (bounded for a loaded machine: the Stop takes two waits)
+            DRX_VERIFY2(WaitFor([&] { return !Window->isVisible(); }, 60000),
+                        "standard error: " + QString::fromLocal8Bit(ReadFile(ErrorFile)) +
+                            "\ndraxim's: " + QString::fromLocal8Bit(Sessions->Sessions().first()->ErrorTail));
+            QVERIFY(Raised);
+            QString const Said = Error.Text();
+            QVERIFY2(SaidWhileAlive == 1, qPrintable(Said));
+            QVERIFY(Env.Boxes.isEmpty());
+            QVERIFY2(Said.startsWith(Waiting), qPrintable(Said));
+            QString const Lead = "lanvik: session \"Session 1\": ";
+            QVERIFY2(Said.contains(Lead), qPrintable(Said));
+            Text = Said.mid(Said.indexOf(Lead) + Lead.size()).replace(" (draxim: stopping", "\n\ndraxim: stopping");
+        }
+        else if (how == "quit signal")
         {
             StandardError Error;
             // (bounded for a loaded machine)
@@ -1036,7 +1074,7 @@ private slots:
         }
         else
         {
-            QVERIFY(Asked);
+            QVERIFY(Asked || how == "quit signal while it waits");
             // Obeyed once the Stop and its box have ended.
             QVERIFY2(WaitFor([&] { return !Window->isVisible(); }), qPrintable(how));
             return;
@@ -1159,9 +1197,9 @@ public:
         QDir().mkpath(Backing);
         if (HeldNow)
             WriteFile(Hold, "");
-        Disk.reset(new SlowDiskMount(Backing, DEVICE_Helprs_SessionsRoot(),
-                                     {"--sync-ms", "10", "--write-ms", "1", "--name-ms", "1", "--hold", Hold, "--log",
-                                      Log}));
+        Disk.reset(
+            new SlowDiskMount(Backing, DEVICE_Helprs_SessionsRoot(),
+                              {"--sync-ms", "10", "--write-ms", "1", "--name-ms", "1", "--hold", Hold, "--log", Log}));
         Watchdog.reset(QThread::create([this]() {
             QDeadlineTimer const Bound(60000);
             while (!Over && !Bound.hasExpired())
@@ -1369,7 +1407,8 @@ private slots:
         QByteArray const Settings = "[General]\nVERSION=3_1_78\nDEVICE_TYPE=2\nDEVICE_CHASSIS_TYPE=0\nPORT=3100\n";
         WriteFile(Held.Backing + "/Other/settings.ini", Settings + "NAME=Other\n");
         WriteFile(Held.Backing + "/Other/QV_USER_INTERNAL/label.json", "Other's label");
-        WriteFile(Held.Backing + "/Second/settings.ini", QByteArray(Settings).replace("3100", "3200") + "NAME=Second\n");
+        WriteFile(Held.Backing + "/Second/settings.ini",
+                  QByteArray(Settings).replace("3100", "3200") + "NAME=Second\n");
         QVERIFY(Held.Mounted());
         auto BackEnd = OpenLauncher();
         CLASS_LAUNCHER_WINDOW *Window = WindowOf(BackEnd);

@@ -33,13 +33,22 @@ namespace
 QByteArray const SavedSettings =
     "[General]\nVERSION=3_1_78\nDEVICE_TYPE=6\nDEVICE_CHASSIS_TYPE=1\nPORT=3000\nNAME=S1\n";
 
+// Counts the SIGTERMs of a lock holder that ends on its second, as a device
+// whose stop a slow disk holds.
+volatile sig_atomic_t TermsTaken = 0;
+void OnTerm(int)
+{
+    if (++TermsTaken >= 2)
+        ::_exit(0);
+}
+
 // A process that holds a session folder's device lock as the device does
 // (a write record lock over draxim.lock, its pid written in it) until it is
-// signalled; it ignores SIGTERM when asked.
+// signalled; it ignores SIGTERM when asked, or ends on the second.
 class LockHolder
 {
 public:
-    LockHolder(QString const &Folder, bool IgnoreTerm)
+    LockHolder(QString const &Folder, bool IgnoreTerm, bool SecondTermEnds = false)
     {
         QByteArray const Path = QFile::encodeName(Folder + "/draxim.lock");
         int Pipe[2] = {-1, -1};
@@ -50,7 +59,7 @@ public:
         {
             // Async-signal-safe calls only: the test process has threads.
             // The test framework's fatal-signal handler is not the device's.
-            ::signal(SIGTERM, IgnoreTerm ? SIG_IGN : SIG_DFL);
+            ::signal(SIGTERM, SecondTermEnds ? OnTerm : IgnoreTerm ? SIG_IGN : SIG_DFL);
             int const Fd = ::open(Path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
             struct flock Lock = {};
             Lock.l_type = F_WRLCK;
@@ -266,6 +275,41 @@ private slots:
         QCOMPARE(Env.BoxTexts(), ignoresTerm ? QStringList({"The simulator did not stop within 10 s of being asked and "
                                                             "was ended: the settings it had not stored are lost."})
                                              : QStringList());
+    }
+
+    // A quit signal while a device another launcher started stops only on
+    // the second SIGTERM (its stop cut short): the standard error says what
+    // the quit waits for and that settings may be lost, the trace how it
+    // ended, and the launcher ends with the status of a loss.
+    void foundDeviceCutShortAtQuit()
+    {
+        Environment Env;
+        TraceFolder();
+        QString const Folder = MakeSession("S1", SavedSettings);
+        LockHolder Holder(Folder, false, true);
+        QVERIFY(Holder.Locked);
+        CLASS_MAIN_BACKEND::SetStopTimeout(300);
+        struct T_TIMEOUT
+        {
+            ~T_TIMEOUT() { CLASS_MAIN_BACKEND::SetStopTimeout(10000); }
+        } const Timeout;
+        auto BackEnd = OpenLauncher();
+        QVERIFY(!WindowOf(BackEnd)->BackEnd()->Sessions().first()->Stopped);
+        T_QUIT const Quit = QuitBySignal(BackEnd.get(), 30000);
+        QCOMPARE(Quit.Status, CLASS_MAIN_BACKEND::SettingsLostStatus);
+        QCOMPARE(Holder.EndSignal(), 0);
+        QString const Pid = QString::number(Holder.Pid);
+        QCOMPARE(
+            Quit.Error.split('\n', Qt::SkipEmptyParts),
+            QStringList({"lanvik: quitting, stopping the simulator of session \"S1\": it stores what it still "
+                         "holds first...",
+                         "lanvik: quitting, the simulator of session \"S1\" did not stop within 0.3 s: ending it...",
+                         "lanvik: session \"S1\": The simulator (process " + Pid +
+                             ", started by another launcher) did not stop within 0.3 s of being asked and was "
+                             "asked again, which cut its stop short: the settings it had not stored then may be "
+                             "lost. What it said went to the launcher that started it."}));
+        QVERIFY(WaitTrace("ERROR", "The device of process " + Pid + " stopped on a second signal"));
+        QVERIFY(Env.Boxes.isEmpty());
     }
 
     // On a screen smaller than the window's own size the window fits the
