@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 
+#include <QTime>
+
 using namespace LauncherTest;
 
 namespace
@@ -387,6 +389,88 @@ private slots:
         L.BackEnd->SLOT_SaveRequest();
         QCOMPARE(Env.SessionFolders().size(), 2);
         QVERIFY(L.Session(0)->Folder != L.Session(1)->Folder);
+    }
+
+    // Two windows on one home save new sessions in the same second: the one
+    // whose folder name the other took meanwhile takes the next free one;
+    // both are saved, and nothing is said.
+    void twoWindowsSavingAtOnce()
+    {
+        Environment Env;
+        Launcher A;
+        Launcher B;
+        A.New();
+        B.New();
+        // Early in a second: both names are made within it.
+        QVERIFY(WaitFor([] { return QTime::currentTime().msec() < 500; }, 2000));
+        bool Asked = false;
+        QMetaObject::Connection const Hook =
+            connect(A.Window.get(), &CLASS_MAIN_WINDOW::SIGNAL_StatusShown, this, [&](QString const &Text) {
+                if (Asked || !Text.startsWith("Saving the session"))
+                    return;
+                // A's name is chosen, its folder not made yet: B saves first.
+                Asked = true;
+                B.BackEnd->SaveSession(0);
+            });
+        bool const Saved = A.BackEnd->SaveSession(0);
+        disconnect(Hook);
+        QVERIFY(Asked);
+        QCOMPARE(Env.BoxTexts(), QStringList());
+        QVERIFY(Saved);
+        QVERIFY(!A.Session(0)->Modified && !B.Session(0)->Modified);
+        QCOMPARE(QFileInfo(A.Session(0)->Folder).fileName(), QFileInfo(B.Session(0)->Folder).fileName() + "_1");
+        QCOMPARE(Env.SessionFolders().size(), 2);
+        for (Launcher const *L : {&A, &B})
+            QCOMPARE(ReadSettings(L->Session(0)->Folder + "/settings.ini").value("NAME"), QString("Session 1"));
+    }
+
+    // A saved session whose folder another launcher removed: its Save asks
+    // before it makes a new folder (no answer: nothing is made); a folder
+    // removed while the Save runs is said, and nothing of it made again.
+    void removedFolderIsNotMadeAgain()
+    {
+        Environment Env;
+        Launcher L;
+        L.New();
+        L.Save();
+        QString const Folder = L.Current()->Folder;
+        TypeName(L.Form(), "X");
+        QString const Name = L.Form()->GetSessionName();
+        QVERIFY(DEVICE_Helprs_RemovePath(Folder));
+        L.Save();
+        QCOMPARE(Env.Questions.size(), 1);
+        QVERIFY2(Env.Questions.first().Text.startsWith(
+                     QString("The session \"%1\" cannot be saved in its folder %2: it is gone").arg(Name, Folder)),
+                 qPrintable(Env.Questions.first().Text));
+        QVERIFY(Env.SessionFolders().isEmpty());
+        QVERIFY(L.Current()->Modified);
+        QVERIFY(Env.Boxes.isEmpty());
+
+        // Put back, then removed once the Save has begun.
+        WriteFile(Folder + "/settings.ini", SavedSession);
+        QMetaObject::Connection const Hook =
+            connect(L.Window.get(), &CLASS_MAIN_WINDOW::SIGNAL_StatusShown, this, [&](QString const &Text) {
+                if (Text.startsWith("Saving the session"))
+                    DEVICE_Helprs_RemovePath(Folder);
+            });
+        L.Save();
+        disconnect(Hook);
+        QCOMPARE(Env.BoxTexts(),
+                 QStringList({QString("The session \"%1\" could not be saved: its folder %2 was removed while it was "
+                                      "saved (by another launcher?). Nothing of it was made again; save again to save "
+                                      "it in a new folder.")
+                                  .arg(Name, Folder)}));
+        QVERIFY(Env.SessionFolders().isEmpty());
+        QVERIFY(L.Current()->Modified);
+
+        // Asked again and answered: a new folder.
+        Env.Answers = {QMessageBox::Save};
+        L.Save();
+        QCOMPARE(Env.Questions.size(), 2);
+        QVERIFY(!L.Current()->Modified);
+        QVERIFY(L.Current()->Folder != Folder);
+        QCOMPARE(ReadSettings(L.Current()->Folder + "/settings.ini").value("NAME"), Name);
+        QCOMPARE(Env.SessionFolders(), QStringList({QFileInfo(L.Current()->Folder).fileName()}));
     }
 
     void startAndStopWithoutSimulator()

@@ -233,6 +233,9 @@ bool PressReturnIn(QString const &Title, QProcess &Process, int TimeoutMs = 2000
     return Ended;
 }
 
+// Names the archive a child of importKilledPartWay imports.
+char const ImportChild[] = "DRX_LAUNCHER_IMPORT_CHILD";
+
 // Marks a test run inside a mount and network namespace of its own.
 char const DiskNamespace[] = "DRX_LAUNCHER_DISK_NAMESPACE";
 
@@ -1190,16 +1193,17 @@ private:
 class HeldSessionsDisk
 {
 public:
-    explicit HeldSessionsDisk(Environment &Env, bool HeldNow = true)
+    explicit HeldSessionsDisk(Environment &Env, bool HeldNow = true, QStringList const &Options = QStringList())
         : Backing(Env.Path("backing")), Hold(Env.Path("hold")), Log(Env.Path("slowdisk.log"))
     {
         QDir().mkpath(DEVICE_Helprs_SessionsRoot());
         QDir().mkpath(Backing);
         if (HeldNow)
             WriteFile(Hold, "");
-        Disk.reset(
-            new SlowDiskMount(Backing, DEVICE_Helprs_SessionsRoot(),
-                              {"--sync-ms", "10", "--write-ms", "1", "--name-ms", "1", "--hold", Hold, "--log", Log}));
+        Disk.reset(new SlowDiskMount(
+            Backing, DEVICE_Helprs_SessionsRoot(),
+            QStringList{"--sync-ms", "10", "--write-ms", "1", "--name-ms", "1", "--hold", Hold, "--log", Log} +
+                Options));
         Watchdog.reset(QThread::create([this]() {
             QDeadlineTimer const Bound(60000);
             while (!Over && !Bound.hasExpired())
@@ -1385,6 +1389,94 @@ private slots:
             BackEnd.reset();
         }
 #endif
+    }
+
+    // A launcher killed while it imports (the archive unpacked onto the slow
+    // disk, by a launcher of its own process): its unzip dies with it, part
+    // of the archive unpacked; the next start removes the unpacked part and
+    // nothing is imported.
+    void importKilledPartWay()
+    {
+#ifndef DRX_SLOWDISK_EXE
+        DRX_MISSING_TOOL(SlowDisk, "libfuse3-dev was missing at the build");
+#else
+        if (!QFileInfo::exists("/dev/fuse"))
+            DRX_MISSING_TOOL("/dev/fuse", "the slow disk is a FUSE file system");
+        if (qgetenv(DiskNamespace) != "1")
+        {
+            RunTestInNamespace("TestLauncherSlowDisk", "importKilledPartWay");
+            return;
+        }
+        Environment Env;
+        int const Files = 3000;
+        QString const Source = Env.Path("source");
+        WriteFile(Source + "/S1/settings.ini", "[General]\nVERSION=3_1_78\nDEVICE_TYPE=2\nNAME=S1\n");
+        for (int i = 0; i < Files; ++i)
+            WriteFile(Source + QString("/S1/QV_USER_INTERNAL/f%1.json").arg(i), QByteArray::number(i));
+        QString const Archive = Env.Path("S1.zip");
+        QVERIFY(DEVICE_Helprs_CompressArchive(Source, "S1", Archive, QString()));
+        // Each name made and each write 2 ms: unzip takes seconds.
+        HeldSessionsDisk Disk(Env, false, {"--write-ms", "2", "--name-ms", "2"});
+        QVERIFY(Disk.Mounted());
+        QProcess Child;
+        QProcessEnvironment Vars = QProcessEnvironment::systemEnvironment();
+        // The archive, and the data folder whose sessions root the disk is over.
+        Vars.insert(ImportChild, Archive + "\n" + qEnvironmentVariable("XDG_DATA_HOME"));
+        Child.setProcessEnvironment(Vars);
+        Child.setProcessChannelMode(QProcess::ForwardedChannels);
+        Child.start(QCoreApplication::applicationFilePath(), {"-class", "TestLauncherSlowDisk", "importChild"});
+        QVERIFY(Child.waitForStarted(30000));
+        auto const Unpacked = [&]() {
+            int Count = 0;
+            for (QDirIterator It(Disk.Backing, {".import-*"}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+                 It.hasNext();)
+                for (QDirIterator In(It.next(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); In.hasNext();
+                     In.next())
+                    ++Count;
+            return Count;
+        };
+        // (bounded for a loaded machine: the child starts a window)
+        DRX_VERIFY2(WaitFor([&] { return Unpacked() >= 5 || Child.state() == QProcess::NotRunning; }, 60000),
+                    QString("unpacked %1").arg(Unpacked()));
+        QVERIFY(Child.state() == QProcess::Running);
+        ::kill(pid_t(Child.processId()), SIGKILL);
+        QVERIFY(Child.waitForFinished(30000));
+        // Its unzip goes with it, part-way.
+        auto const Unzips = []() {
+            int Count = 0;
+            for (QString const &Pid : QDir("/proc").entryList(QDir::Dirs))
+            {
+                QByteArray const Line = ReadFile("/proc/" + Pid + "/cmdline");
+                Count += Line.startsWith("unzip") && Line.contains(".import-") ? 1 : 0;
+            }
+            return Count;
+        };
+        DRX_VERIFY2(WaitFor([&] { return Unzips() == 0; }, 30000), QString("unpacked %1").arg(Unpacked()));
+        int const Left = Unpacked();
+        qInfo("unzip ended with the launcher: %d of %d files unpacked", Left, Files);
+        QVERIFY2(Left < Files, qPrintable(QString("unzip unpacked all %1 files after the launcher's end").arg(Left)));
+        // The next start: nothing of the import is left, nothing imported.
+        Launcher L;
+        QCOMPARE(L.Count(), 0);
+        QCOMPARE(Env.SessionFolders(), QStringList());
+        QCOMPARE(Unzips(), 0);
+#endif
+    }
+
+    // The launcher importKilledPartWay kills: it imports the archive the
+    // variable names (as that test's child only).
+    void importChild()
+    {
+        QStringList const Given = qEnvironmentVariable(ImportChild).split('\n');
+        if (Given.size() != 2)
+            QSKIP("run by importKilledPartWay only");
+        QString const Archive = Given.first();
+        qputenv("XDG_DATA_HOME", QFile::encodeName(Given.last()));
+        LAUNCHER_SetChooserHook([Archive](LAUNCHER_T_CHOOSER, QString const &) { return Archive; });
+        LAUNCHER_SetBoxHook([](LAUNCHER_T_BOX const &Box) { qWarning("box: %s", qPrintable(Box.Text)); });
+        Launcher L;
+        L.BackEnd->ImportRequest();
+        QFAIL("the import ended before it was killed");
     }
 
     // A Duplicate of "Other" whose copy waits on the disk while "Second" is
