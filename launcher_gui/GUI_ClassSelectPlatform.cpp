@@ -12,11 +12,13 @@ namespace
 {
 char const UnselectedStyle[] = "QPushButton {color: #FFFFFF; background-color: #49535B; font-size: 12px; font: bold;} "
                                "QPushButton:hover {background-color: #53606A; font: bold;} "
-                               "QPushButton:disabled {background-color: #27333B; color: #4DFFFFFF;}";
+                               "QPushButton:disabled {background-color: #27333B; color: #4DFFFFFF;} "
+                               "QPushButton:focus {border: 2px solid #54C8FF;}";
 char const HighlightedStyle[] =
     "QPushButton {background-color: #2185D0; color: #E6FFFFFF; font-size: 12px; font: bold;} "
     "QPushButton:hover {background-color: #2493e6; color: #FFFFFF; font: bold;} "
-    "QPushButton:disabled {background-color: #1B4F78; color: #80FFFFFF;}";
+    "QPushButton:disabled {background-color: #1B4F78; color: #80FFFFFF;} "
+    "QPushButton:focus {border: 2px solid #54C8FF;}";
 
 QLabel *Caption(QString const &Text, QWidget *Parent)
 {

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -1288,6 +1289,13 @@ private slots:
         bool Answered = false;
         bool SavedThen = true;
         QString StatusThen;
+        // Every count the status line gives, of one total.
+        QSet<QString> Totals;
+        connect(Main, &CLASS_MAIN_WINDOW::SIGNAL_StatusShown, this, [&](QString const &Text) {
+            QRegularExpressionMatch const Count = QRegularExpression(" of ([0-9,]+) ").match(Text);
+            if (Count.hasMatch())
+                Totals << Count.captured(1);
+        });
         QTimer Poll;
         connect(&Poll, &QTimer::timeout, this, [&]() {
             if (Answered || !ReadFile(Log).contains(" sync "))
@@ -1352,6 +1360,7 @@ private slots:
                 return Count;
             };
             QCOMPARE(Files(Folder), Files(Resources) + 1);
+            QCOMPARE(Totals, QSet<QString>({QString::number(Files(Resources))}));
             QCOMPARE(Env.SessionFolders(), QStringList({QDir(Folder).dirName()}));
             QVERIFY(Main->StatusLine()->text().isEmpty());
             Settle();

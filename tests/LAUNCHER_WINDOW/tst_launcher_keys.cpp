@@ -16,6 +16,16 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 
+#include <QToolTip>
+
+#include <QHelpEvent>
+
+#include <cmath>
+
+#include "launcher_gui/GUI_ClassSelectPlatform.h"
+
+#include "LAUNCHER/DEVICE/DEVICE_Tables.h"
+
 using namespace LauncherTest;
 
 namespace
@@ -263,6 +273,9 @@ private slots:
         QTest::newRow("no such name") << 60000 << "Beta"
                                       << "x"
                                       << "Beta";
+        QTest::newRow("across a space") << 60000 << "Alpha"
+                                        << "fifty 05"
+                                        << "Fifty 05";
     }
 
     void typeAheadFindsASession()
@@ -272,8 +285,9 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, selected);
         Environment Env;
-        for (char const *Name : {"Alpha", "Beta", "Bravo", "Charlie"})
-            MakeSession(Name, Named(Name));
+        QStringList const Names = {"Alpha", "Beta", "Bravo", "Charlie", "Fifty 001", "Fifty 05"};
+        for (QString const &Name : Names)
+            MakeSession(QString(Name).replace(' ', '_'), Named(Name));
         auto BackEnd = OpenLauncher();
         CLASS_LAUNCHER_WINDOW *Window = WindowOf(BackEnd);
         QVERIFY(Active(Window));
@@ -282,7 +296,7 @@ private slots:
         QStringList Order;
         for (int i = 0; i < Main->SessionList()->GetSessionCount(); ++i)
             Order << Main->GetSessionWidget(i)->GetSessionName();
-        QCOMPARE(Order, QStringList({"Alpha", "Beta", "Bravo", "Charlie"}));
+        QCOMPARE(Order, Names);
         int const Interval = QApplication::keyboardInputInterval();
         QApplication::setKeyboardInputInterval(interval);
         struct T_RESET
@@ -408,8 +422,94 @@ private slots:
         if (elided)
             QVERIFY2(Shown->text().endsWith(QChar(0x2026)), qPrintable(Shown->text()));
         QVERIFY(Shown->fontMetrics().horizontalAdvance(Shown->text()) <= Shown->width());
-        if (elided)
-            QVERIFY(SaveShot(Window, "launcher-wide-name.png"));
+        if (!elided)
+            return;
+        QVERIFY(SaveShot(Window, "launcher-wide-name.png"));
+        // Its tooltip reads as the window's tooltips do, whichever tile it is.
+        for (bool Current : {false, true})
+        {
+            if (Current)
+            {
+                QTest::mouseClick(Tile, Qt::LeftButton);
+                QVERIFY(WaitFor([&] { return Main->GetCurrentSessionWidget() == Tile; }));
+                Settle();
+            }
+            QPoint const At = Shown->rect().center();
+            QHelpEvent Help(QEvent::ToolTip, At, Shown->mapToGlobal(At));
+            QCoreApplication::sendEvent(Shown, &Help);
+            QWidget *Tip = nullptr;
+            QVERIFY(WaitFor([&] {
+                for (QWidget *Top : QApplication::topLevelWidgets())
+                    if (Top->inherits("QTipLabel") && Top->isVisible())
+                        Tip = Top;
+                return Tip != nullptr;
+            }));
+            QVERIFY(QTest::qWaitForWindowExposed(Tip));
+            QImage const Picture = Tip->grab().toImage();
+            QVERIFY(
+                SaveShot(Tip, Current ? "launcher-wide-name-tooltip-current.png" : "launcher-wide-name-tooltip.png"));
+            QToolTip::hideText();
+            // Its background (its middle's left edge, inside the border) against its darkest or lightest pixel.
+            auto const Luminance = [](QColor const &C) {
+                auto const Channel = [](double V) {
+                    return V <= 0.03928 ? V / 12.92 : std::pow((V + 0.055) / 1.055, 2.4);
+                };
+                return 0.2126 * Channel(C.redF()) + 0.7152 * Channel(C.greenF()) + 0.0722 * Channel(C.blueF());
+            };
+            double const Back = Luminance(Picture.pixelColor(3, Picture.height() / 2));
+            double Contrast = 1;
+            for (int y = 0; y < Picture.height(); ++y)
+                for (int x = 0; x < Picture.width(); ++x)
+                {
+                    double const L = Luminance(Picture.pixelColor(x, y));
+                    Contrast = qMax(Contrast, (qMax(L, Back) + 0.05) / (qMin(L, Back) + 0.05));
+                }
+            QVERIFY2(Contrast >= 7, qPrintable(QString("contrast %1").arg(Contrast)));
+        }
+    }
+
+    // The type buttons of the form are one Tab stop, on the chosen type;
+    // the arrows choose its neighbour and take the focus to it. Ctrl+S saves.
+    void typeButtonsAndCtrlS()
+    {
+        Environment Env;
+        MakeSession("S1", SavedSettings);
+        auto BackEnd = OpenLauncher();
+        CLASS_LAUNCHER_WINDOW *Window = WindowOf(BackEnd);
+        QVERIFY(Active(Window));
+        CLASS_MAIN_BACKEND *Back = Window->BackEnd();
+        auto *Form = Launcher::FormOf(Back->Sessions().first());
+        CLASS_SELECT_PLATFORM *Types = Form->Platform();
+        auto const Stops = [&]() {
+            QStringList Reached;
+            for (int i = 0; Types->TypeButton(i) != nullptr; ++i)
+                if (Types->TypeButton(i)->focusPolicy() & Qt::TabFocus)
+                    Reached << Types->TypeButton(i)->text();
+            return Reached;
+        };
+        QCOMPARE(Stops(), QStringList({"Vento+"}));
+        Types->TypeButton(6)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(Types->TypeButton(6), Qt::Key_Left);
+        QVERIFY(WaitFor([&] { return Form->GetConfig().value(1) == 5 && Types->TypeButton(5)->hasFocus(); }));
+        QCOMPARE(Stops(), QStringList({"Vento"}));
+        QTest::keyClick(Types->TypeButton(5), Qt::Key_Down);
+        QVERIFY(WaitFor([&] { return Form->GetConfig().value(1) == 6 && Types->TypeButton(6)->hasFocus(); }));
+        // At the end of the row it stays.
+        QTest::keyClick(Types->TypeButton(6), Qt::Key_Right);
+        Settle();
+        QCOMPARE(Form->GetConfig().value(1), 6);
+        QCOMPARE(Stops(), QStringList({"Vento+"}));
+        QVERIFY(SaveShot(Window, "launcher-type-buttons-focus.png"));
+
+        // A change, then Ctrl+S: saved.
+        Types->TypeButton(6)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(Types->TypeButton(6), Qt::Key_Left);
+        QVERIFY(WaitFor([&] { return Back->Sessions().first()->Modified; }));
+        QTest::keyClick(Window, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(WaitFor([&] { return !Back->Sessions().first()->Modified; }));
+        QCOMPARE(ReadSettings(Back->Sessions().first()->Folder + "/settings.ini").value("DEVICE_TYPE"),
+                 QString::number(DEVICE_DeviceTypeCodeMap.value(5)));
+        QVERIFY(Env.Boxes.isEmpty());
     }
 
 private:
