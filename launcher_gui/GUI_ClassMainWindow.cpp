@@ -66,6 +66,8 @@ CLASS_MAIN_WINDOW::CLASS_MAIN_WINDOW(QWidget *Parent)
         Start, &CLASS_START_WINDOW::SIGNAL_RequestStartOrStopSession, this,
         [this]() { emit SIGNAL_RequestStartOrStopSession(GetCurrentSessionIndex()); }, Queued);
     connect(Start, &CLASS_START_WINDOW::SIGNAL_OpenWebTavi, this, &CLASS_MAIN_WINDOW::OpenLink, Queued);
+    // Once: a second press would reach the work after this one.
+    connect(Cancel, &QPushButton::clicked, this, [this]() { Cancel->setEnabled(false); });
     connect(Cancel, &QPushButton::clicked, this, &CLASS_MAIN_WINDOW::SIGNAL_CancelWork, Queued);
     EnableSessionButtons();
 }
@@ -217,6 +219,7 @@ void CLASS_MAIN_WINDOW::ShowCancel(bool Shown)
     if (!Shown && Cancel->hasFocus())
         focusNextChild();
     Cancel->setVisible(Shown);
+    Cancel->setEnabled(Shown);
     if (Shown)
         Cancel->repaint();
 }

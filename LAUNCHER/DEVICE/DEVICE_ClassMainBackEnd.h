@@ -176,6 +176,7 @@ public:
     // Read access for the windows and the tests.
     QList<T_SESSION *> const &Sessions() const { return SessionList; }
     CLASS_TRV_VERSION_INFO *VersionTable() const { return Versions; }
+    CLASS_FILE_WORK *FileWork() const { return Work; }
     QString VersionResourceFolder(int VersionEnum) const;
     QString SimulatorPath(int VersionEnum) const;
     // The text of the first save rule a configuration breaks, empty when it

@@ -9,6 +9,12 @@
 
 #include <sys/stat.h>
 
+#include <QDeadlineTimer>
+
+#include <QThread>
+
+#include <QTimer>
+
 using namespace LauncherTest;
 
 namespace
@@ -148,6 +154,93 @@ private slots:
         QByteArray const Notes = DEVICE_Helprs_GetArchiveComment(Out + "/S1.zip");
         QVERIFY(Notes.endsWith("@ (zip file comment below this line) Meridane Simulator 2.1.2"));
         QVERIFY(DEVICE_Helprs_GetArchiveComment(Out + "/missing.zip").isEmpty());
+    }
+
+    // Export and import say how many files they have done as they go, and
+    // their Cancel (pressed at the first file) leaves nothing: the older
+    // archive as it was, no partial file, no session, no private folder.
+    void countsAndCancel()
+    {
+        Environment Env;
+        MakeSession("S1", S1Settings);
+        int const Files = 200;
+        for (int i = 0; i < Files; ++i)
+            WriteFile(Env.Root() + QString("S1/QV_USER_INTERNAL/f%1.json").arg(i), "x");
+        QString const Out = Env.Path("out");
+        QDir().mkpath(Out);
+        MakeArchive(Out + "/S1.zip", {"S1/", "S1/older.txt"});
+        QByteArray const Older = ReadFile(Out + "/S1.zip");
+        QStringList Names = {"S2/", "S2/settings.ini"};
+        for (int i = 0; i < Files; ++i)
+            Names << QString("S2/QV_USER_INTERNAL/f%1.json").arg(i);
+        MakeArchive(Env.Path("S2.zip"), Names);
+        Launcher L;
+        QStringList Lines;
+        connect(L.Window.get(), &CLASS_MAIN_WINDOW::SIGNAL_StatusShown, this,
+                [&](QString const &Text) { Lines << Text; });
+        // At the first file the work waits for the user's Cancel, which is
+        // pressed once the window says that file.
+        bool Cancelling = false;
+        QString Phase;
+        connect(
+            L.BackEnd->FileWork(), &CLASS_FILE_WORK::SIGNAL_Progress, this,
+            [&](int, int, QString const &Told) {
+                if (!Cancelling || Told != Phase)
+                    return;
+                QDeadlineTimer const Bound(60000);
+                while (!L.BackEnd->FileWork()->Cancelled() && !Bound.hasExpired())
+                    QThread::msleep(5);
+            },
+            Qt::DirectConnection);
+        QTimer Poll;
+        connect(&Poll, &QTimer::timeout, this, [&]() {
+            if (Cancelling && L.Window->CancelButton()->isVisible() && L.Window->CancelButton()->isEnabled() &&
+                L.Window->StatusLine()->text().contains(" files " + QString(Phase == "pack" ? "packed" : "unpacked")))
+            {
+                QVERIFY(SaveShot(L.Window.get(), "launcher-" + Phase + "-cancel.png"));
+                QTest::mouseClick(L.Window->CancelButton(), Qt::LeftButton);
+            }
+        });
+        Poll.start(10);
+        auto const Said = [&](QString const &Start) {
+            for (QString const &Line : Lines)
+                if (Line.startsWith(Start))
+                    return true;
+            return false;
+        };
+
+        Env.ChosenDirectory = Out;
+        Cancelling = true;
+        Phase = "pack";
+        L.BackEnd->ExportRequest();
+        QVERIFY2(Said(QString("Exporting the session \"S1\"... 1 of %1 files packed").arg(Files + 1)),
+                 qPrintable(Lines.join("\n")));
+        QCOMPARE(Env.BoxTexts(), QStringList());
+        QCOMPARE(ReadFile(Out + "/S1.zip"), Older);
+        QCOMPARE(QDir(Out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList({"S1.zip"}));
+        QCOMPARE(Env.SessionFolders(), QStringList({"S1"}));
+        QVERIFY(!L.Window->CancelButton()->isVisible());
+        QVERIFY(L.Window->StatusLine()->text().isEmpty());
+
+        Env.ChosenFile = Env.Path("S2.zip");
+        Phase = "unpack";
+        Lines.clear();
+        L.BackEnd->ImportRequest();
+        QVERIFY2(Said(QString("Importing S2.zip... 1 of %1 files unpacked").arg(Files + 1)),
+                 qPrintable(Lines.join("\n")));
+        QCOMPARE(Env.BoxTexts(), QStringList());
+        QCOMPARE(L.Count(), 1);
+        QCOMPARE(Env.SessionFolders(), QStringList({"S1"}));
+        QVERIFY(!L.Window->CancelButton()->isVisible());
+
+        // Not cancelled: imported, its count said to the end.
+        Cancelling = false;
+        Lines.clear();
+        L.BackEnd->ImportRequest();
+        QCOMPARE(L.Count(), 2);
+        QVERIFY2(Said(QString("Importing S2.zip... %1 of %1 files unpacked").arg(Files + 1)),
+                 qPrintable(Lines.join("\n")));
+        QCOMPARE(Env.SessionFolders(), QStringList({"S1", "S2"}));
     }
 
     // The archive is named after the session (its label made a file name),

@@ -466,8 +466,12 @@ private slots:
     void slowStopAskedAgain()
     {
         Environment Env;
+        // What the stop waits for, said every few seconds: the box says it once, as last said.
+        QByteArray const Waiting = "draxim: stopping: waiting for the disk to store %1 settings in /s (a second signal "
+                                   "ends now without them)\n";
         QByteArray const Said = "draxim: 3 settings could not be stored in /s: the stop was ended by a second signal";
-        FakeEnds Ends("second 4", Said + "\n");
+        FakeEnds Ends("second 4", QByteArray(Waiting).replace("%1", "5") + QByteArray(Waiting).replace("%1", "3") +
+                                      QByteArray(Waiting).replace("%1", "3") + Said + "\n");
         CLASS_MAIN_BACKEND::SetStopTimeout(1500);
         auto BackEnd = OpenLauncher();
         CLASS_LAUNCHER_WINDOW *Window = WindowOf(BackEnd);
@@ -482,7 +486,7 @@ private slots:
         QCOMPARE(
             Env.BoxTexts(),
             QStringList({"The simulator stopped, but some of its settings could not be stored: they are lost.\n\n" +
-                         QString::fromUtf8(Said)}));
+                         QString::fromUtf8(QByteArray(Waiting).replace("%1", "3") + Said)}));
     }
 
     void fixedPorts()
