@@ -31,6 +31,7 @@ QString const Help =
                    "  --version     print the version and exit\n"
                    "\n"
                    "Exit status: 0 once the window is closed or after SIGTERM, SIGHUP or SIGINT,\n"
+                   "4 when the stop of the running session then lost settings (or may have),\n"
                    "1 when another lanvik of the user runs, 2 when the display cannot be opened,\n"
                    "255 for a command-line error.\n"
                    "The manual page: man lanvik");

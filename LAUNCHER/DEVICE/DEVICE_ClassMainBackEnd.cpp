@@ -857,6 +857,8 @@ void CLASS_MAIN_BACKEND::MoveSessions()
         Versions != nullptr ? Versions->GetMapVersionEnumToVersionName() : QMap<int, QString>();
     // Said once all have moved: no request comes between two moves.
     QList<QPair<QMessageBox::Icon, QString>> Said;
+    // The old web applications, removed once the moves are said.
+    QStringList Gone;
     for (T_SESSION *Session : QList<T_SESSION *>(SessionList))
     {
         if (!SessionList.contains(Session) || !Session->Moving || Names.isEmpty())
@@ -880,14 +882,13 @@ void CLASS_MAIN_BACKEND::MoveSessions()
                 }
                 // Its settings name the new version once its application is
                 // whole on the disk: until then the next start moves it again.
-                bool const Done = DEVICE_CopyTree(Resources, Apps, Job) && !Job.Cancelled() &&
-                                  WriteSettings(Folder + SettingsName, {{"VERSION", Newest}}) &&
-                                  DEVICE_SyncPaths({Folder + SettingsName}, {Folder}, &Job);
-                if (!Away.isEmpty())
-                    DEVICE_Helprs_RemovePath(Away);
-                return Done;
+                return DEVICE_CopyTree(Resources, Apps, Job) && !Job.Cancelled() &&
+                       WriteSettings(Folder + SettingsName, {{"VERSION", Newest}}) &&
+                       DEVICE_SyncPaths({Folder + SettingsName}, {Folder}, &Job);
             },
             WORK_UNDONE);
+        if (!Away.isEmpty())
+            Gone << Away;
         if (Work->Cancelled())
             return;
         Session->Moving = false;
@@ -917,6 +918,17 @@ void CLASS_MAIN_BACKEND::MoveSessions()
     }
     for (auto const &Text : Said)
         LAUNCHER_ShowBox(nullptr, Text.first, LAUNCHER_PRODUCT_NAME, Text.second);
+    // What a quit leaves of them goes at the next start.
+    if (!Gone.isEmpty() && !Working())
+        RunWork(
+            "Removing the web applications of the versions not offered",
+            [Gone](CLASS_FILE_WORK &Job) {
+                bool Done = true;
+                for (QString const &Folder : Gone)
+                    Done = !Job.Cancelled() && DEVICE_Helprs_RemovePath(Folder) && Done;
+                return Done;
+            },
+            WORK_UNDONE);
 }
 
 // ---------------------------------------------------------------------------
@@ -1987,8 +1999,7 @@ void CLASS_MAIN_BACKEND::QuitAfterWork(bool BySignal)
         bool const Undo = WorkKind == WORK_UNDONE || (BySignal && WorkKind == WORK_UNDONE_BY_SIGNAL);
         if (Undo)
             Work->Cancel();
-        QuitLead = Undo ? QString("Closing: what was made is undone first: ")
-                        : QString("Closing once this has ended (it is not undone): ");
+        QuitLead = Undo ? QString("Closing once this is undone: ") : QString("Closing once this has ended: ");
         ShowStatus(QuitLead + WorkLine);
         Said = (Undo ? QString("undoing first: ") : QString("waiting for the end of: ")) + WorkLine;
     }
