@@ -650,7 +650,7 @@ void CLASS_MAIN_BACKEND::ParseSession(QString const &FolderName)
 
 void CLASS_MAIN_BACKEND::CreateSession()
 {
-    if (RefusedWhileWorking())
+    if (HeldByAStop() || RefusedWhileWorking())
         return;
     if (SessionList.size() >= MaxSessions)
     {
@@ -681,7 +681,7 @@ void CLASS_MAIN_BACKEND::CreateSession()
 void CLASS_MAIN_BACKEND::DeleteSession()
 {
     int const Index = CurrentSessionIndex();
-    if (Index < 0 || RefusedWhileWorking())
+    if (HeldByAStop() || Index < 0 || RefusedWhileWorking())
         return;
     T_SESSION *Session = SessionList.at(Index);
     QString const Name = Session->Form->GetSessionName();
@@ -748,7 +748,7 @@ QString CLASS_MAIN_BACKEND::NewSessionFolder() const
 
 void CLASS_MAIN_BACKEND::DuplicateSession()
 {
-    if (SessionList.isEmpty() || RefusedWhileWorking())
+    if (HeldByAStop() || SessionList.isEmpty() || RefusedWhileWorking())
         return;
     if (SessionList.size() >= MaxSessions)
     {
@@ -998,7 +998,7 @@ QString CLASS_MAIN_BACKEND::CheckConfiguration(QList<int> const &Config, QBitArr
 void CLASS_MAIN_BACKEND::SLOT_SaveRequest()
 {
     int const Index = CurrentSessionIndex();
-    if (Index >= 0)
+    if (Index >= 0 && !HeldByAStop())
         SaveSession(Index);
 }
 
@@ -1182,7 +1182,7 @@ bool CLASS_MAIN_BACKEND::SaveAll()
 void CLASS_MAIN_BACKEND::SLOT_DiscardRequest()
 {
     int const Index = CurrentSessionIndex();
-    if (Index < 0 || RefusedWhileWorking())
+    if (HeldByAStop() || Index < 0 || RefusedWhileWorking())
         return;
     T_SESSION *Session = SessionList.at(Index);
     if (Session->Folder.isEmpty())
@@ -1424,7 +1424,7 @@ QString CLASS_MAIN_BACKEND::OrderingNumber(QList<int> const &Config)
 
 void CLASS_MAIN_BACKEND::SLOT_StartOrStop(int Index)
 {
-    if (Index < 0 || Index >= SessionList.size())
+    if (HeldByAStop() || Index < 0 || Index >= SessionList.size())
         return;
     CLASS_SESSION_TILE_IF *Tile = Window->GetSessionWidget(Index);
     T_SESSION *Session = SessionList.at(Index);
@@ -2022,6 +2022,13 @@ void CLASS_MAIN_BACKEND::QuitAfterWork(bool BySignal)
     }
 }
 
+bool CLASS_MAIN_BACKEND::HeldByAStop() const
+{
+    if (Stopping)
+        QvTracesLevelInfo(TRACE_LOCATION(BACKEND_FILE) + "A request during a stop, dropped");
+    return Stopping;
+}
+
 bool CLASS_MAIN_BACKEND::RefusedWhileWorking()
 {
     if (!Working())
@@ -2162,7 +2169,7 @@ void CLASS_MAIN_BACKEND::GetFreePort(int Index, int &Port) const
 
 void CLASS_MAIN_BACKEND::ExportRequest()
 {
-    if (SessionList.isEmpty())
+    if (HeldByAStop() || SessionList.isEmpty())
         return;
     T_SESSION const *Session = SessionList.value(Window->GetCurrentSessionIndex());
     if (Session == nullptr || Session->Folder.isEmpty())
@@ -2222,7 +2229,7 @@ void CLASS_MAIN_BACKEND::ExportRequest()
 
 void CLASS_MAIN_BACKEND::ImportRequest()
 {
-    if (RefusedWhileWorking())
+    if (HeldByAStop() || RefusedWhileWorking())
         return;
     QString const Archive = LAUNCHER_ChooseOpenFile("Import session", "Compressed (*.zip *.rar *.7z)");
     if (Archive.isEmpty() || RefusedWhileWorking())

@@ -257,6 +257,9 @@ private:
     void ShowStopStatus(QString const &Text);
     // Another request while file work runs: said, and refused.
     bool RefusedWhileWorking();
+    // A request that reached the back end while a stop serves the window
+    // (queued before it began): dropped, as the stop drops the input.
+    bool HeldByAStop() const;
     // The settings.ini entries of session Index ("GROUP/KEY"), its chassis
     // and ports set as they are written.
     QList<QPair<QString, QVariant>> SettingsValues(int Index);
