@@ -1338,6 +1338,7 @@ private slots:
             {
                 Window->close();
                 StatusThen = Main->StatusLine()->text();
+                SaveShot(Window, "launcher-save-slow-disk-closing.png");
             }
             if (how != "quit signal")
                 ::unlink(QFile::encodeName(Hold).constData());
