@@ -279,9 +279,9 @@ QString Resolved(QString const &Path)
     return QString();
 }
 
-// What the link Link (in the tree Root) is made to in the copy: its own
-// target when relative, an absolute one made relative; empty when it leads
-// out of Root, by its text or through another link (Why says where).
+// What the link Link (in the tree Root) is made to in the copy: the way from
+// its folder to where it leads, relative; empty when it leads out of Root,
+// by its text or through another link (Why says where).
 QString LinkInCopy(QString const &Link, QString const &Root, QString &Why)
 {
     QByteArray Text(4096, '\0');
@@ -300,7 +300,10 @@ QString LinkInCopy(QString const &Link, QString const &Root, QString &Why)
         Why = Link + ": a link to " + Target + ", outside the folder copied";
         return QString();
     }
-    return QDir::isAbsolutePath(Target) ? QDir(Folder).relativeFilePath(Where) : Target;
+    // From the link's own folder to the place in the tree, as the system
+    // resolves it: the same place of the copy, whatever the copy is named
+    // ("../source/x" would lead back into the source).
+    return QDir(Folder).relativeFilePath(Where);
 }
 }
 

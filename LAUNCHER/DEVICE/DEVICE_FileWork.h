@@ -75,8 +75,9 @@ struct DEVICE_T_COPY
 // written then made durable at once: one sync of the file system (syncfs),
 // or where that sync does not reach the storage (FUSE) each file and folder
 // synced after all are written. A link that leads to a place inside Source
-// is copied as a link to the same place of the copy (relative, so that the
-// copy may be renamed); a link leading out of Source fails the copy.
+// is copied as a link to the same place of the copy (relative to its
+// folder, so that the copy may be renamed); a link leading out of Source
+// fails the copy.
 // Progress is told per file as "copy" (Done counts on from Done0 of Total).
 // False on a failure (told to Work) or a cancel.
 bool DEVICE_CopyTree(QString const &Source, QString const &Target, CLASS_FILE_WORK &Work, int Done0 = 0, int Total = -1,

@@ -73,6 +73,7 @@ private slots:
         QTest::newRow("absolute, inside") << "SOURCE/data/a.txt" << true;
         QTest::newRow("absolute, through a link of the path") << "REAL/data/a.txt" << true;
         QTest::newRow("dangling, inside") << "../data/gone.txt" << true;
+        QTest::newRow("up and back in by the tree's name") << "../../source/data/a.txt" << true;
         QTest::newRow("relative, outside") << "../../outside.txt" << false;
         QTest::newRow("absolute, outside") << "OUTSIDE" << false;
         QTest::newRow("dangling, outside") << "../../../gone.txt" << false;
