@@ -138,7 +138,9 @@ int main(int argc, char *argv[])
         {
             QDir(Root).removeRecursively();
             QString const Name = QString("Big%1").arg(MiB);
-            WriteFile(Root + Name + "/settings.ini", SessionSettings(0));
+            // Labelled as its folder: the archive is named after the label.
+            WriteFile(Root + Name + "/settings.ini",
+                      SessionSettings(0).replace("NAME=Bench 0", "NAME=" + Name.toUtf8()));
             WriteStills(Root + Name, MiB);
             auto Main = std::make_unique<CLASS_MAIN_WINDOW>(nullptr);
             auto *Back = new CLASS_MAIN_BACKEND(Main.get(), Main.get());
