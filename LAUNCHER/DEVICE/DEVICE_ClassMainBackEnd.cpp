@@ -790,7 +790,7 @@ void CLASS_MAIN_BACKEND::DuplicateSession()
     {
         QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Failed to copy session : " + From + " : " + Work->Failure());
         if (!Work->Cancelled())
-            LAUNCHER_Warning(QString("The session \"%1\" could not be duplicated: %2.")
+            LAUNCHER_Warning(QString("The session \"%1\" could not be duplicated: %2. Nothing of a copy is left.")
                                  .arg(SourceName, Staging.isEmpty() ? QString("no folder can be made in ") +
                                                                           DEVICE_Helprs_SessionsRoot()
                                                                     : Work->Failure()));

@@ -12,11 +12,13 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QBuffer>
+#include <QDeadlineTimer>
 #include <QFileDialog>
 #include <QMenu>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 
 #include <cmath>
@@ -310,6 +312,141 @@ private slots:
                              "lost. What it said went to the launcher that started it."}));
         QVERIFY(WaitTrace("ERROR", "The device of process " + Pid + " stopped on a second signal"));
         QVERIFY(Env.Boxes.isEmpty());
+    }
+
+    // The boxes this round made, as shown over the window (each pictured):
+    // a copy refused for a link leading out of the session, a request
+    // while a copy runs, the question of a Save whose folder is gone, a
+    // folder removed while it is saved, a found device's stop cut short.
+    void newBoxesAsShown()
+    {
+        Environment Env;
+        QString const Folder = MakeSession("S1", SavedSettings);
+        WriteFile(Env.Path("elsewhere/secret.txt"), "s");
+        QVERIFY(QDir().mkpath(Folder + "/QV_USER_INTERNAL"));
+        QVERIFY(QFile::link(Env.Path("elsewhere/secret.txt"), Folder + "/QV_USER_INTERNAL/out.lnk"));
+        auto BackEnd = OpenLauncher();
+        CLASS_LAUNCHER_WINDOW *Window = WindowOf(BackEnd);
+        QVERIFY(ActiveAndTracking(Window));
+        CLASS_MAIN_BACKEND *Back = Window->BackEnd();
+        CLASS_MAIN_WINDOW *Main = Window->MainWindow();
+        {
+            RealBoxes const Shown(Env, "launcher-duplicate-link-outside.png");
+            QTest::mouseClick(Main->DuplicateButton(), Qt::LeftButton);
+            QVERIFY(WaitFor([&] { return Env.Boxes.size() == 1; }, 30000));
+        }
+        QCOMPARE(Env.Boxes.first().Icon, QMessageBox::Warning);
+        QCOMPARE(Env.Boxes.first().Text,
+                 "The session \"S1\" could not be duplicated: " + Folder + "/QV_USER_INTERNAL/out.lnk: a link to " +
+                     Env.Path("elsewhere/secret.txt") + ", outside the folder copied. Nothing of a copy is left.");
+        QCOMPARE(Back->Sessions().size(), 1);
+        QCOMPARE(Env.SessionFolders(), QStringList({"S1"}));
+        QVERIFY(QFile::remove(Folder + "/QV_USER_INTERNAL/out.lnk"));
+
+        // Create while the copy runs (its first file waits for the box).
+        Env.Boxes.clear();
+        bool Refused = false;
+        QMetaObject::Connection const Hold = connect(
+            Back->FileWork(), &CLASS_FILE_WORK::SIGNAL_Progress, this,
+            [&](int, int, QString const &) {
+                QDeadlineTimer const Bound(30000);
+                while (!Refused && !Bound.hasExpired())
+                    QThread::msleep(5);
+            },
+            Qt::DirectConnection);
+        QTimer Poll;
+        connect(&Poll, &QTimer::timeout, this, [&]() {
+            if (Refused || !Back->Working())
+                return;
+            RealBoxes const Shown(Env, "launcher-refused-while-copying.png");
+            QTest::mouseClick(Main->CreateButton(), Qt::LeftButton);
+            WaitFor([&] { return !Env.Boxes.isEmpty(); }, 30000);
+            Refused = true;
+        });
+        Poll.start(10);
+        QTest::mouseClick(Main->DuplicateButton(), Qt::LeftButton);
+        QVERIFY(WaitFor([&] { return Refused && Back->Sessions().size() == 2 && !Back->Sessions().last()->Modified; },
+                        60000));
+        Poll.stop();
+        disconnect(Hold);
+        QCOMPARE(Env.BoxTexts(),
+                 QStringList({"Copying the session \"S1\" is under way: wait until it has ended, then try again."}));
+        QCOMPARE(Env.Boxes.first().Icon, QMessageBox::Information);
+
+        // The Save of a session whose folder is gone asks first.
+        Env.Boxes.clear();
+        Main->SelectSession(0);
+        QVERIFY(WaitFor([&] { return Main->GetCurrentSessionIndex() == 0; }));
+        Settle();
+        auto *Form = Launcher::FormOf(Back->Sessions().first());
+        Form->NameField()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(Form->NameField(), Qt::Key_End);
+        QTest::keyClick(Form->NameField(), Qt::Key_2);
+        QVERIFY(WaitFor([&] { return Back->Sessions().first()->Modified; }));
+        QString const Gone = Back->Sessions().first()->Folder;
+        QVERIFY(QDir().rename(Gone, Gone + ".away"));
+        LAUNCHER_SetAskHook(nullptr);
+        {
+            RealBoxes const Shown(Env, "launcher-save-folder-gone.png");
+            QTest::mouseClick(Main->StartWindow()->SaveButton(), Qt::LeftButton);
+            QVERIFY(WaitFor([&] { return Env.Boxes.size() == 1; }, 30000));
+        }
+        LAUNCHER_SetAskHook([&Env](LAUNCHER_T_BOX const &Box) {
+            Env.Questions.append(Box);
+            return Env.Answers.isEmpty() ? QMessageBox::NoButton : Env.Answers.takeFirst();
+        });
+        QVERIFY2(Env.Boxes.first().Text.startsWith("The session \"S12\" cannot be saved in its folder " + Gone),
+                 qPrintable(Env.Boxes.first().Text));
+        QVERIFY(!QFileInfo::exists(Gone));
+        QVERIFY(Back->Sessions().first()->Modified);
+
+        // Removed while it is saved.
+        QVERIFY(QDir().rename(Gone + ".away", Gone));
+        Env.Boxes.clear();
+        QMetaObject::Connection const Remove =
+            connect(Main, &CLASS_MAIN_WINDOW::SIGNAL_StatusShown, this, [&](QString const &Text) {
+                if (Text.startsWith("Saving the session"))
+                    DEVICE_Helprs_RemovePath(Gone);
+            });
+        {
+            RealBoxes const Shown(Env, "launcher-save-folder-removed.png");
+            QTest::mouseClick(Main->StartWindow()->SaveButton(), Qt::LeftButton);
+            QVERIFY(WaitFor([&] { return Env.Boxes.size() == 1; }, 30000));
+        }
+        disconnect(Remove);
+        QVERIFY2(Env.Boxes.first().Text.startsWith("The session \"S12\" could not be saved: its folder " + Gone +
+                                                   " was removed while it was saved"),
+                 qPrintable(Env.Boxes.first().Text));
+        QVERIFY(!QFileInfo::exists(Gone));
+    }
+
+    // Stop Session on a device another launcher started that stops only on
+    // a second SIGTERM: the box says its stop was cut short.
+    void foundDeviceCutShortIsSaid()
+    {
+        Environment Env;
+        QString const Folder = MakeSession("S1", SavedSettings);
+        LockHolder Holder(Folder, false, true);
+        QVERIFY(Holder.Locked);
+        CLASS_MAIN_BACKEND::SetStopTimeout(300);
+        struct T_TIMEOUT
+        {
+            ~T_TIMEOUT() { CLASS_MAIN_BACKEND::SetStopTimeout(10000); }
+        } const Timeout;
+        auto BackEnd = OpenLauncher();
+        CLASS_LAUNCHER_WINDOW *Window = WindowOf(BackEnd);
+        QVERIFY(ActiveAndTracking(Window));
+        {
+            RealBoxes const Shown(Env, "launcher-found-device-cut-short.png");
+            QTest::mouseClick(Window->MainWindow()->StartWindow()->StartButton(), Qt::LeftButton);
+            QVERIFY(WaitFor([&] { return Env.Boxes.size() == 1; }, 30000));
+        }
+        QVERIFY2(Env.Boxes.first().Text.startsWith(QString("The simulator (process %1, started by another launcher) "
+                                                           "did not stop within 0.3 s")
+                                                       .arg(Holder.Pid)),
+                 qPrintable(Env.Boxes.first().Text));
+        QCOMPARE(Holder.EndSignal(), 0);
+        QVERIFY(WindowOf(BackEnd)->BackEnd()->Sessions().first()->Stopped);
     }
 
     // On a screen smaller than the window's own size the window fits the
