@@ -186,8 +186,6 @@ public:
 
     // A Stop is under way (its box included): a close waits for its end.
     bool IsStopping() const { return Stopping; }
-    // From now on what a stop has to say goes to the standard error.
-    void SayQuietly() { Quiet = true; }
 
 signals:
     // The Stop that IsStopping told of has ended.
