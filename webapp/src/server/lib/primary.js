@@ -38,7 +38,7 @@ const WORKERS_LIMIT = 4;
 const RESTART_MIN_MS = 100;
 const RESTART_MAX_MS = 1000;
 const PING_MS = 2000;
-const PING_LIMIT_MS = 15000;
+const PING_LIMIT_MS = LIMITS.pingLimitMs;
 // How long a stopping server waits for its workers to end (their own bound
 // for the requests they have read is shorter).
 const STOP_MS = 2000;
