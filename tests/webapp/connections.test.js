@@ -672,14 +672,15 @@ test('connections: a newcomer waits in the lobby for the place of the stillest, 
   if (places < LIMITS.connections) t.diagnostic(`${places} places: the process's descriptors hold no more`);
   else assert.strictEqual(places, LIMITS.connections);
   assert.strictEqual(app.connections.lobbyLimit, Math.min(LIMITS.lobby, places));
-  const label = '/api/get?path=' + encodeURIComponent(LABEL);
-  // A newcomer's read, asked: `lobby()` once it waits there, `answer` once
-  // answered and its connection gone (it asks for its close).
+  // A newcomer's read of a page (no small read: that needs no place), asked:
+  // `lobby()` once it waits there, `answer` once answered and its
+  // connection gone (it asks for its close).
+  const page = '/';
   const ask = () => {
     /** @type {net.Socket | null} */
     let mine = null;
     app.server.once('connection', (/** @type {net.Socket} */ socket) => { mine = socket; });
-    const answer = request(s.port, { route: label, agent: false }).then(async (got) => {
+    const answer = request(s.port, { route: page, agent: false }).then(async (got) => {
       await until(() => mine !== null && !app.connections.open.has(mine), 'the newcomer\'s connection gone', () => '');
       return got;
     });
@@ -751,6 +752,8 @@ test('connections: a newcomer waits in the lobby for the place of the stillest, 
   // Every place asking the device: a newcomer waits its time, then is
   // refused, told what held the places, and logged once.
   const busy = fill(() => 'asking');
+  // A small read needs no place: it is served at once, whoever holds them.
+  assert.strictEqual((await request(s.port, { route: '/api/get?path=' + encodeURIComponent(LABEL), agent: false })).json.value, 'CASTREL');
   const refused = ask();
   await refused.lobby();
   after(busy, LIMITS.placeWaitMs - 500);
@@ -760,8 +763,7 @@ test('connections: a newcomer waits in the lobby for the place of the stillest, 
   assert.strictEqual(no.status, 503);
   assert.strictEqual(no.json.error[0].message, `no place for a new connection within ${LIMITS.placeWaitMs / 1000} s: all ${places} are held `
     + `(${places} requests waiting for the device, for room or for their body)`);
-  assert.strictEqual(no.headers['retry-after'], String(Math.ceil(LIMITS.answerStall / 1000)));
-  assert.strictEqual(no.headers.connection, 'close');
+  assert.deepStrictEqual([no.headers['retry-after'], no.headers.connection], [String(Math.ceil(LIMITS.answerStall / 1000)), 'close']);
   const said = logged.filter((line) => /refused \(503\)/.test(line));
   assert.deepStrictEqual(said.length, 1, logged.join('\n'));
   assert.match(said[0], /^web server: 1 new connection refused \(503\), the last: no place for a new connection within /);
@@ -792,11 +794,11 @@ test('connections: a newcomer waits in the lobby for the place of the stillest, 
   // answered longest ago (waiting for its next request, within the stall);
   // those asking the device never.
   const mixed = fill((n) => /** @type {const} */ (['still', 'read', 'read'])[n] || 'asking');
-  const [still, long, page] = mixed.fakes;
+  const [still, long, idle2] = mixed.fakes;
   after(mixed, LIMITS.answerLongMs - LIMITS.answerStall / 2);
-  // The page's answer goes: it waits for its next request.
-  page.res.emit('close');
-  mixed.readers = mixed.readers.filter((fake) => fake !== page);
+  // The third's answer goes: it waits for its next request.
+  idle2.res.emit('close');
+  mixed.readers = mixed.readers.filter((fake) => fake !== idle2);
   after(mixed, LIMITS.answerStall / 2);
   /** @type {string[]} */
   const order = [];
@@ -805,7 +807,7 @@ test('connections: a newcomer waits in the lobby for the place of the stillest, 
     order.push(mixed.closed[mixed.closed.length - 1]);
     refill(mixed, `again${n}`);
   }
-  assert.deepStrictEqual(order, [still.name, long.name, page.name]);
+  assert.deepStrictEqual(order, [still.name, long.name, idle2.name]);
   mixed.done();
   assert.deepStrictEqual(app.connections.stats().ended,
     { evicted: 2, refused: 2, waiting: 0, head: 0, body: 0, answer: 0, crowded: 2, outlasted: 2 });
@@ -818,7 +820,7 @@ test('lobby: with every seat taken a newcomer takes the seat of the first that s
   const places = app.connections.limit;
   const seats = app.connections.lobbyLimit;
   assert.strictEqual(seats, Math.min(LIMITS.lobby, places));
-  const label = '/api/get?path=' + encodeURIComponent(LABEL);
+  const page = '/';
   const asking = Array.from({ length: places }, (_, n) => servedSocket(app, `asking${n}`));
   t.after(() => asking.forEach((fake) => fake.destroy()));
   const silent = Object.assign(servedSocket(app, 'silent', false), { bytesRead: 0 });
@@ -827,10 +829,10 @@ test('lobby: with every seat taken a newcomer takes the seat of the first that s
   /** @type {net.Socket | null} */
   let mine = null;
   app.server.once('connection', (/** @type {net.Socket} */ socket) => { mine = socket; });
-  const turned = request(s.port, { route: label, agent: false });
+  const turned = request(s.port, { route: page, agent: false });
   await until(() => mine !== null && (app.connections.lobby.get(mine)?.requests.length || 0) > 0, 'the newcomer waiting', () => '');
   assert.strictEqual(silent.destroyed, true);
-  const full = await request(s.port, { route: label, agent: false });
+  const full = await request(s.port, { route: page, agent: false });
   assert.strictEqual(full.status, 503);
   assert.match(full.json.error[0].message, new RegExp(`^no place for a new connection: all ${places} places and the lobby's ${seats} seats are taken$`));
   seated.forEach((fake) => fake.destroy());

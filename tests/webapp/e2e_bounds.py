@@ -156,7 +156,11 @@ def stoppers(port, path, count, read_bytes, every_s, rate=600 << 10):
                 want = min(65536, read_bytes - reading[sock], allowed - reading[sock])
                 if want <= 0:
                     continue
-                chunk = sock.recv(want)
+                try:
+                    chunk = sock.recv(want)
+                except OSError:
+                    # Cut while it read (its answer under way longest, a read waiting for room).
+                    chunk = b""
                 reading[sock] += len(chunk)
                 if not chunk or reading[sock] >= read_bytes:
                     del reading[sock]

@@ -134,10 +134,11 @@ test('the table: every row\'s test exists and reads its value from the table; ev
  * more. The device answers at once, counting its reads.
  * @param {import('node:test').TestContext} t
  * @param {object} [appOptions]
+ * @param {{ [path: string]: unknown }} [values] more leaves of the fake device
  */
-async function appRoom(t, appOptions = {}) {
+async function appRoom(t, appOptions = {}, values = {}) {
   const clock = new FakeClock(Date.now());
-  const s = await setup(t, {}, {}, { connectionOptions: { now: clock.now }, answerRoom: { timers: clock }, ...appOptions });
+  const s = await setup(t, values, {}, { connectionOptions: { now: clock.now }, answerRoom: { timers: clock }, ...appOptions });
   const { app } = s;
   /** @type {string[]} */
   const ended = [];
@@ -234,7 +235,8 @@ test('answerRoom: large answers take room until their last byte is taken', async
 });
 
 test('answerSmall: small answers never wait', async (t) => {
-  const { room, socket, taking, take, settle, how } = await appRoom(t);
+  const SMALL = 'DeviceObject/system/@props/small';
+  const { app, port, room, socket, taking, take, settle, how } = await appRoom(t, {}, { [SMALL]: 's'.repeat(LIMITS.answerSmall - 100) });
   const ROOM = LIMITS.answerRoom;
   const full = ['a', 'b'].map((name) => {
     const s = socket(name);
@@ -259,6 +261,13 @@ test('answerSmall: small answers never wait', async (t) => {
   tiny.share.atLeast(LIMITS.answerSmall);
   tiny.share.give();
   assert.strictEqual(room.used, ROOM);
+  // Nor for a place: with every one held, a read of one is served at once, in the lobby.
+  const route = '/api/get?path=' + encodeURIComponent(SMALL);
+  assert.strictEqual((await request(port, { route, agent: false })).status, 200);
+  while (app.connections.seated < app.connections.limit) socket('holder');
+  const read = await request(port, { route, agent: false });
+  assert.deepStrictEqual([read.status, read.json.value.length], [200, LIMITS.answerSmall - 100]);
+  assert.strictEqual(app.connections.stats().ended.refused, 0);
 });
 
 test('answerStall: answers standing still make room after their stall, the longest still first, as many as make it', async (t) => {

@@ -478,8 +478,25 @@ class WebApp {
       } catch (error) {
         failed(error);
       }
-    });
+    }, this.light(req));
     if (misframed) this.connections.endWith(req);
+  }
+
+  /**
+   * Whether a request's answer is small: a read of an item the device
+   * answers within answerSmall (or one refused at once), which its
+   * connection is served without a place.
+   * @param {Request} req
+   */
+  light(req) {
+    if (req.method !== 'GET' && req.method !== 'HEAD') return false;
+    const at = target(req);
+    if (!at || at.route !== '/api/get') return false;
+    try {
+      return this.bridge.answerSize(this.bridge.resolvePath(String(at.query.get('path')))) <= LIMITS.answerSmall;
+    } catch {
+      return true;
+    }
   }
 
   /** @param {HttpTimes} times */

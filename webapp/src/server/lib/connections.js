@@ -31,7 +31,8 @@
 // answer has been under way past answerLongMs (a client reading it slowly),
 // the longest first; then one waiting for its next request, answered
 // longest ago. An event stream, and a connection whose request waits for the
-// device, for room or for its body, never give way. A newcomer still waiting
+// device, for room or for its body, never give way. A request whose answer
+// is small (answerSmall) needs no place: it is served in the lobby too. A newcomer still waiting
 // at the end of its wait is refused, 503 with what held the places, and the
 // refusals are logged at most once a minute with their count. The places
 // (and the lobby's seats) are fewer than the table's when the process's
@@ -54,10 +55,14 @@ import { LIMITS } from './limits.js';
  * @typedef {import('node:net').Socket} Socket
  * @typedef {import('node:http').IncomingMessage} Request
  * @typedef {import('node:http').ServerResponse} Response
+ * @typedef {object} Served a request of a connection
+ * @property {Request} req
+ * @property {Response} res
+ * @property {() => void} run serves it (once)
+ * @property {boolean} light its answer is small: it runs in the lobby too
  * @typedef {object} Connection
  * @property {Socket} socket
- * @property {{ req: Request, res: Response, run: () => void }[]} requests answers not finished, in
- *   order; the first runs, the others wait for their turn
+ * @property {Served[]} requests answers not finished, in order; the first runs, the others wait for their turn
  * @property {number} since when it came, or its last answer went, or it last read while waiting
  * @property {number} cameAt when it came
  * @property {number | null} answeredAt when its last answer went (null before its first)
@@ -350,7 +355,7 @@ class Connections {
     if (this.lobby.size === 0) return;
     const now = this.now();
     for (const entry of [...this.lobby.values()]) {
-      if (now - entry.cameAt >= this.placeWaitMs) this.refuse(entry, now, this.census());
+      if (now - entry.cameAt >= this.placeWaitMs && !this.lightRunning(entry)) this.refuse(entry, now, this.census());
     }
     // Those that sent a request go first.
     const asked = new Set([...this.lobby.values()].filter((entry) => entry.requests.length > 0 || bytesRead(entry.socket) > 0));
@@ -403,6 +408,14 @@ class Connections {
     // Stable: of those alike, the one that came first.
     const sorted = (/** @type {Giver[]} */ list) => list.sort((x, y) => y.ms - x.ms);
     return [...sorted(still), ...sorted(long), ...sorted(idle)].slice(0, count);
+  }
+
+  /**
+   * Whether a connection of the lobby is being served a small answer.
+   * @param {Connection} entry
+   */
+  lightRunning(entry) {
+    return entry.requests.length > 0 && entry.requests[0].light && entry.last === null;
   }
 
   // What holds the places when none is given up: the words of a refusal.
@@ -521,7 +534,7 @@ class Connections {
           continue;
         }
         // Nothing of it was run: its request, if it came, is answered that the server stops.
-        if (!entry.seated) {
+        if (!entry.seated && !this.lightRunning(entry)) {
           this.end(entry.socket, entry.requests.length > 0 ? STOPPING : undefined);
           continue;
         }
@@ -558,12 +571,26 @@ class Connections {
    * @param {Request} req
    * @param {Response} res
    * @param {() => void} run
+   * @param {boolean} [light] its answer is small (the connection need not have a place for it)
    */
-  begin(req, res, run) {
+  begin(req, res, run, light = false) {
     const socket = req.socket;
     const entry = this.open.get(socket);
     if (!entry) return;
-    entry.requests.push({ req, res, run });
+    let ran = false;
+    entry.requests.push({ req, res, light, run: () => {
+      if (ran) return;
+      ran = true;
+      run();
+    } });
+    // When its answer is first written: what it waited for before (the device, room) is not its client's time.
+    const { writeHead } = res;
+    if (typeof writeHead === 'function') {
+      res.writeHead = /** @type {any} */ ((/** @type {any[]} */ ...args) => {
+        if (entry.requests[0] && entry.requests[0].res === res && entry.writtenFrom === null) entry.writtenFrom = this.now();
+        return writeHead.apply(res, /** @type {any} */ (args));
+      });
+    }
     this.waiting.delete(socket);
     if (this.onDrained) res.shouldKeepAlive = false;
     const now = this.now();
@@ -574,7 +601,7 @@ class Connections {
     if (entry.requests.length === 1) this.startAnswer(entry, now);
     // A response closes once it has finished, or with its connection.
     res.once('close', () => this.answered(entry, req));
-    if (entry.requests.length === 1 && entry.last === null && entry.seated) run();
+    if (entry.requests.length === 1 && entry.last === null && (entry.seated || light)) entry.requests[0].run();
   }
 
   /**
@@ -626,11 +653,7 @@ class Connections {
     if (!this.open.has(entry.socket)) return;
     if (entry.broken) this.endBroken(entry);
     if (entry.requests.length > 0) {
-      // The next one's turn.
-      if (at === 0 && entry.last === null && this.open.has(entry.socket)) {
-        this.startAnswer(entry, this.now());
-        entry.requests[0].run();
-      }
+      if (at === 0) this.nextTurn(entry);
       return;
     }
     if (!this.open.has(entry.socket)) return;
@@ -640,6 +663,8 @@ class Connections {
     }
     entry.since = this.now();
     entry.answeredAt = entry.since;
+    // Served in the lobby: its wait for a place begins anew, in its turn.
+    if (!entry.seated) entry.cameAt = entry.since;
     entry.readMark = bytesRead(entry.socket);
     const sent = taken(entry.socket) - entry.sentFrom;
     entry.tail = sent > SMALL_ANSWER ? sent : 0;
@@ -647,6 +672,17 @@ class Connections {
     if (entry.tail > 0) entry.socket.setTimeout(0);
     this.waiting.delete(entry.socket);
     this.waiting.set(entry.socket, entry);
+  }
+
+  /**
+   * The next request's turn on a connection whose answer went: it runs, in
+   * a place or, its answer small, in the lobby.
+   * @param {Connection} entry
+   */
+  nextTurn(entry) {
+    if (entry.last !== null || !this.open.has(entry.socket) || !(entry.seated || entry.requests[0].light)) return;
+    this.startAnswer(entry, this.now());
+    entry.requests[0].run();
   }
 
   /**
@@ -873,9 +909,9 @@ class Connections {
   }
 
   /**
-   * How long a connection's present answer has been written, from the
-   * first look that saw it so (null while none is): what it waited for
-   * the device or for room is not its client's time.
+   * How long a connection's present answer has been written, from its head
+   * (or the first look that saw it written; null while none is): what it
+   * waited for the device or for room is not its client's time.
    * @param {Connection} entry
    * @param {number} now
    */

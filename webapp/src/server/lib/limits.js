@@ -86,7 +86,7 @@ const TABLE = {
     protects: 'the worker\'s memory', test: 'rules.test.js: answerRoom: large answers take room until their last byte is taken',
   },
   answerSmall: {
-    value: 32 * KiB, rule: 'an answer expected at most this large takes no room (a connection holds one answer at a time, so these hold at most connections x answerSmall)',
+    value: 32 * KiB, rule: 'an answer expected at most this large takes no room (a connection holds one answer at a time, so these hold at most connections x answerSmall), and a read of one needs no place: a newcomer waiting in the lobby is served it at once',
     protects: 'small reads, never kept waiting by large ones', test: 'rules.test.js: answerSmall: small answers never wait',
   },
   answerStall: {
@@ -94,7 +94,7 @@ const TABLE = {
     protects: 'a client that reads, against clients that do not or stopped', test: 'rules.test.js: answerStall: answers standing still make room after their stall, the longest still first, as many as make it',
   },
   answerLongMs: {
-    value: 4 * 1000, rule: 'when the answers standing still do not make a read\'s room, or a newcomer\'s place, those written this long or more (their clients read them slowly; from the first look that saw them written, the checks a second apart) give way, the longest first; an answer read within it, however large, is never ended for another; shorter than answerWaitMs by more than a check, so that a read waiting for room has it before its wait ends unless the answers held are still the device\'s',
+    value: 4 * 1000, rule: 'when the answers standing still do not make a read\'s room, or a newcomer\'s place, those written this long or more (their clients read them slowly; from their head, what they waited for before is not counted) give way, the longest first; an answer read within it, however large, is never ended for another; shorter than answerWaitMs, so that a read waiting for room has it before its wait ends unless the answers held are still the device\'s',
     protects: 'a page\'s large read and its place against a crowd that reads slowly', test: 'rules.test.js: answerLongMs: when none stands still, the answers under way longest make room, never one under way less',
   },
   answerWaitMs: {
