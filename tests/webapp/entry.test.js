@@ -46,6 +46,10 @@ test('started with its pass on its standard input: its line, QVJ forwarded, the 
         assert.ok(!fs.readFileSync(`/proc/${pid}/${file}`).includes(s.pass), `the pass in /proc/${pid}/${file}`);
       }
     }
+    // Each worker's allocator gives its large buffers back (the primary's own is left as it is).
+    const tuned = s.pids.map((pid) => fs.readFileSync(`/proc/${pid}/environ`, 'latin1').split('\0')
+      .some((entry) => entry.startsWith('GLIBC_TUNABLES=') && entry.includes('glibc.malloc.mmap_threshold=')));
+    assert.deepStrictEqual(tuned, [false, ...Array(expected).fill(true)]);
   }
 });
 
