@@ -15,7 +15,6 @@ file it writes (DRX_WEB_STATS).
 import http.client
 import json
 import os
-import resource
 import select
 import socket
 import subprocess
@@ -42,66 +41,6 @@ CROWD = 600
 CROWD_RATE = 64 << 10
 # A small read's bound: its wait for a place and a check's pace on a loaded machine.
 SMALL_BOUND_S = LIMITS.get("placeWaitMs", 5000) / 1000 + 3
-
-
-def more_files(count):
-    """Room for `count` sockets in this process."""
-    soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
-    resource.setrlimit(resource.RLIMIT_NOFILE, (max(soft, min(hard, count + 256)), hard))
-
-
-def renewing(port, count, paths):
-    """`count` connections, in this process, with a small receive window, that ask `paths` in turn, take
-    the head of the answer and nothing more, and are opened again as soon as the server ends one (seen
-    without reading: POLLRDHUP). Prints "up" once all are open; ends once its standard input does,
-    printing how many it opened."""
-    more_files(2 * count)
-    requests = [head(port, "/api/get?path=" + path) for path in paths]
-    poll, socks = select.poll(), {}
-    opened = 0
-
-    def open_one():
-        nonlocal opened
-        sock = socket.socket()
-        sock.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
-        sock.setblocking(False)
-        try:
-            sock.connect(("127.0.0.1", port))
-        except BlockingIOError:
-            pass
-        socks[sock.fileno()] = [sock, False, requests[opened % len(requests)]]
-        opened += 1
-        poll.register(sock, select.POLLOUT | select.POLLRDHUP | select.POLLHUP | select.POLLERR)
-
-    for _ in range(count):
-        open_one()
-    poll.register(sys.stdin, select.POLLIN | select.POLLHUP)
-    print("up", flush=True)
-    while True:
-        for fd, events in poll.poll():
-            if fd == sys.stdin.fileno():
-                print(opened, flush=True)
-                return
-            sock, asked, request = socks[fd]
-            if events & (select.POLLRDHUP | select.POLLHUP | select.POLLERR):
-                poll.unregister(fd)
-                del socks[fd]
-                sock.close()
-                open_one()
-            elif events & select.POLLOUT and not asked:
-                try:
-                    sock.send(request)
-                except OSError:
-                    continue
-                socks[fd][1] = True
-                poll.modify(sock, select.POLLIN | select.POLLRDHUP | select.POLLHUP | select.POLLERR)
-            elif events & select.POLLIN:
-                # Its head, and nothing more from then on.
-                try:
-                    sock.recv(1024)
-                except OSError:
-                    pass
-                poll.modify(sock, select.POLLRDHUP | select.POLLHUP | select.POLLERR)
 
 
 class SlowReader:
@@ -155,7 +94,7 @@ class SlowReader:
 def slow_crowd(port, count, route, rate):
     """`count` slow readers (SlowReader) in this process. Prints "up" once all have asked; ends once its
     standard input does, printing how many times the server ended one."""
-    more_files(2 * count)
+    bounds.more_files(2 * count)
     readers = [SlowReader(port, route, rate) for _ in range(count)]
     print("up", flush=True)
     tick = 0.2
@@ -243,9 +182,9 @@ class TestCrowds(webui.DeviceTestCase):
     counts_back = connections.TestConnections.counts_back
     information = bounds.TestBounds.information
 
-    def child(self, *args):
-        """A crowd in a process of its own (this file's --<kind>), once it says it is up."""
-        child = subprocess.Popen([sys.executable, os.path.abspath(__file__)] + [str(a) for a in args],
+    def child(self, *args, script=__file__):
+        """A crowd in a process of its own (`script`'s --<kind>), once it says it is up."""
+        child = subprocess.Popen([sys.executable, os.path.abspath(script)] + [str(a) for a in args],
                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         self.addCleanup(child.wait, WAIT)
         self.addCleanup(lambda: child.stdin.closed or child.stdin.close())
@@ -286,12 +225,12 @@ class TestCrowds(webui.DeviceTestCase):
         head and nothing more, and each one the server ends is opened again at once: the operator's small
         reads and the banks and the stills are all served, whole (before: 503, "each of which moved within
         2 s"). Every count goes back once the crowd has gone."""
-        crowd = self.child("--renewing", self.http, CROWD, SCREENS + "," + MASTERS)
+        crowd = self.child("--crowd", self.http, SCREENS + "," + MASTERS, CROWD, "heads", script=bounds.__file__)
         reads = self.operate(15)
-        opened = self.end(crowd)
-        sys.stderr.write("the crowd opened %s connections\n" % opened)
+        again = self.end(crowd)
+        sys.stderr.write("the crowd asked again %s times\n" % again)
         self.assert_served(reads, "600 renewed non-readers")
-        self.assertGreater(int(opened), CROWD)
+        self.assertGreater(int(again), 0)
         self.counts_back()
 
     def test_2_a_crowd_that_reads_slowly(self):
@@ -445,9 +384,7 @@ class TestCrowds(webui.DeviceTestCase):
 
 
 if __name__ == "__main__":
-    if sys.argv[1:2] == ["--renewing"]:
-        renewing(int(sys.argv[2]), int(sys.argv[3]), sys.argv[4].split(","))
-    elif sys.argv[1:2] == ["--slow"]:
+    if sys.argv[1:2] == ["--slow"]:
         slow_crowd(int(sys.argv[2]), int(sys.argv[3]), sys.argv[4], int(sys.argv[5]))
     elif sys.argv[1:2] == ["--streams"]:
         streams(int(sys.argv[2]), int(sys.argv[3]))

@@ -432,8 +432,8 @@ test('answerWaitMs: a read waits for room in the order they came, reads of one i
     + `and none stood still for ${LIMITS.answerStall / 1000} s nor was under way for ${LIMITS.answerLongMs / 1000} s within the ${LIMITS.answerWaitMs / 1000} s it waited$`));
   assert.deepStrictEqual(second.error.headers, { 'Retry-After': String(Math.ceil(LIMITS.answerWaitMs / 1000)) });
   // Said in the log, once a minute at most, with the count.
-  assert.deepStrictEqual(logged.filter((line) => /large reads? refused/.test(line)).map((line) => line.slice(0, 60)),
-    ['web server: 1 large read refused (503 "too many answers wait']);
+  assert.deepStrictEqual(logged.filter((line) => /large reads? refused/.test(line)).map((line) => line.slice(0, 87)),
+    ['web server: 1 large read refused (503), the last: too many answers waiting to be sent: ']);
   assert.strictEqual(device.reads, reads + 1);
   again.share.give();
   assert.strictEqual(room.used, ROOM / 2);

@@ -12,7 +12,7 @@
 // device, one answer held, handed on to one a turn. Refusals are logged at
 // most once a minute with their count.
 
-import { HttpError } from './errors.js';
+import { HttpError, Refusals } from './errors.js';
 
 /**
  * @typedef {import('node:net').Socket} Socket
@@ -56,8 +56,7 @@ import { HttpError } from './errors.js';
  */
 
 const FULL = 'too many answers waiting to be sent';
-// Refusals are logged at most this often.
-const REFUSALS_LOG_MS = 60 * 1000;
+
 
 // A look runs once the loop has taken the I/O that waited: after the worker
 // itself stood still on a loaded machine, an answer its client took meanwhile
@@ -91,10 +90,7 @@ class AnswerRoom {
     this.longMs = longMs;
     this.waitMs = waitMs;
     this.timers = timers;
-    this.now = now;
-    this.log = log;
-    // Refusals not yet logged, and when the last line went.
-    this.refusals = { unsaid: 0, saidAt: -Infinity };
+    this.refusals = new Refusals('large read', log, now);
     this.used = 0;
     // The most held at once since the last look at it (the collection's threshold).
     this.peak = 0;
@@ -151,11 +147,10 @@ class AnswerRoom {
         gone: () => this.leave(joined, member, new HttpError(503, 'the connection closed')) };
       member.timer = this.timers.set(() => {
         this.counts.refused += 1;
-        this.refusals.unsaid += 1;
-        this.sayRefusals();
-        this.leave(joined, member, new HttpError(503, `${FULL}: the answers held fill the room (${this.used} bytes of ${this.limit}) `
-          + `and none stood still for ${this.stallMs / 1000} s nor was under way for ${this.longMs / 1000} s within the ${this.waitMs / 1000} s it waited`,
-        { 'Retry-After': String(Math.ceil(this.waitMs / 1000)) }));
+        const words = `${FULL}: the answers held fill the room (${this.used} bytes of ${this.limit}) `
+          + `and none stood still for ${this.stallMs / 1000} s nor was under way for ${this.longMs / 1000} s within the ${this.waitMs / 1000} s it waited`;
+        this.refusals.add(words);
+        this.leave(joined, member, new HttpError(503, words, { 'Retry-After': String(Math.ceil(this.waitMs / 1000)) }));
       }, this.waitMs);
       socket.once('close', member.gone);
       group.members.push(member);
@@ -382,20 +377,6 @@ class AnswerRoom {
       this.look = null;
       this.soon = false;
     }
-  }
-
-  // Logs the refusals not said yet, once REFUSALS_LOG_MS has passed since the last line.
-  sayRefusals() {
-    const { refusals } = this;
-    const now = this.now();
-    if (refusals.unsaid === 0 || now - refusals.saidAt < REFUSALS_LOG_MS) return;
-    const n = refusals.unsaid;
-    const since = refusals.saidAt === -Infinity ? '' : ` in the last ${Math.round((now - refusals.saidAt) / 1000)} s`;
-    this.log(`web server: ${n} large read${n === 1 ? '' : 's'} refused (503 "${FULL}")${since}: the answers held filled the room `
-      + `(${this.limit} bytes) and none stood still for ${this.stallMs / 1000} s nor was under way for ${this.longMs / 1000} s `
-      + `within the ${this.waitMs / 1000} s each waited`);
-    refusals.unsaid = 0;
-    refusals.saidAt = now;
   }
 
   stats() {

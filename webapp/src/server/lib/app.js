@@ -546,8 +546,8 @@ class WebApp {
     this.uploads.startSweeping();
     // The refusals of the room and of the streams said with the connections' (once a minute at most).
     this.connections.onCheck = () => {
-      this.answers.sayRefusals();
-      this.hub.sayRefusals();
+      this.answers.refusals.say();
+      this.hub.refusals.say();
     };
     this.connections.start();
   }

@@ -48,7 +48,7 @@
 // listener stays for good.
 
 import fs from 'node:fs';
-import { SocketLog } from './errors.js';
+import { Refusals, SocketLog } from './errors.js';
 import { LIMITS } from './limits.js';
 
 /**
@@ -100,8 +100,6 @@ const PLACE_WAIT_MS = LIMITS.placeWaitMs;
 // An answer the system takes whole at once (its buffers are larger).
 const SMALL_ANSWER = 64 << 10;
 const CHECK_MS = 1000;
-// Refusals for want of a place are logged at most this often.
-const REFUSALS_LOG_MS = 60 * 1000;
 // A refused connection is kept this long at most for its client to read the
 // refusal, and so many at once (those beyond are closed with it at once).
 const REFUSED_LINGER_MS = 1000;
@@ -256,8 +254,7 @@ class Connections {
     // answer still) and outlasted (its answer under way past longMs);
     // refused for want of a place, after their wait or with the lobby full.
     this.ended = { evicted: 0, refused: 0, waiting: 0, head: 0, body: 0, answer: 0, crowded: 0, outlasted: 0 };
-    // Refusals not yet logged, the words of the last, and when the last line went.
-    this.refusals = { unsaid: 0, words: '', saidAt: -Infinity };
+    this.refusals = new Refusals('new connection', log, now);
     // Refused connections kept for their clients to read the refusal.
     this.lingering = 0;
     /** @type {(() => void) | null} While draining: called once no connection is left. */
@@ -446,9 +443,7 @@ class Connections {
   refuse(entry, now, why) {
     const { socket } = entry;
     this.ended.refused += 1;
-    this.refusals.unsaid += 1;
-    this.refusals.words = why;
-    this.sayRefusals(now);
+    this.refusals.add(`no place for a new connection${why}`);
     this.release(socket);
     const first = entry.requests[0];
     if ((first && first.res.headersSent) || !socket.writable) {
@@ -469,21 +464,6 @@ class Connections {
       clearTimeout(timer);
       this.lingering -= 1;
     });
-  }
-
-  /**
-   * Logs the refusals not said yet, once REFUSALS_LOG_MS has passed since
-   * the last line, with the words of the last.
-   * @param {number} now
-   */
-  sayRefusals(now) {
-    const { refusals } = this;
-    if (refusals.unsaid === 0 || now - refusals.saidAt < REFUSALS_LOG_MS) return;
-    const n = refusals.unsaid;
-    const since = refusals.saidAt === -Infinity ? '' : ` in the last ${Math.round((now - refusals.saidAt) / 1000)} s`;
-    this.log(`web server: ${n} new connection${n === 1 ? '' : 's'} refused (503)${since}, the last: no place for a new connection${refusals.words}`);
-    refusals.unsaid = 0;
-    refusals.saidAt = now;
   }
 
   /**
@@ -739,7 +719,7 @@ class Connections {
     const now = this.now();
     for (const entry of [...this.open.values()]) this.checkOne(entry, now);
     this.settle();
-    this.sayRefusals(now);
+    this.refusals.say();
     this.onCheck();
   }
 

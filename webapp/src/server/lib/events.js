@@ -27,7 +27,7 @@
 // refused, 400 with what is wrong.
 
 import crypto from 'node:crypto';
-import { HttpError } from './errors.js';
+import { HttpError, Refusals } from './errors.js';
 import { LIMITS } from './limits.js';
 
 /**
@@ -43,8 +43,6 @@ import { LIMITS } from './limits.js';
  * @property {number} openedAt when it took its place
  */
 
-// Refusals of a stream are logged at most this often.
-const REFUSALS_LOG_MS = 60 * 1000;
 
 /** @param {string} prefix */
 function canonicalPrefix(prefix) {
@@ -95,11 +93,9 @@ class EventHub {
     this.lateMs = lateMs;
     this.clock = clock;
     this.tenureMs = tenureMs;
-    this.log = log;
     // Since the start: streams ended for a newcomer's place, newcomers refused.
     this.counts = { given: 0, refused: 0 };
-    // Refusals not yet logged, the words of the last, and when the last line went.
-    this.refusals = { unsaid: 0, words: '', saidAt: -Infinity };
+    this.refusals = new Refusals('event stream', log, () => clock.now());
     // The beats sent, newest last: those a write may name without being late.
     /** @type {number[]} */
     this.beats = [];
@@ -179,22 +175,8 @@ class EventHub {
     const words = `too many event streams: all ${this.streamLimit} took their places within the last ${this.tenureMs / 1000} s; `
       + `the one that came first gives way to a new one in ${wait} s`;
     this.counts.refused += 1;
-    this.refusals.unsaid += 1;
-    this.refusals.words = words;
-    this.sayRefusals();
+    this.refusals.add(words);
     throw new HttpError(503, words, { 'Retry-After': String(wait) });
-  }
-
-  // Logs the refusals not said yet, once REFUSALS_LOG_MS has passed since the last line.
-  sayRefusals() {
-    const { refusals } = this;
-    const now = this.clock.now();
-    if (refusals.unsaid === 0 || now - refusals.saidAt < REFUSALS_LOG_MS) return;
-    const n = refusals.unsaid;
-    const since = refusals.saidAt === -Infinity ? '' : ` in the last ${Math.round((now - refusals.saidAt) / 1000)} s`;
-    this.log(`web server: ${n} event stream${n === 1 ? '' : 's'} refused (503)${since}, the last: ${refusals.words}`);
-    refusals.unsaid = 0;
-    refusals.saidAt = now;
   }
 
   /**

@@ -310,7 +310,7 @@ const NOT_BOUNDS = {
   CHECK_MS: ['pace', 'how often the connections\' rules are checked (lib/connections.js)'],
   HEAD_CHECK_MS: ['pace', 'how often Node checks the heads\' time (lib/app.js)'],
   SMALL_ANSWER: ['work', 'an answer the system takes whole at once: below it a connection\'s last answer is not waited for beyond waitingMs (lib/connections.js)'],
-  REFUSALS_LOG_MS: ['said', 'how often the refusals for want of a place are logged at most'],
+  REFUSALS_LOG_MS: ['said', 'how often the refusals of one kind (connections, large reads, streams) are logged at most (lib/errors.js)'],
   REFUSED_LINGER_MS: ['said', 'how long a refused connection is kept for its client to read the refusal'],
   REFUSED_LINGERING: ['said', 'refused connections kept so at once; those beyond are closed with their refusal at once'],
   LOBBY_DESCRIPTORS: ['own', 'descriptors a seat of the lobby takes (its socket)'],
