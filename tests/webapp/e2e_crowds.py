@@ -255,7 +255,6 @@ class TestCrowds(webui.DeviceTestCase):
         reads = Reads(self.http)
         for _ in range(8):
             reads.read(SCREENS, "screens")
-            time.sleep(1)
         cut = self.end(crowd)
         served = reads.served("screens")
         sys.stderr.write("six slow readers: the operator's reads of the screen presets (served, asked, longest s): %s; "
