@@ -32,11 +32,11 @@
 // the longest first; then one waiting for its next request, answered
 // longest ago. An event stream, and a connection whose request waits for the
 // device, for room or for its body, never give way. A request whose answer
-// is small (answerSmall) needs no place: it is served in the lobby too. A newcomer still waiting
-// at the end of its wait is refused, 503 with what held the places, and the
-// refusals are logged at most once a minute with their count. The places
-// (and the lobby's seats) are fewer than the table's when the process's
-// descriptors would not hold them (said once).
+// is small (answerSmall) needs no place: it is served in the lobby too. A
+// newcomer still waiting at the end of its wait is refused, 503 with what
+// held the places, and the refusals are logged at most once a minute with
+// their count. The places (and the lobby's seats) are fewer than the
+// table's when the process's descriptors would not hold them (said once).
 //
 // Pipelining: the requests of a connection run one after the other, each
 // once the answer before it has gone, so they are answered in order, one
@@ -77,7 +77,7 @@ import { LIMITS } from './limits.js';
  * @property {number} tail what its last answers sent, while it waits
  * @property {number | null} headFrom when a check first saw bytes of its next head
  * @property {number} movedAt when its answers last moved, or had nothing waiting
- * @property {number | null} writtenFrom when a look first saw its present answer written (null before)
+ * @property {number | null} writtenFrom when its present answer's head was written (null before)
  * @property {boolean} filled the system has held back some of its present answer: what it takes from then is read
  * @property {boolean} seated it has a place (else it waits in the lobby)
  * @property {Request | null} last the request it ends with: nothing behind it runs
