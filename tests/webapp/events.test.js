@@ -84,13 +84,21 @@ test('with every place taken, a new stream takes the place of the oldest past it
   t.after(() => replacing.close());
   await replacing.until((e) => e.event === 'hello');
   await hold[1].until(null);
+  // One closed and another opened in its place: that one keeps the place's time.
+  const left = app.hub.streams.get(/** @type {any} */ (hold[5].events.find((e) => e.event === 'hello')).data.id);
+  hold[5].close();
+  await until(() => app.hub.count === LIMITS.streams - 1, 'the stream left', () => String(app.hub.count));
+  const again = events(port, [P]);
+  t.after(() => again.close());
+  const againId = /** @type {any} */ (await again.until((e) => e.event === 'hello')).data.id;
+  assert.strictEqual(app.hub.streams.get(againId)?.openedAt, left?.openedAt);
   // Past it: the oldest ends (its browser opens it again by itself) and the newcomer is served.
   clock.advance(1500);
   const newcomer = events(port, [LABEL]);
   t.after(() => newcomer.close());
   await newcomer.until((e) => e.event === 'device');
   await hold[0].until(null);
-  assert.strictEqual(hold.slice(2).some((s) => s.ended), false);
+  assert.strictEqual(hold.some((s, n) => n >= 2 && n !== 5 && s.ended), false);
   // The next goes to the one that took its place first of those left: the
   // replacing stream, which kept the one it replaced's time.
   clock.advance(10);

@@ -5,13 +5,14 @@
 // stream holds at most `backlogLimit` bytes its browser has not taken: past
 // that it is ended (its browser opens it again and reads what it shows
 // anew). Prefixes are indexed, so a change costs the depth of its path.
-// With every place taken, a new stream takes the place of the one opened
-// longest ago, once that one has had it for `tenureMs` (a browser's stream
-// so ended opens again by itself): a stream is ended for another at most
-// once a tenure, and a newcomer waits at most a tenure for a place,
-// whatever the streams that hold them do. One that finds none past it is
-// refused, 503 saying when one will be, and the refusals are logged at most
-// once a minute with their count.
+// With every place taken, a new stream takes the place held longest, once
+// it has been held for `tenureMs` (a browser's stream so ended opens again
+// by itself); a place's time runs until it is given to a newcomer so, so
+// that streams closed and opened again, or replaced (after=), keep theirs:
+// a stream is ended for another at most once a tenure, and streams that
+// hold every place cannot keep them young. A newcomer that finds none past
+// it is refused, 503 saying when one will be, and the refusals are logged at
+// most once a minute with their count.
 //
 // A page whose subscriptions change opens a new stream naming the one it
 // replaces (after=<id>): the old one then gets "handover" and ends, so every
@@ -96,6 +97,9 @@ class EventHub {
     // Since the start: streams ended for a newcomer's place, newcomers refused.
     this.counts = { given: 0, refused: 0 };
     this.refusals = new Refusals('event stream', log, () => clock.now());
+    // The times of the places streams left, oldest first: a newcomer that takes a free place keeps the oldest.
+    /** @type {number[]} */
+    this.freed = [];
     // The beats sent, newest last: those a write may name without being late.
     /** @type {number[]} */
     this.beats = [];
@@ -207,10 +211,13 @@ class EventHub {
     if (res.socket) res.socket.setNoDelay(true);
     const id = crypto.randomBytes(12).toString('hex');
     const previous = after ? this.streams.get(after) : null;
-    // One that replaces another keeps its place's time: no stream renews its own.
+    // A place keeps its time until it is given to a newcomer: one that
+    // replaces another keeps the other's, one that takes a place another
+    // left keeps the oldest of those left. No stream renews its place by
+    // closing and opening again.
+    const openedAt = previous ? previous.openedAt : giver || this.freed.length === 0 ? this.clock.now() : this.freed.shift();
     /** @type {Stream} */
-    const stream = { id, res, prefixes: list, pending: [], pendingBytes: 0, ended: false,
-      openedAt: previous ? previous.openedAt : this.clock.now() };
+    const stream = { id, res, prefixes: list, pending: [], pendingBytes: 0, ended: false, openedAt: /** @type {number} */ (openedAt) };
     if (previous) this.handOver(previous);
     this.streams.set(id, stream);
     for (const prefix of list) {
@@ -232,19 +239,28 @@ class EventHub {
     return stream;
   }
 
-  /** @param {Stream} stream */
+  /**
+   * Whether it still held its place.
+   * @param {Stream} stream
+   */
   unregister(stream) {
-    if (this.streams.get(stream.id) !== stream) return;
+    if (this.streams.get(stream.id) !== stream) return false;
     this.streams.delete(stream.id);
     for (const prefix of stream.prefixes) {
       const set = this.index.get(prefix);
       if (set && set.delete(stream) && set.size === 0) this.index.delete(prefix);
     }
+    return true;
   }
 
+  // A stream that ended: its place is left with its time (the oldest kept first, a place's each at most).
   /** @param {Stream} stream */
   remove(stream) {
-    this.unregister(stream);
+    if (this.unregister(stream)) {
+      const at = this.freed.findIndex((time) => time > stream.openedAt);
+      this.freed.splice(at < 0 ? this.freed.length : at, 0, stream.openedAt);
+      if (this.freed.length > this.streamLimit) this.freed.pop();
+    }
     stream.pending = [];
     stream.pendingBytes = 0;
   }

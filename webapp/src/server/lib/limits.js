@@ -210,7 +210,7 @@ const TABLE = {
     protects: 'the worker\'s memory and time', test: 'events.test.js: streams are bounded in number: 503 above, room again once one ends',
   },
   streamTenureMs: {
-    value: 20 * 1000, rule: 'a stream keeps its place this long at least (one that replaces another, after=, keeps the other\'s time); then it gives way to a new stream when every place is taken, the oldest first: a stream is ended for another at most once a tenure, and a new one waits a tenure at most, whatever the streams that hold the places do',
+    value: 20 * 1000, rule: 'a stream keeps its place this long at least; then it gives way to a new stream when every place is taken, the place held longest first; a place\'s time runs until it is so given (a stream that replaces another, after=, keeps the other\'s; one that takes a place another left, the oldest left): a stream is ended for another at most once a tenure, and streams that hold every place cannot keep them young by closing and opening again',
     protects: 'a page\'s event stream against streams that hold every place', test: 'events.test.js: with every place taken, a new stream takes the place of the oldest past its tenure; before, 503 saying when',
   },
   streamPaths: {
