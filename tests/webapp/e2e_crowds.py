@@ -173,11 +173,7 @@ class Reads:
 
 
 class TestCrowds(webui.DeviceTestCase):
-    @classmethod
-    def environment(cls, session):
-        cls.stats_file = os.path.join(session.home, "web-stats.json")
-        return {"DRX_WEB_STATS": cls.stats_file}
-
+    environment = classmethod(bounds.TestBounds.environment.__func__)
     stats = connections.TestConnections.stats
     counts_back = connections.TestConnections.counts_back
     information = bounds.TestBounds.information

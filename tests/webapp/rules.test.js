@@ -197,7 +197,15 @@ async function appRoom(t, appOptions = {}, values = {}) {
   };
   /** @param {{ share: any, error: any }} state */
   const how = (state) => (state.share ? 'held' : state.error ? state.error.status : 'waiting');
-  return { ...s, room: app.answers, clock, ended, device, socket, written, taking, still, take, settle, advance, how };
+  // The room filled by reads of a quarter of it each, one a connection: the connections.
+  const quarters = async (/** @type {string[]} */ names) => {
+    const sockets = names.map(socket);
+    const reads = sockets.map((fake) => take(LIMITS.answerRoom / 4, fake));
+    await settle();
+    assert.deepStrictEqual(reads.map(how), names.map(() => 'held'));
+    return sockets;
+  };
+  return { ...s, room: app.answers, clock, ended, device, socket, written, taking, still, take, settle, advance, how, quarters };
 }
 
 test('answerRoom: large answers take room until their last byte is taken', async (t) => {
@@ -271,15 +279,12 @@ test('answerSmall: small answers never wait', async (t) => {
 });
 
 test('answerStall: answers standing still make room after their stall, the longest still first, as many as make it', async (t) => {
-  const { room, ended, socket, written, taking, still, take, settle, advance, how } = await appRoom(t);
+  const { room, ended, socket, written, taking, still, take, settle, advance, how, quarters } = await appRoom(t);
   const ROOM = LIMITS.answerRoom;
   const quarter = ROOM / 4;
   // The room full: a and b written, the system taking none of them since
   // (b 300 ms after a); c is read by its client; d waits for the device.
-  const [a, b, c, d] = ['a', 'b', 'c', 'd'].map(socket);
-  const reads = [a, b, c, d].map((s) => take(quarter, s));
-  await settle();
-  assert.deepStrictEqual(reads.map(how), ['held', 'held', 'held', 'held']);
+  const [a, b, c, d] = await quarters(['a', 'b', 'c', 'd']);
   written(a);
   await advance(300);
   written(b);
@@ -348,15 +353,12 @@ test('answerStall: answers standing still make room after their stall, the longe
 });
 
 test('answerLongMs: when none stands still, the answers under way longest make room, never one under way less', async (t) => {
-  const { room, ended, socket, taking, still, take, settle, advance, how } = await appRoom(t);
+  const { room, ended, socket, taking, still, take, advance, how, quarters } = await appRoom(t);
   const ROOM = LIMITS.answerRoom;
   const quarter = ROOM / 4;
   // The room full of answers read steadily (slowly): a from the start, b and c
   // a second later, d the device has not given yet.
-  const [a, b, c, d] = ['a', 'b', 'c', 'd'].map(socket);
-  const reads = [a, b, c, d].map((s) => take(quarter, s));
-  await settle();
-  assert.deepStrictEqual(reads.map(how), ['held', 'held', 'held', 'held']);
+  const [a, b, c, d] = await quarters(['a', 'b', 'c', 'd']);
   taking(a);
   await advance(1000);
   taking(b);
