@@ -35,7 +35,8 @@ function events(port, prefixes, query = '') {
   /** @type {EventStream} */
   const stream = /** @type {any} */ ({ events: [], waiters: [], status: undefined, ended: false });
   const list = prefixes.map((p) => 'path=' + encodeURIComponent(p)).join('&');
-  stream.req = http.get({ host: '127.0.0.1', port, path: '/api/events?' + list + query,
+  // A connection of its own, as a browser's stream has (one the server ended is never taken again).
+  stream.req = http.get({ host: '127.0.0.1', port, path: '/api/events?' + list + query, agent: false,
     headers: { Host: `127.0.0.1:${port}` } }, (res) => {
     stream.status = res.statusCode;
     let buffer = '';
@@ -159,8 +160,8 @@ function servedSocket(app, name, begun = true) {
     },
     resetAndDestroy() { fake.destroy(); } });
   app.connections.add(/** @type {any} */ (fake));
-  // Its answer: it ends once this emits 'close'.
-  const res = new EventEmitter();
+  // Its answer: it ends once this emits 'close'; its head goes once the system takes some of it (writtenTo).
+  const res = Object.assign(new EventEmitter(), { headersSent: false });
   if (begun) app.connections.begin(/** @type {any} */ ({ socket: fake, complete: true }), /** @type {any} */ (res), () => {});
   return Object.assign(fake, { res });
 }
@@ -169,6 +170,7 @@ function servedSocket(app, name, begun = true) {
 function writtenTo(fake) {
   fake.bytesWritten += 150 << 10;
   fake.writableLength = 16 << 10;
+  fake.res.headersSent = true;
 }
 
 /** @param {ReturnType<typeof servedSocket>} fake */

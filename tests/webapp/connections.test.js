@@ -6,7 +6,6 @@
 // waiting to be sent bounded; places given so that connections that wait
 // cannot take every one.
 
-import test from 'node:test';
 import assert from 'node:assert';
 import fs from 'node:fs';
 import net from 'node:net';
@@ -14,12 +13,13 @@ import path from 'node:path';
 import { leaveUploadRoom, servedSocket, setup, events, takes, writtenTo } from './app_fixture.js';
 import { request } from './http_request.js';
 import { answersOf, connection, requestText } from './raw_http.js';
-import { until } from './server_process.js';
+import { boundedTest as test, until } from './server_process.js';
 import { LIMITS } from '../../webapp/src/server/lib/limits.js';
 import { FakeClock } from './fake_clock.js';
 
 const LABEL = 'DeviceObject/system/@props/label';
 const BIG = 'DeviceObject/system/@props/big';
+const MiB = 1 << 20;
 // The rules are the table's, on the test's clock. Node's own time-outs of a
 // head and of a kept-alive connection run on the machine's: short for the
 // tests that wait for them to end a connection (their rows' test has the
@@ -432,7 +432,7 @@ test('the answers\' bytes go to clients that read: 200 that never read cannot ke
   assert.ok(s.app.connections.stats().ended.crowded >= 2, JSON.stringify(s.app.connections.stats()));
 });
 
-test('the answers waiting to be sent are bounded in bytes: beside readers a read waits, then 503; readers that stop give way after the stall', async (t) => {
+test('the answers waiting to be sent are bounded in bytes: a read waits for room, given it by readers that stop after the stall, then by those under way longest', async (t) => {
   // Four answers fill the room: each larger than the system takes at once and than a part read.
   const value = 'a'.repeat(LIMITS.answerRoom / 4 - 1024);
   const s = await clocked(t, {}, { [BIG]: value });
@@ -440,86 +440,103 @@ test('the answers waiting to be sent are bounded in bytes: beside readers a read
   const asked = () => s.bridge.requests.filter((r) => r.path === BIG).length;
   // Its size learned: each read holds it from its start.
   assert.strictEqual((await request(s.port, { route, agent: false })).status, 200);
-  /** @type {{ socket: net.Socket, got: number, want: number, cut: boolean }[]} */
+  /** @type {{ socket: net.Socket, server: net.Socket | null, got: number, want: number, cut: boolean }[]} */
   const readers = [];
   t.after(() => readers.forEach((reader) => reader.socket.destroy()));
-  for (let n = 1; n <= 4; n += 1) {
+  const began = s.clock.now();
+  const reader = async () => {
+    const before = asked();
     const socket = net.connect({ port: s.port, host: '127.0.0.1' });
-    const reader = { socket, got: 0, want: 0, cut: false };
-    socket.on('error', () => { reader.cut = true; });
+    /** @type {{ socket: net.Socket, server: net.Socket | null, got: number, want: number, cut: boolean }} */
+    const one = { socket, server: null, got: 0, want: 0, cut: false };
+    s.app.server.once('connection', (/** @type {net.Socket} */ server) => { one.server = server; });
+    socket.on('error', () => { one.cut = true; });
+    socket.on('close', () => { if (one.got < value.length) one.cut = true; });
     socket.on('data', (chunk) => {
-      reader.got += chunk.length;
-      if (reader.got >= reader.want) socket.pause();
+      one.got += chunk.length;
+      if (one.got >= one.want) socket.pause();
     });
     socket.pause();
     socket.write(requestText(s.port, 'GET', route));
-    readers.push(reader);
-    await until(() => asked() === n + 1 && s.app.answers.used >= n * value.length, 'the answer held', () => String(s.app.answers.used));
-  }
+    readers.push(one);
+    await until(() => asked() === before + 1 && one.server !== null && one.server.writableLength > 0, 'the answer held and written', () => String(s.app.answers.used));
+  };
+  for (let n = 1; n <= 4; n += 1) await reader();
   const held = () => [...s.app.answers.holding].flatMap((hold) => [...hold.sockets]);
   const taken = (/** @type {net.Socket} */ socket) => socket.bytesWritten - socket.writableLength;
   await until(() => held().length === 4 && held().every((socket) => socket.writableLength > 0), 'the answers written as far as the system takes', () => '');
-  // A second of the test's clock: each client reads, 64 KiB at a time,
-  // until the system has taken more of its answer.
-  const second = async () => {
-    const sockets = held();
-    const before = sockets.map(taken);
-    const more = () => sockets.every((socket, n) => taken(socket) > before[n]);
-    while (!more()) {
-      for (const reader of readers) {
-        if (reader.got < reader.want) continue;
-        reader.want = reader.got + (64 << 10);
-        reader.socket.resume();
-      }
+  // The system's fill seen: no reading.
+  s.advance(0);
+  // Half a second of the test's clock: each client still reading reads, 64
+  // KiB at a time, until the system has taken more of its answer, or it
+  // has read a MiB (the system takes more only once half of what it holds
+  // has gone, which may be more): so the answers last the test's seconds,
+  // however fast the machine, and none stands still for a stall.
+  const step = async () => {
+    const reading = readers.filter((one) => one.want !== -1 && !one.cut && one.got < value.length);
+    const before = reading.map((one) => ({ taken: taken(/** @type {net.Socket} */ (one.server)), got: one.got }));
+    const deadline = Date.now() + 60000;
+    const done = (/** @type {typeof readers[0]} */ one, /** @type {number} */ n) => one.cut || one.got >= value.length
+      || taken(/** @type {net.Socket} */ (one.server)) > before[n].taken || one.got - before[n].got >= MiB;
+    while (!reading.every(done)) {
+      if (Date.now() > deadline) assert.fail(`the readers read nothing more in a minute: ${JSON.stringify(readers.map((r) => r.got))}`);
+      reading.forEach((one, n) => {
+        if (one.got < one.want || done(one, n)) return;
+        one.want = one.got + (64 << 10);
+        one.socket.resume();
+      });
       await new Promise((resolve) => setTimeout(resolve, 1));
     }
-    s.advance(1000);
+    s.advance(500);
+    await new Promise((resolve) => setImmediate(resolve));
   };
-  s.advance(0);
-  // Their clients read: a read waits for room, and is refused at its time, the device not asked.
-  let settled = false;
-  const late = request(s.port, { route, agent: false }).finally(() => { settled = true; });
-  await until(() => s.app.answers.waiters === 1, 'the read waiting for room', () => '');
-  for (let n = 0; n < LIMITS.answerWaitMs / 1000 - 1; n += 1) await second();
-  await new Promise((resolve) => setTimeout(resolve, 20));
-  assert.strictEqual(settled, false);
-  await second();
-  const refused = await late;
-  assert.strictEqual(refused.status, 503, refused.text.slice(0, 200));
-  assert.match(refused.text, /too many answers waiting to be sent/);
-  assert.strictEqual(refused.headers['retry-after'], String(Math.ceil(LIMITS.answerWaitMs / 1000)));
-  assert.strictEqual(asked(), 5);
-  assert.strictEqual(s.app.connections.stats().ended.crowded, 0);
-  // They stop, having read a part each: a read waits for its room until
-  // their answers have stood still for the stall, then one of them is ended for it.
-  for (const reader of readers) reader.want = reader.got;
-  s.advance(0);
+  // One stops, having read a part: a read waits for its room until that
+  // answer has stood still for the stall, then it is ended for it.
+  await step();
+  readers[0].want = -1;
+  await step();
   const stopped = s.clock.now();
   /** @type {any} */
   let answered = null;
-  const again = request(s.port, { route, agent: false }).then((answer) => { answered = answer; });
+  const first = request(s.port, { route, agent: false }).then((answer) => { answered = answer; });
   await until(() => s.app.answers.waiters === 1, 'the read waiting for room', () => '');
-  // The clock on, 100 ms at a time, each step once the loop has taken what waited.
-  while (answered === null && s.app.answers.waiters === 1 && s.clock.now() - stopped < LIMITS.answerWaitMs) {
-    s.advance(100);
-    await new Promise((resolve) => setImmediate(resolve));
-  }
-  await again;
-  const whole = /** @type {any} */ (answered);
-  assert.strictEqual(whole.status, 200, whole.text.slice(0, 200));
-  assert.strictEqual(whole.json.value.length, value.length);
-  assert.ok(s.clock.now() - stopped >= LIMITS.answerStall, `given room ${s.clock.now() - stopped} ms after they stopped`);
+  while (answered === null && s.clock.now() - began < LIMITS.answerLongMs - 500) await step();
+  await first;
+  assert.strictEqual(answered.status, 200, answered.text.slice(0, 200));
+  assert.strictEqual(answered.json.value.length, value.length);
+  assert.ok(s.clock.now() - stopped >= LIMITS.answerStall, `given room ${s.clock.now() - stopped} ms after it stopped`);
   assert.strictEqual(s.app.connections.stats().ended.crowded, 1);
-  // Read on, the others have their whole answers; the one ended was cut.
-  for (const reader of readers) {
-    reader.want = Infinity;
-    reader.socket.on('close', () => { if (reader.got < value.length) reader.cut = true; });
-    reader.socket.resume();
+  // Cut: its client sees it once it reads again.
+  readers[0].want = Infinity;
+  readers[0].socket.resume();
+  await until(() => readers[0].cut, 'the reader that stopped cut', () => String(readers[0].got));
+  readers[0].want = -1;
+  // The others read on, and a fifth takes the room left: a read waits until
+  // the first of them has been under way answerLongMs, never before, and
+  // that one is ended for it.
+  await reader();
+  answered = null;
+  const second = request(s.port, { route, agent: false }).then((answer) => { answered = answer; });
+  await until(() => s.app.answers.waiters === 1, 'the read waiting for room', () => '');
+  while (s.clock.now() - began < LIMITS.answerLongMs - 500) await step();
+  await new Promise((resolve) => setTimeout(resolve, 20));
+  assert.strictEqual(answered, null);
+  assert.strictEqual(s.app.connections.stats().ended.outlasted, 0);
+  while (answered === null && s.clock.now() - began < LIMITS.answerLongMs + 1000) await step();
+  await second;
+  const given = /** @type {any} */ (answered);
+  assert.strictEqual(given.status, 200, given.text.slice(0, 200));
+  assert.strictEqual(s.app.connections.stats().ended.outlasted, 1);
+  // Read on, the others have their whole answers.
+  for (const one of readers.slice(1)) {
+    one.want = Infinity;
+    one.socket.resume();
   }
-  await until(() => readers.every((reader) => reader.cut || reader.got > value.length), 'every reader cut or whole', () => '');
-  assert.strictEqual(readers.filter((reader) => reader.cut).length, 1);
+  await until(() => readers.every((one) => one.cut || one.got > value.length), 'every reader cut or whole', () => '');
+  assert.deepStrictEqual(readers.map((one) => one.cut), [true, true, false, false, false]);
+  assert.strictEqual(asked(), 8);
   // The readers gone, their bytes are given back.
-  for (const reader of readers) reader.socket.destroy();
+  for (const one of readers) one.socket.destroy();
   await until(() => s.app.answers.used === 0, 'the answers\' bytes given back', () => String(s.app.answers.used));
 });
 
@@ -646,7 +663,7 @@ test('a stalled upload gives its place back at its time-out', async (t) => {
   assert.strictEqual(stored.status, 200, stored.text);
 });
 
-test('connections: a newcomer takes the place of the stillest, its answer or its last past the stall; 503 when every one moves', async (t) => {
+test('connections: a newcomer waits in the lobby for the place of the stillest, then the longest under way, then the longest idle; 503 once its wait is over', async (t) => {
   /** @type {string[]} */
   const logged = [];
   const s = await clocked(t, { log: (/** @type {string} */ line) => logged.push(line) });
@@ -654,21 +671,29 @@ test('connections: a newcomer takes the place of the stillest, its answer or its
   const places = app.connections.limit;
   if (places < LIMITS.connections) t.diagnostic(`${places} places: the process's descriptors hold no more`);
   else assert.strictEqual(places, LIMITS.connections);
-  const label = '/api/get?path=' + encodeURIComponent(LABEL);
-  // A newcomer's read; once answered, its connection gone (it asks for its close).
-  const get = async () => {
+  assert.strictEqual(app.connections.lobbyLimit, Math.min(LIMITS.lobby, places));
+  // A newcomer's read of a page (no small read: that needs no place), asked:
+  // `lobby()` once it waits there, `answer` once answered and its
+  // connection gone (it asks for its close).
+  const page = '/';
+  const ask = () => {
     /** @type {net.Socket | null} */
     let mine = null;
     app.server.once('connection', (/** @type {net.Socket} */ socket) => { mine = socket; });
-    const answer = await request(s.port, { route: label, agent: false });
-    await until(() => mine !== null && !app.connections.open.has(mine), 'the newcomer\'s connection gone', () => '');
-    return answer;
+    const answer = request(s.port, { route: page, agent: false }).then(async (got) => {
+      await until(() => mine !== null && !app.connections.open.has(mine), 'the newcomer\'s connection gone', () => '');
+      return got;
+    });
+    const lobby = () => until(() => mine !== null && (app.connections.lobby.get(mine)?.requests.length || 0) > 0,
+      'the newcomer\'s request waiting in the lobby', () => JSON.stringify(app.connections.stats()));
+    return { answer, lobby };
   };
   /**
    * Every place held by a connection of the test's: `state(n)` says what
-   * the nth does (waiting for a request, its answer written and standing
-   * still, or being read); the fakes that were closed, in order.
-   * @param {(n: number) => 'waiting' | 'still' | 'read'} state
+   * the nth does (waiting for a request; asking the device, nothing
+   * written yet; its answer written and standing still; or being read); the
+   * fakes that were closed, in order.
+   * @param {(n: number) => 'waiting' | 'asking' | 'still' | 'read'} state
    */
   const fill = (state) => {
     /** @type {string[]} */
@@ -676,11 +701,11 @@ test('connections: a newcomer takes the place of the stillest, its answer or its
     const fakes = Array.from({ length: places }, (_, n) => {
       const kind = state(n);
       const fake = servedSocket(app, `${kind}${n}`, kind !== 'waiting');
-      if (kind !== 'waiting') writtenTo(fake);
+      if (kind === 'still' || kind === 'read') writtenTo(fake);
       fake.once('close', () => closed.push(fake.name));
       return fake;
     });
-    // What the system took of each seen.
+    // What the system took of each seen: its fill, no reading.
     s.advance(0);
     const readers = fakes.filter((fake) => fake.name.startsWith('read'));
     return { fakes, closed, readers, done: () => fakes.forEach((fake) => fake.destroy()) };
@@ -692,82 +717,128 @@ test('connections: a newcomer takes the place of the stillest, its answer or its
       s.advance(Math.min(left, 500));
     }
   };
-  // Every place waiting for a request: the longest waiting gives way.
+  /** @param {ReturnType<typeof fill>} held @param {string} name a reader that takes a newcomer's place again */
+  const refill = (held, name) => {
+    const fake = servedSocket(app, name);
+    writtenTo(fake);
+    held.readers.push(fake);
+    held.fakes.push(fake);
+  };
+  // Answers written to clients that never read, the newest just now: still
+  // from their start (the system's fill is no reading). A newcomer waits,
+  // and takes the place of the first to stand still past the stall.
+  const fresh = fill(() => 'still');
+  after(fresh, LIMITS.answerStall - 500);
+  const first = ask();
+  await first.lobby();
+  after(fresh, 400);
+  assert.deepStrictEqual(fresh.closed, []);
+  after(fresh, 100);
+  assert.strictEqual((await first.answer).status, 200);
+  assert.deepStrictEqual(fresh.closed, ['still0']);
+  fresh.done();
+  // Every place waiting for a request: one that came within the stall and
+  // sent nothing keeps its place (its request may be on its way), then the
+  // longest waiting gives way.
   const idle = fill(() => 'waiting');
-  assert.strictEqual((await get()).status, 200);
+  const early = ask();
+  await early.lobby();
+  after(idle, LIMITS.answerStall - 500);
+  assert.deepStrictEqual(idle.closed, []);
+  after(idle, 500);
+  assert.strictEqual((await early.answer).status, 200);
   assert.deepStrictEqual(idle.closed, ['waiting0']);
   idle.done();
-  // Every place served, the answers moving (or not written yet): a newcomer is refused, saying why, and logged once.
-  const moving = fill((n) => (n % 2 === 0 ? 'read' : 'still'));
-  moving.fakes.filter((fake) => fake.name.startsWith('still')).forEach((fake) => { fake.writableLength = 0; });
-  after(moving, LIMITS.answerStall);
-  const refused = await get();
-  assert.strictEqual(refused.status, 503);
-  assert.match(refused.text, new RegExp(`no place for a new connection: all ${places} are held by connections being served`));
-  assert.strictEqual(refused.headers['retry-after'], String(Math.ceil(LIMITS.answerStall / 1000)));
-  assert.strictEqual(refused.headers.connection, 'close');
-  assert.strictEqual((await get()).status, 503);
+  // Every place asking the device: a newcomer waits its time, then is
+  // refused, told what held the places, and logged once.
+  const busy = fill(() => 'asking');
+  // A small read needs no place: it is served at once, whoever holds them.
+  assert.strictEqual((await request(s.port, { route: '/api/get?path=' + encodeURIComponent(LABEL), agent: false })).json.value, 'CASTREL');
+  const refused = ask();
+  await refused.lobby();
+  after(busy, LIMITS.placeWaitMs - 500);
+  assert.strictEqual(app.connections.lobby.size, 1);
+  after(busy, 500);
+  const no = await refused.answer;
+  assert.strictEqual(no.status, 503);
+  assert.strictEqual(no.json.error[0].message, `no place for a new connection within ${LIMITS.placeWaitMs / 1000} s: all ${places} are held `
+    + `(${places} requests waiting for the device, for room or for their body)`);
+  assert.deepStrictEqual([no.headers['retry-after'], no.headers.connection], [String(Math.ceil(LIMITS.answerStall / 1000)), 'close']);
   const said = logged.filter((line) => /refused \(503\)/.test(line));
   assert.deepStrictEqual(said.length, 1, logged.join('\n'));
-  assert.match(said[0], new RegExp(`1 new connection refused \\(503\\): all ${places} places were held`));
-  // The next line once a minute has passed, with the count since.
-  after(moving, 60 * 1000 - 500);
+  assert.match(said[0], /^web server: 1 new connection refused \(503\), the last: no place for a new connection within /);
+  busy.done();
+  // Every place being read: a newcomer waits until the first of them has
+  // been written answerLongMs, and takes its place.
+  const reading = fill(() => 'read');
+  const slow = ask();
+  await slow.lobby();
+  after(reading, LIMITS.answerLongMs - 500);
+  assert.deepStrictEqual(reading.closed, []);
+  after(reading, 500);
+  assert.strictEqual((await slow.answer).status, 200);
+  assert.deepStrictEqual(reading.closed, ['read0']);
+  assert.strictEqual(app.connections.stats().ended.outlasted, 1);
+  reading.done();
+  // Another refusal is logged once a minute has passed, with the count since.
+  const asking = fill(() => 'asking');
+  const again = ask();
+  await again.lobby();
+  after(asking, LIMITS.placeWaitMs);
+  assert.strictEqual((await again.answer).status, 503);
   assert.strictEqual(logged.filter((line) => /refused \(503\)/.test(line)).length, 1);
-  after(moving, 500);
-  assert.match(logged[logged.length - 1], /^web server: 1 new connection refused \(503\) in the last 60 s: /);
-  assert.deepStrictEqual(moving.closed, []);
-  moving.done();
-  // Answers standing still: past the stall, whatever their clients read
-  // before, the longest still gives way. still2 stands still from its fill,
-  // read1 from 400 ms later, when its client stops reading.
-  const stopped = fill((n) => (n === 2 ? 'still' : 'read'));
-  after(stopped, 400);
-  stopped.readers = stopped.readers.filter((fake) => fake.name !== 'read1');
-  after(stopped, LIMITS.answerStall - 500);
-  assert.strictEqual((await get()).status, 503);
-  after(stopped, 500);
-  // Each place a newcomer took and left taken again by a reader.
-  const refill = () => {
-    const fake = servedSocket(app, 'again');
-    writtenTo(fake);
-    stopped.readers.push(fake);
-  };
-  assert.strictEqual((await get()).status, 200);
-  assert.deepStrictEqual(stopped.closed, ['still2']);
-  refill();
-  assert.strictEqual((await get()).status, 200);
-  assert.deepStrictEqual(stopped.closed, ['still2', 'read1']);
-  refill();
-  assert.strictEqual((await get()).status, 503);
-  stopped.readers.forEach((fake) => fake.destroy());
-  stopped.done();
-  // A connection waiting for its next request (a page's, kept alive) outlasts
-  // answers that stood still longer, and gives way before those that stood still less.
-  const kept = fill((n) => (n < 3 ? 'still' : 'read'));
-  const [page, longer, shorter] = kept.fakes;
-  after(kept, 1000);
-  // The page's answer goes, and the shorter's client takes a part, half a second later.
-  page.res.emit('close');
-  after(kept, 500);
-  writtenTo(shorter);
-  // Answered within the stall, waiting for its next request, it keeps its place.
-  assert.strictEqual((await get()).status, 503);
-  after(kept, LIMITS.answerStall + 100);
-  assert.strictEqual((await get()).status, 200);
-  assert.deepStrictEqual(kept.closed, [longer.name]);
-  const again = () => {
-    const fake = servedSocket(app, 'again');
-    writtenTo(fake);
-    kept.readers.push(fake);
-  };
-  again();
-  assert.strictEqual((await get()).status, 200);
-  assert.deepStrictEqual(kept.closed, [longer.name, page.name]);
-  again();
-  assert.strictEqual((await get()).status, 200);
-  assert.deepStrictEqual(kept.closed, [longer.name, page.name, shorter.name]);
-  kept.readers.forEach((fake) => fake.destroy());
-  kept.done();
-  assert.deepStrictEqual(app.connections.stats().ended, { evicted: 2, refused: 5, waiting: 0, head: 0, body: 0, answer: 0, crowded: 4 });
+  after(asking, 60 * 1000);
+  assert.match(logged[logged.length - 1], /^web server: 1 new connection refused \(503\) in the last 6\d s, the last: /);
+  asking.done();
+  // In order: the stillest, then the longest under way, then the one
+  // answered longest ago (waiting for its next request, within the stall);
+  // those asking the device never.
+  const mixed = fill((n) => /** @type {const} */ (['still', 'read', 'read'])[n] || 'asking');
+  const [still, long, idle2] = mixed.fakes;
+  after(mixed, LIMITS.answerLongMs - LIMITS.answerStall / 2);
+  // The third's answer goes: it waits for its next request.
+  idle2.res.emit('close');
+  mixed.readers = mixed.readers.filter((fake) => fake !== idle2);
+  after(mixed, LIMITS.answerStall / 2);
+  /** @type {string[]} */
+  const order = [];
+  for (let n = 0; n < 3; n += 1) {
+    assert.strictEqual((await ask().answer).status, 200);
+    order.push(mixed.closed[mixed.closed.length - 1]);
+    refill(mixed, `again${n}`);
+  }
+  assert.deepStrictEqual(order, [still.name, long.name, idle2.name]);
+  mixed.done();
+  assert.deepStrictEqual(app.connections.stats().ended,
+    { evicted: 2, refused: 2, waiting: 0, head: 0, body: 0, answer: 0, crowded: 2, outlasted: 2 });
+  await s.counted(0);
+});
+
+test('lobby: with every seat taken a newcomer takes the seat of the first that sent nothing, else it is refused at once', async (t) => {
+  const s = await clocked(t);
+  const { app } = s;
+  const places = app.connections.limit;
+  const seats = app.connections.lobbyLimit;
+  assert.strictEqual(seats, Math.min(LIMITS.lobby, places));
+  const page = '/';
+  const asking = Array.from({ length: places }, (_, n) => servedSocket(app, `asking${n}`));
+  t.after(() => asking.forEach((fake) => fake.destroy()));
+  const silent = Object.assign(servedSocket(app, 'silent', false), { bytesRead: 0 });
+  const seated = Array.from({ length: seats - 1 }, (_, n) => servedSocket(app, `seated${n}`));
+  assert.strictEqual(app.connections.lobby.size, seats);
+  /** @type {net.Socket | null} */
+  let mine = null;
+  app.server.once('connection', (/** @type {net.Socket} */ socket) => { mine = socket; });
+  const turned = request(s.port, { route: page, agent: false });
+  await until(() => mine !== null && (app.connections.lobby.get(mine)?.requests.length || 0) > 0, 'the newcomer waiting', () => '');
+  assert.strictEqual(silent.destroyed, true);
+  const full = await request(s.port, { route: page, agent: false });
+  assert.strictEqual(full.status, 503);
+  assert.match(full.json.error[0].message, new RegExp(`^no place for a new connection: all ${places} places and the lobby's ${seats} seats are taken$`));
+  seated.forEach((fake) => fake.destroy());
+  s.advance(LIMITS.placeWaitMs);
+  assert.strictEqual((await turned).status, 503);
+  asking.forEach((fake) => fake.destroy());
+  assert.deepStrictEqual(app.connections.stats().ended, { evicted: 1, refused: 2, waiting: 0, head: 0, body: 0, answer: 0, crowded: 0, outlasted: 0 });
   await s.counted(0);
 });

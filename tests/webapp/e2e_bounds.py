@@ -73,32 +73,50 @@ def refused_at_once(sock):
         return False
 
 
-def crowd(port, path, count):
-    """`count` connections, in this process, that ask `path` and never read; each asks again on a new
-    connection as soon as it is cut (seen without reading: POLLRDHUP). Ends once its standard input
-    does, printing how many times the crowd asked again."""
-    request = head(port, "/api/get?path=" + path)
+def more_files(count):
+    """Room for `count` sockets in this process."""
+    soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+    resource.setrlimit(resource.RLIMIT_NOFILE, (max(soft, min(hard, count + 256)), hard))
+
+
+def crowd(port, paths, count, heads=False):
+    """`count` connections, in this process, that ask `paths` in turn and never read (with `heads`, they take
+    the head of their answer and nothing more); each asks again on a new connection as soon as it is cut
+    (seen without reading: POLLRDHUP). Ends once its standard input does, printing how many times the crowd
+    asked again."""
+    more_files(2 * count)
+    requests = [head(port, "/api/get?path=" + path) for path in paths]
     poll, socks = select.poll(), {}
-    again = 0
+    ended = select.POLLRDHUP | select.POLLHUP | select.POLLERR
+    opened = 0
 
     def open_one():
-        sock = silent_reader(port, request)
+        nonlocal opened
+        sock = silent_reader(port, requests[opened % len(requests)])
+        opened += 1
         socks[sock.fileno()] = sock
-        poll.register(sock, select.POLLRDHUP | select.POLLHUP | select.POLLERR)
+        poll.register(sock, ended | (select.POLLIN if heads else 0))
 
     for _ in range(count):
         open_one()
     poll.register(sys.stdin, select.POLLIN | select.POLLHUP)
     print("up", flush=True)
     while True:
-        for fd, _ in poll.poll():
+        for fd, events in poll.poll():
             if fd == sys.stdin.fileno():
-                print(again, flush=True)
+                print(opened - count, flush=True)
                 return
-            poll.unregister(fd)
-            socks.pop(fd).close()
-            again += 1
-            open_one()
+            if events & ended:
+                poll.unregister(fd)
+                socks.pop(fd).close()
+                open_one()
+            else:
+                # Its head, and nothing more from then on.
+                try:
+                    socks[fd].recv(1024)
+                except OSError:
+                    pass
+                poll.modify(fd, ended)
 
 
 def rounds(port, route, count, every_s):
@@ -106,8 +124,7 @@ def rounds(port, route, count, every_s):
     `every_s` seconds (those of the rounds before kept until the server ends them). Prints "up" once the
     first round is open; ends once its standard input does, printing how many rounds it opened."""
     # Room for every connection a round holds.
-    soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
-    resource.setrlimit(resource.RLIMIT_NOFILE, (max(soft, min(hard, 8 * count)), hard))
+    more_files(8 * count)
     request = head(port, route)
     opened, held = 0, []
     poll = select.poll()
@@ -156,7 +173,11 @@ def stoppers(port, path, count, read_bytes, every_s, rate=600 << 10):
                 want = min(65536, read_bytes - reading[sock], allowed - reading[sock])
                 if want <= 0:
                     continue
-                chunk = sock.recv(want)
+                try:
+                    chunk = sock.recv(want)
+                except OSError:
+                    # Cut while it read (its answer under way longest, a read waiting for room).
+                    chunk = b""
                 reading[sock] += len(chunk)
                 if not chunk or reading[sock] >= read_bytes:
                     del reading[sock]
@@ -477,7 +498,7 @@ class TestBounds(webui.DeviceTestCase):
 
 if __name__ == "__main__":
     if sys.argv[1:2] == ["--crowd"]:
-        crowd(int(sys.argv[2]), sys.argv[3], int(sys.argv[4]))
+        crowd(int(sys.argv[2]), sys.argv[3].split(","), int(sys.argv[4]), sys.argv[5:6] == ["heads"])
     elif sys.argv[1:2] == ["--rounds"]:
         rounds(int(sys.argv[2]), sys.argv[3], int(sys.argv[4]), float(sys.argv[5]))
     elif sys.argv[1:2] == ["--stoppers"]:

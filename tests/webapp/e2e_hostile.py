@@ -282,8 +282,9 @@ class TestHostile(webui.DeviceTestCase):
         for status, retry, body in answers:
             if status == 503:
                 message = json.loads(body)["error"][0]["message"]
-                self.assertIn(message, ("too many answers waiting to be sent", "too many large reads waiting for the device"))
-                if message == "too many answers waiting to be sent":
+                self.assertTrue(message.startswith(("too many answers waiting to be sent", "too many large reads waiting for the device")),
+                                message)
+                if message.startswith("too many answers waiting to be sent"):
                     self.assertIsNotNone(retry)
             else:
                 self.assertEqual(json.loads(body)["path"], LARGE)

@@ -46,6 +46,10 @@ test('started with its pass on its standard input: its line, QVJ forwarded, the 
         assert.ok(!fs.readFileSync(`/proc/${pid}/${file}`).includes(s.pass), `the pass in /proc/${pid}/${file}`);
       }
     }
+    // Each worker's allocator gives its large buffers back (the primary's own is left as it is).
+    const tuned = s.pids.map((pid) => fs.readFileSync(`/proc/${pid}/environ`, 'latin1').split('\0')
+      .some((entry) => entry.startsWith('GLIBC_TUNABLES=') && entry.includes('glibc.malloc.mmap_threshold=')));
+    assert.deepStrictEqual(tuned, [false, ...Array(expected).fill(true)]);
   }
 });
 
@@ -84,6 +88,22 @@ test('a worker that ends is replaced; a connection made meanwhile waits for the 
   assert.notStrictEqual(second, first);
   assert.match(s.err, /its worker ended \(SIGKILL\); a new one starts/);
   assert.deepStrictEqual(await qvjRead(s.qvj, LABEL), { path: LABEL, value: 'CASTREL' });
+});
+
+test('pingLimitMs: a worker that stops answering is replaced within its time; the next serves', async (t) => {
+  const s = await startServer(t, 1);
+  assert.strictEqual((await get(s.http, '/api/get?path=' + LABEL)).status, 200);
+  const first = s.worker();
+  // Held still: it answers no ping (nor anything else).
+  process.kill(first, 'SIGSTOP');
+  const stopped = Date.now();
+  await until(() => ended(first), 'the end of the worker that stopped answering', () => s.out + s.err);
+  const took = Date.now() - stopped;
+  // Its time, give or take a ping's period (the primary pings every 2 s).
+  assert.ok(took >= LIMITS.pingLimitMs - 2000, `replaced after ${took} ms`);
+  assert.match(s.err, /its worker stopped answering; a new one starts/);
+  await until(async () => (await get(s.http, '/api/get?path=' + LABEL)).status === 200, 'a new worker', () => s.out);
+  s.pids.push(s.worker());
 });
 
 test('a connection that comes as its worker ends, before the primary knows, waits for the next worker', async (t) => {

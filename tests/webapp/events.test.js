@@ -4,13 +4,14 @@
 // so that every change goes out on exactly one of them, and the beat of
 // every stream, after which a page's late write is refused.
 
-import test from 'node:test';
 import assert from 'node:assert';
 import net from 'node:net';
 import { setup, events, P } from './app_fixture.js';
 import { request } from './http_request.js';
 import { FakeClock } from './fake_clock.js';
 import { LIMITS } from '../../webapp/src/server/lib/limits.js';
+import { connection, requestText, answersOf } from './raw_http.js';
+import { boundedTest as test, until } from './server_process.js';
 
 /** @typedef {import('./app_fixture.js').EventStream} EventStream */
 
@@ -31,7 +32,8 @@ function stalled(port, prefix) {
 }
 
 test('streams are bounded in number: 503 above, room again once one ends', async (t) => {
-  const { port, app } = await setup(t);
+  const clock = new FakeClock();
+  const { port, app } = await setup(t, {}, {}, { hubOptions: { clock } });
   const open = Array.from({ length: LIMITS.streams }, () => events(port, [P]));
   t.after(() => open.forEach((s) => s.close()));
   await Promise.all(open.map((s) => s.until((e) => e.event === 'device')));
@@ -48,6 +50,67 @@ test('streams are bounded in number: 503 above, room again once one ends', async
   while (app.hub.count > LIMITS.streams - 1) await new Promise((r) => setTimeout(r, 10));
   const route = '/api/events?' + paths(LIMITS.streamPaths + 1).map((p) => 'path=' + encodeURIComponent(p)).join('&');
   assert.strictEqual((await request(port, { route, agent: false })).status, 400);
+});
+
+test('with every place taken, a new stream takes the place of the oldest past its tenure; before, 503 saying when', async (t) => {
+  const clock = new FakeClock();
+  /** @type {string[]} */
+  const logged = [];
+  const { port, app } = await setup(t, {}, {}, { hubOptions: { clock }, log: (/** @type {string} */ line) => logged.push(line) });
+  // Every place taken, one after the other.
+  /** @type {EventStream[]} */
+  const hold = [];
+  t.after(() => hold.forEach((s) => s.close()));
+  for (let n = 0; n < LIMITS.streams; n += 1) {
+    hold.push(events(port, [P]));
+    await hold[n].until((e) => e.event === 'device');
+    clock.advance(10);
+  }
+  const open = () => request(port, { route: '/api/events?path=' + encodeURIComponent(LABEL), agent: false });
+  // Within the tenure of the first: refused, saying when one gives way; logged once a minute with the count.
+  clock.advance(LIMITS.streamTenureMs - 1500 - 10 * LIMITS.streams);
+  const refused = await open();
+  assert.strictEqual(refused.status, 503);
+  assert.strictEqual(refused.json.error[0].message, `too many event streams: all ${LIMITS.streams} took their places within the last `
+    + `${LIMITS.streamTenureMs / 1000} s; the one that came first gives way to a new one in 2 s`);
+  assert.strictEqual(refused.headers['retry-after'], '2');
+  assert.strictEqual((await open()).status, 503);
+  app.connections.check();
+  assert.deepStrictEqual(logged.filter((line) => /event streams? refused/.test(line)).map((line) => line.slice(0, 56)),
+    ['web server: 1 event stream refused (503), the last: too ']);
+  // A stream that replaces another keeps the other's time: none renews its place so.
+  const replaced = /** @type {any} */ (hold[1].events.find((e) => e.event === 'hello')).data.id;
+  const replacing = events(port, [P], '&after=' + replaced);
+  t.after(() => replacing.close());
+  await replacing.until((e) => e.event === 'hello');
+  await hold[1].until(null);
+  // One closed and another opened in its place: that one keeps the place's time.
+  const left = app.hub.streams.get(/** @type {any} */ (hold[5].events.find((e) => e.event === 'hello')).data.id);
+  hold[5].close();
+  await until(() => app.hub.count === LIMITS.streams - 1, 'the stream left', () => String(app.hub.count));
+  const again = events(port, [P]);
+  t.after(() => again.close());
+  const againId = /** @type {any} */ (await again.until((e) => e.event === 'hello')).data.id;
+  assert.strictEqual(app.hub.streams.get(againId)?.openedAt, left?.openedAt);
+  // Past it: the oldest ends (its browser opens it again by itself) and the newcomer is served.
+  clock.advance(1500);
+  const newcomer = events(port, [LABEL]);
+  t.after(() => newcomer.close());
+  await newcomer.until((e) => e.event === 'device');
+  await hold[0].until(null);
+  assert.strictEqual(hold.some((s, n) => n >= 2 && n !== 5 && s.ended), false);
+  // The next goes to the one that took its place first of those left: the
+  // replacing stream, which kept the one it replaced's time.
+  clock.advance(10);
+  const next = events(port, [LABEL]);
+  t.after(() => next.close());
+  await next.until((e) => e.event === 'device');
+  await replacing.until(null);
+  assert.deepStrictEqual(app.hub.counts, { given: 2, refused: 2 });
+  assert.strictEqual(app.hub.count, LIMITS.streams);
+  clock.advance(60 * 1000);
+  app.connections.check();
+  assert.match(logged[logged.length - 1], /^web server: 1 event stream refused \(503\) in the last 6\d s, the last: too many event streams/);
 });
 
 test('a stream that does not read is ended once behind; the others are served meanwhile', async (t) => {
@@ -120,7 +183,7 @@ test('a stream replaced by a new one hands over: every change on exactly one, in
 
 test('a beat each beatMs on every stream; a write stamped with a beat lateMs old is refused, never run', async (t) => {
   const clock = new FakeClock();
-  const { port, bridge } = await setup(t, {}, {}, { hubOptions: { clock } });
+  const { port, bridge, app } = await setup(t, {}, {}, { hubOptions: { clock } });
   const a = events(port, [P]);
   const b = events(port, [LABEL]);
   t.after(() => { a.close(); b.close(); });
@@ -153,4 +216,43 @@ test('a beat each beatMs on every stream; a write stamped with a beat lateMs old
   const unstamped = await request(port, { method: 'POST', route: '/api/replace', headers: { 'Content-Type': 'application/json' },
     body: { path: P + '/lcdBrightness', value: 42 } });
   assert.strictEqual(unstamped.status, 200);
+  // Fresh at its head, late once its body is in: refused, never run.
+  const fresh = beats(a)[beats(a).length - 1];
+  const slow = connection(port);
+  t.after(() => slow.close());
+  const text = requestText(port, 'POST', '/api/replace', { path: P + '/lcdBrightness', value: 43 }, { 'X-Beat': String(fresh) });
+  const cut = text.indexOf('\r\n\r\n') + 4;
+  await slow.send(text.slice(0, cut + 5));
+  await until(() => app.writes.used > 0, 'the head read', () => '');
+  clock.advance(LIMITS.lateMs);
+  await slow.send(text.slice(cut + 5));
+  await slow.until((got) => answersOf(got).length === 1, 'the answer');
+  const [bodyLate] = answersOf(slow.text());
+  assert.strictEqual(bodyLate.status, 409, bodyLate.body);
+  assert.strictEqual(bridge.values.get(P + '/lcdBrightness'), 42);
+  // What is no beat of this server's: 400, saying what is wrong, nothing run.
+  const now = beats(a)[beats(a).length - 1];
+  /** @type {[string[], RegExp][]} */
+  const cases = [
+    [[String(clock.now() + 3600 * 1000)], /^X-Beat is in the future/],
+    [['1000000000000000'], /^X-Beat is in the future/],
+    [['12345678901234567'], /^X-Beat is not a beat/],
+    [['-1'], /^X-Beat is not a beat/],
+    [[''], /^X-Beat is not a beat/],
+    [['1.5e12'], /^X-Beat is not a beat/],
+    [[String(now - 1)], /^X-Beat names no beat this server sent$/],
+    [[String(now), String(now)], /^X-Beat given twice/],
+  ];
+  for (const [given, words] of cases) {
+    const conn = connection(port);
+    t.after(() => conn.close());
+    const head = [`POST /api/replace HTTP/1.1`, `Host: 127.0.0.1:${port}`, ...given.map((v) => `X-Beat: ${v}`),
+      'Content-Type: application/json', 'Connection: close'];
+    const body = JSON.stringify({ path: P + '/lcdBrightness', value: 44 });
+    await conn.send(head.join('\r\n') + `\r\nContent-Length: ${body.length}\r\n\r\n` + body);
+    const [answer] = answersOf(await conn.closed());
+    assert.strictEqual(answer.status, 400, `${given}: ${answer.body}`);
+    assert.match(JSON.parse(answer.body).error[0].message, words, String(given));
+  }
+  assert.strictEqual(bridge.values.get(P + '/lcdBrightness'), 42);
 });

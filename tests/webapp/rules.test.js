@@ -3,18 +3,18 @@
 // answers' room on its own (connections the test describes), what counts
 // as reading on the real connection records, and the uploads' room.
 
-import test from 'node:test';
 import assert from 'node:assert';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { TABLE, LIMITS, NOT_BOUNDS } from '../../webapp/src/server/lib/limits.js';
+import { TABLE, LIMITS, NOT_BOUNDS, KINDS } from '../../webapp/src/server/lib/limits.js';
 import { REAL_TIMERS } from '../../webapp/src/server/lib/answerroom.js';
 import { leaveUploadRoom, servedSocket, setup, takes, writtenTo } from './app_fixture.js';
 import { connection } from './raw_http.js';
 import { answersOf } from './raw_http.js';
 import { request } from './http_request.js';
 import { FakeClock } from './fake_clock.js';
+import { boundedTest as test } from './server_process.js';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const MB = 1 << 20;
@@ -31,6 +31,11 @@ function testsOf(file) {
     text.slice(/** @type {number} */ (m.index), n + 1 < starts.length ? starts[n + 1].index : text.length)]));
 }
 
+const SERVER = path.join(here, '..', '..', 'webapp', 'src', 'server');
+/** The server's code: file -> text. */
+const serverFiles = () => new Map(fs.readdirSync(SERVER, { recursive: true }).map(String).filter((f) => f.endsWith('.js'))
+  .map((file) => [file, fs.readFileSync(path.join(SERVER, file), 'utf8')]));
+
 /**
  * Every number the server's code names: its constants (NAME = a number)
  * and its defaults (name = a number) other than 0 and 1, as name -> files.
@@ -39,9 +44,7 @@ function namedNumbers() {
   /** @type {Map<string, string[]>} */
   const found = new Map();
   const add = (/** @type {string} */ name, /** @type {string} */ file) => found.set(name, [...(found.get(name) || []), file]);
-  const server = path.join(here, '..', '..', 'webapp', 'src', 'server');
-  for (const file of fs.readdirSync(server, { recursive: true }).map(String).filter((f) => f.endsWith('.js'))) {
-    const text = fs.readFileSync(path.join(server, file), 'utf8');
+  for (const [file, text] of serverFiles()) {
     for (const m of text.matchAll(/^const ([A-Z][A-Z0-9_]*) = ([^;]+);$/gm)) if (/^[\d\s*<+()_.-]+$/.test(m[2])) add(m[1], file);
     for (const m of text.matchAll(/\b([a-z][A-Za-z0-9]*) = (\d[\d_]*(?:\s*(?:<<|\*)\s*\d+)*)(?=\s*[,})])/g)) {
       if (m[2] !== '0' && m[2] !== '1') add(m[1], file);
@@ -50,7 +53,53 @@ function namedNumbers() {
   return found;
 }
 
-test('the table: every row\'s test exists and reads its value from the table; every number of the server is a row or said to be none', () => {
+// What refuses, ends or drops something: a constant read within two lines of one is a bound.
+const REFUSES = /\b(throw|HttpError|destroy|resetAndDestroy|kill)\b|\.slice\(0, [A-Z]/;
+
+/**
+ * Where a constant of the server (NAME) is read within two lines of a
+ * refusal, an end or a drop: "file:line" each.
+ * @param {string} name
+ */
+function readWhereRefused(name) {
+  /** @type {string[]} */
+  const found = [];
+  for (const [file, text] of serverFiles()) {
+    if (file.endsWith('limits.js')) continue;
+    const lines = text.split('\n');
+    lines.forEach((line, n) => {
+      if (!new RegExp(`\\b${name}\\b`).test(line) || /^\s*(\/\/|\*|const )/.test(line)) return;
+      if (REFUSES.test(lines.slice(n, n + 3).join('\n'))) found.push(`${file}:${n + 1}`);
+    });
+  }
+  return found;
+}
+
+/**
+ * What is wrong with the numbers the table does not hold: one the server
+ * names that is neither a row nor in NOT_BOUNDS, one NOT_BOUNDS names that
+ * the server no longer has or gives no kind of KINDS, and one read where
+ * something is refused, ended or dropped that does not only say how.
+ */
+function notBoundsWrong() {
+  /** @type {string[]} */
+  const wrong = [];
+  const numbers = namedNumbers();
+  for (const [name, where] of numbers) {
+    if (!Object.prototype.hasOwnProperty.call(NOT_BOUNDS, name)) {
+      wrong.push(`${name} (${where.join(', ')}): a bound (a row of the table, its value read from LIMITS) or none (NOT_BOUNDS, saying what it is)`);
+    }
+  }
+  for (const [name, [kind, what]] of Object.entries(NOT_BOUNDS)) {
+    if (!numbers.has(name)) wrong.push(`NOT_BOUNDS names ${name}, which the server no longer has`);
+    if (!Object.prototype.hasOwnProperty.call(KINDS, kind) || !what) wrong.push(`${name}: no kind of KINDS, or no words`);
+    const refused = /^[A-Z]/.test(name) && kind !== 'said' && kind !== 'status' ? readWhereRefused(name) : [];
+    if (refused.length > 0) wrong.push(`${name} (${kind}): read where something is refused, ended or dropped (${refused.join(', ')}): a row of the table`);
+  }
+  return wrong;
+}
+
+test('the table: every row\'s test exists and reads its value from the table; every other number of the server is of a kind that bounds nothing, none read where something is refused', () => {
   /** @type {string[]} */
   const wrong = [];
   /** @type {Map<string, Map<string, string>>} */
@@ -72,13 +121,7 @@ test('the table: every row\'s test exists and reads its value from the table; ev
   for (const title of testsIn('rules.test.js').keys()) {
     if (!title.startsWith('the table:') && !named.has('rules.test.js: ' + title)) wrong.push(`"${title}" is no row's test`);
   }
-  const numbers = namedNumbers();
-  for (const [name, where] of numbers) {
-    if (!Object.prototype.hasOwnProperty.call(NOT_BOUNDS, name)) {
-      wrong.push(`${name} (${where.join(', ')}): a bound (a row of the table, its value read from LIMITS) or none (NOT_BOUNDS, saying what it is)`);
-    }
-  }
-  for (const name of Object.keys(NOT_BOUNDS)) if (!numbers.has(name)) wrong.push(`NOT_BOUNDS names ${name}, which the server no longer has`);
+  wrong.push(...notBoundsWrong());
   assert.deepStrictEqual(wrong, []);
 });
 
@@ -91,10 +134,11 @@ test('the table: every row\'s test exists and reads its value from the table; ev
  * more. The device answers at once, counting its reads.
  * @param {import('node:test').TestContext} t
  * @param {object} [appOptions]
+ * @param {{ [path: string]: unknown }} [values] more leaves of the fake device
  */
-async function appRoom(t, appOptions = {}) {
+async function appRoom(t, appOptions = {}, values = {}) {
   const clock = new FakeClock(Date.now());
-  const s = await setup(t, {}, {}, { connectionOptions: { now: clock.now }, answerRoom: { timers: clock }, ...appOptions });
+  const s = await setup(t, values, {}, { connectionOptions: { now: clock.now }, answerRoom: { timers: clock }, ...appOptions });
   const { app } = s;
   /** @type {string[]} */
   const ended = [];
@@ -153,7 +197,15 @@ async function appRoom(t, appOptions = {}) {
   };
   /** @param {{ share: any, error: any }} state */
   const how = (state) => (state.share ? 'held' : state.error ? state.error.status : 'waiting');
-  return { ...s, room: app.answers, clock, ended, device, socket, written, taking, still, take, settle, advance, how };
+  // The room filled by reads of a quarter of it each, one a connection: the connections.
+  const quarters = async (/** @type {string[]} */ names) => {
+    const sockets = names.map(socket);
+    const reads = sockets.map((fake) => take(LIMITS.answerRoom / 4, fake));
+    await settle();
+    assert.deepStrictEqual(reads.map(how), names.map(() => 'held'));
+    return sockets;
+  };
+  return { ...s, room: app.answers, clock, ended, device, socket, written, taking, still, take, settle, advance, how, quarters };
 }
 
 test('answerRoom: large answers take room until their last byte is taken', async (t) => {
@@ -187,11 +239,12 @@ test('answerRoom: large answers take room until their last byte is taken', async
   assert.strictEqual(room.used, rest + ROOM / 4);
   for (const state of [held[1], held[2], held[3], fifth]) state.share.give();
   assert.deepStrictEqual({ used: room.used, emptied, ...room.stats() },
-    { used: 0, emptied: 1, bytes: 0, answers: 0, waiting: 0, waited: 1, refused: 0, ended: 0 });
+    { used: 0, emptied: 1, bytes: 0, answers: 0, waiting: 0, waited: 1, refused: 0, ended: 0, outlasted: 0 });
 });
 
 test('answerSmall: small answers never wait', async (t) => {
-  const { room, socket, taking, take, settle, how } = await appRoom(t);
+  const SMALL = 'DeviceObject/system/@props/small';
+  const { app, port, room, socket, taking, take, settle, how } = await appRoom(t, {}, { [SMALL]: 's'.repeat(LIMITS.answerSmall - 100) });
   const ROOM = LIMITS.answerRoom;
   const full = ['a', 'b'].map((name) => {
     const s = socket(name);
@@ -216,18 +269,22 @@ test('answerSmall: small answers never wait', async (t) => {
   tiny.share.atLeast(LIMITS.answerSmall);
   tiny.share.give();
   assert.strictEqual(room.used, ROOM);
+  // Nor for a place: with every one held, a read of one is served at once, in the lobby.
+  const route = '/api/get?path=' + encodeURIComponent(SMALL);
+  assert.strictEqual((await request(port, { route, agent: false })).status, 200);
+  while (app.connections.seated < app.connections.limit) socket('holder');
+  const read = await request(port, { route, agent: false });
+  assert.deepStrictEqual([read.status, read.json.value.length], [200, LIMITS.answerSmall - 100]);
+  assert.strictEqual(app.connections.stats().ended.refused, 0);
 });
 
 test('answerStall: answers standing still make room after their stall, the longest still first, as many as make it', async (t) => {
-  const { room, ended, socket, written, taking, still, take, settle, advance, how } = await appRoom(t);
+  const { room, ended, socket, written, taking, still, take, settle, advance, how, quarters } = await appRoom(t);
   const ROOM = LIMITS.answerRoom;
   const quarter = ROOM / 4;
   // The room full: a and b written, the system taking none of them since
   // (b 300 ms after a); c is read by its client; d waits for the device.
-  const [a, b, c, d] = ['a', 'b', 'c', 'd'].map(socket);
-  const reads = [a, b, c, d].map((s) => take(quarter, s));
-  await settle();
-  assert.deepStrictEqual(reads.map(how), ['held', 'held', 'held', 'held']);
+  const [a, b, c, d] = await quarters(['a', 'b', 'c', 'd']);
   written(a);
   await advance(300);
   written(b);
@@ -258,14 +315,18 @@ test('answerStall: answers standing still make room after their stall, the longe
   await advance(0);
   assert.strictEqual(how(f), 'held');
   assert.deepStrictEqual(ended, ['a', 'b', 'c']);
-  // An answer that moves is never ended for another, nor one the device is still answering.
+  // An answer that moves is not ended for another within answerLongMs, nor
+  // one the device is still answering: a read waits.
   taking(e.s);
   const g = take(quarter, socket('g'));
-  await advance(LIMITS.answerWaitMs);
-  assert.strictEqual(how(g), 503);
+  await advance(500);
+  assert.strictEqual(how(g), 'waiting');
   assert.deepStrictEqual(ended, ['a', 'b', 'c']);
   assert.ok(!d.destroyed && !e.s.destroyed);
-  assert.deepStrictEqual(room.stats(), { bytes: ROOM, answers: 3, waiting: 0, waited: 2, refused: 1, ended: 3 });
+  g.s.destroy();
+  await settle();
+  ended.splice(ended.indexOf(/** @type {never} */ ('g')), 1);
+  assert.deepStrictEqual(room.stats(), { bytes: ROOM, answers: 3, waiting: 0, waited: 2, refused: 0, ended: 3, outlasted: 0 });
   // A read that finds an answer past its stall: that one is ended at the look
   // that follows (after the turn's I/O is taken), never in the midst of the
   // read's own, when takes of the same turn may not be seen yet.
@@ -291,14 +352,51 @@ test('answerStall: answers standing still make room after their stall, the longe
   assert.strictEqual(ran, 0);
 });
 
-test('answerWaitMs: a read waits for room in the order they came, reads of one item together, then 503', async (t) => {
-  const { room, clock, device, socket, taking, take, settle, advance, how } = await appRoom(t);
+test('answerLongMs: when none stands still, the answers under way longest make room, never one under way less', async (t) => {
+  const { room, ended, socket, taking, still, take, advance, how, quarters } = await appRoom(t);
   const ROOM = LIMITS.answerRoom;
-  const held = ['a', 'b'].map((name) => {
-    const s = socket(name);
-    taking(s);
-    return take(ROOM / 2, s);
-  });
+  const quarter = ROOM / 4;
+  // The room full of answers read steadily (slowly): a from the start, b and c
+  // a second later, d the device has not given yet.
+  const [a, b, c, d] = await quarters(['a', 'b', 'c', 'd']);
+  taking(a);
+  await advance(1000);
+  taking(b);
+  taking(c);
+  // A read of half the room: it needs two of them.
+  const e = take(ROOM / 2, socket('e'));
+  assert.ok(LIMITS.answerLongMs + 1000 <= LIMITS.answerWaitMs);
+  await advance(LIMITS.answerLongMs - 1000 - 100);
+  assert.strictEqual(how(e), 'waiting');
+  assert.deepStrictEqual(ended, []);
+  // a past answerLongMs, b and c not yet: a alone does not make the room.
+  await advance(200);
+  assert.strictEqual(how(e), 'waiting');
+  assert.deepStrictEqual(ended, []);
+  // b and c past it too: a goes first, then b, the first to come of two alike.
+  await advance(1000);
+  assert.strictEqual(how(e), 'held');
+  assert.deepStrictEqual(ended, ['a', 'b']);
+  // One standing still goes before one under way longer: e stops, c reads on.
+  taking(e.s);
+  await advance(100);
+  still(e.s);
+  await advance(LIMITS.answerStall);
+  const f = take(quarter, socket('f'));
+  await advance(0);
+  assert.strictEqual(how(f), 'held');
+  assert.deepStrictEqual(ended, ['a', 'b', 'e']);
+  assert.ok(!c.destroyed && !d.destroyed);
+  assert.deepStrictEqual(room.stats(), { bytes: ROOM / 2 + quarter, answers: 3, waiting: 0, waited: 2, refused: 0, ended: 3, outlasted: 2 });
+});
+
+test('answerWaitMs: a read waits for room in the order they came, reads of one item together, then 503', async (t) => {
+  /** @type {string[]} */
+  const logged = [];
+  const { room, clock, device, socket, take, settle, advance, how } = await appRoom(t, { log: (/** @type {string} */ line) => logged.push(line) });
+  const ROOM = LIMITS.answerRoom;
+  // The room held by answers the device has not given yet: none is ended for another.
+  const held = ['a', 'b'].map((name) => take(ROOM / 2, socket(name)));
   await settle();
   const third = Math.floor(ROOM / 3);
   const first = take(third, socket('w1'), 'DeviceObject/one');
@@ -332,8 +430,12 @@ test('answerWaitMs: a read waits for room in the order they came, reads of one i
   assert.strictEqual(how(second), 'waiting');
   await advance(1);
   assert.strictEqual(how(second), 503);
-  assert.match(second.error.message, /too many answers waiting to be sent/);
+  assert.match(second.error.message, new RegExp(`^too many answers waiting to be sent: the answers held fill the room \\(\\d+ bytes of ${ROOM}\\) `
+    + `and none stood still for ${LIMITS.answerStall / 1000} s nor was under way for ${LIMITS.answerLongMs / 1000} s within the ${LIMITS.answerWaitMs / 1000} s it waited$`));
   assert.deepStrictEqual(second.error.headers, { 'Retry-After': String(Math.ceil(LIMITS.answerWaitMs / 1000)) });
+  // Said in the log, once a minute at most, with the count.
+  assert.deepStrictEqual(logged.filter((line) => /large reads? refused/.test(line)).map((line) => line.slice(0, 87)),
+    ['web server: 1 large read refused (503), the last: too many answers waiting to be sent: ']);
   assert.strictEqual(device.reads, reads + 1);
   again.share.give();
   assert.strictEqual(room.used, ROOM / 2);

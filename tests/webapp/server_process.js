@@ -5,6 +5,7 @@
 // counts written to a file (DRX_WEB_STATS) for the tests to read. Shared by
 // the tests of the whole server.
 
+import nodeTest from 'node:test';
 import assert from 'node:assert';
 import { spawn } from 'node:child_process';
 import crypto from 'node:crypto';
@@ -246,4 +247,16 @@ async function readStats(server, after = Date.now()) {
   return found;
 }
 
-export { SERVER, LABEL, connects, until, children, ended, get, qvjRead, sessionOf, spawnServer, startServer, readStats };
+// A test of the server fails within this, whatever it waits for (a rule broken hangs none of them until the runner's kill).
+const TEST_MS = 150 * 1000;
+
+/**
+ * A top-level test that fails once it has run for TEST_MS.
+ * @param {string} name
+ * @param {(t: import('node:test').TestContext) => unknown} fn
+ */
+function boundedTest(name, fn) {
+  return nodeTest(name, { timeout: TEST_MS }, fn);
+}
+
+export { SERVER, LABEL, TEST_MS, boundedTest, connects, until, children, ended, get, qvjRead, sessionOf, spawnServer, startServer, readStats };

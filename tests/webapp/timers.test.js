@@ -8,6 +8,7 @@ import assert from 'node:assert';
 import { EventEmitter } from 'node:events';
 import { TimerCount } from '../../webapp/src/app/timercount.js';
 import { Timers } from '../../webapp/src/server/lib/timers.js';
+import { LIMITS } from '../../webapp/src/server/lib/limits.js';
 
 const ROOT = 'DeviceObject/$timer/@items/';
 
@@ -146,4 +147,16 @@ test('a change that comes while the device is read is newer than the read', asyn
   await new Promise((resolve) => setImmediate(resolve));
   now = 2000;
   assert.deepStrictEqual(timers.answer().timers.TIMER_1, { type: 'COUNTDOWN', keptMs: 90000, runMs: 2000, known: true });
+});
+
+test('timersFollowed: the timers past the bound are not followed, read or announced', async () => {
+  const many = Object.fromEntries(Array.from({ length: LIMITS.timersFollowed + 2 },
+    (_, n) => [`TIMER_${n + 1}`, /** @type {[string, string, number]} */ (['COUNTDOWN', 'IDLE', 10])]));
+  const bridge = new FakeBridge(tree(many));
+  const timers = new Timers(/** @type {any} */ (bridge), () => 0);
+  bridge.emit('up');
+  await new Promise((resolve) => setImmediate(resolve));
+  bridge.change(`TIMER_${LIMITS.timersFollowed + 3}`, 'control/@props/type', 'STOPWATCH');
+  const told = Object.keys(timers.answer().timers);
+  assert.deepStrictEqual(told, Object.keys(many).slice(0, LIMITS.timersFollowed));
 });

@@ -1,14 +1,18 @@
 // The room of the device's large answers a worker holds. Its rules, their
 // thresholds and what each protects are rows of the server's limits table
-// (lib/limits.js: answerRoom, answerSmall, answerStall, answerWaitMs). A
-// client is its connection, and nothing here names one otherwise. An answer
-// makes room for another once it has stood still for the stall, whatever
-// its client took of it before: the connections' rule for places too
-// (lib/connections.js). Reads of one item that wait for room together are
-// answered together: one read of the device, one answer held, handed on to
-// one a turn.
+// (lib/limits.js: answerRoom, answerSmall, answerStall, answerLongMs,
+// answerWaitMs). A client is its connection, and nothing here names one
+// otherwise. An answer makes room for a read that waits once it has stood
+// still for the stall, whatever its client took of it before, and, when
+// those are not enough, once it has been under way past answerLongMs (its
+// client reads it slowly): the connections' rule for places too
+// (lib/connections.js). A crowd that reads slowly holds the room no longer
+// than that; one that reads fast gives it back as fast. Reads of one item
+// that wait for room together are answered together: one read of the
+// device, one answer held, handed on to one a turn. Refusals are logged at
+// most once a minute with their count.
 
-import { HttpError } from './errors.js';
+import { HttpError, Refusals } from './errors.js';
 
 /**
  * @typedef {import('node:net').Socket} Socket
@@ -16,7 +20,9 @@ import { HttpError } from './errors.js';
  * @typedef {object} RoomConnections what the room asks of the connections
  * @property {(socket: Socket) => number | null} stillFor how long the system has taken none of a
  *   connection's answer while some of it waited (null: the connection is not served)
- * @property {(socket: Socket) => void} crowdOut ends a connection for another's answer
+ * @property {(socket: Socket) => number | null} underWayFor how long a connection's answer has been
+ *   under way (null: not served, or its answer not begun)
+ * @property {(socket: Socket, rule?: 'crowded' | 'outlasted') => void} crowdOut ends a connection for another's answer
  * @typedef {object} Timers
  * @property {(run: () => void, ms: number) => unknown} set
  * @property {(timer: unknown) => void} clear
@@ -24,8 +30,11 @@ import { HttpError } from './errors.js';
  * @property {number} limit bytes of large answers held at most
  * @property {number} small an answer expected at most this large takes no room
  * @property {number} stallMs an answer standing still this long makes room
+ * @property {number} longMs an answer under way this long makes room when those standing still do not
  * @property {number} waitMs a read that finds no room waits this long at most
  * @property {Timers} [timers]
+ * @property {() => number} [now] the clock of the refusals' log
+ * @property {(line: string) => void} [log]
  * @typedef {object} Share a connection's part in an answer held
  * @property {() => void} give its connection is done with the answer (once)
  * @property {(bytes: number) => void} atLeast the answer came this large: it holds that
@@ -47,6 +56,7 @@ import { HttpError } from './errors.js';
  */
 
 const FULL = 'too many answers waiting to be sent';
+
 
 // A look runs once the loop has taken the I/O that waited: after the worker
 // itself stood still on a loaded machine, an answer its client took meanwhile
@@ -72,13 +82,15 @@ class AnswerRoom {
    * @param {RoomConnections} connections
    * @param {RoomOptions} options
    */
-  constructor(connections, { limit, small, stallMs, waitMs, timers = REAL_TIMERS }) {
+  constructor(connections, { limit, small, stallMs, longMs, waitMs, timers = REAL_TIMERS, now = () => Date.now(), log = () => {} }) {
     this.connections = connections;
     this.limit = limit;
     this.small = small;
     this.stallMs = stallMs;
+    this.longMs = longMs;
     this.waitMs = waitMs;
     this.timers = timers;
+    this.refusals = new Refusals('large read', log, now);
     this.used = 0;
     // The most held at once since the last look at it (the collection's threshold).
     this.peak = 0;
@@ -90,8 +102,9 @@ class AnswerRoom {
     this.look = null;
     // Whether that look is the one at once after a pump that was no look.
     this.soon = false;
-    // Since the start: reads given room after a wait, refused after it, answers ended to make room.
-    this.counts = { waited: 0, refused: 0, ended: 0 };
+    // Since the start: reads given room after a wait, refused after it, answers ended to make room
+    // (those standing still, and those under way past longMs).
+    this.counts = { waited: 0, refused: 0, ended: 0, outlasted: 0 };
     /** @type {() => void} called once no byte is held */
     this.onEmpty = () => {};
   }
@@ -134,7 +147,10 @@ class AnswerRoom {
         gone: () => this.leave(joined, member, new HttpError(503, 'the connection closed')) };
       member.timer = this.timers.set(() => {
         this.counts.refused += 1;
-        this.leave(joined, member, new HttpError(503, FULL, { 'Retry-After': String(Math.ceil(this.waitMs / 1000)) }));
+        const words = `${FULL}: the answers held fill the room (${this.used} bytes of ${this.limit}) `
+          + `and none stood still for ${this.stallMs / 1000} s nor was under way for ${this.longMs / 1000} s within the ${this.waitMs / 1000} s it waited`;
+        this.refusals.add(words);
+        this.leave(joined, member, new HttpError(503, words, { 'Retry-After': String(Math.ceil(this.waitMs / 1000)) }));
       }, this.waitMs);
       socket.once('close', member.gone);
       group.members.push(member);
@@ -263,28 +279,55 @@ class AnswerRoom {
   }
 
   /**
+   * How long the answer has been under way for every connection it is
+   * written to (the least of them); null when one is not served or has not begun it.
+   * @param {Hold} hold
+   */
+  underWayFor(hold) {
+    let least = Infinity;
+    for (const socket of hold.sockets) {
+      const ms = this.connections.underWayFor(socket);
+      if (ms === null) return null;
+      least = Math.min(least, ms);
+    }
+    return least === Infinity ? null : least;
+  }
+
+  /**
    * Ends the answers that have stood still longest, of those past the
-   * stall, as many as make room for `bytes`; whether that did.
+   * stall, then those under way longest, of those past longMs, as many as
+   * make room for `bytes`; whether that did.
    * @param {number} bytes
    */
   makeRoom(bytes) {
-    /** @type {{ hold: Hold, stillMs: number }[]} */
+    /** @type {{ hold: Hold, ms: number }[]} */
     const still = [];
+    /** @type {{ hold: Hold, ms: number }[]} */
+    const long = [];
     let freed = 0;
     for (const hold of this.holding) {
       const stillMs = this.stillFor(hold);
       if (stillMs !== null && stillMs >= this.stallMs) {
-        still.push({ hold, stillMs });
+        still.push({ hold, ms: stillMs });
+        freed += hold.size;
+        continue;
+      }
+      const underWay = this.underWayFor(hold);
+      if (underWay !== null && underWay >= this.longMs) {
+        long.push({ hold, ms: underWay });
         freed += hold.size;
       }
     }
     if (this.used - freed + bytes > this.limit && this.used - freed > 0) return false;
-    still.sort((a, b) => b.stillMs - a.stillMs);
-    for (const { hold } of still) {
-      if (this.fits(bytes)) break;
-      this.release(hold);
-      this.counts.ended += 1;
-      for (const socket of hold.sockets) this.connections.crowdOut(socket);
+    const order = (/** @type {{ hold: Hold, ms: number }[]} */ list) => list.sort((a, b) => b.ms - a.ms);
+    for (const [list, rule] of /** @type {const} */ ([[order(still), 'crowded'], [order(long), 'outlasted']])) {
+      for (const { hold } of list) {
+        if (this.fits(bytes)) return true;
+        this.release(hold);
+        this.counts.ended += 1;
+        if (rule === 'outlasted') this.counts.outlasted += 1;
+        for (const socket of hold.sockets) this.connections.crowdOut(socket, rule);
+      }
     }
     return true;
   }
@@ -305,6 +348,8 @@ class AnswerRoom {
     for (const hold of this.holding) {
       const stillMs = this.stillFor(hold);
       if (stillMs !== null && stillMs < this.stallMs) soonest = Math.min(soonest, this.stallMs - stillMs);
+      const underWay = this.underWayFor(hold);
+      if (underWay !== null && underWay < this.longMs) soonest = Math.min(soonest, this.longMs - underWay);
     }
     this.look = this.timers.set(() => this.pump(true), soonest);
   }

@@ -23,7 +23,7 @@ import path from 'node:path';
 import { Bridge } from './bridge.js';
 import { EventHub } from './events.js';
 import { HttpError, errorFrame, sayAcceptErrors } from './errors.js';
-import { Budget, checkRequest, readBody, parseJson } from './guard.js';
+import { Budget, checkRequest, readBody, parseJson, whenBodyIn } from './guard.js';
 import { AnswerRoom } from './answerroom.js';
 import { LIMITS } from './limits.js';
 import { Connections, TIMED_OUT } from './connections.js';
@@ -175,7 +175,7 @@ class WebApp {
     this.schema = schema || Schema.load(path.join(distDir, 'schema.json'), log);
     const port = bridgePort || DEFAULT_BRIDGE_PORT;
     this.bridge = new Bridge({ port, schema: this.schema, log, ...bridgeOptions });
-    this.hub = new EventHub(hubOptions);
+    this.hub = new EventHub({ log, ...hubOptions });
     this.uploads = new Uploads(bundleDir, { log, ...uploadOptions });
     this.pageCache = new PageCache();
     const { headMs, idleMs, checkMs, ...rules } = connectionOptions;
@@ -209,8 +209,8 @@ class WebApp {
   static places(rules, answerRoom, log) {
     const { stallMs = LIMITS.answerStall, ...room } = answerRoom;
     const connections = new Connections({ log, stallMs, ...rules });
-    const answers = new AnswerRoom(connections, { limit: ANSWERS_LIMIT, small: LIMITS.answerSmall, stallMs,
-      waitMs: LIMITS.answerWaitMs, ...room });
+    const answers = new AnswerRoom(connections, { limit: ANSWERS_LIMIT, small: LIMITS.answerSmall, stallMs, longMs: connections.longMs,
+      waitMs: LIMITS.answerWaitMs, now: connections.now, log, ...room });
     return { connections, answers };
   }
 
@@ -401,8 +401,11 @@ class WebApp {
     // The pages may be opened by a link of another site; nothing else.
     const refusal = checkRequest(req, this.port, { navigable: !api && !mounted });
     if (refusal) throw refusal;
-    // A page's write that comes after the page said the link was lost is never run.
-    if (req.method === 'POST') this.hub.refuseLate(req);
+    // A page's write runs only while the beat it names is fresh: at its head, and once its body is in.
+    if (req.method === 'POST') {
+      const beat = this.hub.beatOf(req);
+      if (beat !== null) whenBodyIn(req, () => this.hub.refuseLate(beat));
+    }
     if (mounted) return mounted[1](req, res, route, query);
     if (api) return this.callApi(req, res, route, query);
     if (req.method !== 'GET' && req.method !== 'HEAD') {
@@ -475,8 +478,25 @@ class WebApp {
       } catch (error) {
         failed(error);
       }
-    });
+    }, this.light(req));
     if (misframed) this.connections.endWith(req);
+  }
+
+  /**
+   * Whether a request's answer is small: a read of an item the device
+   * answers within answerSmall (or one refused at once), which its
+   * connection is served without a place.
+   * @param {Request} req
+   */
+  light(req) {
+    if (req.method !== 'GET' && req.method !== 'HEAD') return false;
+    const at = target(req);
+    if (!at || at.route !== '/api/get') return false;
+    try {
+      return this.bridge.answerSize(this.bridge.resolvePath(String(at.query.get('path')))) <= LIMITS.answerSmall;
+    } catch {
+      return true;
+    }
   }
 
   /** @param {HttpTimes} times */
@@ -524,12 +544,18 @@ class WebApp {
   start() {
     this.bridge.start();
     this.uploads.startSweeping();
+    // The refusals of the room and of the streams said with the connections' (once a minute at most).
+    this.connections.onCheck = () => {
+      this.answers.refusals.say();
+      this.hub.refusals.say();
+    };
     this.connections.start();
   }
 
   // The counts of what it holds now.
   stats() {
-    return { ...this.connections.stats(), streams: this.hub.count, writesBytes: this.writes.used,
+    return { ...this.connections.stats(), streams: this.hub.count, streamsRefused: this.hub.counts.refused,
+      streamsGiven: this.hub.counts.given, writesBytes: this.writes.used,
       answersBytes: this.answers.used, answersWaiting: this.answers.waiters, answers: this.answers.stats(),
       deviceRequests: this.bridge.main.busy };
   }

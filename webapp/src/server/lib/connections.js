@@ -16,17 +16,26 @@
 // rate (up to twice the largest send buffer), and Node's idle time-out is
 // not set on it.
 //
-// Places, by progress (as the answers' room, lib/answerroom.js): when every
-// place is taken, a new connection takes the place of the one that has
-// stood still longest, of those whose answer has stood still for
-// answerStall (whatever they took before: a client that stopped reading is
-// one that does not read) and those waiting for a request that have had
-// none answered, or none for that time. It is refused, 503 with its
-// reason, only when every place is held by a connection that moved within
-// that time, and the refusals are logged at most once a minute with their
-// count. The choice is made once the loop has
-// taken the I/O that waited (the next turn's check phase), so that what
-// clients took meanwhile counts for them. The places are fewer than the
+// Progress is what the client has taken: what the system takes of an
+// answer until it first holds some of it back is its buffers' fill and the
+// client's window, taken whether the client reads or not, so an answer's
+// stillness runs from its start until the system takes more after that.
+//
+// Places: a newcomer that finds every place taken waits in the lobby (its
+// request read, nothing of it run), in the order they came (those that sent
+// a request before those that sent nothing), for placeWaitMs at most, and a
+// place is given up for it at the next turn's check phase (what clients
+// took meanwhile counts for them), in this order: a connection whose answer
+// has stood still past answerStall, or that has waited past it for a request
+// (none answered yet, or none within it), the longest first; then one whose
+// answer has been under way past answerLongMs (a client reading it slowly),
+// the longest first; then one waiting for its next request, answered
+// longest ago. An event stream, and a connection whose request waits for the
+// device, for room or for its body, never give way. A request whose answer
+// is small (answerSmall) needs no place: it is served in the lobby too. A
+// newcomer still waiting at the end of its wait is refused, 503 with what
+// held the places, and the refusals are logged at most once a minute with
+// their count. The places (and the lobby's seats) are fewer than the
 // table's when the process's descriptors would not hold them (said once).
 //
 // Pipelining: the requests of a connection run one after the other, each
@@ -39,17 +48,21 @@
 // listener stays for good.
 
 import fs from 'node:fs';
-import { SocketLog } from './errors.js';
+import { Refusals, SocketLog } from './errors.js';
 import { LIMITS } from './limits.js';
 
 /**
  * @typedef {import('node:net').Socket} Socket
  * @typedef {import('node:http').IncomingMessage} Request
  * @typedef {import('node:http').ServerResponse} Response
+ * @typedef {object} Served a request of a connection
+ * @property {Request} req
+ * @property {Response} res
+ * @property {() => void} run serves it (once)
+ * @property {boolean} light its answer is small: it runs in the lobby too
  * @typedef {object} Connection
  * @property {Socket} socket
- * @property {{ req: Request, res: Response, run: () => void }[]} requests answers not finished, in
- *   order; the first runs, the others wait for their turn
+ * @property {Served[]} requests answers not finished, in order; the first runs, the others wait for their turn
  * @property {number} since when it came, or its last answer went, or it last read while waiting
  * @property {number} cameAt when it came
  * @property {number | null} answeredAt when its last answer went (null before its first)
@@ -64,6 +77,9 @@ import { LIMITS } from './limits.js';
  * @property {number} tail what its last answers sent, while it waits
  * @property {number | null} headFrom when a check first saw bytes of its next head
  * @property {number} movedAt when its answers last moved, or had nothing waiting
+ * @property {number | null} writtenFrom when its present answer's head was written (null before)
+ * @property {boolean} filled the system has held back some of its present answer: what it takes from then is read
+ * @property {boolean} seated it has a place (else it waits in the lobby)
  * @property {Request | null} last the request it ends with: nothing behind it runs
  * @property {boolean} stream the last is an event stream's
  * @property {boolean} broken bytes that are no request came after the last
@@ -78,24 +94,23 @@ const BODY_MIN_RATE = LIMITS.bodyMinRate;
 const ANSWER_MS = LIMITS.answerMs;
 const ANSWER_MIN_RATE = LIMITS.answerMinRate;
 const STALL_MS = LIMITS.answerStall;
+const LONG_MS = LIMITS.answerLongMs;
+const LOBBY = LIMITS.lobby;
+const PLACE_WAIT_MS = LIMITS.placeWaitMs;
 // An answer the system takes whole at once (its buffers are larger).
 const SMALL_ANSWER = 64 << 10;
 const CHECK_MS = 1000;
-// Refusals for want of a place are logged at most this often.
-const REFUSALS_LOG_MS = 60 * 1000;
 // A refused connection is kept this long at most for its client to read the
 // refusal, and so many at once (those beyond are closed with it at once).
 const REFUSED_LINGER_MS = 1000;
 const REFUSED_LINGERING = 16;
-// Connections that came while every place was taken, held over to the
-// turn's check phase at most; more in one turn are settled as they come.
-const ARRIVALS_HELD = 16;
 // Descriptors a worker keeps for itself (its device connections, its
-// channel, the files of its pages, the refused connections kept, those
-// held over); a connection may take two: its socket and a file it sends or
-// stores.
+// channel, the files of its pages, the refused connections kept); a place
+// may take two (its socket and a file it sends or stores), a seat of the
+// lobby one, and the lobby has as many seats as there are places.
 const OWN_DESCRIPTORS = 64;
 const CONNECTION_DESCRIPTORS = 2;
+const LOBBY_DESCRIPTORS = 1;
 
 /**
  * The process's limit of open descriptors (its soft limit, which Node
@@ -118,7 +133,7 @@ function descriptorLimit() {
  * @param {(line: string) => void} log
  */
 function placesFor(limit, descriptors, log) {
-  const places = Math.max(1, Math.min(limit, Math.floor((descriptors - OWN_DESCRIPTORS) / CONNECTION_DESCRIPTORS)));
+  const places = Math.max(1, Math.min(limit, Math.floor((descriptors - OWN_DESCRIPTORS) / (CONNECTION_DESCRIPTORS + LOBBY_DESCRIPTORS))));
   if (places < limit) log(`web server: ${places} places for connections, not ${limit}: the process may open ${descriptors} descriptors`);
   return places;
 }
@@ -146,14 +161,13 @@ function rawAnswer(status, message) {
 const TIMED_OUT = rawAnswer('408 Request Timeout', 'the request took too long');
 /**
  * The answer to a connection refused for want of a place.
- * @param {number} places
+ * @param {string} why
  * @param {number} stallMs
  */
-function noPlace(places, stallMs) {
-  const body = JSON.stringify({ error: [{ code: '', message: `no place for a new connection: all ${places} are held by connections `
-    + `being served, each of which moved within ${stallMs / 1000} s` }] });
+function noPlace(why, stallMs) {
+  const body = JSON.stringify({ error: [{ code: '', message: `no place for a new connection${why}` }] });
   return `HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\nRetry-After: ${Math.ceil(stallMs / 1000)}\r\n`
-    + `Content-Type: application/json\r\nContent-Length: ${body.length}\r\n\r\n${body}`;
+    + `Content-Type: application/json\r\nContent-Length: ${Buffer.byteLength(body)}\r\n\r\n${body}`;
 }
 const BAD_REQUEST = rawAnswer('400 Bad Request', 'bad request');
 const STOPPING = rawAnswer('503 Service Unavailable', 'the web server is stopping');
@@ -179,6 +193,8 @@ function taken(socket) {
 /**
  * @typedef {object} ConnectionOptions
  * @property {number} [limit]
+ * @property {number} [lobby] newcomers waiting for a place at most
+ * @property {number} [placeWaitMs] a newcomer waits this long at most for a place
  * @property {number} [waitingMs]
  * @property {number} [headMs]
  * @property {number} [bodyIdleMs]
@@ -187,18 +203,27 @@ function taken(socket) {
  * @property {number} [answerMs]
  * @property {number} [answerMinRate] bytes a second
  * @property {number} [stallMs] a connection whose answer stood still this long gives way to a newcomer
+ * @property {number} [longMs] one whose answer has been under way this long gives way, when none stood still
  * @property {number} [sendHold] bytes the system may hold before it takes more
  * @property {number} [descriptors] the process's limit of open descriptors (else read from the system)
  * @property {() => number} [now]
  * @property {(line: string) => void} [log] where the connections' errors and refusals go
  */
 
+/** @type {Required<Omit<ConnectionOptions, 'sendHold' | 'descriptors'>> & Pick<ConnectionOptions, 'sendHold' | 'descriptors'>} */
+const DEFAULTS = { limit: LIMIT, lobby: LOBBY, placeWaitMs: PLACE_WAIT_MS, waitingMs: WAITING_MS, headMs: HEAD_MS, bodyIdleMs: BODY_IDLE_MS,
+  bodyWindowMs: BODY_WINDOW_MS, bodyMinRate: BODY_MIN_RATE, answerMs: ANSWER_MS, answerMinRate: ANSWER_MIN_RATE, stallMs: STALL_MS,
+  longMs: LONG_MS, sendHold: undefined, descriptors: undefined, now: () => Date.now(), log: (line) => console.log(line) };
+
 class Connections {
   /** @param {ConnectionOptions} [options] */
-  constructor({ limit = LIMIT, waitingMs = WAITING_MS, headMs = HEAD_MS, bodyIdleMs = BODY_IDLE_MS, bodyWindowMs = BODY_WINDOW_MS, bodyMinRate = BODY_MIN_RATE,
-    answerMs = ANSWER_MS, answerMinRate = ANSWER_MIN_RATE, stallMs = STALL_MS, sendHold = sendBufferHold(), descriptors = descriptorLimit(),
-    now = () => Date.now(), log = console.log } = {}) {
-    this.limit = placesFor(limit, descriptors, log);
+  constructor(options = {}) {
+    const given = Object.fromEntries(Object.entries(options).filter(([, value]) => value !== undefined));
+    const { limit, lobby, placeWaitMs, waitingMs, headMs, bodyIdleMs, bodyWindowMs, bodyMinRate, answerMs, answerMinRate, stallMs, longMs,
+      sendHold, descriptors, now, log } = { ...DEFAULTS, ...given };
+    this.limit = placesFor(limit, descriptors === undefined ? descriptorLimit() : descriptors, log);
+    this.lobbyLimit = Math.max(1, Math.min(lobby, this.limit));
+    this.placeWaitMs = placeWaitMs;
     this.waitingMs = waitingMs;
     this.headMs = headMs;
     this.bodyIdleMs = bodyIdleMs;
@@ -207,31 +232,35 @@ class Connections {
     this.answerMs = answerMs;
     this.answerMinRate = answerMinRate;
     this.stallMs = stallMs;
-    this.sendHold = sendHold;
+    this.longMs = longMs;
+    this.sendHold = sendHold === undefined ? sendBufferHold() : sendHold;
     this.now = now;
     this.log = log;
     this.socketLog = new SocketLog(log, now);
-    /** @type {Map<Socket, Connection>} */
+    /** @type {Map<Socket, Connection>} every connection, seated or in the lobby */
     this.open = new Map();
+    // Those that have a place.
+    this.seated = 0;
+    /** @type {Map<Socket, Connection>} those waiting for a place, in the order they came */
+    this.lobby = new Map();
     /** @type {Map<Socket, Connection>} those with no request being served, longest waiting first */
     this.waiting = new Map();
-    /** @type {Connection[]} those that came while every place was taken, in the order they came */
-    this.arrivals = [];
     /** @type {ReturnType<typeof setImmediate> | null} */
     this.settling = null;
     /** @type {ReturnType<typeof setInterval> | undefined} */
     this.timer = undefined;
-    // Connections ended by each rule, since the start: evicted (waiting for
-    // a request) and crowded (its answer still) for a newcomer's place or an
-    // answer's room, refused for want of a place.
-    this.ended = { evicted: 0, refused: 0, waiting: 0, head: 0, body: 0, answer: 0, crowded: 0 };
-    // Refusals not yet logged, and when the last line went.
-    this.refusals = { unsaid: 0, saidAt: -Infinity };
-    this.refusal = noPlace(this.limit, stallMs);
+    // Connections ended by each rule, since the start: for a newcomer's place
+    // (or an answer's room) evicted (waiting for a request), crowded (its
+    // answer still) and outlasted (its answer under way past longMs);
+    // refused for want of a place, after their wait or with the lobby full.
+    this.ended = { evicted: 0, refused: 0, waiting: 0, head: 0, body: 0, answer: 0, crowded: 0, outlasted: 0 };
+    this.refusals = new Refusals('new connection', log, now);
     // Refused connections kept for their clients to read the refusal.
     this.lingering = 0;
     /** @type {(() => void) | null} While draining: called once no connection is left. */
     this.onDrained = null;
+    /** @type {() => void} called at each check */
+    this.onCheck = () => {};
   }
 
   get count() {
@@ -253,8 +282,8 @@ class Connections {
 
   /**
    * Takes a new connection; false when it was closed at once. One that
-   * comes while every place is taken has its place settled at the next
-   * turn's check phase (settle).
+   * comes while every place is taken waits in the lobby, its place settled
+   * at the next turn's check phase (settle).
    * @param {Socket} socket
    */
   add(socket) {
@@ -263,66 +292,145 @@ class Connections {
     const now = this.now();
     /** @type {Connection} */
     const entry = { socket, requests: [], since: now, cameAt: now, answeredAt: null, readMark: bytesRead(socket), lastRead: 0, lastReadAt: now, windowFrom: now, windowMark: 0,
-      taken: taken(socket), step: 0, sentFrom: 0, tail: 0, headFrom: null, movedAt: now, last: null, stream: false,
-      broken: false };
+      taken: taken(socket), step: 0, sentFrom: 0, tail: 0, headFrom: null, movedAt: now, writtenFrom: null, filled: false, seated: false, last: null,
+      stream: false, broken: false };
     this.open.set(socket, entry);
     this.waiting.set(socket, entry);
     socket.once('close', () => this.release(socket));
     this.socketLog.watch(socket, 'HTTP connection');
     socket.on('end', () => this.streamEnded(socket));
-    if (this.open.size > this.limit) {
-      this.arrivals.push(entry);
-      // A burst (the system hands over every connection waiting in one turn)
-      // is settled as it comes: the descriptors held over are bounded.
-      if (this.arrivals.length >= ARRIVALS_HELD) {
-        if (this.settling !== null) clearImmediate(this.settling);
-        this.settle();
-      } else if (this.settling === null) {
-        this.settling = setImmediate(() => this.settle());
-      }
+    if (this.lobby.size >= this.lobbyLimit && !this.makeSeat()) {
+      this.refuse(entry, now, `: all ${this.limit} places and the lobby's ${this.lobbyLimit} seats are taken`);
+      return false;
+    }
+    if (this.seated < this.limit && this.lobby.size === 0) {
+      this.seat(entry, now);
+    } else {
+      this.lobby.set(socket, entry);
+      if (this.settling === null) this.settling = setImmediate(() => this.settle());
     }
     return true;
   }
 
-  // The places of the connections that came while every one was taken:
-  // each takes that of the connection that has stood still longest, of
-  // those waiting for a request that have had no answer for the stall (or
-  // none yet: a preconnection, a head that never ends) and those whose
-  // answer has stood still for the stall; the last to come are refused
-  // when there are not enough. A connection answered within the stall (a
-  // page's, kept alive between its reads) keeps its place.
-  settle() {
-    this.settling = null;
-    const arrivals = this.arrivals.filter((entry) => this.open.has(entry.socket));
-    this.arrivals = [];
-    const newcomers = new Set(arrivals);
-    const over = Math.min(arrivals.length, this.open.size - this.limit);
-    if (over <= 0) return;
-    const now = this.now();
-    /** @type {{ entry: Connection, stillMs: number }[]} */
-    const still = [];
-    for (const entry of this.open.values()) {
-      if (newcomers.has(entry)) continue;
-      if (entry.requests.length === 0) {
-        const stillMs = now - (entry.answeredAt === null ? entry.cameAt : entry.answeredAt);
-        if (entry.answeredAt === null || stillMs >= this.stallMs) still.push({ entry, stillMs });
-      } else {
-        const stillMs = this.stillOf(entry, now);
-        if (stillMs >= this.stallMs) still.push({ entry, stillMs });
+  // A seat of the full lobby for a newcomer: the one that came first of
+  // those that have sent nothing gives it up; whether one did.
+  makeSeat() {
+    for (const entry of this.lobby.values()) {
+      if (entry.requests.length === 0 && bytesRead(entry.socket) === 0) {
+        this.ended.evicted += 1;
+        this.end(entry.socket);
+        return true;
       }
     }
-    // Stable: of those as still, the one that came first.
-    still.sort((a, b) => b.stillMs - a.stillMs);
-    const victims = still.slice(0, over).map((one) => one.entry);
-    for (const entry of victims) {
-      if (entry.requests.length === 0) {
+    return false;
+  }
+
+  /**
+   * A connection takes its place; its request, if it came, runs.
+   * @param {Connection} entry
+   * @param {number} now
+   */
+  seat(entry, now) {
+    this.lobby.delete(entry.socket);
+    entry.seated = true;
+    this.seated += 1;
+    entry.since = now;
+    if (entry.requests.length === 0) return;
+    // Its time runs from its place.
+    entry.lastReadAt = now;
+    entry.windowFrom = now;
+    entry.windowMark = bytesRead(entry.socket);
+    this.startAnswer(entry, now);
+    if (entry.last === null || entry.last === entry.requests[0].req) entry.requests[0].run();
+  }
+
+  // The lobby's newcomers, each in its turn: those past their wait are
+  // refused; the others take the places free, then those given up for
+  // them (givers), as many as there are.
+  settle() {
+    this.settling = null;
+    if (this.lobby.size === 0) return;
+    const now = this.now();
+    for (const entry of [...this.lobby.values()]) {
+      if (now - entry.cameAt >= this.placeWaitMs && !this.lightRunning(entry)) this.refuse(entry, now, this.census());
+    }
+    // Those that sent a request go first.
+    const asked = new Set([...this.lobby.values()].filter((entry) => entry.requests.length > 0 || bytesRead(entry.socket) > 0));
+    const order = [...asked, ...[...this.lobby.values()].filter((entry) => !asked.has(entry))];
+    let next = 0;
+    while (next < order.length && this.seated < this.limit) this.seat(order[next++], now);
+    if (next === order.length) return;
+    for (const { entry, rule } of this.givers(now, order.length - next)) {
+      if (rule === 'evicted') {
         this.ended.evicted += 1;
         this.end(entry.socket);
       } else {
-        this.crowdOut(entry.socket);
+        this.crowdOut(entry.socket, rule);
       }
+      if (this.seated < this.limit) this.seat(order[next++], now);
     }
-    for (const entry of arrivals.slice(arrivals.length - (over - victims.length))) this.refuse(entry, now);
+  }
+
+  /**
+   * The connections that give up their places for `count` newcomers, in
+   * the order they do (the connections' rule in the table).
+   * @param {number} now
+   * @param {number} count
+   * @returns {{ entry: Connection, rule: 'evicted' | 'crowded' | 'outlasted' }[]}
+   */
+  givers(now, count) {
+    /** @typedef {{ entry: Connection, rule: 'evicted' | 'crowded' | 'outlasted', ms: number }} Giver */
+    /** @type {Giver[]} */
+    const still = [];
+    /** @type {Giver[]} */
+    const long = [];
+    /** @type {Giver[]} */
+    const idle = [];
+    for (const entry of this.open.values()) {
+      if (!entry.seated || entry.stream) continue;
+      if (entry.requests.length === 0) {
+        const ms = now - (entry.answeredAt === null ? entry.cameAt : entry.answeredAt);
+        // A connection that came within the stall and sent nothing yet keeps its place: its request may be on its way.
+        if (ms >= this.stallMs) still.push({ entry, rule: 'evicted', ms });
+        else if (entry.answeredAt !== null) idle.push({ entry, rule: 'evicted', ms });
+        continue;
+      }
+      // One whose request waits for the device, for room or for its body: nothing of its client's to judge.
+      if (!entry.requests[0].res.headersSent) continue;
+      const ms = this.stillOf(entry, now);
+      const underWay = this.writtenFor(entry, now);
+      if (ms >= this.stallMs) still.push({ entry, rule: 'crowded', ms });
+      else if (underWay !== null && underWay >= this.longMs) long.push({ entry, rule: 'outlasted', ms: underWay });
+    }
+    // Stable: of those alike, the one that came first.
+    const sorted = (/** @type {Giver[]} */ list) => list.sort((x, y) => y.ms - x.ms);
+    return [...sorted(still), ...sorted(long), ...sorted(idle)].slice(0, count);
+  }
+
+  /**
+   * Whether a connection of the lobby is being served a small answer.
+   * @param {Connection} entry
+   */
+  lightRunning(entry) {
+    return entry.requests.length > 0 && entry.requests[0].light && entry.last === null;
+  }
+
+  // What holds the places when none is given up: the words of a refusal.
+  census() {
+    const counts = { reading: 0, waiting: 0, streams: 0, idle: 0 };
+    for (const entry of this.open.values()) {
+      if (!entry.seated) continue;
+      if (entry.stream) counts.streams += 1;
+      else if (entry.requests.length === 0) counts.idle += 1;
+      else if (entry.requests[0].res.headersSent) counts.reading += 1;
+      else counts.waiting += 1;
+    }
+    const parts = [];
+    if (counts.reading) parts.push(`${counts.reading} answers being read, each under way for less than ${this.longMs / 1000} s`);
+    if (counts.waiting) parts.push(`${counts.waiting} requests waiting for the device, for room or for their body`);
+    if (counts.streams) parts.push(`${counts.streams} event streams`);
+    if (counts.idle) parts.push(`${counts.idle} connections answered or opened within ${this.stallMs / 1000} s`);
+    return ` within ${this.placeWaitMs / 1000} s: all ${this.limit} are held (${parts.join('; ')})`;
   }
 
   /**
@@ -330,47 +438,32 @@ class Connections {
    * (its client may still be sending what it asks).
    * @param {Connection} entry
    * @param {number} now
+   * @param {string} why the refusal's words after "no place for a new connection"
    */
-  refuse(entry, now) {
+  refuse(entry, now, why) {
     const { socket } = entry;
     this.ended.refused += 1;
-    this.refusals.unsaid += 1;
-    this.sayRefusals(now);
+    this.refusals.add(`no place for a new connection${why}`);
     this.release(socket);
     const first = entry.requests[0];
     if ((first && first.res.headersSent) || !socket.writable) {
       socket.destroy();
       return;
     }
+    const refusal = noPlace(why, this.stallMs);
     if (this.lingering >= REFUSED_LINGERING) {
-      socket.write(this.refusal);
+      socket.write(refusal);
       socket.destroy();
       return;
     }
     this.lingering += 1;
-    socket.end(this.refusal);
+    socket.end(refusal);
     const timer = setTimeout(() => socket.destroy(), REFUSED_LINGER_MS);
     timer.unref();
     socket.once('close', () => {
       clearTimeout(timer);
       this.lingering -= 1;
     });
-  }
-
-  /**
-   * Logs the refusals not said yet, once REFUSALS_LOG_MS has passed since
-   * the last line.
-   * @param {number} now
-   */
-  sayRefusals(now) {
-    const { refusals } = this;
-    if (refusals.unsaid === 0 || now - refusals.saidAt < REFUSALS_LOG_MS) return;
-    const n = refusals.unsaid;
-    const since = refusals.saidAt === -Infinity ? '' : ` in the last ${Math.round((now - refusals.saidAt) / 1000)} s`;
-    this.log(`web server: ${n} new connection${n === 1 ? '' : 's'} refused (503)${since}: all ${this.limit} places were held by `
-      + `connections being served, each of which moved within ${this.stallMs / 1000} s`);
-    refusals.unsaid = 0;
-    refusals.saidAt = now;
   }
 
   /**
@@ -392,7 +485,14 @@ class Connections {
    */
   release(socket) {
     this.waiting.delete(socket);
+    this.lobby.delete(socket);
+    const entry = this.open.get(socket);
     const released = this.open.delete(socket);
+    if (entry && entry.seated) {
+      entry.seated = false;
+      this.seated -= 1;
+      if (this.lobby.size > 0 && this.settling === null) this.settling = setImmediate(() => this.settle());
+    }
     if (this.onDrained && this.open.size === 0) this.onDrained();
     return released;
   }
@@ -411,6 +511,11 @@ class Connections {
       for (const entry of [...this.open.values()]) {
         if (entry.stream) {
           this.end(entry.socket);
+          continue;
+        }
+        // Nothing of it was run: its request, if it came, is answered that the server stops.
+        if (!entry.seated && !this.lightRunning(entry)) {
+          this.end(entry.socket, entry.requests.length > 0 ? STOPPING : undefined);
           continue;
         }
         for (const { res } of entry.requests) if (!res.headersSent) res.shouldKeepAlive = false;
@@ -446,12 +551,26 @@ class Connections {
    * @param {Request} req
    * @param {Response} res
    * @param {() => void} run
+   * @param {boolean} [light] its answer is small (the connection need not have a place for it)
    */
-  begin(req, res, run) {
+  begin(req, res, run, light = false) {
     const socket = req.socket;
     const entry = this.open.get(socket);
     if (!entry) return;
-    entry.requests.push({ req, res, run });
+    let ran = false;
+    entry.requests.push({ req, res, light, run: () => {
+      if (ran) return;
+      ran = true;
+      run();
+    } });
+    // When its answer is first written: what it waited for before (the device, room) is not its client's time.
+    const { writeHead } = res;
+    if (typeof writeHead === 'function') {
+      res.writeHead = /** @type {any} */ ((/** @type {any[]} */ ...args) => {
+        if (entry.requests[0] && entry.requests[0].res === res && entry.writtenFrom === null) entry.writtenFrom = this.now();
+        return writeHead.apply(res, /** @type {any} */ (args));
+      });
+    }
     this.waiting.delete(socket);
     if (this.onDrained) res.shouldKeepAlive = false;
     const now = this.now();
@@ -459,17 +578,26 @@ class Connections {
     entry.lastReadAt = now;
     entry.windowFrom = now;
     entry.windowMark = entry.lastRead;
-    if (entry.requests.length === 1) {
-      entry.taken = taken(socket);
-      entry.sentFrom = entry.taken;
-      entry.step = 0;
-      entry.tail = 0;
-      entry.headFrom = null;
-      entry.movedAt = now;
-    }
+    if (entry.requests.length === 1) this.startAnswer(entry, now);
     // A response closes once it has finished, or with its connection.
     res.once('close', () => this.answered(entry, req));
-    if (entry.requests.length === 1 && entry.last === null) run();
+    if (entry.requests.length === 1 && entry.last === null && (entry.seated || light)) entry.requests[0].run();
+  }
+
+  /**
+   * The first of a connection's requests begins: its answer's progress counted afresh.
+   * @param {Connection} entry
+   * @param {number} now
+   */
+  startAnswer(entry, now) {
+    entry.taken = taken(entry.socket);
+    entry.sentFrom = entry.taken;
+    entry.step = 0;
+    entry.tail = 0;
+    entry.headFrom = null;
+    entry.movedAt = now;
+    entry.writtenFrom = null;
+    entry.filled = false;
   }
 
   /**
@@ -505,8 +633,7 @@ class Connections {
     if (!this.open.has(entry.socket)) return;
     if (entry.broken) this.endBroken(entry);
     if (entry.requests.length > 0) {
-      // The next one's turn.
-      if (at === 0 && entry.last === null && this.open.has(entry.socket)) entry.requests[0].run();
+      if (at === 0) this.nextTurn(entry);
       return;
     }
     if (!this.open.has(entry.socket)) return;
@@ -516,6 +643,8 @@ class Connections {
     }
     entry.since = this.now();
     entry.answeredAt = entry.since;
+    // Served in the lobby: its wait for a place begins anew, in its turn.
+    if (!entry.seated) entry.cameAt = entry.since;
     entry.readMark = bytesRead(entry.socket);
     const sent = taken(entry.socket) - entry.sentFrom;
     entry.tail = sent > SMALL_ANSWER ? sent : 0;
@@ -523,6 +652,17 @@ class Connections {
     if (entry.tail > 0) entry.socket.setTimeout(0);
     this.waiting.delete(entry.socket);
     this.waiting.set(entry.socket, entry);
+  }
+
+  /**
+   * The next request's turn on a connection whose answer went: it runs, in
+   * a place or, its answer small, in the lobby.
+   * @param {Connection} entry
+   */
+  nextTurn(entry) {
+    if (entry.last !== null || !this.open.has(entry.socket) || !(entry.seated || entry.requests[0].light)) return;
+    this.startAnswer(entry, this.now());
+    entry.requests[0].run();
   }
 
   /**
@@ -578,7 +718,9 @@ class Connections {
   check() {
     const now = this.now();
     for (const entry of [...this.open.values()]) this.checkOne(entry, now);
-    this.sayRefusals(now);
+    this.settle();
+    this.refusals.say();
+    this.onCheck();
   }
 
   /**
@@ -592,6 +734,8 @@ class Connections {
       this.release(socket);
       return;
     }
+    // In the lobby its wait is its bound (settle).
+    if (!entry.seated) return;
     const read = bytesRead(socket);
     if (entry.requests.length === 0) {
       this.checkWaiting(entry, now, read);
@@ -619,21 +763,30 @@ class Connections {
   }
 
   /**
-   * What the system has taken of a served connection's answers since the last look.
+   * What the system has taken of a served connection's answers since the
+   * last look. What it takes until a look first finds some of the answer
+   * held back is its buffers' fill and the client's window, which it takes
+   * whether the client reads or not: no move.
    * @param {Connection} entry
    * @param {number} now
    */
   noteMove(entry, now) {
     const { socket } = entry;
+    this.writtenFor(entry, now);
     const sent = taken(socket);
+    if (socket.writableLength === 0) {
+      // Nothing waits: the system has all that was written.
+      entry.step = 0;
+      entry.taken = sent;
+      entry.movedAt = now;
+      return;
+    }
     if (sent !== entry.taken) {
       entry.step = sent - entry.taken;
       entry.taken = sent;
-      entry.movedAt = now;
-    } else if (socket.writableLength === 0) {
-      entry.step = 0;
-      entry.movedAt = now;
+      if (entry.filled) entry.movedAt = now;
     }
+    entry.filled = true;
   }
 
   /**
@@ -719,17 +872,45 @@ class Connections {
    */
   stillFor(socket) {
     const entry = this.open.get(socket);
-    if (!entry || entry.requests.length === 0) return null;
+    if (!entry || !entry.seated || entry.requests.length === 0) return null;
     return this.stillOf(entry, this.now());
   }
 
   /**
-   * Ends a connection whose answer stands still, for another's place or room.
+   * How long a served connection's answer has been under way (null for a
+   * connection not served, or one whose answer has not begun).
    * @param {Socket} socket
+   * @returns {number | null}
    */
-  crowdOut(socket) {
+  underWayFor(socket) {
+    const entry = this.open.get(socket);
+    if (!entry || !entry.seated) return null;
+    return this.writtenFor(entry, this.now());
+  }
+
+  /**
+   * How long a connection's present answer has been written, from its head
+   * (or the first look that saw it written; null while none is): what it
+   * waited for the device or for room is not its client's time.
+   * @param {Connection} entry
+   * @param {number} now
+   */
+  writtenFor(entry, now) {
+    const first = entry.requests[0];
+    if (!first || !first.res.headersSent) return null;
+    if (entry.writtenFrom === null) entry.writtenFrom = now;
+    return now - entry.writtenFrom;
+  }
+
+  /**
+   * Ends a connection whose answer stands still (or has been under way
+   * past longMs), for another's place or room.
+   * @param {Socket} socket
+   * @param {'crowded' | 'outlasted'} [rule]
+   */
+  crowdOut(socket, rule = /** @type {'crowded' | 'outlasted'} */ ('crowded')) {
     if (!this.open.has(socket)) return;
-    this.ended.crowded += 1;
+    this.ended[rule] += 1;
     this.release(socket);
     // Reset: what the system holds of the answer goes at once (a close
     // would wait behind it for a client that reads nothing).
@@ -738,7 +919,7 @@ class Connections {
 
   // The counts the server reports.
   stats() {
-    return { connections: this.open.size, waiting: this.waiting.size, ended: { ...this.ended } };
+    return { connections: this.open.size, lobby: this.lobby.size, waiting: this.waiting.size, ended: { ...this.ended } };
   }
 }
 

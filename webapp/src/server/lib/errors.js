@@ -126,6 +126,45 @@ function rarely(now, log) {
   };
 }
 
+// Refusals of one kind are logged at most this often, with their count.
+const REFUSALS_LOG_MS = 60 * 1000;
+
+// The refusals of one kind (new connections, large reads, event streams):
+// each counted, and logged with their count and the words of the last at
+// most once every REFUSALS_LOG_MS; `say` logs those left once it has passed.
+class Refusals {
+  /**
+   * @param {string} what what is refused, e.g. "new connection" (its plural adds an s)
+   * @param {(line: string) => void} log
+   * @param {() => number} now
+   */
+  constructor(what, log, now) {
+    this.what = what;
+    this.log = log;
+    this.now = now;
+    this.unsaid = 0;
+    this.words = '';
+    this.saidAt = -Infinity;
+  }
+
+  /** @param {string} words the refusal's, as its answer says them */
+  add(words) {
+    this.unsaid += 1;
+    this.words = words;
+    this.say();
+  }
+
+  say() {
+    const now = this.now();
+    if (this.unsaid === 0 || now - this.saidAt < REFUSALS_LOG_MS) return;
+    const n = this.unsaid;
+    const since = this.saidAt === -Infinity ? '' : ` in the last ${Math.round((now - this.saidAt) / 1000)} s`;
+    this.log(`web server: ${n} ${this.what}${n === 1 ? '' : 's'} refused (503)${since}, the last: ${this.words}`);
+    this.unsaid = 0;
+    this.saidAt = now;
+  }
+}
+
 /**
  * Says, in the log, a connection that a listening server could not take
  * (the system refused its accept: no descriptor left, say), at most one
@@ -194,6 +233,6 @@ function peer(socket) {
 }
 
 export {
-  HttpError, BridgeError, errorFrame, errorCode, deviceStatus, deviceRefusal, lineRefusal, rarely, sayAcceptErrors, SocketLog,
+  HttpError, BridgeError, errorFrame, errorCode, deviceStatus, deviceRefusal, lineRefusal, rarely, sayAcceptErrors, SocketLog, Refusals,
   DEVICE_STATUS, PATH_ERROR, LINE_REFUSED_STATUS, LOG_EVERY_MS,
 };

@@ -143,6 +143,20 @@ class Budget {
   }
 }
 
+// Checks that a request's body must pass once it is in (a write's beat).
+/** @type {WeakMap<import('node:http').IncomingMessage, () => void>} */
+const bodyChecks = new WeakMap();
+
+/**
+ * Has `check` run once `req`'s body is in, before readBody gives it: what
+ * it throws refuses the request.
+ * @param {import('node:http').IncomingMessage} req
+ * @param {() => void} check
+ */
+function whenBodyIn(req, check) {
+  bodyChecks.set(req, check);
+}
+
 /**
  * Reads the body into one buffer; refuses it (413) from its announced length
  * or as soon as more than `limit` bytes have come. With a budget, the body's
@@ -203,6 +217,13 @@ function readBody(req, limit, budget = null) {
       if (failed) return;
       // What was taken beyond the body (a length that said more) goes back now.
       if (budget && taken > size) budget.give(taken - size);
+      const check = bodyChecks.get(req);
+      try {
+        if (check) check();
+      } catch (error) {
+        fail(/** @type {HttpError} */ (error));
+        return;
+      }
       resolve(Buffer.concat(chunks));
     });
     const broken = (/** @type {string} */ message) => { if (!failed) fail(new HttpError(400, message)); };
@@ -257,4 +278,4 @@ function parseJson(buffer, limit = NESTING_LIMIT) {
   }
 }
 
-export { checkRequest, readBody, parseJson, nestingDepth, Budget, NESTING_LIMIT };
+export { checkRequest, readBody, whenBodyIn, parseJson, nestingDepth, Budget, NESTING_LIMIT };

@@ -25,8 +25,16 @@ const GiB = 1 << 30;
 const TABLE = {
   // Connections (lib/connections.js; the head's and keep-alive time-outs are Node's own).
   connections: {
-    value: 512, rule: 'connections a worker serves (fewer when its descriptors would not hold them, two a connection: said once at its start); past it a newcomer takes the place of the one that has stood still longest, of those whose answer has stood still past answerStall and those waiting for a request that have had none answered (a preconnection, a head that never ends) or none within answerStall, and is refused 503 "no place for a new connection" (Retry-After) when every place is held by a connection that moved within it, the refusals logged at most once a minute with their count',
-    protects: 'the worker\'s sockets and memory, and a newcomer against connections that take nothing', test: 'connections.test.js: connections: a newcomer takes the place of the stillest, its answer or its last past the stall; 503 when every one moves',
+    value: 512, rule: 'connections a worker serves (fewer when its descriptors would not hold them, three a place: said once at its start); past it a newcomer waits for a place in the lobby (placeWaitMs, lobby), and a place is given up for it, in this order: the connection whose answer has stood still longest past answerStall (an answer\'s stillness runs from its start: what the system takes before it first holds some back is its buffers\' fill, never reading) or that has waited longest past answerStall for a request (none answered yet, or none within it); then the one whose answer has been under way longest past answerLongMs; then the one answered longest ago; never an event stream, nor one whose request waits for the device or for room',
+    protects: 'the worker\'s sockets and memory, and a newcomer against connections that take nothing, read slowly or renew themselves', test: 'connections.test.js: connections: a newcomer waits in the lobby for the place of the stillest, then the longest under way, then the longest idle; 503 once its wait is over',
+  },
+  lobby: {
+    value: 512, rule: 'newcomers waiting for a place at most (no more than the places); past it a newcomer is refused at once, 503 "no place for a new connection" (Retry-After), logged as the lobby\'s refusals',
+    protects: 'the worker\'s descriptors', test: 'connections.test.js: lobby: with every seat taken a newcomer takes the seat of the first that sent nothing, else it is refused at once',
+  },
+  placeWaitMs: {
+    value: 5 * 1000, rule: 'a newcomer waits this long at most for a place, in the order they came (its request read, nothing run); then 503 "no place for a new connection within <placeWaitMs>" with what held the places (Retry-After), the refusals logged at most once a minute with their count',
+    protects: 'a bounded wait, said with what held the places', test: 'connections.test.js: connections: a newcomer waits in the lobby for the place of the stillest, then the longest under way, then the longest idle; 503 once its wait is over',
   },
   pending: {
     value: 511, rule: 'connections the primary of a server started without draxim\'s socket holds for a worker (while none listens: one starting again) at most, fewer when its descriptors would not hold them; past it 503 "too many connections wait for the web server"',
@@ -78,12 +86,16 @@ const TABLE = {
     protects: 'the worker\'s memory', test: 'rules.test.js: answerRoom: large answers take room until their last byte is taken',
   },
   answerSmall: {
-    value: 32 * KiB, rule: 'an answer expected at most this large takes no room (a connection holds one answer at a time, so these hold at most connections x answerSmall)',
+    value: 32 * KiB, rule: 'an answer expected at most this large takes no room (a connection holds one answer at a time, so these hold at most connections x answerSmall), and a read of one needs no place: a newcomer waiting in the lobby is served it at once',
     protects: 'small reads, never kept waiting by large ones', test: 'rules.test.js: answerSmall: small answers never wait',
   },
   answerStall: {
-    value: 2 * 1000, rule: 'an answer of which the system has taken nothing this long while some of it waited, whatever its client took before, gives way: when a read finds no room, such answers are ended for it (reset) at the look that follows, once the loop has taken the I/O that waited, the longest still first, as many as make its room; when every place is taken, a newcomer takes the place of such a connection, or of one waiting for a request that has had none answered within it, the longest still first; an answer that moves is never ended for another',
+    value: 2 * 1000, rule: 'an answer of which the system has taken nothing this long while some of it waited (from its start, until the system takes more after it first held some back: its buffers\' fill is no reading), whatever its client took before, gives way: when a read finds no room, such answers are ended for it (reset) at the look that follows, once the loop has taken the I/O that waited, the longest still first, as many as make its room; a newcomer waiting for a place takes the place of such a connection first (connections)',
     protects: 'a client that reads, against clients that do not or stopped', test: 'rules.test.js: answerStall: answers standing still make room after their stall, the longest still first, as many as make it',
+  },
+  answerLongMs: {
+    value: 4 * 1000, rule: 'when the answers standing still do not make a read\'s room, or a newcomer\'s place, those written this long or more (their clients read them slowly; from their head, what they waited for before is not counted) give way, the longest first; an answer read within it, however large, is never ended for another; shorter than answerWaitMs, so that a read waiting for room has it before its wait ends unless the answers held are still the device\'s',
+    protects: 'a page\'s large read and its place against a crowd that reads slowly', test: 'rules.test.js: answerLongMs: when none stands still, the answers under way longest make room, never one under way less',
   },
   answerWaitMs: {
     value: 5 * 1000, rule: 'a read that finds no room waits for it this long at most, in the order they came, then 503 "too many answers waiting to be sent" (Retry-After), the device not asked; reads of one item that wait together are answered together (one read of the device, one answer held, handed on to one a turn)',
@@ -194,8 +206,12 @@ const TABLE = {
   },
   // Event streams (lib/events.js).
   streams: {
-    value: 64, rule: 'event streams a worker serves at once; 503 past it',
+    value: 64, rule: 'event streams a worker serves at once; past it a new stream takes the place of the one that took its place longest ago, once it has had it streamTenureMs (its browser opens it again by itself), else 503 "too many event streams" saying when one gives way (Retry-After), the refusals logged at most once a minute with their count',
     protects: 'the worker\'s memory and time', test: 'events.test.js: streams are bounded in number: 503 above, room again once one ends',
+  },
+  streamTenureMs: {
+    value: 20 * 1000, rule: 'a stream keeps its place this long at least; then it gives way to a new stream when every place is taken, the place held longest first; a place\'s time runs until it is so given (a stream that replaces another, after=, keeps the other\'s; one that takes a place another left, the oldest left): a stream is ended for another at most once a tenure, and streams that hold every place cannot keep them young by closing and opening again',
+    protects: 'a page\'s event stream against streams that hold every place', test: 'events.test.js: with every place taken, a new stream takes the place of the oldest past its tenure; before, 503 saying when',
   },
   streamPaths: {
     value: 1000, rule: 'paths a stream names at most; 400 past it',
@@ -206,7 +222,7 @@ const TABLE = {
     protects: 'a lost link said within seconds, not at the next change', test: 'events.test.js: a beat each beatMs on every stream; a write stamped with a beat lateMs old is refused, never run',
   },
   lateMs: {
-    value: 5 * 1000, rule: 'a write or action sent with the time of the last beat its page heard (X-Beat) and coming this long or more after it: 409, nothing done (the page has said by then that it could not be sent)',
+    value: 5 * 1000, rule: 'a write or action sent with the last beat its page heard (X-Beat) runs only while that beat is fresh: at its head and once its body is in, this long or more after the beat was sent: 409, nothing done (the page has said by then that it could not be sent); an X-Beat that is not a plain decimal, is in the future, names no beat sent, or comes twice: 400',
     protects: 'an operator\'s action never run late, after a lost link', test: 'events.test.js: a beat each beatMs on every stream; a write stamped with a beat lateMs old is refused, never run',
   },
   streamBacklog: {
@@ -254,6 +270,15 @@ const TABLE = {
     value: 16 * MiB, rule: 'room an upload leaves on the disk; 507 "no room on the disk for the upload" past it',
     protects: 'the device\'s own stores on the same disk', test: 'connections.test.js: uploads reserve what came, not what they announce: none is refused short of the total, the disk\'s room checked',
   },
+  // The processes and what the server follows (lib/primary.js, lib/timers.js).
+  pingLimitMs: {
+    value: 15 * 1000, rule: 'a worker that has not answered its primary\'s ping for this long (its loop held by a request, or stopped) is killed and another started; the connections it held end, those waiting in the port go to the next',
+    protects: 'every client against a worker that no longer serves', test: 'entry.test.js: pingLimitMs: a worker that stops answering is replaced within its time; the next serves',
+  },
+  timersFollowed: {
+    value: 16, rule: 'the device\'s timers the server follows at most: those past it, read or announced, are not followed (the device has no more)',
+    protects: 'the worker\'s memory', test: 'timers.test.js: timersFollowed: the timers past the bound are not followed, read or announced',
+  },
   // Log exports (lib/logs.js).
   logArchives: {
     value: 20, rule: 'log archives kept under exports/logs/: the newest this many, none older than logArchiveMs',
@@ -265,66 +290,77 @@ const TABLE = {
   },
 };
 
-// The server's other numbers, which no client meets as a bound: each by the
-// name the code gives it, with what it is.
+// A row is a number that bounds what a client (a page, a script, a
+// connection) may hold, ask, send or take, or how long it waits or is
+// waited for; the server's other numbers meet no client as a bound, and
+// each is one of these kinds (tests/webapp/rules.test.js: one used where
+// something is refused, ended or dropped says only how, else it is a row).
+const KINDS = {
+  pace: 'how often the server does or says something of its own accord',
+  work: 'how much the server does at once or keeps for its own speed: a client gets the same either way',
+  said: 'how a refusal is said: its log, how long it is kept for its client to read',
+  own: 'the process\'s own sizing, defaults, descriptors and arguments, given by draxim or the operator, never by a client',
+  status: 'an HTTP status',
+};
+
+// The server's other numbers, each by the name the code gives it: its kind and what it is.
+/** @type {Record<string, [keyof typeof KINDS, string]>} */
 const NOT_BOUNDS = {
   // How the rules are kept and said.
-  CHECK_MS: 'how often the connections\' rules are checked (lib/connections.js)',
-  HEAD_CHECK_MS: 'how often Node checks the heads\' time (lib/app.js)',
-  SMALL_ANSWER: 'an answer the system takes whole at once: below it a connection\'s last answer is not waited for beyond waitingMs (lib/connections.js)',
-  REFUSALS_LOG_MS: 'how often the refusals for want of a place are logged at most',
-  REFUSED_LINGER_MS: 'how long a refused connection is kept for its client to read the refusal',
-  REFUSED_LINGERING: 'refused connections kept so at once; those beyond are closed with their refusal at once',
-  ARRIVALS_HELD: 'newcomers held over to the next turn\'s check phase for their place at most; a burst past it is settled as it comes',
-  OWN_DESCRIPTORS: 'descriptors a process keeps for itself when its places are sized from its limit',
-  CONNECTION_DESCRIPTORS: 'descriptors a connection may take (its socket, a file it sends or stores)',
-  LOG_EVERY_MS: 'how often lines of one kind are logged at most (lib/errors.js)',
+  CHECK_MS: ['pace', 'how often the connections\' rules are checked (lib/connections.js)'],
+  HEAD_CHECK_MS: ['pace', 'how often Node checks the heads\' time (lib/app.js)'],
+  SMALL_ANSWER: ['work', 'an answer the system takes whole at once: below it a connection\'s last answer is not waited for beyond waitingMs (lib/connections.js)'],
+  REFUSALS_LOG_MS: ['said', 'how often the refusals of one kind (connections, large reads, streams) are logged at most (lib/errors.js)'],
+  REFUSED_LINGER_MS: ['said', 'how long a refused connection is kept for its client to read the refusal'],
+  REFUSED_LINGERING: ['said', 'refused connections kept so at once; those beyond are closed with their refusal at once'],
+  LOBBY_DESCRIPTORS: ['own', 'descriptors a seat of the lobby takes (its socket)'],
+  OWN_DESCRIPTORS: ['own', 'descriptors a process keeps for itself when its places are sized from its limit'],
+  CONNECTION_DESCRIPTORS: ['own', 'descriptors a connection may take (its socket, a file it sends or stores)'],
+  LOG_EVERY_MS: ['said', 'how often lines of one kind are logged at most (lib/errors.js)'],
   // The device's connections and frames (lib/bridge.js, lib/link.js, lib/lane.js, lib/frames.js, lib/window.js).
-  PROBE_FROM: 'an item estimated above this is read once alone before its like, to learn its size',
-  REFUSED_MS: 'no lane is tried for this long after the device refused one',
-  laneIdleMs: 'a lane with nothing to carry closes after this',
-  minDelayMs: 'the first wait before a device connection is tried again',
-  maxDelayMs: 'the longest wait before a device connection is tried again',
-  limit: 'the default bound of a frame reader made alone; the server\'s take readLimit',
-  HEAD_BYTES: 'the start of a frame kept to find its path',
-  PATH_HEAD: 'the start of a frame looked at for its path',
-  GATHER_FROM: 'a frame longer than this is gathered into one buffer as it comes',
-  LONG_FRAMES_KEPT: 'long frames whose sizes size the next one\'s buffer',
-  COMPACT_FROM: 'the deadlines\' list is compacted past this',
-  READS_PER_BATCH: 'reads sent to the device in one batch at most',
-  ONE_READ_LIMIT: 'paths remembered as read alone at most',
+  PROBE_FROM: ['work', 'an item estimated above this is read once alone before its like, to learn its size'],
+  REFUSED_MS: ['pace', 'no lane is tried for this long after the device refused one'],
+  laneIdleMs: ['pace', 'a lane with nothing to carry closes after this'],
+  minDelayMs: ['pace', 'the first wait before a device connection is tried again'],
+  maxDelayMs: ['pace', 'the longest wait before a device connection is tried again'],
+  limit: ['own', 'the default bound of a frame reader made alone; the server\'s take readLimit'],
+  HEAD_BYTES: ['work', 'the start of a frame kept to find its path'],
+  PATH_HEAD: ['work', 'the start of a frame looked at for its path'],
+  GATHER_FROM: ['work', 'a frame longer than this is gathered into one buffer as it comes'],
+  LONG_FRAMES_KEPT: ['work', 'long frames whose sizes size the next one\'s buffer'],
+  COMPACT_FROM: ['work', 'the deadlines\' list is compacted past this'],
+  READS_PER_BATCH: ['work', 'reads sent to the device in one batch at most'],
+  ONE_READ_LIMIT: ['work', 'paths remembered as read alone at most'],
   // Answers written (lib/files.js) and events (lib/events.js).
-  COMPRESS_FROM: 'a page smaller than this is sent as it is',
-  JSON_COMPRESS_FROM: 'a JSON answer smaller than this is sent as it is',
-  WRITE_PART: 'a large answer is written this much at a time',
-  TURN_BYTES: 'a large answer is written at most this much a turn of the loop',
+  COMPRESS_FROM: ['work', 'a page smaller than this is sent as it is'],
+  JSON_COMPRESS_FROM: ['work', 'a JSON answer smaller than this is sent as it is'],
+  WRITE_PART: ['work', 'a large answer is written this much at a time'],
+  TURN_BYTES: ['work', 'a large answer is written at most this much a turn of the loop'],
   // Uploads and exports (lib/upload.js, lib/logs.js).
-  SWEEP_MS: 'how often old uploads are removed and the folder counted',
-  RECOUNT_MS: 'a refusal for the uploads\' room counts the folder again first when the last count is older than this',
-  TIMERS_LIMIT: 'the device\'s timers followed at most (it has no more)',
-  READ_BACK_LIMIT: 'a replace of an inner item reads its leaves back when they are at most this many (lib/schema.js)',
+  SWEEP_MS: ['pace', 'how often old uploads are removed and the folder counted'],
+  RECOUNT_MS: ['pace', 'a refusal for the uploads\' room counts the folder again first when the last count is older than this'],
+  READ_BACK_LIMIT: ['work', 'a replace of an inner item reads its leaves back when they are at most this many (lib/schema.js)'],
   // The processes (lib/primary.js, lib/worker.js, server.app.js, lib/options.js).
-  WORKERS: 'workers by default',
-  WORKERS_LIMIT: 'workers DRX_WEB_WORKERS may ask for at most',
-  RESTART_MIN_MS: 'the first wait before a worker that ended is started again',
-  RESTART_MAX_MS: 'the longest wait before a worker that ended is started again',
-  PING_MS: 'how often the primary pings its workers',
-  PING_LIMIT_MS: 'a worker that has not answered a ping for this long is replaced',
-  STOP_MS: 'how long a stopping primary waits for its workers (their own bound is drainMs)',
-  everyMs: 'how often the counts are written, for tests and soaks',
-  PASS_LINE_LIMIT: 'the first line draxim writes on the server\'s standard input at most',
-  PASS_WAIT_MS: 'how long the server waits for that line',
-  IN_USE_RETRY_MS: 'a port in use at the start is tried again this often',
-  IN_USE_FOR_MS: 'and for this long',
-  HTTP_FD: 'the descriptor of the HTTP port a worker gets',
-  DEFAULT_BRIDGE_PORT: 'the device\'s internal QVJ port without an argument',
-  DEFAULT_QVP_PORT: 'the device\'s internal QVP port without settings',
+  WORKERS: ['own', 'workers by default'],
+  WORKERS_LIMIT: ['own', 'workers DRX_WEB_WORKERS may ask for at most'],
+  RESTART_MIN_MS: ['pace', 'the first wait before a worker that ended is started again'],
+  RESTART_MAX_MS: ['pace', 'the longest wait before a worker that ended is started again'],
+  PING_MS: ['pace', 'how often the primary pings its workers'],
+  STOP_MS: ['own', 'how long a stopping primary waits for its workers (their own bound is drainMs)'],
+  everyMs: ['pace', 'how often the counts are written, for tests and soaks'],
+  PASS_LINE_LIMIT: ['own', 'the first line draxim writes on the server\'s standard input at most'],
+  PASS_WAIT_MS: ['own', 'how long the server waits for that line'],
+  IN_USE_RETRY_MS: ['pace', 'a port in use at the start is tried again this often'],
+  IN_USE_FOR_MS: ['own', 'and for this long'],
+  HTTP_FD: ['own', 'the descriptor of the HTTP port a worker gets'],
+  DEFAULT_BRIDGE_PORT: ['own', 'the device\'s internal QVJ port without an argument'],
+  DEFAULT_QVP_PORT: ['own', 'the device\'s internal QVP port without settings'],
   // HTTP statuses (lib/errors.js).
-  REFUSED_STATUS: 'the status of a refusal without the device\'s code',
-  LINE_REFUSED_STATUS: 'the status of a line the device refused',
+  REFUSED_STATUS: ['status', 'the status of a refusal without the device\'s code'],
+  LINE_REFUSED_STATUS: ['status', 'the status of a line the device refused'],
 };
 
 /** @type {{ [K in keyof typeof TABLE]: number }} */
 const LIMITS = /** @type {any} */ (Object.fromEntries(Object.entries(TABLE).map(([name, row]) => [name, row.value])));
 
-export { TABLE, LIMITS, NOT_BOUNDS };
+export { TABLE, LIMITS, NOT_BOUNDS, KINDS };

@@ -38,7 +38,7 @@ const WORKERS_LIMIT = 4;
 const RESTART_MIN_MS = 100;
 const RESTART_MAX_MS = 1000;
 const PING_MS = 2000;
-const PING_LIMIT_MS = 15000;
+const PING_LIMIT_MS = LIMITS.pingLimitMs;
 // How long a stopping server waits for its workers to end (their own bound
 // for the requests they have read is shorter).
 const STOP_MS = 2000;
@@ -48,6 +48,20 @@ const PENDING_LIMIT = LIMITS.pending;
 const NO_WORKER_TEXT = JSON.stringify({ error: [{ code: '', message: 'too many connections wait for the web server' }] });
 const NO_WORKER = 'HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\nRetry-After: 1\r\nContent-Type: application/json\r\n'
   + `Content-Length: ${NO_WORKER_TEXT.length}\r\n\r\n${NO_WORKER_TEXT}`;
+
+// The C library's allocator gives a large buffer back to the system once
+// it is freed: a fixed mmap threshold (its own grows with every large
+// buffer freed, after which those stay in its heap and the worker's memory
+// stays at its peak: 155-166 MB after rounds of the preset banks against 70).
+const MALLOC_TUNING = 'glibc.malloc.mmap_threshold=131072:glibc.malloc.trim_threshold=131072';
+
+/**
+ * A worker's environment: the primary's, with the allocator's tuning.
+ * @param {NodeJS.ProcessEnv} env
+ */
+function workerEnv(env) {
+  return { ...env, GLIBC_TUNABLES: env.GLIBC_TUNABLES ? `${env.GLIBC_TUNABLES}:${MALLOC_TUNING}` : MALLOC_TUNING };
+}
 
 /**
  * The count of workers an environment names (DRX_WEB_WORKERS), else the default.
@@ -142,6 +156,7 @@ class Primary {
     const worker = childProcess.fork(fileURLToPath(new URL('worker.js', import.meta.url)),
       [...this.args, `--WORKER=${slot.index}`, `--WORKERS=${this.slots.length}`], {
         execArgv: ['--max-old-space-size=256', '--max-semi-space-size=2', '--expose-gc'],
+        env: workerEnv(process.env),
         stdio: this.httpFd === null ? ['ignore', 'inherit', 'inherit', 'ipc']
           : ['ignore', 'inherit', 'inherit', 'ipc', this.httpFd],
       });
@@ -425,4 +440,4 @@ class Primary {
   }
 }
 
-export { Primary, DEVICE_CLIENTS, WORKERS, STOP_MS, PENDING_LIMIT, workersOf };
+export { Primary, DEVICE_CLIENTS, WORKERS, STOP_MS, PENDING_LIMIT, workersOf, workerEnv };

@@ -14,10 +14,12 @@
 import { TimerCount } from '../../app/timercount.js';
 import { HttpError } from './errors.js';
 import { sendJson } from './files.js';
+import { LIMITS } from './limits.js';
 
 const ROOT = 'DeviceObject/$timer';
 const LEAF = /^DeviceObject\/\$timer\/@items\/(TIMER_\d+)\/(?:status\/@props\/(state)|control\/@props\/(type|countdownDuration|xStart|xPause|xStop))$/;
-const TIMERS_LIMIT = 16;
+// The device's timers followed at most (it has no more).
+const TIMERS_LIMIT = LIMITS.timersFollowed;
 
 /** @typedef {import('./bridge.js').Bridge} Bridge */
 
@@ -62,7 +64,7 @@ export class Timers {
     this.changes.set(timer, (this.changes.get(timer) || 0) + 1);
     const now = this.now();
     const count = this.counts.get(timer);
-    if (name === 'type') this.counts.set(timer, new TimerCount(value, count ? count.duration : 0));
+    if (name === 'type' && (count || this.counts.size < TIMERS_LIMIT)) this.counts.set(timer, new TimerCount(value, count ? count.duration : 0));
     if (!count) return;
     if (state) count.state(value, now);
     else if (name === 'countdownDuration') count.setDuration(value, now);
