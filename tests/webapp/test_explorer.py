@@ -113,16 +113,16 @@ class TestExplorer(WebTestCase):
         self.open_node("DeviceObject/system/@props")
         self.wait_js("return document.querySelector(arguments[0]).dataset.value === '\"CASTREL\"'", row(label))
         self.set_field(label, "X" * 40)
-        self.wait_said(self.answer(label), 'label "%s… was refused by the device: it refused this value.' % ("X" * 22))
+        self.wait_said(self.answer(label), 'label "%s… was refused by the device: the value is not one it takes.' % ("X" * 22))
         self.assertNotRegex(self.js("return document.getElementById('page-explorer').innerText"), r"\bE1\d\b")
         self.assertEqual(self.device.qvp_read("DVlab"), '"CASTREL"')
 
     def test_late_refusal_beside_a_later_edit_and_a_link_failure_gone(self):
         """A row's write held and refused late, another row's edit made
-        meanwhile (it waits behind the held one, then goes through): the
-        refusal is said at its row, named, and stands beside the other's; a
-        write failed as a link that broke is said until the next write the
-        device answers."""
+        meanwhile (it goes at once, beside the held one): the refusal is
+        said at its row, named, and stands beside the other's; a write
+        failed as a link that broke is said through other rows' writes,
+        until a write of its row is answered."""
         from webui import HeldRequests
         self.open_node(PANEL)
         self.wait_js("return document.querySelector(arguments[0]).dataset.value !== undefined", row(BRIGHTNESS))
@@ -144,12 +144,16 @@ class TestExplorer(WebTestCase):
             # A write failed as a broken link: said, and gone once a write is answered.
             self.set_field(BRIGHTNESS, "46")
             held.fail()
-            self.wait_said(self.answer(BRIGHTNESS), "lcdBrightness 46 was not done: the web server cannot be reached.")
+            self.wait_said(self.answer(BRIGHTNESS), "lcdBrightness 46 was not done: it did not reach the web server.")
         finally:
             held.close()
         self.set_field(standby, "30MIN")
         self.device.wait_value("CTlst", "2")
+        self.assertEqual(self.said(self.answer(BRIGHTNESS)), ["lcdBrightness 46 was not done: it did not reach the web server."])
+        self.set_field(BRIGHTNESS, "46")
+        self.device.wait_value("CTbri", "46")
         self.wait_js("return document.querySelector(arguments[0]).textContent === ''", self.answer(BRIGHTNESS))
+        # Last, so that the test's QVP line has read the brightness's change before a later test asks.
         self.set_field(standby, "5MIN")
         self.device.wait_value("CTlst", "0")
 
