@@ -829,12 +829,16 @@ class TestScreens(WebTestCase):
         self.open_screen()
         line = PAGE + " .op-main > .op-message"
         program, _ = self.side()
+        menu = PAGE + " select.op-source[data-layer='2']"
+        kept = self.js("return document.querySelector(arguments[0]).value", menu)
         held = self.hold_requests("*/api/replace*", "$layer/@items/2/source/@props/inputNum")
         self.choose_source(2, "LIVE_3")
         held.wait()
         held.refuse(400, b'{"error": [{"code": "E13", "message": "value out of range"}]}')
         refused = "Layer 2's source was refused by the device: the value is not one it takes."
         self.wait_said(line, refused)
+        # The menu shows the source the device kept, not the one refused.
+        self.wait_js("return document.querySelector(arguments[0]).value === arguments[1]", menu, kept)
         self.assertEqual(self.accessible(line), [{"role": "status", "name": "", "live": "polite", "atomic": False, "ignored": False}])
         [alert] = self.accessible(line + " > .op-said")
         self.assertEqual((alert["role"], alert["live"]), ("alert", "assertive"))

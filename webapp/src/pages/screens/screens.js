@@ -335,7 +335,8 @@ function previewRefusal(pg, s, buffer) {
 }
 
 // Runs Write, the action Name, when buffer Buffer of screen S is still the
-// preview at rest.
+// preview at rest; not done, the page is drawn again with what the device
+// holds (a menu never shows a source the device does not have).
 /**
  * @param {ScreensPage} pg
  * @param {string} s
@@ -346,7 +347,7 @@ function previewRefusal(pg, s, buffer) {
 async function writePreview(pg, s, buffer, name, write) {
   const why = previewRefusal(pg, s, buffer);
   if (why) { refuse(pg.status, name, why); drawScreen(pg); return; }
-  await act(pg.status, name, write);
+  if (await act(pg.status, name, async (say) => (await write(say), true)) === undefined) drawScreen(pg);
 }
 
 /**
