@@ -12,7 +12,8 @@
 
 import test from 'node:test';
 import assert from 'node:assert';
-import { READS_AT_ONCE, action, get, onDeviceState, replace, showing } from '../../webapp/src/app/device.js';
+import { DeviceError, READS_AT_ONCE, action, get, onDeviceState, replace, showing } from '../../webapp/src/app/device.js';
+import { failureText } from '../../webapp/src/app/outcomes.js';
 
 /** @typedef {{ path: string, method: string, headers: any, priority: string | undefined, answer: (() => void) | null, fail: () => void,
  *   refuse: (status: number, body: any) => void }} Pending */
@@ -232,6 +233,29 @@ test('a write the server did not run, its stamp of the link too old (409, or a 4
     const e = await write;
     assert.deepStrictEqual([e.status, e.late, e.request, e.ms >= 0], [status, late, false, true], JSON.stringify(body));
   }
+});
+
+test('what each failure of a write is said as: words that hold once the link is back, none saying a link lost that was not', () => {
+  const beat = { error: [{ code: '', message: 'the X-Beat is not a beat of this server' }] };
+  const late = { error: [{ code: '', message: 'it came 12 s after the page last heard from the device (the link was lost): nothing was done' }] };
+  /** @type {[DeviceError, string][]} */
+  const cases = [
+    [new DeviceError(0, null, { busy: true }), 'CUT was not sent: the one asked before it has had no answer yet.'],
+    [new DeviceError(0, null, { unsent: true, overtaken: true }), 'CUT was not sent: a TAKE or CUT went first.'],
+    [new DeviceError(0, null, { overtaken: true }), 'CUT was called off: a TAKE or CUT went before it was answered, so it may not have been done. The page shows what the device holds.'],
+    [new DeviceError(0, null, { unsent: true }), 'CUT was not sent: the device could not be reached.'],
+    [new DeviceError(0, null, { lost: true }), 'CUT: no answer came before the link was lost, so it may not have been done. The page shows what the device holds.'],
+    [new DeviceError(409, late, { late: true, ms: 11600 }), 'CUT was not done: it reached the web server too late to be run (12 s on its way). Nothing was changed.'],
+    [new DeviceError(400, beat, { late: true, ms: 11600 }), 'CUT was not done: it reached the web server too late to be run (12 s on its way). Nothing was changed.'],
+    [new DeviceError(400, beat, { late: true, ms: 20 }), 'CUT was not done: the X-Beat is not a beat of this server.'],
+    [new DeviceError(0, null), 'CUT was not done: it did not reach the web server.'],
+    [new DeviceError(503, { error: [{ code: '', message: 'device not connected' }] }), 'CUT was not done: the device was not connected.'],
+    [new DeviceError(400, { error: [{ code: 'E13', message: 'value out of range' }] }), 'CUT was refused by the device: the value is not one it takes.'],
+    [Object.assign(new DeviceError(400, { error: [{ code: 'E13', message: '' }] }), { request: true }), 'CUT was refused by the device: it did not take the request.'],
+    [new DeviceError(404, { error: [{ code: 'E12', message: '' }] }), 'CUT was refused by the device: it has no such setting.'],
+    [new DeviceError(500, null), 'CUT was refused by the web server: the request failed (HTTP 500).'],
+  ];
+  for (const [e, said] of cases) assert.strictEqual(failureText('CUT', e), said);
 });
 
 // A stand-in for the browser's EventSource, for the page's own stream.

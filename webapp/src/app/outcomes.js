@@ -118,6 +118,24 @@ const sentence = (text) => (/[.!?…]$/.test(text) ? text : text + '.');
  *   late?: boolean, ms?: number, request?: boolean }} Failure what a DeviceError says of a failure
  */
 
+// A write on its way this long whose stamp of the link the server refused
+// had it go stale on the way (the server's beat is a second apart).
+const LATE_SEEN_MS = 2000;
+
+/**
+ * Action Name refused by the web server for its stamp of the link: stale
+ * (409; a 400 naming the beat once it was on its way for seconds), or not
+ * one the server gave (its words).
+ * @param {string} name
+ * @param {Failure} err
+ * @param {string} said
+ */
+function lateText(name, err, said) {
+  const ms = err.ms || 0;
+  if (err.status !== 409 && ms < LATE_SEEN_MS) return `${name} was not done: ${sentence(said)}`;
+  return `${name} was not done: it reached the web server too late to be run (${Math.round(ms / 1000)} s on its way). Nothing was changed.`;
+}
+
 /**
  * Action Name not done (or not known to be) for the link or the web
  * server, or null for a refusal.
@@ -132,10 +150,7 @@ function notDoneText(name, err, said) {
   if (err.overtaken) return `${name} was called off: a TAKE or CUT went before it was answered, so it may not have been done. The page shows what the device holds.`;
   if (err.unsent) return `${name} was not sent: the device could not be reached.`;
   if (err.lost) return `${name}: no answer came before the link was lost, so it may not have been done. The page shows what the device holds.`;
-  if (err.late && err.status === 409) {
-    return `${name} was not done: it reached the web server too late to be run (${Math.round((err.ms || 0) / 1000)} s on its way). Nothing was changed.`;
-  }
-  if (err.late) return `${name} was not done: ${sentence(said)}`;
+  if (err.late) return lateText(name, err, said);
   if (err.status === 0) return `${name} was not done: it did not reach the web server.`;
   if (err.status === 503 && /not connected/.test(said)) return `${name} was not done: the device was not connected.`;
   return null;
