@@ -181,6 +181,10 @@ test('writes of one path go in order, of different paths at once; an action wait
   const again = replace(take, true, { now: true });
   const twice = await replace(take, true, { now: true }).then(() => 'sent', (e) => e);
   assert.deepStrictEqual([twice.busy, twice.unsent, twice.request], [true, true, true]);
+  // Nor a CUT of its group (busyWith) while the TAKE is unanswered.
+  const cut = await replace('DeviceObject/$screenGroup/@items/S1/control/@props/xCut', true, { now: true, busyWith: [take] })
+    .then(() => 'sent', (e) => e);
+  assert.strictEqual(cut.busy, true);
   await settle();
   assert.deepStrictEqual(sent().slice(4), [take]);
   request(take).answer?.();

@@ -822,9 +822,10 @@ class TestScreens(WebTestCase):
     def test_t_b_a_refusal_names_its_action_is_announced_and_goes_when_answered(self):
         """A layer's source refused by the device (its error frame): said
         naming the layer's source, in plain words, as an alert inside the
-        line's polite live region, its × named. A TAKE that could not reach
-        the web server says so, and its line goes once a CUT and a TAKE go
-        through; the layer's refusal goes once its source is set."""
+        line's polite live region, its × named. A CUT asked while a TAKE has
+        no answer is refused; a TAKE that could not reach the web server
+        says so, and what they said goes once a CUT and a TAKE go through;
+        the layer's refusal goes once its source is set."""
         self.driver.get("about:blank")
         self.open_screen()
         line = PAGE + " .op-main > .op-message"
@@ -848,6 +849,10 @@ class TestScreens(WebTestCase):
         failing = self.hold_requests("*/api/replace*", "xTake")
         self.click_css(PAGE + " button[data-cmd='take']")
         failing.wait()
+        # A CUT while that TAKE has no answer: refused and said, never sent late.
+        self.click_css(PAGE + " button[data-cmd='xCut']")
+        self.wait_said(line, "CUT was not sent: the one asked before it has had no answer yet.")
+        self.assertEqual(qvp_now(self.session, "0", "SGsta"), "1" if program == "B" else "0")
         failing.fail()
         self.wait_said(line, "TAKE was not done: it did not reach the web server.")
         self.screenshot("screens-failures-named", show=line)

@@ -243,11 +243,11 @@ let lastAction = null;
  * @template T
  * @param {string} key the path written, or '' for an action
  * @param {() => Promise<T>} task
- * @param {{ now?: boolean }} [options]
+ * @param {{ now?: boolean, busyWith?: Path[] }} [options]
  * @returns {Promise<T>}
  */
-function inLane(key, task, { now = false } = {}) {
-  if (now && lanes.has(key)) return Promise.reject(new DeviceError(0, null, { busy: true }));
+function inLane(key, task, { now = false, busyWith = [] } = {}) {
+  if (now && [key, ...busyWith.map(canonicalPath)].some((k) => lanes.has(k))) return Promise.reject(new DeviceError(0, null, { busy: true }));
   const before = now ? [] : key === '' ? [...unanswered] : [lanes.get(key), lastAction].filter((p) => p);
   const run = (before.length ? Promise.all(before) : Promise.resolve()).then(task);
   const done = run.catch(() => undefined);
@@ -470,14 +470,15 @@ export async function get(path) {
 
 // Writes `value` at `path`, after the earlier writes of that path (and
 // actions); resolves with the device's echo {"path","value"[,"refused":true]}
-// or rejects with a DeviceError. `now`: at once or not at all (a TAKE);
-// `overtakes`: the paths under which the writes not answered yet are called
+// or rejects with a DeviceError. `now`: at once or not at all (a TAKE),
+// refused while a write of its path or of `busyWith` is unanswered (a CUT
+// while a TAKE of its group is); `overtakes`: the paths under which the writes not answered yet are called
 // off as it goes (a preview's edits, which would land on the program once
 // the TAKE went).
 /**
  * @param {Path} path
  * @param {Value} value
- * @param {{ now?: boolean, overtakes?: Path[] }} [options]
+ * @param {{ now?: boolean, busyWith?: Path[], overtakes?: Path[] }} [options]
  * @returns {Promise<ReplaceAnswer>}
  */
 export function replace(path, value, options = {}) {

@@ -566,14 +566,19 @@ function drawControls(pg, g, gs) {
   drawProgress(/** @type {HTMLElement} */ (controls.querySelector('.op-progress-bar')), gs);
 }
 
-// How a transition's request of group G is written: at once, or refused when
-// the one before is unanswered (never sent late); the edits of its screens'
-// layers still on their way are called off (they would land on the program).
+// How a transition's request of group G is written: at once, or refused while
+// one of the group's is unanswered (never sent late); the edits of its
+// screens' layers still on their way are called off (they would land on the
+// program).
 /**
  * @param {ScreensPage} pg
  * @param {string} g
  */
-const atOnce = (pg, g) => ({ now: true, overtakes: pg.screens.filter((s) => groupOf(pg, s) === g).map((s) => item('$screen/@items', s)) });
+const atOnce = (pg, g) => ({
+  now: true,
+  busyWith: /** @type {const} */ (['xTakeUp', 'xTakeDown', 'xCut', 'xStepBack']).map((r) => grp(g, `control/@props/${r}`)),
+  overtakes: pg.screens.filter((s) => groupOf(pg, s) === g).map((s) => item('$screen/@items', s)),
+});
 
 // TAKE busy while it is asked or the device's take runs.
 /**
