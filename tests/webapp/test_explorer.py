@@ -208,14 +208,31 @@ class TestExplorer(WebTestCase):
             self.js("if (window.realFetch) window.fetch = window.realFetch; if (window.heldAnswer) window.heldAnswer();")
 
     def test_zz_reboot_shows_down_then_up(self):
+        """Through a restart the page stays and its values are live again; a
+        row's write refused before it is still said at the row drawn anew,
+        until the device's value is another."""
         self.open_node(PANEL)
+        self.wait_js("return document.querySelector(arguments[0]).dataset.value !== undefined", row(BRIGHTNESS))
+        held = self.hold_requests("*/api/replace*", "lcdBrightness")
+        self.set_field(BRIGHTNESS, "47")
+        held.wait()
+        held.refuse(500)
+        refused = "lcdBrightness 47 was refused by the web server: the request failed (HTTP 500)."
+        self.wait_said(self.answer(BRIGHTNESS), refused)
+        held.close()
+        self.js("document.querySelector(arguments[0]).dataset.before = 'yes'", row(BRIGHTNESS))
         self.js("window.sawDown = false; new MutationObserver(() => { if (document.body.dataset.device === 'down') "
                 "window.sawDown = true; }).observe(document.body, {attributes: true});")
         self.device.reboot()
         self.wait_js("return window.sawDown === true && document.body.dataset.device === 'up'", timeout=120)
-        # Same page (no reload: the marker survives), values live again.
+        # The rows drawn anew: the refusal still said.
+        self.wait_js("const r = document.querySelector(arguments[0]); return r && !r.dataset.before && r.dataset.value !== undefined",
+                     row(BRIGHTNESS))
+        self.assertEqual(self.said(self.answer(BRIGHTNESS)), [refused])
+        # Same page (no reload: the marker survives), values live again; the value another, the refusal goes.
         self.device.qvp_write("77CTbri", "CTbri")
         self.wait_js("return document.querySelector(arguments[0]).dataset.value === '77'", row(BRIGHTNESS))
+        self.wait_js("return document.querySelector(arguments[0]).textContent === ''", self.answer(BRIGHTNESS))
 
     def keys(self, *keys):
         from selenium.webdriver.common.action_chains import ActionChains

@@ -5,7 +5,7 @@
 // changed under it or that was not sent) are said beside.
 
 import { element, clear, LEAVING } from './dom.js';
-import { LIVE, act, answered, carry, holds, notSent, outcome, refuse, withdraw } from './outcomes.js';
+import { LIVE, act, answered, keepLine, notSent, outcome, refuse, resumeLine, withdraw } from './outcomes.js';
 import { literalLabel, ipAddress, FIELD_NAMES as NAMES, unitOf, clockText } from './labels.js';
 
 /**
@@ -876,25 +876,18 @@ function relLabel(base, p) {
     .replace(/\//g, ' '));
 }
 
-// What the lines of fields drawn again said (a failure, a write under way),
-// by path, kept for the field of that path drawn next: a page drawn anew
-// (the device back, another layer chosen and this one again) still says
-// what was not done.
-/** @type {Map<Path, { line: HTMLElement, refusedAt?: string }>} */
-const kept = new Map();
-
+// A page drawn anew (the device back, another layer chosen and this one
+// again) still says what was not done: a new field's line takes what the
+// released field of its path said (outcomes.js keepLine() and resumeLine()), and
+// the value its failure kept.
 /**
- * A new field's line takes what the released field of its path said.
  * @param {HTMLElement} wrap
  * @param {HTMLElement} line
  */
 function keptFor(wrap, line) {
-  const p = wrap.dataset.path || '';
-  const was = kept.get(p);
-  if (!was) return;
-  kept.delete(p);
-  carry(was.line, line);
-  if (was.refusedAt !== undefined) wrap.dataset.refusedAt = was.refusedAt;
+  const was = resumeLine(wrap.dataset.path || '', line);
+  const old = was && /** @type {HTMLElement | null} */ (was.closest('.op-field'));
+  if (old && old.dataset.refusedAt !== undefined) wrap.dataset.refusedAt = old.dataset.refusedAt;
 }
 
 /**
@@ -906,7 +899,7 @@ export function release(el) {
   el.querySelectorAll('.op-field').forEach((/** @type {any} */ f) => {
     if (f.detach) f.detach();
     const line = lineOf(f);
-    if (line && holds(line)) kept.set(f.dataset.path, { line, refusedAt: f.dataset.refusedAt });
+    if (line) keepLine(f.dataset.path, line);
   });
   clear(el);
 }

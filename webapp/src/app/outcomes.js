@@ -383,9 +383,39 @@ export function outcome(line, name, text, kind, { key = name } = {}) {
  * line drawn anew in its place takes, see carry()).
  * @param {Element} line
  */
-export function holds(line) {
+function holds(line) {
   const s = lines.get(current(line));
   return !!s && s.entries.some((e) => e.stands || e.waiting);
+}
+
+// Lines taken out of their page as it is drawn again (a field, a row), by
+// what they were about (a path), for the line drawn next in their place.
+/** @type {Map<string, Element>} */
+const kept = new Map();
+
+/**
+ * Line, about to be taken out of its page, is kept for the line drawn next
+ * about Key, if it says a failure or waits for an answer.
+ * @param {string} key
+ * @param {Element} line
+ */
+export function keepLine(key, line) {
+  if (holds(line)) kept.set(key, line);
+}
+
+/**
+ * Line, just made about Key, says what the line kept for Key said (carry());
+ * returns that line, or null.
+ * @param {string} key
+ * @param {Element} line
+ * @returns {Element | null}
+ */
+export function resumeLine(key, line) {
+  const was = kept.get(key);
+  if (!was) return null;
+  kept.delete(key);
+  carry(was, line);
+  return was;
 }
 
 /**
@@ -395,7 +425,7 @@ export function holds(line) {
  * @param {Element} from
  * @param {Element} to
  */
-export function carry(from, to) {
+function carry(from, to) {
   from = current(from);
   const s = lines.get(from);
   if (!s || from === to || lines.has(to)) return;
