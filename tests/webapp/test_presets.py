@@ -368,23 +368,23 @@ class TestPresets(WebTestCase):
         self.pick("mode", "PREVIEW")
         self.click("save")
         held.wait()
-        self.pick_slot(33)
-        self.click("recall")
-        recalled = "Slot 33 recalled to the preview of S1."
-        self.wait_said(line, recalled)
-        self.wait_said(line, "Save to slot 37: waiting for the device…")
-        # TAKE on Screens, the save still held.
+        # TAKE on Screens, the save still held: at once.
         group = qvp_at(self.device, "0", "SGsta")
         self.js("location.hash = '#/screens/S1'")
         take = "#page-screens button[data-cmd='take']"
         self.wait_js("const b = document.querySelector(arguments[0]); return b && !b.disabled && b.offsetParent !== null", take)
         self.click_css(take)
         wait_qvp_at(self.device, "0", "SGsta", "0" if group == "1" else "1")
-        self.assertEqual(len(held.held), 1)
         self.js("location.hash = '#/presets/screen'")
         self.wait_js("return !document.getElementById('page-presets').hidden")
-        # Back on Presets: the recall said before the page was left is past, the save still waits.
-        self.assertEqual(self.said(line), ["Save to slot 37: waiting for the device…"])
+        # A recall too, and the save says it waits.
+        self.pick_slot(33)
+        self.click("recall")
+        recalled = "Slot 33 recalled to the preview of S1."
+        self.wait_said(line, recalled)
+        self.wait_said(line, "Save to slot 37: waiting for the device…")
+        self.assertEqual(len(held.held), 1)
+        self.assertEqual(self.said(line), ["Save to slot 37: waiting for the device…", recalled])
         held.refuse(500)
         refused = "Save to slot 37 was refused by the web server: the request failed (HTTP 500)."
         self.wait_said(line, refused)
