@@ -244,7 +244,7 @@ test('what each failure of a write is said as: words that hold once the link is 
   const late = { error: [{ code: '', message: 'it came 12 s after the page last heard from the device (the link was lost): nothing was done' }] };
   /** @type {[DeviceError, string][]} */
   const cases = [
-    [new DeviceError(0, null, { busy: true }), 'CUT was not sent: the one asked before it has had no answer yet.'],
+    [new DeviceError(0, null, { busy: true }), 'CUT was not sent: a TAKE or CUT asked before it has had no answer yet.'],
     [new DeviceError(0, null, { unsent: true, overtaken: true }), 'CUT was not sent: a TAKE or CUT went first.'],
     [new DeviceError(0, null, { overtaken: true }), 'CUT was called off: a TAKE or CUT went before it was answered, so it may not have been done. The page shows what the device holds.'],
     [new DeviceError(0, null, { unsent: true }), 'CUT was not sent: the device could not be reached.'],

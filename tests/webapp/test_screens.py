@@ -851,7 +851,7 @@ class TestScreens(WebTestCase):
         failing.wait()
         # A CUT while that TAKE has no answer: refused and said, never sent late.
         self.click_css(PAGE + " button[data-cmd='xCut']")
-        self.wait_said(line, "CUT was not sent: the one asked before it has had no answer yet.")
+        self.wait_said(line, "CUT was not sent: a TAKE or CUT asked before it has had no answer yet.")
         self.assertEqual(qvp_now(self.session, "0", "SGsta"), "1" if program == "B" else "0")
         failing.fail()
         self.wait_said(line, "TAKE was not done: it did not reach the web server.")

@@ -145,7 +145,7 @@ function lateText(name, err, said) {
  * @returns {string | null}
  */
 function notDoneText(name, err, said) {
-  if (err.busy) return `${name} was not sent: the one asked before it has had no answer yet.`;
+  if (err.busy) return `${name} was not sent: a TAKE or CUT asked before it has had no answer yet.`;
   if (err.overtaken && err.unsent) return `${name} was not sent: a TAKE or CUT went first.`;
   if (err.overtaken) return `${name} was called off: a TAKE or CUT went before it was answered, so it may not have been done. The page shows what the device holds.`;
   if (err.unsent) return `${name} was not sent: the device could not be reached.`;
