@@ -2,17 +2,21 @@
 // their way (the browser's other connections are the event stream's and a
 // write's); the others wait, the shown page's before those of a page left,
 // and a read that fails hands its turn on. A write goes at once, ahead of
-// the reads waiting, stamped with the last beat the stream heard; the
-// writes and actions go one after the other, in the order asked. Once the
+// the reads waiting, stamped with the last beat the stream heard; writes of
+// one path go one after the other, of different paths at once; an action
+// waits for the writes before it and those after wait for it; a TAKE goes
+// at once or not at all; a write the server found too late is said so. Once the
 // stream hears nothing for the server's lateMs, the calls on their way end
 // (no answer), those waiting and asked meanwhile are refused unsent, and
 // calls go again once the stream is back.
 
 import test from 'node:test';
 import assert from 'node:assert';
-import { READS_AT_ONCE, action, get, onDeviceState, replace, showing } from '../../webapp/src/app/device.js';
+import { DeviceError, READS_AT_ONCE, action, get, onDeviceState, replace, showing } from '../../webapp/src/app/device.js';
+import { failureText } from '../../webapp/src/app/outcomes.js';
 
-/** @typedef {{ path: string, method: string, headers: any, priority: string | undefined, answer: (() => void) | null, fail: () => void }} Pending */
+/** @typedef {{ path: string, method: string, headers: any, priority: string | undefined, answer: (() => void) | null, fail: () => void,
+ *   refuse: (status: number, body: any) => void }} Pending */
 
 // A stand-in for the browser's fetch: each request waits until answered.
 function fakeFetch() {
@@ -38,6 +42,7 @@ function fakeFetch() {
       priority: /** @type {any} */ (options).priority,
       answer: () => resolve(response),
       fail: () => { done(); reject(new TypeError('Failed to fetch')); },
+      refuse: (status, refusal) => resolve(/** @type {any} */ ({ ok: false, status, json: async () => { done(); return refusal; } })),
     };
     started.push(request);
     open.push(request);
@@ -93,6 +98,36 @@ test('a write goes at once beside the reads on their way, ahead of those waiting
   assert.strictEqual(net.started.length, READS_AT_ONCE + 61);
 });
 
+test('each write on its way takes a read\'s place: a connection stays free for the next write', async () => {
+  const net = fakeFetch();
+  const reads = Array.from({ length: READS_AT_ONCE + 20 }, (_, i) => get(`DeviceObject/q/${i}`));
+  await settle();
+  const slow = replace('DeviceObject/slow', 1);
+  await settle();
+  const readsOpen = () => net.open.filter((r) => r.method === 'GET').length;
+  // A read answered: no other goes in its place while the write is on its way.
+  /** @type {Pending} */ (net.open.find((r) => r.method === 'GET')).answer?.();
+  await settle();
+  assert.strictEqual(readsOpen(), READS_AT_ONCE - 1);
+  // The next write goes at once, and takes a place too.
+  const take = replace('DeviceObject/take', true, { now: true });
+  await settle();
+  assert.deepStrictEqual(net.open.filter((r) => r.method === 'POST').map((r) => r.path), ['DeviceObject/slow', 'DeviceObject/take']);
+  /** @type {Pending} */ (net.open.find((r) => r.method === 'GET')).answer?.();
+  await settle();
+  assert.strictEqual(readsOpen(), READS_AT_ONCE - 2);
+  // Both answered: the reads go four at a time again.
+  for (const r of net.open.filter((x) => x.method === 'POST')) r.answer?.();
+  await Promise.all([slow, take]);
+  await settle();
+  assert.strictEqual(readsOpen(), READS_AT_ONCE);
+  while (net.open.length > 0) {
+    answerOpen(net.open);
+    await settle();
+  }
+  assert.strictEqual((await Promise.all(reads)).length, READS_AT_ONCE + 20);
+});
+
 test('the shown page\'s reads go before those of a page left while its reads wait', async () => {
   const net = fakeFetch();
   showing('presets');
@@ -115,34 +150,116 @@ test('the shown page\'s reads go before those of a page left while its reads wai
   showing(null);
 });
 
-test('writes and actions are sent one after the other, each once the one before is answered; reads do not wait for them', async () => {
+test('writes of one path go in order, of different paths at once; an action waits for the writes before it and those after for it', async () => {
   const net = fakeFetch();
   const sent = () => net.started.map((r) => r.path);
-  const later = () => sent().slice(2);
   const request = (/** @type {string} */ path) => /** @type {Pending} */ (net.open.find((r) => r.path === path));
   const brightness = 'DeviceObject/$input/@items/IN_1/brightness';
-  // A field left, an action clicked at once and the field changed again.
+  const source = 'DeviceObject/$screen/@items/S1/$preset/@items/B/$layer/@items/2/source/@props/inputNum';
+  const take = 'DeviceObject/$screenGroup/@items/S1/control/@props/xTakeUp';
+  // A layer's source held on its way: a TAKE, another path, goes at once.
+  const held = replace(source, 'LIVE_3').then(() => 'ok', (e) => e.status);
+  const taken = replace(take, true, { now: true });
+  await settle();
+  assert.deepStrictEqual(sent(), [source, take]);
+  request(take).answer?.();
+  await taken;
+  request(source).answer?.();
+  assert.strictEqual(await held, 'ok');
+  // A field left, an action clicked at once and the field changed again:
+  // the action waits for the write before it, the write after for it.
   const first = replace(brightness, 170).then(() => 'ok', (e) => e.status);
   const deletion = action('setmem.deleteAll');
   const second = replace(brightness, 128);
   const read = get('DeviceObject/r');
   await settle();
-  assert.deepStrictEqual(sent().sort(), [brightness, 'DeviceObject/r'].sort());
+  assert.deepStrictEqual(sent().slice(2).sort(), [brightness, 'DeviceObject/r'].sort());
   request('DeviceObject/r').answer?.();
   assert.strictEqual(await read, 'DeviceObject/r'.length);
+  // A TAKE does not wait for the action either; a second one while the
+  // first is unanswered is refused, never sent late.
+  const again = replace(take, true, { now: true });
+  const twice = await replace(take, true, { now: true }).then(() => 'sent', (e) => e);
+  assert.deepStrictEqual([twice.busy, twice.unsent, twice.request], [true, true, true]);
+  // Nor a CUT of its group (busyWith) while the TAKE is unanswered.
+  const cut = await replace('DeviceObject/$screenGroup/@items/S1/control/@props/xCut', true, { now: true, busyWith: [take] })
+    .then(() => 'sent', (e) => e);
+  assert.strictEqual(cut.busy, true);
   await settle();
-  assert.strictEqual(sent().length, 2);
+  assert.deepStrictEqual(sent().slice(4), [take]);
+  request(take).answer?.();
+  await again;
   // The first write fails (the server unreachable): the action goes next, alone.
   request(brightness).fail();
   await settle();
-  assert.deepStrictEqual(later(), ['/api/action/setmem.deleteAll']);
+  assert.deepStrictEqual(sent().slice(5), ['/api/action/setmem.deleteAll']);
   assert.strictEqual(await first, 0);
   request('/api/action/setmem.deleteAll').answer?.();
   await deletion;
   await settle();
-  assert.deepStrictEqual(later(), ['/api/action/setmem.deleteAll', brightness]);
+  assert.deepStrictEqual(sent().slice(5), ['/api/action/setmem.deleteAll', brightness]);
   request(brightness).answer?.();
   assert.deepStrictEqual(await second, { path: brightness, value: brightness.length });
+});
+
+test('a TAKE calls off the edits of its screens not answered yet: on their way (may have reached the device), or waiting (not sent)', async () => {
+  const net = fakeFetch();
+  const layer = 'DeviceObject/$screen/@items/S1/$preset/@items/B/$layer/@items/2/position/@props/posH';
+  const other = 'DeviceObject/$screen/@items/S2/$preset/@items/B/$layer/@items/1/position/@props/posH';
+  const sent = replace(layer, 500).then(() => null, (e) => e);
+  const waiting = replace(layer, 510).then(() => null, (e) => e);
+  const apart = replace(other, 10).then(() => 'ok', (e) => e);
+  await settle();
+  const take = replace('DeviceObject/$screenGroup/@items/S1/control/@props/xTakeUp', true,
+    { now: true, overtakes: ['DeviceObject/$screen/@items/S1'] });
+  const [first, second] = [await sent, await waiting];
+  assert.deepStrictEqual([first.overtaken, first.unsent], [true, false]);
+  assert.deepStrictEqual([second.overtaken, second.unsent], [true, true]);
+  answerOpen(net.open);
+  assert.strictEqual(await apart, 'ok');
+  await take;
+  assert.deepStrictEqual(net.started.map((r) => r.path), [layer, other, 'DeviceObject/$screenGroup/@items/S1/control/@props/xTakeUp']);
+});
+
+test('a write the server did not run, its stamp of the link too old (409, or a 400 naming the beat), is late; a device refusal is not', async () => {
+  const net = fakeFetch();
+  /** @type {[number, any, boolean][]} */
+  const cases = [
+    [409, { error: [{ code: '', message: 'it came 12 s after the page last heard from the device' }] }, true],
+    [400, { error: [{ code: '', message: 'the X-Beat is not one of this server\'s beats' }] }, true],
+    [400, { error: [{ code: 'E13', message: 'value out of range' }] }, false],
+    [400, { error: [{ code: '', message: 'not JSON' }] }, false],
+  ];
+  for (const [status, body, late] of cases) {
+    const write = replace('DeviceObject/system/@props/label', 'x').then(() => null, (e) => e);
+    await settle();
+    net.open[net.open.length - 1].refuse(status, body);
+    const e = await write;
+    assert.deepStrictEqual([e.status, e.late, e.request, e.ms >= 0], [status, late, false, true], JSON.stringify(body));
+  }
+});
+
+test('what each failure of a write is said as: words that hold once the link is back, none saying a link lost that was not', () => {
+  const beat = { error: [{ code: '', message: 'the X-Beat is not a beat of this server' }] };
+  const late = { error: [{ code: '', message: 'it came 12 s after the page last heard from the device (the link was lost): nothing was done' }] };
+  /** @type {[DeviceError, string][]} */
+  const cases = [
+    [new DeviceError(0, null, { busy: true }), 'CUT was not sent: a TAKE or CUT asked before it has had no answer yet.'],
+    [new DeviceError(0, null, { unsent: true, overtaken: true }), 'CUT was not sent: a TAKE or CUT went first.'],
+    [new DeviceError(0, null, { overtaken: true }), 'CUT was called off: a TAKE or CUT went before it was answered, so it may not have been done. The page shows what the device holds.'],
+    [new DeviceError(0, null, { unsent: true }), 'CUT was not sent: the device could not be reached.'],
+    [new DeviceError(0, null, { lost: true }), 'CUT: no answer came before the link was lost, so it may not have been done. The page shows what the device holds.'],
+    [new DeviceError(409, late, { late: true, ms: 11600 }), 'CUT was not done: it reached the web server too late to be run (12 s on its way). Nothing was changed.'],
+    [new DeviceError(400, beat, { late: true, ms: 11600 }), 'CUT was not done: it reached the web server too late to be run (12 s on its way). Nothing was changed.'],
+    [new DeviceError(400, beat, { late: true, ms: 20 }), 'CUT was not done: the X-Beat is not a beat of this server.'],
+    [new DeviceError(0, null), 'CUT was not done: it did not reach the web server.'],
+    [new DeviceError(503, { error: [{ code: '', message: 'device not connected' }] }), 'CUT was not done: the device was not connected.'],
+    [new DeviceError(400, { error: [{ code: 'E13', message: 'value out of range' }] }), 'CUT was refused by the device: the value is not one it takes.'],
+    [Object.assign(new DeviceError(400, { error: [{ code: 'E13', message: '' }] }), { request: true }), 'CUT was refused by the device: it did not take the request.'],
+    [new DeviceError(404, { error: [{ code: 'E12', message: '' }] }), 'CUT was refused by the device: it has no such setting.'],
+    [new DeviceError(500, null), 'CUT was refused by the web server: the request failed (HTTP 500).'],
+  ];
+  for (const [e, said] of cases) assert.strictEqual(failureText('CUT', e), said);
 });
 
 // A stand-in for the browser's EventSource, for the page's own stream.

@@ -113,16 +113,16 @@ class TestExplorer(WebTestCase):
         self.open_node("DeviceObject/system/@props")
         self.wait_js("return document.querySelector(arguments[0]).dataset.value === '\"CASTREL\"'", row(label))
         self.set_field(label, "X" * 40)
-        self.wait_said(self.answer(label), 'label "%s… was refused by the device: it refused this value.' % ("X" * 22))
+        self.wait_said(self.answer(label), 'label "%s… was refused by the device: the value is not one it takes.' % ("X" * 22))
         self.assertNotRegex(self.js("return document.getElementById('page-explorer').innerText"), r"\bE1\d\b")
         self.assertEqual(self.device.qvp_read("DVlab"), '"CASTREL"')
 
     def test_late_refusal_beside_a_later_edit_and_a_link_failure_gone(self):
         """A row's write held and refused late, another row's edit made
-        meanwhile (it waits behind the held one, then goes through): the
-        refusal is said at its row, named, and stands beside the other's; a
-        write failed as a link that broke is said until the next write the
-        device answers."""
+        meanwhile (it goes at once, beside the held one): the refusal is
+        said at its row, named, and stands beside the other's; a write
+        failed as a link that broke is said through other rows' writes,
+        until a write of its row is answered."""
         from webui import HeldRequests
         self.open_node(PANEL)
         self.wait_js("return document.querySelector(arguments[0]).dataset.value !== undefined", row(BRIGHTNESS))
@@ -144,12 +144,16 @@ class TestExplorer(WebTestCase):
             # A write failed as a broken link: said, and gone once a write is answered.
             self.set_field(BRIGHTNESS, "46")
             held.fail()
-            self.wait_said(self.answer(BRIGHTNESS), "lcdBrightness 46 was not done: the web server cannot be reached.")
+            self.wait_said(self.answer(BRIGHTNESS), "lcdBrightness 46 was not done: it did not reach the web server.")
         finally:
             held.close()
         self.set_field(standby, "30MIN")
         self.device.wait_value("CTlst", "2")
+        self.assertEqual(self.said(self.answer(BRIGHTNESS)), ["lcdBrightness 46 was not done: it did not reach the web server."])
+        self.set_field(BRIGHTNESS, "46")
+        self.device.wait_value("CTbri", "46")
         self.wait_js("return document.querySelector(arguments[0]).textContent === ''", self.answer(BRIGHTNESS))
+        # Last, so that the test's QVP line has read the brightness's change before a later test asks.
         self.set_field(standby, "5MIN")
         self.device.wait_value("CTlst", "0")
 
@@ -204,14 +208,31 @@ class TestExplorer(WebTestCase):
             self.js("if (window.realFetch) window.fetch = window.realFetch; if (window.heldAnswer) window.heldAnswer();")
 
     def test_zz_reboot_shows_down_then_up(self):
+        """Through a restart the page stays and its values are live again; a
+        row's write refused before it is still said at the row drawn anew,
+        until the device's value is another."""
         self.open_node(PANEL)
+        self.wait_js("return document.querySelector(arguments[0]).dataset.value !== undefined", row(BRIGHTNESS))
+        held = self.hold_requests("*/api/replace*", "lcdBrightness")
+        self.set_field(BRIGHTNESS, "47")
+        held.wait()
+        held.refuse(500)
+        refused = "lcdBrightness 47 was refused by the web server: the request failed (HTTP 500)."
+        self.wait_said(self.answer(BRIGHTNESS), refused)
+        held.close()
+        self.js("document.querySelector(arguments[0]).dataset.before = 'yes'", row(BRIGHTNESS))
         self.js("window.sawDown = false; new MutationObserver(() => { if (document.body.dataset.device === 'down') "
                 "window.sawDown = true; }).observe(document.body, {attributes: true});")
         self.device.reboot()
         self.wait_js("return window.sawDown === true && document.body.dataset.device === 'up'", timeout=120)
-        # Same page (no reload: the marker survives), values live again.
+        # The rows drawn anew: the refusal still said.
+        self.wait_js("const r = document.querySelector(arguments[0]); return r && !r.dataset.before && r.dataset.value !== undefined",
+                     row(BRIGHTNESS))
+        self.assertEqual(self.said(self.answer(BRIGHTNESS)), [refused])
+        # Same page (no reload: the marker survives), values live again; the value another, the refusal goes.
         self.device.qvp_write("77CTbri", "CTbri")
         self.wait_js("return document.querySelector(arguments[0]).dataset.value === '77'", row(BRIGHTNESS))
+        self.wait_js("return document.querySelector(arguments[0]).textContent === ''", self.answer(BRIGHTNESS))
 
     def keys(self, *keys):
         from selenium.webdriver.common.action_chains import ActionChains

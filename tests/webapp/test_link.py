@@ -5,11 +5,13 @@ server's beats, its header no longer says connected, a CUT clicked as the
 link went says it had no answer, what the operator clicks meanwhile sends
 nothing; once the link is back the page shows another operator's change
 made meanwhile, and the CUT held on the way reaches the server too late and
-is refused, never run. On Slow 3G (DevTools' network conditions) a CUT
+is refused, never run; what was not done stays said (the CUT, a value typed
+and sent, one typed and not sent), until the operator takes it off or the
+same action succeeds. On Slow 3G (DevTools' network conditions) a CUT
 clicked as soon as Screens is drawn goes ahead of the reads on their way:
 the device has cut while most of the other screens are still being read."""
 
-from operator_setup import configure_screen, qvp_now, wait_qvp_at
+from operator_setup import configure_screen, get, put, qvp_now, type_over, wait_qvp_at
 from webui import START_TIMEOUT, Relay, WebTestCase, main, wait_until
 
 PAGE = "#page-screens"
@@ -18,6 +20,8 @@ LINE = PAGE + " .op-main > .op-message"
 # none for 5 s says so.
 BEAT_S = 1
 LATE_S = 5
+TAKE_UNSENT = "TAKE was not sent: the device could not be reached."
+CUT_LOST = "CUT: no answer came before the link was lost, so it may not have been done. The page shows what the device holds."
 # DevTools' Slow 3G: 400 kbit/s each way, 2 s of latency a request.
 SLOW_3G = {"offline": False, "latency": 2000, "downloadThroughput": 400 * 1000 / 8, "uploadThroughput": 400 * 1000 / 8}
 
@@ -58,10 +62,10 @@ class TestLink(WebTestCase):
         self.assertEqual(self.js("return document.getElementById('connection').dataset.state"), "down")
         self.assertNotEqual(self.js("return document.getElementById('ready').dataset.state"), "true")
         # The CUT says it had no answer, under the controls where it was asked.
-        self.wait_said(LINE, "CUT: no answer, the device cannot be reached. The page shows what was done once it is back.")
+        self.wait_said(LINE, CUT_LOST)
         self.screenshot("link-held")
         [(cut, start)] = self.relay.sent("POST /api/replace")
-        # The page is read-only meanwhile: a click sends nothing.
+        # The page is read-only meanwhile: a click sends nothing (a script's click, said not sent).
         self.js("document.querySelector(arguments[0] + \" button[data-cmd='take']\").click()", PAGE)
         self.assertTrue(self.js("return document.getElementById('frame-main').inert"))
         # Another operator's change, while the link is held for 30 of the server's seconds.
@@ -69,20 +73,66 @@ class TestLink(WebTestCase):
         self.relay.wait_beats(30 // BEAT_S)
         self.assertEqual(len(self.relay.sent("POST /api/replace")), 1)
         self.assertEqual(self.js("return document.getElementById('label').textContent"), label)
-        # Back: the change shows, what said the link was lost goes.
+        # Back: the change shows; the CUT not answered and the TAKE not sent are still said.
         self.relay.release()
         self.wait_js("return document.body.dataset.device === 'up' && document.getElementById('frame-down').hidden")
         self.wait_text("#label", "OTHER-DESK")
-        self.wait_js("return !document.querySelector(arguments[0]).textContent.includes('cannot be reached')", LINE)
+        self.assertEqual(self.said(LINE), [CUT_LOST, TAKE_UNSENT])
         # The CUT held on the way came too late: refused or its connection
         # gone, never run.
         answer = self.relay.wait_answer(cut, start)
         self.assertNotRegex(answer, rb"^HTTP/1\.1 2")
         self.assertEqual(qvp_now(self.session, "0", "SGsta"), group)
-        # And a CUT now is one.
+        # And a CUT now is one: what the lost one said goes.
         self.click_css(PAGE + " button[data-cmd='xCut']")
         wait_qvp_at(self.device, "0", "SGsta", "1" if group == "0" else "0")
+        self.wait_js("return document.querySelector(arguments[0]).textContent === arguments[1]", LINE, TAKE_UNSENT)
         self.device.qvp_write('"CASTREL"DVlab', "DVlab")
+
+    def field(self, leaf):
+        return PAGE + " .op-editor .op-field[data-path$='/%s']" % leaf
+
+    def test_c_what_a_cut_dropped_stays_said_once_back(self):
+        """A 6 s cut: a width typed and sent as it begins (511, the device at
+        437) has no answer, a position typed and not sent is dropped as the
+        page goes read-only. Once the link is back both stay said beside
+        their fields, the device keeping its values, until the operator
+        takes one off (its ×) and sends the other again."""
+        self.open_screen()
+        preview = "B" if qvp_now(self.session, "0", "SGsta") in ("0", "2", "4") else "A"
+        layer = "$screen/@items/S1/$preset/@items/%s/$layer/@items/1/position/@props/" % preview
+        put(self.session, layer + "sizeH", 437)
+        self.click_css(PAGE + " .op-layer-row[data-layer='1'] button.op-link")
+        width, pos_h = self.field("sizeH"), self.field("posH")
+        self.wait_text(width + " input", "437")
+        before = get(self.session, layer + "posH")
+        self.relay.hold()
+        self.addCleanup(self.relay.release)
+        type_over(self.driver, width + " input", "511")
+        type_over(self.driver, pos_h + " input", "300", enter=False)
+        self.wait_js("return document.getElementById('frame-down').textContent.startsWith('The device cannot be reached')")
+        lost = "Width 511 px: no answer came before the link was lost, so it may not have been done. The page shows what the device holds."
+        dropped = "300 was not sent: the page went read-only."
+        note = "return document.querySelector(arguments[0] + ' .op-field-note').textContent"
+        said_lost = self.wait_said(width + " .op-field-said", "Width 511 px", start=True)
+        self.wait_js(note + " === arguments[1]", pos_h, dropped)
+        self.relay.wait_beats(6 // BEAT_S)
+        self.relay.release()
+        self.wait_js("return document.body.dataset.device === 'up' && document.getElementById('frame-down').hidden")
+        # Back, the page read anew: the device kept its values, each field says what was not done.
+        self.wait_css(PAGE + " .op-editor[data-layer='1']")
+        self.wait_text(width + " input", "437")
+        self.assertEqual([self.said(width + " .op-field-said"), self.js(note, pos_h)], [said_lost, dropped])
+        self.assertEqual(said_lost, [lost])
+        self.assertEqual(self.said(pos_h + " .op-field-said"), [dropped])
+        self.assertEqual([get(self.session, layer + "sizeH"), get(self.session, layer + "posH")], [437, before])
+        self.screenshot("link-back-drops-said", show=width)
+        # Taken off by the operator; answered by the same write done.
+        self.click_css(width + " .op-dismiss")
+        self.wait_js("return document.querySelector(arguments[0]).textContent === ''", width + " .op-field-said")
+        type_over(self.driver, pos_h + " input", "300")
+        self.wait_js("return document.querySelector(arguments[0]).textContent === ''", pos_h + " .op-field-said")
+        self.assertEqual(get(self.session, layer + "posH"), 300)
 
 
     def test_b_a_cut_on_slow_3g_goes_ahead_of_the_reads(self):

@@ -136,10 +136,10 @@ class TestMultiviewer(WebTestCase):
 
     def test_d_a_late_refusal_beside_a_later_edit(self):
         """Widget 4's Position H held and refused late while its Height is
-        edited (that edit waits behind the held one, then goes): the refusal
+        edited (that edit goes at once, beside the held one): the refusal
         is said at Position H, named, and stands beside Height's edits; a
-        write failed as a broken link is said at its field until a later
-        write is answered, the link being back."""
+        write failed as a broken link is said at its field through Height's
+        edits, until a write of its own is answered."""
         self.device.send("0,3,960MVwph")
         self.device.send("0,3,300MVwsv")
         wait_qvp_at(self.device, "0,3", "MVwsv", "300")
@@ -162,12 +162,15 @@ class TestMultiviewer(WebTestCase):
             self.screenshot("multiviewer-late-refusal", show=self.field("posH"))
             type_over(self.driver, self.field("posH") + " input", "1010")
             held.fail()
-            self.wait_said(self.field("posH") + " .op-field-said", "Position H 1010 px was not done: the web server cannot be reached.")
+            self.wait_said(self.field("posH") + " .op-field-said", "Position H 1010 px was not done: it did not reach the web server.")
         finally:
             held.close()
         self.assertEqual(qvp_at(self.device, "0,3", "MVwph"), "960")
         type_over(self.driver, self.field("sizeV") + " input", "300")
         wait_qvp_at(self.device, "0,3", "MVwsv", "300")
+        self.assertEqual(self.said(self.field("posH") + " .op-field-said"), ["Position H 1010 px was not done: it did not reach the web server."])
+        type_over(self.driver, self.field("posH") + " input", "970")
+        wait_qvp_at(self.device, "0,3", "MVwph", "970")
         self.wait_js("return document.querySelector(arguments[0] + ' .op-field-note').textContent === ''", self.field("posH"))
 
 

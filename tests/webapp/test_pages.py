@@ -104,6 +104,24 @@ UNREACHABLE = """const page = document.getElementById('page-' + arguments[0]);
     return { controls: controls.length, faults: faults.slice(0, 8) };"""
 
 
+# The lines of a page that say what actions came to (app/outcomes.js):
+# those that are no live region from the start ("silent"), and the page's
+# first shown, marked data-probe.
+OUTCOME_LINES = """const page = document.getElementById('page-' + arguments[0]);
+    const lines = [...page.querySelectorAll('.op-message, .status-line, .logs-message, .op-field-said, .op-outcomes')];
+    const silent = lines.filter((l) => l.getAttribute('role') !== 'status' && !l.getAttribute('aria-live'))
+        .map((l) => l.className + ' ' + (l.dataset.role || l.dataset.status || ''));
+    const probe = lines.find((l) => !l.matches('.op-field-said') && l.parentElement.checkVisibility());
+    if (probe) probe.dataset.probe = '';
+    return { lines: lines.length, silent: silent.slice(0, 6), probe: !!probe };"""
+
+# A refusal of the device said on the marked line, as a page's action says it.
+PROBE = """const done = arguments[arguments.length - 1];
+    Promise.all([import('/app/outcomes.js'), import('/app/device.js')]).then(([o, d]) => o.act(document.querySelector('[data-probe]'),
+        'A check of the line', () => { throw new d.DeviceError(400, { error: [{ code: 'E13', message: 'value out of range' }] }); }))
+      .then(() => done(document.querySelector('[data-probe]').textContent), (e) => done(String(e)));"""
+
+
 # The unit each family of variables is shown in, by the variable's name:
 # (pattern, unit, scale), the scale "whole" for a percentage of the
 # variable's whole range (its maximum shows as 100 %); no unit for a family
@@ -197,6 +215,34 @@ class TestPages(WebTestCase):
         finally:
             self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
                                         {"width": 1280, "height": 800, "deviceScaleFactor": 1, "mobile": False})
+
+    def test_every_outcome_line_is_announced(self):
+        """On every page each line that says outcomes (the page's, its
+        sections', its fields' and rows') is a live region from the start,
+        a polite status; a refusal said there is an alert and its × is
+        named: as the browser's accessibility tree tells a screen reader."""
+        self.driver.get("about:blank")
+        self.open("")
+        faults = {}
+        for page in self.pages():
+            self.visit(page)
+            found = self.js(OUTCOME_LINES, page)
+            if found["silent"] or not found["probe"]:
+                faults[page] = found
+                self.js("document.querySelectorAll('[data-probe]').forEach((l) => l.removeAttribute('data-probe'))")
+                continue
+            said = self.driver.execute_async_script(PROBE, page)
+            line = self.accessible("[data-probe]")
+            alerts = self.accessible("[data-probe] > .op-said")
+            names = [b["name"] for b in self.accessible("[data-probe] .op-dismiss")]
+            self.click_css("[data-probe] .op-dismiss")
+            self.js("document.querySelector('[data-probe]').removeAttribute('data-probe')")
+            got = ([(x["role"], x["live"]) for x in line], [(x["role"], x["live"]) for x in alerts], names)
+            if got != ([("status", "polite")], [("alert", "assertive")], ["Take it off the line"]):
+                faults[page] = {"said": said, "line": line, "alerts": alerts, "names": names}
+        self.assertGreaterEqual(len(self.pages()), 13)
+        self.maxDiff = None
+        self.assertEqual(faults, {}, "%d of %d pages announce their outcomes" % (len(self.pages()) - len(faults), len(self.pages())))
 
     def test_every_view_at_1280_reads_well(self):
         """Every operator page and tab at 1280x800: labels, not literals;

@@ -353,10 +353,11 @@ class TestPresets(WebTestCase):
         self.assertEqual(qvp_at(self.device, "45", "PMval"), "1")
 
     def test_l_a_late_refusal_stands_beside_a_later_action(self):
-        """Save to slot 37 refused late (held, then HTTP 500) while a recall of
-        slot 33 waits behind it: both say they wait, then the recall is said,
-        and beside it the save's refusal, naming it, through the operator's
-        next actions; the save done again answers it, and it goes."""
+        """Save to slot 37 held on its way (then refused, HTTP 500): a recall
+        of slot 33 and a TAKE on Screens in the same window go at once
+        beside it, never behind it; the save says it waits, then its
+        refusal, naming it, stands beside the operator's next actions; the
+        save done again answers it, and it goes."""
         self.saved_slot(33, "Rehearsal")
         self.driver.get("about:blank")
         self.open_page()
@@ -367,21 +368,32 @@ class TestPresets(WebTestCase):
         self.pick("mode", "PREVIEW")
         self.click("save")
         held.wait()
+        # TAKE on Screens, the save still held: at once.
+        group = qvp_at(self.device, "0", "SGsta")
+        self.js("location.hash = '#/screens/S1'")
+        take = "#page-screens button[data-cmd='take']"
+        self.wait_js("const b = document.querySelector(arguments[0]); return b && !b.disabled && b.offsetParent !== null", take)
+        self.click_css(take)
+        wait_qvp_at(self.device, "0", "SGsta", "0" if group == "1" else "1")
+        self.js("location.hash = '#/presets/screen'")
+        self.wait_js("return !document.getElementById('page-presets').hidden")
+        # A recall too, and the save says it waits.
         self.pick_slot(33)
         self.click("recall")
-        self.wait_said(line, "Recall slot 33: waiting for the device…")
-        self.assertIn("Save to slot 37: waiting for the device…", self.said(line))
-        held.refuse(500)
         recalled = "Slot 33 recalled to the preview of S1."
-        refused = "Save to slot 37 was refused by the web server: the request failed (HTTP 500)."
         self.wait_said(line, recalled)
-        self.assertEqual(self.said(line), [refused, recalled])
+        self.wait_said(line, "Save to slot 37: waiting for the device…")
+        self.assertEqual(len(held.held), 1)
+        self.assertEqual(self.said(line), ["Save to slot 37: waiting for the device…", recalled])
+        held.refuse(500)
+        refused = "Save to slot 37 was refused by the web server: the request failed (HTTP 500)."
+        self.wait_said(line, refused)
         self.assertEqual(qvp_at(self.device, "37", "PMval"), "0")
-        self.screenshot("presets-late-refusal-beside-recall", show=line)
         # The operator goes on: the refusal stays until answered.
         self.click("recall")
         self.wait_said(line, recalled)
-        self.assertIn(refused, self.said(line))
+        self.assertEqual(self.said(line), [refused, recalled])
+        self.screenshot("presets-late-refusal-beside-recall", show=line)
         held.close()
         self.pick_slot(37)
         self.click("save")

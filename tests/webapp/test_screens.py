@@ -16,6 +16,7 @@ program a restart left black is explained in every window: one open
 through the restart, the one that asked for it, one opened afterwards."""
 
 import re
+import time
 
 from filepages import restarted  # noqa: I100 (before webui: a short temporary folder)
 from operator_setup import drag, configure_screen, get, place_layer, put, qvp_at, qvp_float, qvp_now, type_over, wait_qvp_at
@@ -404,8 +405,9 @@ class TestScreens(WebTestCase):
         self.wait_js("return document.querySelector(arguments[0] + \" select.op-source[data-layer='2']\").value === 'LIVE_2'", PAGE)
 
     def test_k_two_windows_on_one_layer(self):
-        """A focused field follows the device while it has no edit; an edit
-        the device changed under is said, with the device's value, before
+        """A focused field follows the device while it has no edit, and says
+        when another window's Enter replaced the value it sent; an edit the
+        device changed under is said, with the device's value, before
         anything is sent."""
         from selenium.webdriver.common.keys import Keys
         self.open_screen()
@@ -431,6 +433,9 @@ class TestScreens(WebTestCase):
             wait_until(lambda: posv() == 675, 30, "position V 675")
             self.driver.switch_to.window(first)
             self.wait_js("return document.querySelector(arguments[0] + ' input').value === '675'", self.field(pos_v))
+            # Its own value replaced by the other's: said beside the field.
+            self.assertEqual(self.note(pos_v), "Changed on the device to 675 px since yours (300 px).")
+            self.screenshot("screens-replaced-by-another-window", show=self.field(pos_v))
             self.assertTrue(self.js("return document.activeElement === document.querySelector(arguments[0] + ' input')", self.field(pos_v)))
             # Its next arrow key goes on from the device's value.
             box.send_keys(Keys.ARROW_UP)
@@ -767,44 +772,102 @@ class TestScreens(WebTestCase):
         self.click_css(PAGE + " button[data-cmd='take']")
         self.wait_js("return document.querySelector(arguments[0]).hidden", PAGE + " [data-role='startupNote']")
 
-    def test_t_a_late_refusal_names_its_action_and_a_failure_goes_when_answered(self):
-        """A layer's source refused late by the device while TAKE waits behind
-        it: the refusal names the layer's source, never said as TAKE's; TAKE then goes
-        through. A TAKE that could not reach the web server says so, and its
-        line goes once a CUT and a TAKE go through; the layer's refusal goes
-        once its source is set."""
+    def wait_on_air(self, program):
+        """Waits until the device has taken: `program`, the buffer on air before, is the preview now."""
+        wait_qvp_at(self.device, "0", "SGsta", "1" if program == "A" else "0")
+
+    def test_t_a_take_goes_at_once_beside_a_write_held(self):
+        """A write held on its way (a layer's source; the take time), then
+        TAKE: the TAKE reaches the device at once, never behind it. The
+        layer's edit, which would land on the program once taken, is called
+        off and said so; the take time, let go once it is 12 s late, is
+        refused by the web server and said not done, in words that say
+        nothing of a lost link while the link's lights are green."""
+        self.driver.get("about:blank")
+        self.open_screen()
+        line = PAGE + " .op-main > .op-message"
+        take_up = PAGE + " .op-controls .op-field[data-path$='takeUpTime']"
+        layer = "$layer/@items/2/source/@props/inputNum"
+        for held_text, hold in ((layer, lambda: self.choose_source(2, "LIVE_3")),
+                                ("takeUpTime", lambda: type_over(self.driver, take_up + " input", "0.5"))):
+            with self.subTest(held=held_text):
+                program, preview = self.side()
+                before = qvp_at(self.device, "0,%d,2" % "AB".index(preview), "PRinp")
+                time_before = get(self.session, "$screenGroup/@items/S1/control/@props/takeUpTime")
+                held = self.hold_requests("*/api/replace*", held_text)
+                hold()
+                held.wait()
+                self.click_css(PAGE + " button[data-cmd='take']")
+                self.wait_on_air(program)
+                if held_text == layer:
+                    # Called off: the layer of the old preview, on air now, keeps its source.
+                    self.wait_said(line, "Layer 2's source was called off: a TAKE or CUT went before it was answered, "
+                                   "so it may not have been done. The page shows what the device holds.")
+                    self.assertEqual(qvp_at(self.device, "0,%d,2" % "AB".index(preview), "PRinp"), before)
+                else:
+                    # Let go once its stamp of the link is 12 s old: refused, never run.
+                    beat = int(held.headers()["X-Beat"])
+                    wait_until(lambda: time.time() * 1000 - beat >= 12000, 60, "the take time held 12 s")
+                    held.let()
+                    said = self.wait_said(take_up + " .op-field-said", "Take up 0.5 s was not done: it reached the web server too late "
+                                          "to be run (", start=True)
+                    self.assertRegex(said[-1], r"\((1[1-9]|[2-9]\d) s on its way\)\. Nothing was changed\.$")
+                    self.assertEqual(get(self.session, "$screenGroup/@items/S1/control/@props/takeUpTime"), time_before)
+                    self.assertEqual(self.js("return [document.getElementById('connection').dataset.state,"
+                                             " document.getElementById('frame-down').hidden]"), ["up", True])
+                    self.screenshot("screens-write-too-late", show=take_up)
+                self.assertNotIn("TAKE: waiting for the device…", self.said(line))
+                held.close()
+
+    def test_t_b_a_refusal_names_its_action_is_announced_and_goes_when_answered(self):
+        """A layer's source refused by the device (its error frame): said
+        naming the layer's source, in plain words, as an alert inside the
+        line's polite live region, its × named. A CUT asked while a TAKE has
+        no answer is refused; a TAKE that could not reach the web server
+        says so, and what they said goes once a CUT and a TAKE go through;
+        the layer's refusal goes once its source is set."""
         self.driver.get("about:blank")
         self.open_screen()
         line = PAGE + " .op-main > .op-message"
         program, _ = self.side()
+        menu = PAGE + " select.op-source[data-layer='2']"
+        kept = self.js("return document.querySelector(arguments[0]).value", menu)
         held = self.hold_requests("*/api/replace*", "$layer/@items/2/source/@props/inputNum")
         self.choose_source(2, "LIVE_3")
         held.wait()
-        self.click_css(PAGE + " button[data-cmd='take']")
-        # Both wait: the page says so.
-        self.wait_said(line, "TAKE: waiting for the device…")
-        # Refused as the device refuses a value (its error frame).
         held.refuse(400, b'{"error": [{"code": "E13", "message": "value out of range"}]}')
-        refused = "Layer 2's source was refused by the device: it refused this value."
+        refused = "Layer 2's source was refused by the device: the value is not one it takes."
         self.wait_said(line, refused)
-        wait_qvp_at(self.device, "0", "SGsta", "1" if program == "A" else "0")
-        self.wait_js("return !document.querySelector(arguments[0]).textContent.includes('TAKE')", line)
-        self.assertEqual(self.said(line), [refused])
+        # The menu shows the source the device kept, not the one refused.
+        self.wait_js("return document.querySelector(arguments[0]).value === arguments[1]", menu, kept)
+        self.assertEqual(self.accessible(line), [{"role": "status", "name": "", "live": "polite", "atomic": False, "ignored": False}])
+        [alert] = self.accessible(line + " > .op-said")
+        self.assertEqual((alert["role"], alert["live"]), ("alert", "assertive"))
+        self.assertEqual([b["name"] for b in self.accessible(line + " .op-dismiss")], ["Take it off the line"])
         held.close()
         # A TAKE that does not reach the web server, then a CUT and a TAKE that do.
         failing = self.hold_requests("*/api/replace*", "xTake")
         self.click_css(PAGE + " button[data-cmd='take']")
         failing.wait()
+        # A CUT while that TAKE has no answer: refused and said, never sent late.
+        self.click_css(PAGE + " button[data-cmd='xCut']")
+        self.wait_said(line, "CUT was not sent: a TAKE or CUT asked before it has had no answer yet.")
+        self.assertEqual(qvp_now(self.session, "0", "SGsta"), "1" if program == "B" else "0")
         failing.fail()
-        self.wait_said(line, "TAKE was not done: the web server cannot be reached.")
+        self.wait_said(line, "TAKE was not done: it did not reach the web server.")
         self.screenshot("screens-failures-named", show=line)
         failing.close()
         on_air, _ = self.side()
+        self.assertEqual(on_air, program)
         self.click_css(PAGE + " button[data-cmd='xCut']")
         # The cut drawn: the layers are those of the new preview, on air before.
         self.wait_js("return document.querySelector(arguments[0] + ' .op-layers').dataset.buffer === arguments[1]", PAGE, on_air)
+        self.assertIn("TAKE was not done: it did not reach the web server.", self.said(line))
+        self.click_css(PAGE + " button[data-cmd='take']")
+        self.wait_on_air("B" if on_air == "A" else "A")
         self.wait_js("return !document.querySelector(arguments[0]).textContent.includes('TAKE')", line)
         self.assertEqual(self.said(line), [refused])
+        self.wait_js("return document.querySelector(arguments[0] + \" button[data-cmd='take']\").getAttribute('aria-busy') === 'false'", PAGE)
         # The layer's source set: its refusal is answered.
         self.choose_source(2, "LIVE_4")
         self.wait_js("return document.querySelector(arguments[0]).textContent === ''", line)

@@ -683,17 +683,20 @@ class HeldRequests:
     pattern) and whose body holds `text`, held until the test answers them
     (the others go): wait(count) until that many are held, refuse(status,
     body) answers the oldest in the browser's place, fail() as a link that
-    broke, let() sends it on. close() lets the rest go."""
+    broke, let() sends it on; headers() are the oldest's. close() lets the
+    rest go."""
 
     def __init__(self, driver, pattern, text=""):
         self.tools = DevTools(driver)
         self.held = []
+        self.requests = {}
         self.cond = threading.Condition()
 
         def paused(params):
             if text in params["request"].get("postData", ""):
                 with self.cond:
                     self.held.append(params["requestId"])
+                    self.requests[params["requestId"]] = params["request"]
                     self.cond.notify_all()
             else:
                 self.tools.post("Fetch.continueRequest", {"requestId": params["requestId"]})
@@ -709,6 +712,12 @@ class HeldRequests:
         self.wait(1)
         with self.cond:
             return self.held.pop(0)
+
+    def headers(self):
+        """The headers of the oldest request held."""
+        self.wait(1)
+        with self.cond:
+            return self.requests[self.held[0]].get("headers", {})
 
     def refuse(self, status=500, body=b""):
         import base64
@@ -929,6 +938,22 @@ class WebTestCase(unittest.TestCase):
         return path
 
     # ---------------------------------------------------------- accessibility
+    def accessible(self, selector):
+        """What the browser's accessibility tree holds of each element at
+        `selector` (DevTools' Accessibility domain, as a screen reader is
+        told): [{role, name, live, atomic, ignored}], live and atomic the
+        node's own aria-live and aria-atomic as the browser takes them
+        ("polite", "assertive"; None when it is no live region)."""
+        root = self.driver.execute_cdp_cmd("DOM.getDocument", {"depth": 0})["root"]["nodeId"]
+        found = self.driver.execute_cdp_cmd("DOM.querySelectorAll", {"nodeId": root, "selector": selector})["nodeIds"]
+        out = []
+        for node in found:
+            ax = self.driver.execute_cdp_cmd("Accessibility.getPartialAXTree", {"nodeId": node, "fetchRelatives": False})["nodes"][0]
+            props = {p["name"]: p["value"].get("value") for p in ax.get("properties", [])}
+            out.append({"role": ax.get("role", {}).get("value"), "name": ax.get("name", {}).get("value", ""),
+                        "live": props.get("live"), "atomic": props.get("atomic"), "ignored": ax.get("ignored", False)})
+        return out
+
     AXE = os.path.join(SOURCE_DIR, "webapp", "node_modules", "axe-core", "axe.min.js")
 
     def axe(self, context="body"):

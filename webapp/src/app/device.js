@@ -25,21 +25,34 @@ export { ROOT };
 // A call the link's loss ended: `unsent` when it never left (asked while
 // the link was lost, or waiting its turn), `lost` when it was on its way
 // (the device may have taken it: the page shows what it did once back).
+// `busy`: a write that goes at once or not at all (a TAKE) found the one of
+// its path before it unanswered, and was not sent. `overtaken`: a TAKE or a
+// CUT went before it was answered, and it was called off (unsent: before it
+// left; else it may have reached the device first). `late`: the web server
+// did not run it, its stamp of the link being too old when it came (409,
+// or a 400 about its beat): `ms` how long it was on its way.
 export class DeviceError extends Error {
   /**
    * @param {number} status
    * @param {ErrorFrame | null} frame
-   * @param {{ lost?: boolean, unsent?: boolean }} [link]
+   * @param {{ lost?: boolean, unsent?: boolean, busy?: boolean, overtaken?: boolean, late?: boolean, ms?: number }} [link]
    */
-  constructor(status, frame, { lost = false, unsent = false } = {}) {
+  constructor(status, frame, link = {}) {
     const first = frame && Array.isArray(frame.error) ? frame.error[0] : undefined;
-    super(unsent || lost ? 'The device cannot be reached: nothing was sent.' : refusalText(status, first));
-    if (lost) this.message = 'The device cannot be reached: no answer came.';
+    super(link.busy ? 'The one asked before it has had no answer yet: nothing was sent.'
+      : link.lost ? 'The device cannot be reached: no answer came.'
+        : link.unsent ? 'The device cannot be reached: nothing was sent.' : refusalText(status, first));
     this.status = status;
     this.frame = frame;
     this.code = (first && first.code) || '';
-    this.lost = lost;
-    this.unsent = unsent;
+    this.lost = !!link.lost;
+    this.unsent = !!(link.unsent || link.busy);
+    this.busy = !!link.busy;
+    this.overtaken = !!link.overtaken;
+    this.late = !!link.late;
+    this.ms = link.ms || 0;
+    // A request leaf's write (a Save, a TAKE) rather than a value's: replace() says.
+    this.request = false;
   }
 }
 
@@ -49,7 +62,7 @@ const CODE_WORDS = {
   E10: 'The device could not read the request.',
   E11: 'The device does not take this request.',
   E12: 'The device has no such setting.',
-  E13: 'The device refused this value.',
+  E13: 'The device does not take this value.',
 };
 
 /**
@@ -68,13 +81,27 @@ function refusalText(status, first) {
   return said ? said[0].toUpperCase() + said.slice(1) + '.' : `The request failed (HTTP ${status}).`;
 }
 
+/**
+ * Whether a write's refusal says its stamp of the link was too old or not
+ * one the server gave (409, or 400 naming the beat): not run, not refused.
+ * @param {number} status
+ * @param {any} body
+ */
+function lateRefusal(status, body) {
+  if (status === 409) return true;
+  const first = body && Array.isArray(body.error) ? body.error[0] : undefined;
+  return status === 400 && !!first && !first.code && /beat/i.test(String(first.message || ''));
+}
+
 // Reads in flight at once; the others wait their turn, the shown page's
 // before those of a page left meanwhile (a tab of a thousand rows left at
 // once would otherwise hold up the next page until they all came). The
 // browser has six connections to the server: one is the event stream's,
 // and one stays free for an operator's write, which never waits behind the
 // reads (on a slow link a read takes seconds: a CUT behind sixty of them
-// would land half a minute late). A call in flight also holds file
+// would land half a minute late); each write on its way takes a read's
+// place, so that one stays free for the next (a TAKE beside a slow edit).
+// A call in flight also holds file
 // descriptors in the browser's page process until its body is read (a
 // page that asked for a thousand values at once ran out of them).
 export const READS_AT_ONCE = 4;
@@ -84,6 +111,8 @@ class ReadQueue {
   constructor(limit) {
     this.limit = limit;
     this.running = 0;
+    // The operator's writes on their way.
+    this.writes = 0;
     /** @type {{ page: string | null, go: () => void }[]} */
     this.reads = [];
     /** @type {string | null} the page shown now */
@@ -108,7 +137,7 @@ class ReadQueue {
    * @returns {Promise<T>}
    */
   async run(task, first = false) {
-    if (this.running < this.limit) {
+    if (this.running < this.room()) {
       this.running += 1;
     } else {
       // The turn is handed over with the place: `running` stays.
@@ -122,9 +151,27 @@ class ReadQueue {
     try {
       return await task();
     } finally {
-      const next = this.next();
+      const next = this.running <= this.room() ? this.next() : undefined;
       if (next) next();
       else this.running -= 1;
+    }
+  }
+
+  // The reads that may be on their way beside the writes.
+  room() {
+    return Math.max(1, this.limit - this.writes);
+  }
+
+  /**
+   * A write leaves (1) or is answered (-1): the reads waiting go as room frees.
+   * @param {number} step
+   */
+  writing(step) {
+    this.writes += step;
+    while (this.running < this.room() && this.reads.length > 0) {
+      this.running += 1;
+      const next = this.next();
+      if (next) next();
     }
   }
 }
@@ -169,23 +216,49 @@ export function onCalls(listener) {
   return () => { countListeners.delete(listener); };
 }
 
-// The writes and actions of the page, sent one after the other: each once
-// the one before is answered. They travel on connections of their own and
-// the server may serve them on different workers, so a later one could reach
-// the device first (a deletion of every memory, then the brightness changed
-// just before it; an apply, then the field left just before it).
-/** @type {Promise<unknown>} */
-let lastWrite = Promise.resolve();
+// The page's writes by lane. A write of a path is sent once the earlier
+// writes of that path are answered (a field changed twice keeps its order),
+// never behind another path's: a TAKE never waits for a layer's edit or a
+// Save. An action of the server's (a deletion of every memory) reaches paths
+// the page cannot name: it waits for every earlier write, and the writes
+// asked after it wait for it (a brightness changed, then "Delete all
+// memories": they travel on connections of their own, and the later could
+// reach the device first). A write that goes at once or not at all (a
+// TAKE, a CUT: `now`) waits for nothing, and is refused when one of its
+// path is still unanswered: never sent late.
+/** @type {Map<string, Promise<unknown>>} the last write of each path not answered yet */
+const lanes = new Map();
+/** @type {Set<{ path: string, going: AbortController }>} the writes of paths not answered yet */
+const writing = new Set();
+// Why a write was called off.
+const OVERTAKEN = 'overtaken';
+/** @type {Set<Promise<unknown>>} every write not answered yet */
+const unanswered = new Set();
+/** @type {Promise<unknown> | null} the last action not answered yet */
+let lastAction = null;
 
 /**
- * Runs `task` once every write asked for before it has been answered.
+ * Runs `task` as a write of lane `key`, after what it waits for (a write
+ * that waits for nothing is sent in the order asked).
  * @template T
+ * @param {string} key the path written, or '' for an action
  * @param {() => Promise<T>} task
+ * @param {{ now?: boolean, busyWith?: Path[] }} [options]
  * @returns {Promise<T>}
  */
-function inTurn(task) {
-  const run = lastWrite.then(task);
-  lastWrite = run.catch(() => undefined);
+function inLane(key, task, { now = false, busyWith = [] } = {}) {
+  if (now && [key, ...busyWith.map(canonicalPath)].some((k) => lanes.has(k))) return Promise.reject(new DeviceError(0, null, { busy: true }));
+  const before = now ? [] : key === '' ? [...unanswered] : [lanes.get(key), lastAction].filter((p) => p);
+  const run = (before.length ? Promise.all(before) : Promise.resolve()).then(task);
+  const done = run.catch(() => undefined);
+  unanswered.add(done);
+  if (key === '') lastAction = done;
+  else lanes.set(key, done);
+  done.then(() => {
+    unanswered.delete(done);
+    if (lanes.get(key) === done) lanes.delete(key);
+    if (lastAction === done) lastAction = null;
+  });
   return run;
 }
 
@@ -220,18 +293,21 @@ export function showing(page) {
  * @param {RequestInit} [options]
  * @param {'read' | 'write' | 'upload'} [lane] a write (a person's action)
  *   goes at once, ahead of the reads, stamped with the last beat heard
+ * @param {AbortController} [going] what calls it off (a write overtaken)
  * @returns {Promise<any>}
  */
-function call(url, options = {}, lane = 'read') {
+function call(url, options = {}, lane = 'read', going = new AbortController()) {
   counted.asked += 1;
   tellCounts();
   const send = async () => {
     if (link.lost) throw new DeviceError(0, null, { unsent: true });
-    const going = new AbortController();
+    if (going.signal.aborted) throw new DeviceError(0, null, { unsent: true, overtaken: true });
     onTheirWay.add(going);
     const headers = lane === 'write' && link.beat !== null ? { ...options.headers, 'X-Beat': String(link.beat) } : options.headers;
     let res;
     let body = null;
+    const sent = performance.now();
+    if (lane === 'write') calls.writing(1);
     try {
       res = await fetch(url, { ...options, headers, signal: going.signal, priority: lane === 'write' ? 'high' : 'low' });
       try {
@@ -240,11 +316,15 @@ function call(url, options = {}, lane = 'read') {
         body = null;
       }
     } catch {
-      throw new DeviceError(0, null, going.signal.aborted ? { lost: true } : {});
+      throw new DeviceError(0, null, !going.signal.aborted ? {} : going.signal.reason === OVERTAKEN ? { overtaken: true } : { lost: true });
     } finally {
       onTheirWay.delete(going);
+      if (lane === 'write') calls.writing(-1);
     }
-    if (!res.ok) throw new DeviceError(res.status, body);
+    if (!res.ok) {
+      const late = lane === 'write' && lateRefusal(res.status, body);
+      throw new DeviceError(res.status, body, late ? { late, ms: performance.now() - sent } : {});
+    }
     return body;
   };
   return (lane === 'read' ? calls.run(send) : send()).finally(() => {
@@ -388,27 +468,46 @@ export async function get(path) {
   return (await getFrame(path)).value;
 }
 
-// Writes `value` at `path`, after the writes asked for before; resolves with
-// the device's echo {"path","value"[,"refused":true]} or rejects with a
-// DeviceError.
+// Writes `value` at `path`, after the earlier writes of that path (and
+// actions); resolves with the device's echo {"path","value"[,"refused":true]}
+// or rejects with a DeviceError. `now`: at once or not at all (a TAKE),
+// refused while a write of its path or of `busyWith` is unanswered (a CUT
+// while a TAKE of its group is); `overtakes`: the paths under which the writes not answered yet are called
+// off as it goes (a preview's edits, which would land on the program once
+// the TAKE went).
 /**
  * @param {Path} path
  * @param {Value} value
+ * @param {{ now?: boolean, busyWith?: Path[], overtakes?: Path[] }} [options]
  * @returns {Promise<ReplaceAnswer>}
  */
-export function replace(path, value) {
-  return inTurn(() => answerWithChanges(path, () => /** @type {Promise<ReplaceAnswer>} */ (call('/api/replace', {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify({ path, value }),
-  }, 'write'))));
+export function replace(path, value, options = {}) {
+  const key = canonicalPath(path);
+  const request = /^x[A-Z]/.test(key.split('/').pop() || '');
+  const write = { path: key, going: new AbortController() };
+  const run = inLane(key, () => {
+    for (const prefix of options.overtakes || []) {
+      for (const other of writing) if (other !== write && covers(canonicalPath(prefix), other.path)) other.going.abort(OVERTAKEN);
+    }
+    return answerWithChanges(path, () => /** @type {Promise<ReplaceAnswer>} */ (call('/api/replace', {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json' },
+      body: JSON.stringify({ path, value }),
+    }, 'write', write.going)));
+  }, options).catch((e) => {
+    if (e instanceof DeviceError) e.request = request;
+    throw e;
+  });
+  writing.add(write);
+  run.finally(() => writing.delete(write)).catch(() => undefined);
+  return run;
 }
 
 // Runs one of the server's named actions on variables outside the device
-// tree (/api/action/<name>) with its integer arguments, after the writes
-// asked for before; resolves with its answer. A chore (the page's own, no
-// operator's: the timer pictures allowed) goes in the reads' lane instead,
-// never before an operator's write.
+// tree (/api/action/<name>) with its integer arguments, after every write
+// asked for before (and before those asked after it); resolves with its
+// answer. A chore (the page's own, no operator's: the timer pictures
+// allowed) goes in the reads' lane instead, never before an operator's write.
 /**
  * @param {string} name
  * @param {{ [name: string]: number }} [args]
@@ -421,7 +520,7 @@ export function action(name, args = {}, { chore = false } = {}) {
     headers: { 'Content-Type': 'application/json' },
     body: JSON.stringify(args),
   }, chore ? 'read' : 'write');
-  return chore ? ask() : inTurn(ask);
+  return chore ? ask() : inLane('', ask);
 }
 
 // Where the device's timers stand, as the web server followed them from the

@@ -1,6 +1,8 @@
 // The pages' DOM builder: element() and svgElement() make an element with
 // its properties and children; and the small helpers every page uses.
 
+import { LIVE } from './outcomes.js';
+
 /**
  * What element() and svgElement() take besides the tag: attributes by name
  * (true: present; undefined, null, false: left out), `on<event>` listeners,
@@ -15,7 +17,8 @@
 
 /**
  * An HTML element. A table row with an `onclick` is chosen from the keyboard
- * too; an element of class `op-scroll` is focusable and named.
+ * too; an element of class `op-scroll` is focusable and named, one of class
+ * `op-message` a live region.
  * @template {keyof HTMLElementTagNameMap} K
  * @param {K} tag
  * @param {Props | null} [props]
@@ -163,12 +166,15 @@ export function keepingFocus(box, draw) {
 const SVG_NS = 'http://www.w3.org/2000/svg';
 
 // A scrolled box is reached with the keyboard too (it scrolls with the
-// arrows once focused) and named for a screen reader.
+// arrows once focused) and named for a screen reader. A page's line of
+// outcomes (app/outcomes.js) is a live region from the start: what it
+// first says is announced too.
 /**
  * @param {Props | null | undefined} props
  * @returns {Props | null | undefined}
  */
 function scrollable(props) {
+  if (props && /\bop-message\b/.test(props.class || '')) return { ...LIVE, ...props };
   if (!props || !/\bop-scroll\b/.test(props.class || '') || props.tabindex !== undefined) return props;
   return { tabindex: 0, role: 'region', 'aria-label': 'Scrolled list', ...props };
 }

@@ -5,7 +5,7 @@
 // changed under it or that was not sent) are said beside.
 
 import { element, clear, LEAVING } from './dom.js';
-import { act, answered, notSent, refuse, withdraw } from './outcomes.js';
+import { LIVE, act, answered, keepLine, notSent, outcome, refuse, resumeLine, withdraw } from './outcomes.js';
 import { literalLabel, ipAddress, FIELD_NAMES as NAMES, unitOf, clockText } from './labels.js';
 
 /**
@@ -149,6 +149,8 @@ export async function request(live, p) {
  * @property {(value: Value, taken?: (value: Value) => string) => Promise<void>} write taken: what to say of the value
  *   the device took
  * @property {(typed: string, why: string) => void} refused says that what was typed is refused by the page
+ * @property {(text: string) => void} dropped says that what was typed was dropped, not sent (it stands until
+ *   taken off or a write of the field succeeds)
  */
 
 /**
@@ -216,16 +218,19 @@ function flagsControl({ entry, options, write }) {
  * @param {Typed} typed
  * @returns {Control}
  */
-function typedControl({ live, p, entry, unit, note, wrap, write, refused }, input, { show, parse, said }) {
+function typedControl({ live, p, entry, unit, note, wrap, write, refused, dropped }, input, { show, parse, said }) {
   /** @type {{ base: Value, held?: string } | null} the device's value when the operator began typing; held: why an edit carried over from another field waits */
   let editing = null;
   const deviceText = (/** @type {Value} */ v) => (said ? said(v) : valueText(entry, v, unit));
   const conflict = () => editing !== null && !sameValue(live.value(p), editing.base);
+  // The edit ends, the device's value shown; Why: it was dropped, said
+  // on the field's line (its words leave the room to it).
   const settle = (/** @type {string} */ why) => {
     editing = null;
     wrap.classList.remove('op-conflict');
     input.value = show(live.value(p));
-    setNote(note, why || atRest(note));
+    setNote(note, why ? '' : atRest(note));
+    if (why) dropped(why);
   };
   /** @type {string | null} the text last sent */
   let sent = null;
@@ -599,6 +604,7 @@ function fieldWriter(live, p, { wrap, note, line, label, name, options, render, 
   return async (value, taken) => {
     setNote(note, atRest(note));
     delete wrap.dataset.refusedAt;
+    delete wrap.dataset.wrote;
     // A guard may forbid the write (its reason is shown in place of it).
     const why = options.guard && options.guard(value, p);
     if (why || (live.device.isUp && !live.device.isUp())) {
@@ -619,8 +625,26 @@ function fieldWriter(live, p, { wrap, note, line, label, name, options, render, 
       return true;
     }, { key: p });
     if (!done) wrap.dataset.refusedAt = JSON.stringify(live.value(p) ?? null);
+    else if (wrap.dataset.refusedAt === undefined) wrap.dataset.wrote = JSON.stringify(live.value(p) ?? null);
     render()(live.value(p));
   };
+}
+
+/**
+ * The device's value of a field changed (V) since the operator's write
+ * there was done: another client's replaced it. Said beside the field, as
+ * a change under an edit is, until the operator's next write of it.
+ * @param {HTMLElement} wrap
+ * @param {HTMLElement} note
+ * @param {Value} v
+ * @param {(value: Value) => string} said
+ */
+function replacedSince(wrap, note, v, said) {
+  const wrote = wrap.dataset.wrote;
+  if (wrote === undefined || wrote === JSON.stringify(v ?? null)) return;
+  delete wrap.dataset.wrote;
+  if (wrap.classList.contains('op-conflict')) return;
+  setNote(note, `Changed on the device to ${said(v)} since yours (${said(JSON.parse(wrote))}).`);
 }
 
 /**
@@ -652,8 +676,8 @@ const unitFor = (p, entry, options) => (options.clock ? null : options.unit || u
 export function field(live, schema, p, options = {}) {
   const entry = /** @type {Leaf} */ (entryOf(schema, p) || { type: 'STRING', writable: true });
   const name = options.label || humanName(p.split('/').pop());
-  // The field's words, then what its writes came to.
-  const line = element('span', { class: 'op-field-said' });
+  // The field's words, then what its writes came to (a live region).
+  const line = element('span', { class: 'op-field-said', ...LIVE });
   const note = element('span', { class: 'op-field-note' }, element('span', { class: 'op-field-words' }), line);
   const wrap = element('label', { class: 'op-field', dataset: { path: p } }, element('span', { class: 'op-field-name' }, name));
   const writable = entry.writable !== false && !options.readOnly;
@@ -674,8 +698,10 @@ export function field(live, schema, p, options = {}) {
     const action = `${name} ${typed || '(empty)'}`;
     refuse(line, action, notSent(action, why), { key: p });
   };
+  /** @type {(text: string) => void} */
+  const dropped = (text) => outcome(line, name, text, 'error', { key: p });
   /** @type {FieldParts} */
-  const parts = { live, p, entry, name, unit, note, wrap, options, write, refused };
+  const parts = { live, p, entry, name, unit, note, wrap, options, write, refused, dropped };
   control = isRequest && writable ? requestControl(parts) : controlFor(parts, writable);
   const { input, render } = control;
   if (isRequest && writable) wrap.replaceChildren(input, note);
@@ -683,7 +709,14 @@ export function field(live, schema, p, options = {}) {
   input.dataset.path = p;
   if (!isRequest) nameControl(input, name, unit);
   render(live.value(p));
-  const stop = live.watch(p, (/** @type {Path} */ lp, /** @type {Value} */ v) => { if (lp === p) { render(v); clearRefusal(wrap, v); flash(wrap); } });
+  keptFor(wrap, line);
+  const stop = live.watch(p, (/** @type {Path} */ lp, /** @type {Value} */ v) => {
+    if (lp !== p) return;
+    render(v);
+    clearRefusal(wrap, v);
+    if (!isRequest) replacedSince(wrap, note, v, said);
+    flash(wrap);
+  });
   /** @type {any} */ (wrap).detach = stop;
   Object.assign(wrap, { pending: control.pending, resume: control.resume });
   return wrap;
@@ -843,12 +876,31 @@ function relLabel(base, p) {
     .replace(/\//g, ' '));
 }
 
+// A page drawn anew (the device back, another layer chosen and this one
+// again) still says what was not done: a new field's line takes what the
+// released field of its path said (outcomes.js keepLine() and resumeLine()), and
+// the value its failure kept.
 /**
- * Detaches every field's watcher inside El (before it is cleared).
+ * @param {HTMLElement} wrap
+ * @param {HTMLElement} line
+ */
+function keptFor(wrap, line) {
+  const was = resumeLine(wrap.dataset.path || '', line);
+  const old = was && /** @type {HTMLElement | null} */ (was.closest('.op-field'));
+  if (old && old.dataset.refusedAt !== undefined) wrap.dataset.refusedAt = old.dataset.refusedAt;
+}
+
+/**
+ * Detaches every field's watcher inside El (before it is cleared); what
+ * their lines say is kept for the fields of their paths drawn next.
  * @param {Element} el
  */
 export function release(el) {
-  el.querySelectorAll('.op-field').forEach((/** @type {any} */ f) => f.detach && f.detach());
+  el.querySelectorAll('.op-field').forEach((/** @type {any} */ f) => {
+    if (f.detach) f.detach();
+    const line = lineOf(f);
+    if (line) keepLine(f.dataset.path, line);
+  });
   clear(el);
 }
 

@@ -16,7 +16,7 @@ import { Absence } from './connection.js';
 import { Live, path } from './live.js';
 import { pageEntry } from './define.js';
 import { LEAVING, LEAVING_ASKED } from './dom.js';
-import { linkBack, linkDown, settleLines } from './outcomes.js';
+import { linkChanged, settleLines } from './outcomes.js';
 
 /**
  * @typedef {import('./types.js').Page} Page
@@ -182,13 +182,13 @@ class Header {
       document.body.dataset.device = state;
       if (up && !wasUp) {
         this.read();
-        // What the lines said of the link no longer holds.
-        linkBack();
+        // What the lines said of reads the link failed no longer holds.
+        linkChanged();
       }
       if (!up) {
         this.set('ready', undefined);
         // One banner says it: what a page's line said of it first goes.
-        linkDown();
+        linkChanged();
       }
       wasUp = up;
     });

@@ -257,13 +257,15 @@ export class Live {
 
   // Writes a leaf; the device's echo (its current value when refused) is
   // stored, unless a change of the leaf came meanwhile: that one is newer.
+  // Now: at once or not at all (a TAKE: device.replace()).
   /**
    * @param {Path} p
    * @param {Value} value
+   * @param {{ now?: boolean, busyWith?: Path[], overtakes?: Path[] }} [options]
    * @returns {Promise<ReplaceAnswer>}
    */
-  set(p, value) {
-    const done = this.write(p, value);
+  set(p, value, options) {
+    const done = this.write(p, value, options);
     const pending = done.then(() => {}, () => {});
     this.writing.set(p, pending);
     pending.then(() => { if (this.writing.get(p) === pending) this.writing.delete(p); });
@@ -273,11 +275,12 @@ export class Live {
   /**
    * @param {Path} p
    * @param {Value} value
+   * @param {{ now?: boolean, busyWith?: Path[], overtakes?: Path[] }} [options]
    * @returns {Promise<ReplaceAnswer>}
    */
-  async write(p, value) {
+  async write(p, value, options) {
     const before = this.changes.get(p) || 0;
-    const frame = await this.device.replace(p, value);
+    const frame = await this.device.replace(p, value, options);
     if (frame && frame.path && (this.changes.get(frame.path) || 0) === before) this.absorb(frame.path, frame.value);
     return frame;
   }

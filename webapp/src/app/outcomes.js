@@ -5,8 +5,9 @@
 // - act(line, name, fn): an action; fn(say) says its outcome, a failure it
 //   throws is said as "<name> was refused by the device: …". A failure
 //   stands beside what later actions say, until the same action succeeds,
-//   a later outcome of it replaces it, or (a failure of the link) the
-//   device is reached again. What an action says once a later one has begun
+//   a later outcome of it replaces it or the operator takes it off (its ×):
+//   a write not done for the link's loss stays said once the link is back,
+//   in words that still hold then. What an action says once a later one has begun
 //   there is dropped unless it is a success (a check that reads what the
 //   later action changed would say a wrong thing); a thrown failure is
 //   always said. A success goes at the next outcome of an action begun
@@ -26,7 +27,11 @@
 //   of past actions off them: coming back, a line says no success of before
 //   as if just said; its failures stand.
 // - attempt(line, fn): a background read; only its failure is said, and
-//   goes at the next read of the line that succeeds.
+//   goes at the next read of the line that succeeds (or once the device is
+//   reached again: the pages read anew then).
+// - Every line is a live region (a polite status; each failure in it an
+//   alert): what it says is announced as it is said, what it said before
+//   is not said again.
 
 /**
  * @typedef {'ok' | 'info' | 'error'} Kind
@@ -37,7 +42,7 @@
  * @property {string} text
  * @property {Kind} kind
  * @property {boolean} stands a failure: stays beside later outcomes
- * @property {boolean} away a failure of the link: goes once the device is reached
+ * @property {boolean} away a failure of the link
  * @property {boolean} waiting an action's "waiting for the device"
  * @property {boolean} [read] a background read's failure
  * @property {boolean} [display] what the device says of a request (shows())
@@ -48,6 +53,8 @@
 
 // Marks a line that says the link failed.
 export const AWAY = 'data-away';
+// What makes a line a live region (set where it is made, so that what it first says is announced too).
+export const LIVE = { role: 'status', 'aria-atomic': 'false' };
 // Marks a line that says a failure.
 export const FAILING = 'op-failing';
 // Marks every line said on (a page's status line, a field's, a row's).
@@ -66,8 +73,23 @@ const awayLines = new Set();
 // The order of actions and words on every line.
 let clock = 0;
 
+// A line drawn anew (its field drawn again) in the place of another: what
+// is said to the old one goes to it (an action under way there).
+/** @type {WeakMap<Element, Element>} */
+const moved = new WeakMap();
+
+/**
+ * The line Line is now.
+ * @param {Element} line
+ */
+function current(line) {
+  for (let next = moved.get(line); next; next = moved.get(line)) line = next;
+  return line;
+}
+
 /** @param {Element} line */
 function stateOf(line) {
+  line = current(line);
   let s = lines.get(line);
   if (!s) {
     s = { entries: [], last: new Map(), ok: new Map() };
@@ -92,37 +114,99 @@ const lower = (text) => (/^[A-Z][a-z]/.test(text) ? text[0].toLowerCase() + text
 const sentence = (text) => (/[.!?…]$/.test(text) ? text : text + '.');
 
 /**
- * A failure of action Name as the operator reads it.
+ * @typedef {{ status?: number, code?: string, lost?: boolean, unsent?: boolean, busy?: boolean, overtaken?: boolean,
+ *   late?: boolean, ms?: number, request?: boolean }} Failure what a DeviceError says of a failure
+ */
+
+// A write on its way this long whose stamp of the link the server refused
+// had it go stale on the way (the server's beat is a second apart).
+const LATE_SEEN_MS = 2000;
+
+/**
+ * Action Name refused by the web server for its stamp of the link: stale
+ * (409; a 400 naming the beat once it was on its way for seconds), or not
+ * one the server gave (its words).
  * @param {string} name
- * @param {unknown} e an Error, a DeviceError ({status, code, lost, late}), or a text
+ * @param {Failure} err
+ * @param {string} said
+ */
+function lateText(name, err, said) {
+  const ms = err.ms || 0;
+  if (err.status !== 409 && ms < LATE_SEEN_MS) return `${name} was not done: ${sentence(said)}`;
+  return `${name} was not done: it reached the web server too late to be run (${Math.round(ms / 1000)} s on its way). Nothing was changed.`;
+}
+
+/**
+ * Action Name not done (or not known to be) for the link or the web
+ * server, or null for a refusal.
+ * @param {string} name
+ * @param {Failure} err
+ * @param {string} said the error's words
+ * @returns {string | null}
+ */
+function notDoneText(name, err, said) {
+  if (err.busy) return `${name} was not sent: a TAKE or CUT asked before it has had no answer yet.`;
+  if (err.overtaken && err.unsent) return `${name} was not sent: a TAKE or CUT went first.`;
+  if (err.overtaken) return `${name} was called off: a TAKE or CUT went before it was answered, so it may not have been done. The page shows what the device holds.`;
+  if (err.unsent) return `${name} was not sent: the device could not be reached.`;
+  if (err.lost) return `${name}: no answer came before the link was lost, so it may not have been done. The page shows what the device holds.`;
+  if (err.late) return lateText(name, err, said);
+  if (err.status === 0) return `${name} was not done: it did not reach the web server.`;
+  if (err.status === 503 && /not connected/.test(said)) return `${name} was not done: the device was not connected.`;
+  return null;
+}
+
+/**
+ * A failure of action Name as the operator reads it: words that still hold
+ * once the link is back (a write not done stays said until answered).
+ * @param {string} name
+ * @param {unknown} e an Error, a DeviceError (a Failure), or a text
  */
 export function failureText(name, e) {
-  const err = /** @type {{ status?: number, code?: string, lost?: boolean, unsent?: boolean }} */ (e && typeof e === 'object' ? e : {});
+  const err = /** @type {Failure} */ (e && typeof e === 'object' ? e : {});
   const said = lower(String((e instanceof Error && e.message) || e || 'it failed'));
-  if (err.unsent) return `${name} was not sent: the device cannot be reached.`;
-  if (err.lost) return `${name}: no answer, the device cannot be reached. The page shows what was done once it is back.`;
-  if (err.status === 0) return `${name} was not done: the web server cannot be reached.`;
-  if (err.status === 503 && /not connected/.test(said)) return `${name} was not done: the device is not connected.`;
+  const notDone = notDoneText(name, err, said);
+  if (notDone) return notDone;
+  if (err.code === 'E13') return `${name} was refused by the device: ${err.request ? 'it did not take the request.' : 'the value is not one it takes.'}`;
   if (err.code && /^E\d+$/.test(err.code)) return `${name} was refused by the device: ${sentence(said.replace(/^the device /, 'it '))}`;
   if (typeof err.status === 'number') return `${name} was refused by the web server: ${sentence(said)}`;
   return `${name} failed: ${sentence(said)}`;
 }
 
+/** @type {WeakMap<Entry, HTMLElement>} what each thing said is drawn as */
+const drawn = new WeakMap();
+
 /**
+ * The element of Entry on Line: a failure an alert, the standing one with
+ * its × button.
+ * @param {Element} line
+ * @param {Entry} e
+ */
+function saidElement(line, e) {
+  let said = drawn.get(e);
+  if (said) return said;
+  said = document.createElement('div');
+  said.className = 'op-said op-' + e.kind;
+  if (e.kind === 'error') said.setAttribute('role', 'alert');
+  said.textContent = e.text;
+  // A failure stands until the operator has read it, if nothing answers it.
+  if (e.stands) said.append(dismissal(line, e));
+  drawn.set(e, said);
+  return said;
+}
+
+/**
+ * Draws what Line says, in its order: what it said already stays as it is
+ * drawn (a live region announces what is added, never the rest again).
  * @param {Element} line
  * @param {LineState} s
  */
 function draw(line, s) {
   const shown = [...s.entries].sort((a, b) => a.began - b.began || a.at - b.at);
-  while (line.firstChild) line.removeChild(line.firstChild);
-  for (const e of shown) {
-    const said = document.createElement('div');
-    said.className = 'op-said op-' + e.kind;
-    said.textContent = e.text;
-    // A failure stands until the operator has read it, if nothing answers it.
-    if (e.stands) said.append(dismissal(line, e));
-    line.append(said);
-  }
+  for (const [name, value] of Object.entries(LIVE)) if (!line.hasAttribute(name)) line.setAttribute(name, value);
+  const wanted = shown.map((e) => saidElement(line, e));
+  for (const node of [...line.childNodes]) if (!wanted.includes(/** @type {HTMLElement} */ (node))) node.remove();
+  wanted.forEach((said, i) => { if (line.children[i] !== said) line.insertBefore(said, line.children[i] || null); });
   const newest = shown.reduce((/** @type {Entry | null} */ n, e) => (!n || e.at > n.at ? e : n), null);
   // The line takes the kind of what it said last (its other classes stay).
   line.classList.add(LINE);
@@ -170,6 +254,7 @@ function dismissal(line, e) {
  * @param {Omit<Entry, 'at'>} entry
  */
 function put(line, entry) {
+  line = current(line);
   const s = stateOf(line);
   // A later turn of the same action has succeeded: this is past.
   if (entry.key !== '' && (s.ok.get(entry.key) || 0) > entry.began) return;
@@ -196,6 +281,7 @@ function put(line, entry) {
  * @param {(e: Entry) => boolean} pred
  */
 function drop(line, pred) {
+  line = current(line);
   const s = lines.get(line);
   if (!s || !s.entries.some(pred)) return;
   s.entries = s.entries.filter((e) => !pred(e));
@@ -284,11 +370,71 @@ export function answered(line, key) {
  * @param {string} name
  * @param {string} text
  * @param {Kind | string} kind
+ * @param {{ key?: string }} [options] key: what makes two actions the same (the name)
  */
-export function outcome(line, name, text, kind) {
+export function outcome(line, name, text, kind, { key = name } = {}) {
   const began = ++clock;
-  stateOf(line).last.set(name, began);
-  put(line, { key: name, began, text, kind: /** @type {Kind} */ (kind), stands: kind === 'error', away: false, waiting: false });
+  stateOf(line).last.set(key, began);
+  put(line, { key, began, text, kind: /** @type {Kind} */ (kind), stands: kind === 'error', away: false, waiting: false });
+}
+
+/**
+ * Whether Line says a failure or waits for an action's answer (what a
+ * line drawn anew in its place takes, see carry()).
+ * @param {Element} line
+ */
+function holds(line) {
+  const s = lines.get(current(line));
+  return !!s && s.entries.some((e) => e.stands || e.waiting);
+}
+
+// Lines taken out of their page as it is drawn again (a field, a row), by
+// what they were about (a path), for the line drawn next in their place.
+/** @type {Map<string, Element>} */
+const kept = new Map();
+
+/**
+ * Line, about to be taken out of its page, is kept for the line drawn next
+ * about Key, if it says a failure or waits for an answer.
+ * @param {string} key
+ * @param {Element} line
+ */
+export function keepLine(key, line) {
+  if (holds(line)) kept.set(key, line);
+}
+
+/**
+ * Line, just made about Key, says what the line kept for Key said (carry());
+ * returns that line, or null.
+ * @param {string} key
+ * @param {Element} line
+ * @returns {Element | null}
+ */
+export function resumeLine(key, line) {
+  const was = kept.get(key);
+  if (!was) return null;
+  kept.delete(key);
+  carry(was, line);
+  return was;
+}
+
+/**
+ * Line To, drawn in the place of From (a field drawn again), says what
+ * From said of failures and actions under way, and what is said to From
+ * from now on.
+ * @param {Element} from
+ * @param {Element} to
+ */
+function carry(from, to) {
+  from = current(from);
+  const s = lines.get(from);
+  if (!s || from === to || lines.has(to)) return;
+  s.entries = s.entries.filter((e) => e.stands || e.waiting);
+  lines.delete(from);
+  awayLines.delete(from);
+  moved.set(from, to);
+  lines.set(to, s);
+  draw(to, s);
 }
 
 /**
@@ -326,10 +472,11 @@ export function agreed(line, question, nothing) {
   return false;
 }
 
-// The device went away: the frame's banner says it, and what the lines said
-// of reads that failed for it goes (an action's failure stays: it names
-// what was not done).
-export function linkDown() {
+// The device went away or is reached again: what the lines said of reads
+// that failed for the link goes (the banner says the link; the pages read
+// anew once it is back). A write not done stays said, naming what was not
+// done, until the operator takes it off or the same action succeeds.
+export function linkChanged() {
   for (const line of [...awayLines]) drop(line, (e) => e.away && !!e.read);
 }
 
@@ -340,15 +487,6 @@ export function linkDown() {
  */
 export function settleLines(container) {
   for (const line of container.querySelectorAll('.op-message, .' + LINE)) drop(line, (e) => !e.stands && !e.waiting && !e.display);
-}
-
-/**
- * The device is reached again: what said the link failed goes (from every
- * line; Before: only what was said before this).
- * @param {number} [before]
- */
-export function linkBack(before = Infinity) {
-  for (const line of [...awayLines]) drop(line, (e) => e.away && e.at < before);
 }
 
 /**
@@ -389,7 +527,6 @@ export async function act(line, name, fn, { key = name } = {}) {
     // a word dropped, only its waiting (it may not have succeeded).
     if (dropped && !said) drop(line, (e) => e.waiting && e.began === began);
     else if (!said) put(line, { ...base, text: '', kind: 'ok', stands: false, waiting: false });
-    linkBack(began);
     return value;
   } catch (e) {
     clearTimeout(waiting);

@@ -4,7 +4,7 @@
 // failed read on the detail's line.
 
 import { element } from '../../app/dom.js';
-import { act, answered, attempt, notSent, refuse } from '../../app/outcomes.js';
+import { act, answered, attempt, keepLine, notSent, refuse, resumeLine } from '../../app/outcomes.js';
 import { editorFor } from './editors.js';
 import { kindOf } from './tree.js';
 import { Live } from '../../app/live.js';
@@ -62,6 +62,8 @@ export class DetailView {
     this.box = box;
     /** @type {Map<Path, Row>} */
     this.rows = new Map();
+    /** @type {Map<Path, string>} the values the failures said at the rows drawn before kept */
+    this.keptValues = new Map();
     /** @type {(() => void) | null} */
     this.unsubscribe = null;
     // The detail shown last: answers for an earlier one are dropped.
@@ -223,13 +225,15 @@ export class DetailView {
       const name = leaf.split('/').pop() || leaf;
       const editor = editorFor(item, (value) => this.write(leaf, value), name, (typed, why) => this.refused(leaf, typed, why));
       const answer = element('div', { class: 'op-message answer' });
+      resumeLine(leaf, answer);
       const tr = element('tr', { dataset: { path: leaf, type: item.type } },
         element('td', { class: 'leaf-name', title: leaf }, name),
         element('td', { class: 'leaf-value' }, editor.element, answer),
         element('td', { class: 'leaf-type' }, item.type === 'ENUM' ? item.enum : item.type),
         element('td', { class: 'leaf-limits' }, limitsText(item)),
         element('td', { class: 'leaf-access' }, item.writable ? 'read/write' : element('span', { class: 'readonly' }, 'read-only')));
-      this.rows.set(leaf, { tr, editor, answer, name });
+      this.rows.set(leaf, { tr, editor, answer, name, kept: this.keptValues.get(leaf) });
+      this.keptValues.delete(leaf);
       body.append(tr);
     }
     return element('table', { class: 'grid leaves' },
@@ -262,6 +266,11 @@ export class DetailView {
     const token = ++this.loadToken;
     if (this.unsubscribe) this.unsubscribe();
     this.unsubscribe = null;
+    // What a row said of a write not done is said again when it is drawn anew.
+    for (const [leaf, row] of this.rows) {
+      keepLine(leaf, row.answer);
+      if (row.kept !== undefined) this.keptValues.set(leaf, row.kept);
+    }
     this.rows = new Map();
     const detail = this.box;
     detail.textContent = '';

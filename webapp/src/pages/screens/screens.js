@@ -335,7 +335,8 @@ function previewRefusal(pg, s, buffer) {
 }
 
 // Runs Write, the action Name, when buffer Buffer of screen S is still the
-// preview at rest.
+// preview at rest; not done, the page is drawn again with what the device
+// holds (a menu never shows a source the device does not have).
 /**
  * @param {ScreensPage} pg
  * @param {string} s
@@ -346,7 +347,7 @@ function previewRefusal(pg, s, buffer) {
 async function writePreview(pg, s, buffer, name, write) {
   const why = previewRefusal(pg, s, buffer);
   if (why) { refuse(pg.status, name, why); drawScreen(pg); return; }
-  await act(pg.status, name, write);
+  if (await act(pg.status, name, async (say) => (await write(say), true)) === undefined) drawScreen(pg);
 }
 
 /**
@@ -565,6 +566,20 @@ function drawControls(pg, g, gs) {
   drawProgress(/** @type {HTMLElement} */ (controls.querySelector('.op-progress-bar')), gs);
 }
 
+// How a transition's request of group G is written: at once, or refused while
+// one of the group's is unanswered (never sent late); the edits of its
+// screens' layers still on their way are called off (they would land on the
+// program).
+/**
+ * @param {ScreensPage} pg
+ * @param {string} g
+ */
+const atOnce = (pg, g) => ({
+  now: true,
+  busyWith: /** @type {const} */ (['xTakeUp', 'xTakeDown', 'xCut', 'xStepBack']).map((r) => grp(g, `control/@props/${r}`)),
+  overtakes: pg.screens.filter((s) => groupOf(pg, s) === g).map((s) => item('$screen/@items', s)),
+});
+
 // TAKE busy while it is asked or the device's take runs.
 /**
  * @param {ScreensPage} pg
@@ -590,7 +605,9 @@ function buildControls(pg, g) {
   clear(controls);
   controls.dataset.group = g;
   /** @type {(name: GroupCommand, text: string, help: string, onclick?: () => unknown) => HTMLButtonElement} */
-  const cmd = (name, text, help, onclick = () => act(status, text, () => live.set(grp(g, `control/@props/${name}`), true))) => element('button', {
+  // TAKE, CUT and step back go at once, beside any other write, or are
+  // refused when the one before is unanswered: never sent late.
+  const cmd = (name, text, help, onclick = () => act(status, text, () => live.set(grp(g, `control/@props/${name}`), true, atOnce(pg, g)))) => element('button', {
     type: 'button', class: 'op-button', dataset: { cmd: name }, title: help, onclick,
   }, text);
   // TAKE is busy from the press until the device has taken (a press while
@@ -602,7 +619,7 @@ function buildControls(pg, g) {
       if (take.getAttribute('aria-disabled') === 'true') return;
       pg.taking = true;
       drawTake(pg, groupState(pg, g));
-      await act(status, 'TAKE', () => live.set(grp(g, `control/@props/${takeRequest()}`), true));
+      await act(status, 'TAKE', () => live.set(grp(g, `control/@props/${takeRequest()}`), true, atOnce(pg, g)));
       pg.taking = false;
       drawTake(pg, groupState(pg, g));
     },
