@@ -809,6 +809,30 @@ class TestScreens(WebTestCase):
         self.choose_source(2, "LIVE_4")
         self.wait_js("return document.querySelector(arguments[0]).textContent === ''", line)
 
+    def test_u_an_outline_off_the_screen_is_cut_at_its_edge(self):
+        """A layer placed mostly past the screen's right edge: its outline
+        is drawn on the screen only, not over the drawing's margin."""
+        self.open_screen()
+        _, preview = self.buffers()
+        layer = "$screen/@items/S1/$preset/@items/%s/$layer/@items/3/position/@props/" % preview
+        for leaf, value in (("sizeH", 560), ("posH", 2000)):
+            self.addCleanup(put, self.session, layer + leaf, get(self.session, layer + leaf))
+            put(self.session, layer + leaf, value)
+        outline = PAGE + " .op-preview .op-rect[data-id='3'] .op-rect-outline"
+        # Drawn there: more than half of it past the right edge.
+        self.wait_js("const r = document.querySelector(arguments[0]);"
+                     " return parseFloat(r.getAttribute('x')) + parseFloat(r.getAttribute('width')) / 2 > 1920", outline)
+        # What the pointer finds in the margin right of the screen, beside the layer.
+        hit = self.js("""const svg = document.querySelector(arguments[0] + ' .op-preview svg.op-canvas');
+            const frame = svg.querySelector('.op-canvas-frame').getBoundingClientRect();
+            const box = document.querySelector(arguments[1]).getBoundingClientRect();
+            const x = (frame.right + svg.getBoundingClientRect().right) / 2, y = box.top + box.height / 2;
+            if (box.right <= x) return 'the outline does not reach the margin';
+            const at = document.elementFromPoint(x, y);
+            return at && at.closest('.op-rect') ? 'the outline' : 'not the outline';""", PAGE, outline)
+        self.assertEqual(hit, "not the outline")
+        self.screenshot("screens-outline-off-the-screen", show=PAGE + " .op-pgm-pvw")
+
     def test_zz_a_restart_that_empties_the_program_is_said(self):
         note = PAGE + " [data-role='startupNote']"
         self.driver.get("about:blank")
