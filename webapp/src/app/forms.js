@@ -4,7 +4,7 @@
 // device's value. The field's own words (its limit, an edit the device
 // changed under it or that was not sent) are said beside.
 
-import { element, clear, LEAVING } from './dom.js';
+import { element, clear, disable, LEAVING } from './dom.js';
 import { act, answered, notSent, refuse, withdraw } from './outcomes.js';
 import { literalLabel, ipAddress, FIELD_NAMES as NAMES, unitOf, clockText } from './labels.js';
 
@@ -865,13 +865,11 @@ export function release(el) {
 
 /**
  * A control that can do nothing now: disabled, and Why said in Note beside
- * it; enabled again, Note empty, when Why is empty.
+ * it (its description); enabled again, Note empty, when Why is empty.
  * @param {HTMLButtonElement | HTMLSelectElement | HTMLInputElement} control
  * @param {HTMLElement} note
  * @param {string} why
  */
 export function unavailable(control, note, why) {
-  control.disabled = why !== '';
-  note.textContent = why;
-  note.hidden = why === '';
+  disable(control, why, note);
 }

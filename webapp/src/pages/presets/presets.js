@@ -2,7 +2,7 @@
 // preset files), master presets, layer memories and multiviewer presets.
 
 import { Live, item, path, under } from '../../app/live.js';
-import { element, clear, select, redrawer, keepingFocus, rowList } from '../../app/dom.js';
+import { element, clear, disable, select, redrawer, keepingFocus, rowList } from '../../app/dom.js';
 import { act, agreed, attempt, note, refuse, shows } from '../../app/outcomes.js';
 import { labels, field, release, lengthLimit } from '../../app/forms.js';
 import { exportMessage, importMessage, settle } from '../../app/messages.js';
@@ -262,9 +262,9 @@ function drawPager(pg, all, pages) {
   /** @type {(p: number) => void} */
   const go = (p) => { state.page = p; showPage(pg); };
   clear(pg.pager).append(
-    element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'previousPage' }, disabled: state.page === 0, onclick: () => go(state.page - 1) }, 'Previous'),
+    element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'previousPage' }, cannot: state.page === 0 ? 'This is the first page of slots.' : '', onclick: () => go(state.page - 1) }, 'Previous'),
     element('span', { class: 'op-muted', dataset: { role: 'pageInfo' } }, all.length ? `slots ${all[from]}–${all[Math.min(from + PAGE_ROWS, all.length) - 1]} · ${all.length} listed` : 'no slot listed'),
-    element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'nextPage' }, disabled: state.page >= pages - 1, onclick: () => go(state.page + 1) }, 'Next'));
+    element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'nextPage' }, cannot: state.page >= pages - 1 ? 'This is the last page of slots.' : '', onclick: () => go(state.page + 1) }, 'Next'));
 }
 
 /** @param {PresetsPage} pg */
@@ -556,7 +556,7 @@ function drawFilePanel(pg) {
   const parts = pg.fileParts;
   const selected = selectedSlots(pg);
   parts.selected.textContent = `Selected slots: ${selected.length ? selected.join(', ') : 'none (tick them in the list)'}`;
-  parts.exportButton.disabled = !selected.length;
+  disable(parts.exportButton, selected.length ? '' : 'Tick the slots to export in the list first.');
   const exp = v(path('presetBank/export/status/@props/status'));
   showStatus(parts.exportMsg, exportMessage(exp), exp);
   const fileName = v(path('presetBank/export/status/@props/fileName'));
