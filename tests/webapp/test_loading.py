@@ -5,17 +5,19 @@ master presets' rows) and goes on to other pages at once; every page loads.
 A page whose module could not be fetched at the first try loads at the
 retry, and so does one whose entry the frame could not fetch as it started
 (it stays in the navigation); one whose module never comes says so on the
-page, and the other pages still load. On a link that is slow to answer the
+page, and the other pages still load. The navigation is whole once the
+first page is drawn, whatever other page's code is still on its way. On a link that is slow to answer the
 page area says what loads until the page is drawn: before the frame's code
 comes, and while the device's answers are on their way (how many came);
 Screens is drawn before the other screens of its list are read."""
 
 import base64
+import json
 import os
 import re
 import threading
 
-from webui import SCREENSHOTS, WAIT_TIMEOUT, DevTools, WebTestCase, main, open_files_limit, processes_below, wait_until
+from webui import SCREENSHOTS, WAIT_TIMEOUT, WEBAPP_DIST, DevTools, WebTestCase, main, open_files_limit, processes_below, wait_until
 
 BANK = "DeviceObject/masterPresetBank"
 LAST = "500"
@@ -205,6 +207,20 @@ class TestLoading(WebTestCase):
         self.assertEqual(len(seen), 3)
         self.assertEqual(len(set(seen)), 3)
         self.assertEqual(seen[1].split("?")[0], seen[0])
+
+    def test_the_navigation_is_whole_when_the_first_page_is_drawn(self):
+        # Another page's code held: the navigation lists it, and every
+        # page, once the first page is drawn; it is not waited for.
+        with open(os.path.join(WEBAPP_DIST, "pages", "index.json"), encoding="utf-8") as f:
+            listed = [page["id"] if isinstance(page, dict) else page for page in json.load(f)]
+        self.driver.get("about:blank")
+        _, release = self.holding("*/pages/timers/page.js*")
+        self.driver.get(self.base + "?whole#/device")
+        self.wait_css("#page-device[data-ready='true']")
+        self.assertEqual(sorted(self.js("return [...document.querySelectorAll('#frame-nav a')].map((a) => a.dataset.page)")), sorted(listed))
+        self.assertEqual(self.js("return document.querySelector(\"#frame-nav a[data-page='timers']\").textContent"), "Timers")
+        release()
+        self.visit("timers")
 
     def test_a_module_that_never_comes_is_named_on_its_page(self):
         self.fresh("#/explorer")

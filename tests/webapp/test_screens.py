@@ -621,8 +621,14 @@ class TestScreens(WebTestCase):
         drawn = names[:others[0]] if others else names
         # The other pages' entries the frame reads in the background are not the drawing's.
         drawn = [n for n in drawn if not re.search(r"/pages/(?!screens/)[^/]+/page\.js$", n)]
-        self.assertTrue([n for n in drawn if "S1%2F%24preset%2F%40items%2FA%2F%24layer%2F%40items%2F1" in n], drawn)
-        self.assertLessEqual(len(drawn), 50, drawn)
+        # The screen in one read, its layers and buffers with it, and the
+        # stills in another: no read of a layer, none a round of its own.
+        reads = [n for n in drawn if "/api/get?" in n]
+        self.assertTrue([n for n in reads if n.endswith("%24screen%2F%40items%2FS1")], reads)
+        self.assertEqual([n for n in reads if "S1%2F" in n], [])
+        self.assertTrue([n for n in reads if n.endswith("%24still")], reads)
+        self.assertLessEqual(len(reads), 12, reads)
+        self.assertLessEqual(len(drawn), 40, drawn)
         # Once the list is read (it said so meanwhile), all the load read.
         self.wait_js("return !document.querySelector(arguments[0] + \" [data-role='listing']\")", PAGE)
         names = self.js("return performance.getEntriesByType('resource').map((e) => e.name)")
