@@ -12,7 +12,6 @@ comes, and while the device's answers are on their way (how many came);
 Screens is drawn before the other screens of its list are read."""
 
 import base64
-import json
 import os
 import re
 import threading
@@ -101,6 +100,16 @@ class TestLoading(WebTestCase):
                 " return l && !l.hidden && l.offsetHeight > 0 ? l.innerText : null; })()")
         wait_until(lambda: tools.command("Runtime.evaluate", {"expression": said, "returnByValue": True})["result"].get("value")
                    == "Loading the device's pages…", WAIT_TIMEOUT, "the line before the frame's code")
+        # Meanwhile the navigation is whole (the document holds it), and the
+        # page's own files came, asked for beside the frame's, not after it.
+        listed = sorted(page for page in os.listdir(os.path.join(WEBAPP_DIST, "pages"))
+                        if os.path.isfile(os.path.join(WEBAPP_DIST, "pages", page, "page.js")))
+        shown = "[...document.querySelectorAll('#frame-nav a')].map((a) => a.dataset.page).sort()"
+        self.assertEqual(tools.command("Runtime.evaluate", {"expression": shown, "returnByValue": True})["result"]["value"], listed)
+        came = ("['/pages/screens/page.js', '/pages/screens/screens.js', '/app/canvas.js', '/app/operator.css'].every((f) =>"
+                " performance.getEntriesByType('resource').some((e) => new URL(e.name).pathname === f))")
+        wait_until(lambda: tools.command("Runtime.evaluate", {"expression": came, "returnByValue": True})["result"].get("value"),
+                   WAIT_TIMEOUT, "the page's files before the frame's code")
         os.makedirs(SCREENSHOTS, exist_ok=True)
         with open(os.path.join(SCREENSHOTS, "loading-before-the-frame.png"), "wb") as f:
             f.write(base64.b64decode(tools.command("Page.captureScreenshot")["data"]))
@@ -211,8 +220,8 @@ class TestLoading(WebTestCase):
     def test_the_navigation_is_whole_when_the_first_page_is_drawn(self):
         # Another page's code held: the navigation lists it, and every
         # page, once the first page is drawn; it is not waited for.
-        with open(os.path.join(WEBAPP_DIST, "pages", "index.json"), encoding="utf-8") as f:
-            listed = [page["id"] if isinstance(page, dict) else page for page in json.load(f)]
+        listed = [page for page in os.listdir(os.path.join(WEBAPP_DIST, "pages"))
+                  if os.path.isfile(os.path.join(WEBAPP_DIST, "pages", page, "page.js"))]
         self.driver.get("about:blank")
         _, release = self.holding("*/pages/timers/page.js*")
         self.driver.get(self.base + "?whole#/device")

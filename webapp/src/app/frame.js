@@ -2,9 +2,10 @@
 // and connection indicators, the navigation, and the router that shows one
 // page at a time.
 //
-// Pages are ES modules at pages/<id>/page.js, listed by the build in
-// pages/index.json with their labels and places (the navigation is whole
-// before any page's code came). Each exports by default a Page (types.js):
+// Pages are ES modules at pages/<id>/page.js, whose links the build writes
+// into the document's navigation with their labels and places (the
+// navigation is whole before any page's code came; app/boot.js asks for the
+// first page's files at once). Each exports by default a Page (types.js):
 //   { title, order, mount(container, context) -> view { show?(rest), hide?() } }
 // The URL "#/<id>/<rest>" shows page <id>; `rest` (the text after the
 // page's id, decoded) is handed to the view's show(). mount() runs once, on
@@ -68,9 +69,13 @@ const text = (value) => (value === undefined || value === null ? '' : String(val
 // The header's fields as the device gives them; `onLabel` hears of the
 // device's label (the window's title shows it).
 class Header {
-  /** @param {(label: string) => void} onLabel */
-  constructor(onLabel) {
+  /**
+   * @param {(label: string) => void} onLabel
+   * @param {Promise<void>} firstPage settles once the first page is drawn
+   */
+  constructor(onLabel, firstPage) {
     this.onLabel = onLabel;
+    this.firstPage = firstPage;
     this.versions = { version: '', updater: '' };
     this.absence = new Absence((said) => this.showAway(said));
     /** @type {import('./connection.js').Said} */
@@ -154,7 +159,11 @@ class Header {
 
   // Read in a few answers (the nodes that hold them), not one a value: on a
   // slow link each answer waits its turn for one of a handful of connections.
+  // The first page's reads go first: the header's four would take every
+  // place of the reads' lane as the page asks for its own (on Slow 3G its
+  // reads then waited 2 s, the page drawn that much later).
   async read() {
+    await this.firstPage;
     await Promise.all(HEADER_READS.map(async (node) => {
       try {
         await this.live.load(node);
@@ -226,12 +235,14 @@ export function pageHref(id, rest = '') {
 }
 
 /**
- * The pages the build lists, with their labels and places.
- * @returns {Promise<Listed[]>}
+ * The pages the build lists in the navigation, with their labels and places.
+ * @returns {Listed[]}
  */
-async function pageList() {
-  const res = await fetch('pages/index.json', { cache: 'no-store' });
-  return res.json();
+function pageList() {
+  return [...byId('frame-nav').querySelectorAll('a[data-page]')].map((a) => {
+    const link = /** @type {HTMLElement} */ (a);
+    return { id: link.dataset.page || '', title: link.textContent || '', order: Number(link.dataset.order) };
+  });
 }
 
 /**
@@ -365,7 +376,9 @@ class Router {
       container.dataset.page = id;
       container.hidden = true;
       this.main.appendChild(container);
-      const link = document.createElement('a');
+      // The document's link, where the build wrote it.
+      const written = [...this.nav.querySelectorAll('a[data-page]')].find((a) => /** @type {HTMLElement} */ (a).dataset.page === id);
+      const link = /** @type {HTMLAnchorElement} */ (written || document.createElement('a'));
       link.href = pageHref(id);
       link.dataset.page = id;
       link.textContent = title;
@@ -557,24 +570,26 @@ async function showFirst(router) {
 async function start() {
   const router = new Router();
   router.watchPageHeight();
-  new Header((label) => router.setLabel(label)).watch();
+  /** @type {() => void} */
+  let drawn = () => {};
+  new Header((label) => router.setLabel(label), new Promise((resolve) => { drawn = () => resolve(undefined); })).watch();
   byId('skip-link').addEventListener('click', (e) => { e.preventDefault(); router.focusPage(); });
   window.addEventListener('hashchange', () => router.route());
   // Every page reads the schema: asked for now, beside the page's own code.
   device.schema().catch(() => { /* asked again by the page */ });
   // The page asked for first, the navigation's other pages once it is
-  // shown: on a slow link its code and reads come before theirs. Its code
-  // is asked for beside the page list (one round trip, not two).
+  // shown: on a slow link its code and reads come before theirs.
   const { id } = parseHash(location.hash);
   const guessed = /^[a-z][a-z0-9-]*$/.test(id)
     ? import(new URL(`../pages/${id}/page.js`, import.meta.url).href).catch(() => null) : Promise.resolve(null);
-  const listed = await pageList();
+  const listed = pageList();
   // The whole navigation at once, from the list.
   router.add(listed);
   router.complete = true;
   const first = listed.some((page) => page.id === id) ? await guessed : null;
   if (first) router.add([{ id, module: /** @type {Page} */ (first.default) }]);
   await showFirst(router);
+  drawn();
   // The other pages' code, for their first visit: in the reads' lane, so
   // that a CUT clicked as the page is drawn finds the browser's connection
   // kept for it free.

@@ -944,11 +944,14 @@ async function firstInUse(pg) {
 async function loadAll(pg) {
   const { live, state, screens } = pg;
   pg.listing = true;
-  // The screen asked for first: its reads lead to the next ones (its
-  // buffers' layers), which then go beside the sources'.
-  const screen = state.screen ? loadScreen(pg, state.screen) : null;
+  // The sources first, the largest (the inputs, 58 KB as sent) leading: on
+  // a slow link the reads' lane takes four at a time, and the inputs'
+  // answer, last of six, made the page wait a second more for its bytes.
   // The still slots and library beside them (2 KB as sent): the layers' stills need no round of their own.
-  const sources = live.loadAll([path('$output/@items'), path('$input/@items'), path('$still')]);
+  const sources = live.loadAll([path('$input/@items'), path('$output/@items'), path('$still')]);
+  // The screen asked for: its reads lead to the next ones (its buffers'
+  // layers), which then go beside the sources'.
+  const screen = state.screen ? loadScreen(pg, state.screen) : null;
   const named = pg.names.ready();
   if (screen) await Promise.all([sources, screen]);
   else {
