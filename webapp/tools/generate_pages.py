@@ -30,7 +30,7 @@ TITLE = re.compile(r"^\s*title:\s*'((?:[^'\\]|\\.)+)',\s*$", re.M)
 ORDER = re.compile(r"^\s*order:\s*(\d+),\s*$", re.M)
 MODULE = re.compile(r"pageModule\(import\.meta\.url, '([^']+)'(?:,\s*\[([^\]]*)\])?\)")
 NAV = '<nav id="frame-nav"></nav>'
-# The style sheet of the pages made with operatorPage (app/style.js adds it).
+# The style sheet of the pages made with operatorPage (app/define.js adds it).
 OPERATOR_STYLE = "app/operator.css"
 
 

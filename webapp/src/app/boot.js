@@ -18,7 +18,7 @@ const link = /** @type {HTMLElement | undefined} */ (links.find((a) => /** @type
 for (const file of link ? (link.dataset.files || '').split(' ').filter(Boolean) : []) {
   const href = new URL(file, document.baseURI).href;
   const style = file.endsWith('.css');
-  // Asked once: the page's own way of asking (define.js, style.js) finds these.
+  // Asked once: the page's own way of asking (define.js) finds these.
   if (document.querySelector(`link[href="${href}"]`)) continue;
   const asked = document.createElement('link');
   asked.rel = style ? 'stylesheet' : 'modulepreload';
