@@ -22,6 +22,10 @@ With "cut" (Screens only): at each load, CUT clicked as soon as the page is
 ready, and the time from the click until the device has cut (its screen
 group's state on QVP, read on a connection of its own every 20 ms) and
 until the page says so (the program's buffer drawn anew).
+
+With "waterfall": after the loads, every request of the last load until
+ready, in the order asked: when it was asked, when its answer began and
+ended (s from the navigation's start), and its bytes as sent.
 """
 
 import os
@@ -86,6 +90,15 @@ def cut_once(driver, session):
     return device, page
 
 
+def waterfall(driver):
+    """The last load's requests until ready: (asked s, answer began s, ended s, KB as sent, path)."""
+    return driver.execute_script("""
+      const ready = performance.getEntriesByName('page-ready')[0].startTime;
+      return performance.getEntriesByType('resource').filter((e) => e.startTime <= ready)
+        .map((e) => [e.startTime / 1000, e.responseStart / 1000, e.responseEnd / 1000, e.transferSize / 1000,
+          new URL(e.name).pathname + new URL(e.name).search]);""")
+
+
 def load(driver, url, session=None):
     """One fresh load: (first word ms, ready ms, requests at ready, requests
     once quiet, settled ms[, s to the device's cut, s to the page's])."""
@@ -113,7 +126,8 @@ def main(argv):
     loads = int(argv[1]) if len(argv) > 1 and argv[1].isdigit() else 2
     links = [a for a in argv[1:] if a in LINKS] or list(LINKS)
     cut = "cut" in argv[1:]
-    pages = [a for a in argv[1:] if not a.isdigit() and a not in LINKS and a != "cut"] or ["screens/S1", "presets"]
+    flow = "waterfall" in argv[1:]
+    pages = [a for a in argv[1:] if not a.isdigit() and a not in LINKS and a not in ("cut", "waterfall")] or ["screens/S1", "presets"]
     if cut:
         pages = ["screens/S1"]
     if pages == ["all"]:
@@ -135,6 +149,11 @@ def main(argv):
                           % (link, page, word / 1000, ready / 1000, at_ready, total, settled / 1000,
                              ", CUT on the device after %.2f s, in the page after %.2f s" % r[5:] if cut else ""), flush=True)
                 rows.append((link, page, [statistics.median(r[i] for r in runs) for i in range(len(runs[0]))]))
+                if flow:
+                    print("\n| asked s | answer s | ended s | KB sent | request |\n|---|---|---|---|---|")
+                    for asked, began, ended, kb, name in waterfall(driver):
+                        print("| %.1f | %.1f | %.1f | %.1f | %s |" % (asked, began, ended, kb, name))
+                    print(flush=True)
         print("\n| link | page | first word s | ready s | requests at ready | requests once quiet | last answer after ready s |%s\n|---|---|---|---|---|---|---|%s"
               % (" CUT on the device s | in the page s |" if cut else "", "---|---|" if cut else ""))
         for link, page, r in rows:

@@ -30,8 +30,12 @@ function reached(file, seen = new Set()) {
 test('index.html asks for every module the frame imports at once', () => {
   const html = fs.readFileSync(path.join(src, 'index.html'), 'utf8');
   const asked = new Set([...html.matchAll(/<link rel="modulepreload" href="([^"]+)">/g)].map((m) => m[1]));
-  const [, entry] = /<script type="module" src="([^"]+)"><\/script>/.exec(html) || [];
-  assert.strictEqual(entry, 'app/frame.js');
+  const scripts = [...html.matchAll(/<script type="module" src="([^"]+)"><\/script>/g)].map((m) => m[1]);
+  // The first page's files asked for by a module that imports nothing (it
+  // runs as soon as it came), then the frame.
+  assert.deepStrictEqual(scripts, ['app/boot.js', 'app/frame.js']);
+  assert.deepStrictEqual([...reached('app/boot.js')], ['app/boot.js']);
+  const entry = 'app/frame.js';
   const needed = [...reached(entry)].filter((f) => f !== entry).sort();
   assert.deepStrictEqual([...asked].sort(), needed);
 });

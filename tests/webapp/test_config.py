@@ -19,6 +19,7 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
 from filepages import fetch, restarted
+from looks import TEXT_CONTRAST, ax_node
 from operator_setup import get, put, wait_get
 from webui import WebTestCase, main, wait_until, START_TIMEOUT
 
@@ -197,6 +198,14 @@ class TestConfig(WebTestCase):
             self.wait_text("td[data-slot-status='SLOT_1']", "Empty")
         self.wait_js("return document.querySelector(\"button[data-action='bank-delete-all']\").disabled")
         self.assertEqual(self.delete_both(), [True, "Both slots are empty."])
+        # Told apart from an enabled button (3:1 at least), and why it cannot
+        # act is its description, as it is for an empty slot's buttons.
+        apart, readable = self.js(TEXT_CONTRAST, "button[data-action='bank-delete-all']")
+        self.assertGreaterEqual(apart, 3)
+        self.assertGreaterEqual(readable, 2.5)
+        for button, why in (("bank-delete-all", "Both slots are empty."), ("bank-download-SLOT_2", "Slot 2 is empty.")):
+            props, description = ax_node(self.driver, "button[data-action='%s']" % button)
+            self.assertEqual((props.get("disabled"), description), (True, why), button)
         self.screenshot("config-both-slots-empty", show="button[data-action='bank-delete-all']")
 
     def test_load_disabled_while_an_archive_is_read_again(self):

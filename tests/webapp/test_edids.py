@@ -11,6 +11,7 @@ import shutil
 import subprocess
 import unittest
 
+from looks import TEXT_CONTRAST, ax_node
 from operator_setup import get, qvp_at, wait_qvp_at
 from webui import WebTestCase, main, wait_until
 
@@ -158,7 +159,8 @@ class TestEdids(WebTestCase):
 
     def test_e_a_disabled_button_looks_disabled(self):
         """An empty slot's "Load into the editing area" and "Delete" cannot
-        act, and are drawn so: not as the enabled buttons of a written slot."""
+        act, and are drawn so: not as the enabled buttons of a written slot,
+        their text at 3:1 from an enabled one's; they say why."""
         self.open_page()
         look = ("const b = document.querySelector(arguments[0] + \" button[data-cmd='\" + arguments[1] + \"']\"); const s = getComputedStyle(b);"
                 "return [b.disabled, s.backgroundColor, s.color, s.cursor];")
@@ -171,6 +173,21 @@ class TestEdids(WebTestCase):
         self.assertNotEqual(disabled[1], enabled[1])
         self.assertNotEqual(disabled[2], enabled[2])
         self.assertEqual(disabled[3], "not-allowed")
+        # Told from an enabled button at 3:1 at least (WCAG's non-text
+        # contrast), and still read on its panel; each kind of button.
+        for cmd in ("load", "delete", "check"):
+            apart, readable = self.js(TEXT_CONTRAST, PAGE + " button[data-cmd='%s']" % cmd)
+            self.assertGreaterEqual(apart, 3, cmd)
+            self.assertGreaterEqual(readable, 3, cmd)
+        # Assistive technology hears that it cannot act, and why.
+        for cmd, why in (("load", "Slot 20 holds no EDID."), ("delete", "Slot 20 holds no EDID.")):
+            button = PAGE + " button[data-cmd='%s']" % cmd
+            self.assertEqual(self.js("return document.querySelector(arguments[0]).getAttribute('aria-disabled')", button), "true")
+            props, description = ax_node(self.driver, button)
+            self.assertEqual((props.get("disabled"), description), (True, why))
+        self.pick_slot("DEFAULT_DP_4K60")
+        props, description = ax_node(self.driver, PAGE + " button[data-cmd='delete']")
+        self.assertEqual((props.get("disabled"), description), (True, "Slot 101 is a factory slot: it cannot be deleted."))
         self.screenshot("edids-empty-slot-buttons", show=PAGE + " button[data-cmd='load']")
 
     def test_e_no_custom_format_to_take(self):

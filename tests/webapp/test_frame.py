@@ -7,6 +7,7 @@ device restarts the page is read-only under one banner and comes back by
 itself; and the web server ends with the device, the page saying the device
 has stopped."""
 
+import os
 import re
 import socket
 import time
@@ -32,6 +33,23 @@ class TestFrame(WebTestCase):
         self.wait_js("return location.hash.startsWith('#/')")
         self.assertEqual(self.js("return getComputedStyle(document.body).backgroundColor"), "rgb(50, 63, 72)")
         self.screenshot("frame")
+
+    def test_the_launchers_fonts_are_used_where_installed(self):
+        # The launcher's package brings fonts-open-sans: its faces are the
+        # page's, none of the copies fetched (the regular one is 82 KB as sent).
+        if not all(os.path.exists("/usr/share/fonts/truetype/open-sans/OpenSans-%s.ttf" % face)
+                   for face in ("Regular", "Semibold", "Bold")):
+            self.skipTest("fonts-open-sans is not installed")
+        self.driver.get("about:blank")
+        self.open("#/screens")
+        self.wait_css("#page-screens[data-ready='true']")
+        # Each face asked for, whether the page uses it yet or not.
+        faces = self.driver.execute_async_script("""const done = arguments[arguments.length - 1];
+            Promise.all([400, 600, 700].map((w) => document.fonts.load(w + ' 16px "Open Sans"'))).then(() => done(
+              [...document.fonts].filter((f) => f.family.replace(/"/g, '') === 'Open Sans').map((f) => f.weight + ' ' + f.status)),
+              (e) => done(String(e)));""")
+        self.assertEqual(sorted(faces), ["400 loaded", "600 loaded", "700 loaded"])
+        self.assertEqual(self.js("return performance.getEntriesByType('resource').map((e) => e.name).filter((n) => n.includes('/fonts/'))"), [])
 
     # Rectangles of the header's links and indicators that are cut off by the
     # window or cover one another (none when everything can be seen).

@@ -123,8 +123,8 @@ class TestSourceLabels(WebTestCase):
             self.device.send('1,""STlab')
 
     def test_b_screens_reads_labels_at_once(self):
-        """Of a load of the Screens page: the still slots in one read (the
-        picture of layer 2's still slot too), and the labels of the screens
+        """Of a load of the Screens page: the still slots and library in one
+        read (the picture of layer 2's still slot too), and the labels of the screens
         in use only (one here, of 48)."""
         self.driver.get("about:blank")
         self.open("#/screens/S1")
@@ -132,8 +132,8 @@ class TestSourceLabels(WebTestCase):
         entries = self.js("return performance.getEntriesByType('resource').map(e => decodeURIComponent(e.name))")
         # Every request of the load is listed (the browser keeps 250).
         self.assertLess(len(entries), 250)
-        stills = [e for e in entries if "/api/get?path=DeviceObject/$still/@items" in e]
-        self.assertEqual([e.split("path=")[1] for e in stills], ["DeviceObject/$still/@items"])
+        stills = [e for e in entries if "/api/get?path=DeviceObject/$still" in e]
+        self.assertEqual([e.split("path=")[1] for e in stills], ["DeviceObject/$still"])
         screens = [e for e in entries if re.search(r"\$screen/@items/[^/]+/control", e)]
         self.assertLessEqual(len(screens), 2, screens)
 

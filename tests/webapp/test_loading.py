@@ -5,7 +5,8 @@ master presets' rows) and goes on to other pages at once; every page loads.
 A page whose module could not be fetched at the first try loads at the
 retry, and so does one whose entry the frame could not fetch as it started
 (it stays in the navigation); one whose module never comes says so on the
-page, and the other pages still load. On a link that is slow to answer the
+page, and the other pages still load. The navigation is whole once the
+first page is drawn, whatever other page's code is still on its way. On a link that is slow to answer the
 page area says what loads until the page is drawn: before the frame's code
 comes, and while the device's answers are on their way (how many came);
 Screens is drawn before the other screens of its list are read."""
@@ -15,7 +16,7 @@ import os
 import re
 import threading
 
-from webui import SCREENSHOTS, WAIT_TIMEOUT, DevTools, WebTestCase, main, open_files_limit, processes_below, wait_until
+from webui import SCREENSHOTS, WAIT_TIMEOUT, WEBAPP_DIST, DevTools, WebTestCase, main, open_files_limit, processes_below, wait_until
 
 BANK = "DeviceObject/masterPresetBank"
 LAST = "500"
@@ -99,6 +100,16 @@ class TestLoading(WebTestCase):
                 " return l && !l.hidden && l.offsetHeight > 0 ? l.innerText : null; })()")
         wait_until(lambda: tools.command("Runtime.evaluate", {"expression": said, "returnByValue": True})["result"].get("value")
                    == "Loading the device's pages…", WAIT_TIMEOUT, "the line before the frame's code")
+        # Meanwhile the navigation is whole (the document holds it), and the
+        # page's own files came, asked for beside the frame's, not after it.
+        listed = sorted(page for page in os.listdir(os.path.join(WEBAPP_DIST, "pages"))
+                        if os.path.isfile(os.path.join(WEBAPP_DIST, "pages", page, "page.js")))
+        shown = "[...document.querySelectorAll('#frame-nav a')].map((a) => a.dataset.page).sort()"
+        self.assertEqual(tools.command("Runtime.evaluate", {"expression": shown, "returnByValue": True})["result"]["value"], listed)
+        came = ("['/pages/screens/page.js', '/pages/screens/screens.js', '/app/canvas.js', '/app/operator.css'].every((f) =>"
+                " performance.getEntriesByType('resource').some((e) => new URL(e.name).pathname === f))")
+        wait_until(lambda: tools.command("Runtime.evaluate", {"expression": came, "returnByValue": True})["result"].get("value"),
+                   WAIT_TIMEOUT, "the page's files before the frame's code")
         os.makedirs(SCREENSHOTS, exist_ok=True)
         with open(os.path.join(SCREENSHOTS, "loading-before-the-frame.png"), "wb") as f:
             f.write(base64.b64decode(tools.command("Page.captureScreenshot")["data"]))
@@ -205,6 +216,20 @@ class TestLoading(WebTestCase):
         self.assertEqual(len(seen), 3)
         self.assertEqual(len(set(seen)), 3)
         self.assertEqual(seen[1].split("?")[0], seen[0])
+
+    def test_the_navigation_is_whole_when_the_first_page_is_drawn(self):
+        # Another page's code held: the navigation lists it, and every
+        # page, once the first page is drawn; it is not waited for.
+        listed = [page for page in os.listdir(os.path.join(WEBAPP_DIST, "pages"))
+                  if os.path.isfile(os.path.join(WEBAPP_DIST, "pages", page, "page.js"))]
+        self.driver.get("about:blank")
+        _, release = self.holding("*/pages/timers/page.js*")
+        self.driver.get(self.base + "?whole#/device")
+        self.wait_css("#page-device[data-ready='true']")
+        self.assertEqual(sorted(self.js("return [...document.querySelectorAll('#frame-nav a')].map((a) => a.dataset.page)")), sorted(listed))
+        self.assertEqual(self.js("return document.querySelector(\"#frame-nav a[data-page='timers']\").textContent"), "Timers")
+        release()
+        self.visit("timers")
 
     def test_a_module_that_never_comes_is_named_on_its_page(self):
         self.fresh("#/explorer")

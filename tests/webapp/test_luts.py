@@ -1,7 +1,8 @@
 """The LUTs page against the real draxim: upload a .cube into the
 conversion library with its colour spaces and label (read on QVP), export
 it, download it and read it with OpenColorIO's ociochecklut, remove it;
-a wrong file type refused by the page; a QVP label change shown."""
+a wrong file type refused by the page, a broken file by the device, its
+failure gone at the next file's outcome; a QVP label change shown."""
 
 import os
 import shutil
@@ -91,6 +92,19 @@ class TestLuts(WebTestCase):
         self.click_css(PAGE + " button[data-cmd='import']")
         self.wait_js("return document.querySelector(arguments[0] + \" [data-role='status']\").dataset.refused === 'page'", PAGE)
         self.assertFalse(get(self.session, "lutLibraries/conversion/$bank/@items/1/status/@props/isValid"))
+        # A file the device refuses, then another it takes: the line says the
+        # latest file's outcome, the earlier failure gone with it.
+        line = PAGE + " [data-role='status']"
+        self.wait_css(PAGE + " input[data-role='lutFile']").send_keys(self.write("broken.cube", b"LUT_3D_SIZE 2\n0 0\n"))
+        self.click_css(PAGE + " button[data-cmd='import']")
+        self.wait_said(line, "Import of broken.cube failed", start=True, timeout=60)
+        self.wait_css(PAGE + " input[data-role='lutFile']").send_keys(self.write("fine.cube", cube()))
+        self.click_css(PAGE + " button[data-cmd='import']")
+        self.wait_js("return document.querySelector(arguments[0]).dataset.result === 'FINISH'", line, timeout=60)
+        self.assertEqual(len(self.said(line)), 1, self.said(line))
+        self.assertTrue(self.said(line)[0].endswith("fine.cube."), self.said(line))
+        self.click_css(PAGE + " .op-lut-table tr[data-slot='1'] button[data-cmd='remove']")
+        wait_until(lambda: get(self.session, "lutLibraries/conversion/$bank/@items/1/status/@props/isValid") is False, 30, "LUT removed")
 
     def test_c_correction_tab_and_label(self):
         self.open_page()

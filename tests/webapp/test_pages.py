@@ -76,14 +76,25 @@ LAYOUT_FAULTS = """const page = document.getElementById('page-' + arguments[0]);
 
 
 # What a person cannot use in a small view: a header above a fifth of the
-# height, a page (or the explorer's item pane, its page) that scrolls
-# sideways, a control of no size or covered where it is: each control that
-# is rendered is scrolled into view and the point at its centre must be the
-# control, within it, or a label that sets it. Scrolls are put back.
+# height, a navigation entry out of sight, a page (or the explorer's item
+# pane, its page) that scrolls sideways, a table wider than its area (a
+# column out of sight), a control of no size or covered where it is: each
+# control that is rendered is scrolled into view and the point at its
+# centre must be the control, within it, or a label that sets it. Scrolls
+# are put back.
 UNREACHABLE = """const page = document.getElementById('page-' + arguments[0]);
     const faults = [];
     const header = document.getElementById('frame-header').getBoundingClientRect().height;
     if (header > innerHeight / 5 + 0.5) faults.push('header ' + Math.round(header) + ' of ' + innerHeight + ' px');
+    const nav = document.getElementById('frame-nav').getBoundingClientRect();
+    for (const a of document.querySelectorAll('#frame-nav a')) {
+        const r = a.getBoundingClientRect();
+        if (r.left < Math.max(0, nav.left) - 1 || r.right > Math.min(innerWidth, nav.right) + 1 || r.bottom > nav.bottom + 1) faults.push('navigation entry out of sight: ' + a.textContent);
+    }
+    for (const t of page.querySelectorAll('table')) {
+        if (!t.checkVisibility() || !t.parentElement) continue;
+        if (t.getBoundingClientRect().width > t.parentElement.clientWidth + 1) faults.push('a column out of sight: ' + (t.className || 'table') + ' ' + Math.round(t.getBoundingClientRect().width) + ' > ' + t.parentElement.clientWidth);
+    }
     for (const pane of [document.scrollingElement, page, ...page.querySelectorAll('.detail')]) {
         if (pane.scrollWidth > pane.clientWidth + 1) faults.push('scrolls sideways: ' + (pane.className || pane.tagName) + ' ' + pane.scrollWidth + ' > ' + pane.clientWidth);
     }
@@ -299,8 +310,9 @@ class TestPages(WebTestCase):
     def test_every_view_usable_at_200_percent_and_1024x768(self):
         """1280x800 at 200 % zoom (640x400 of the page's pixels, kept as
         screenshots) and 1024x768: every page and tab with its header within
-        a fifth of the height, no sideways scroll of the page, and every
-        control it draws reachable and not covered; the Explorer also at
+        a fifth of the height, every navigation entry in sight, no sideways
+        scroll of the page, no table column out of sight in its area, and
+        every control it draws reachable and not covered; the Explorer also at
         1024x768 zoomed to 200 % (512x384)."""
         faults, counted = {}, {}
         try:

@@ -4,7 +4,9 @@ the preset file and import it back into other slots, each checked on QVP,
 and a QVP change of a slot shown in the page. The bank of 1,000 slots is
 read in one answer and drawn a page of rows at a time, with no error on a
 first load. The import's answer is said under its button; the slot list
-is one stop of the keyboard; the slot label says the device's limit."""
+is one stop of the keyboard; the slot label says the device's limit.
+Each tab says its own outcomes; every bank's list says a slot's state in
+words; the layer filter counts the layers the screen has."""
 
 import json
 import os
@@ -218,6 +220,38 @@ class TestPresets(WebTestCase):
             self.click("save")
             self.wait_js("return window.__asked.length === arguments[0]", asked + 1)
             self.assertEqual(self.js("return window.__asked[window.__asked.length - 1]"), "Save over %s? What it holds is replaced." % name)
+
+    def test_m_each_tab_says_its_own_and_counts_what_it_has(self):
+        self.driver.get("about:blank")
+        self.open_page()
+        # The layer filter counts the layers screen 1 has (two), the background apart.
+        filt = "presetBank/control/save/$screen/@items/S1/@props/layerFilter"
+        box = PAGE + " .op-field[data-path$='%s']" % filt
+        self.wait_text(box + " summary", "2 of 2 layers and the background")
+        # A layer unticked: the layers the screen does not have keep what the device has.
+        self.click_css(box + " input[value='2']")
+        wait_until(lambda: "2" not in get(self.session, filt), 30, "layer 2 out of the filter")
+        self.assertEqual([k for k in ("NATIVE", "1", "3", "128") if k in get(self.session, filt)], ["NATIVE", "1", "3", "128"])
+        self.wait_text(box + " summary", "1 of 2 layers and the background")
+        self.click_css(box + " button.op-button:first-of-type")
+        wait_until(lambda: len(get(self.session, filt)) == 129, 30, "every layer in the filter")
+        # A save said on Screen presets stays on its tab.
+        self.js("window.confirm = () => true;")
+        self.pick_slot(9)
+        self.click("save")
+        self.wait_said(PAGE + " .op-message", "Preview of S1 saved to slot 9.")
+        self.click_css(PAGE + " button[data-tab='master']")
+        self.wait_css(PAGE + " .op-tab-body tr[data-slot='1']")
+        # Every master slot's state in words, as the screen presets say it.
+        states = self.wait_js("const s = [...document.querySelectorAll(arguments[0] + ' .op-tab-body tbody tr td:nth-child(3)')]"
+                              ".map((td) => td.textContent); return s.length && !s.includes('…') && s", PAGE)
+        self.assertEqual(set(states) - {"saved"}, {"empty"})
+        self.assertEqual(self.said(PAGE + " .op-message"), [])
+        self.screenshot("presets-master-states")
+        # Back on Screen presets: its past success is not said as new.
+        self.click_css(PAGE + " button[data-tab='screen']")
+        self.wait_css(PAGE + " table.op-bank tr[data-slot='9']")
+        self.assertEqual(self.said(PAGE + " .op-message"), [])
 
     def saved_slot(self, n, label):
         put(self.session, "presetBank/$bank/@items/%d/control/@props/label" % n, label)

@@ -626,8 +626,14 @@ class TestScreens(WebTestCase):
         drawn = names[:others[0]] if others else names
         # The other pages' entries the frame reads in the background are not the drawing's.
         drawn = [n for n in drawn if not re.search(r"/pages/(?!screens/)[^/]+/page\.js$", n)]
-        self.assertTrue([n for n in drawn if "S1%2F%24preset%2F%40items%2FA%2F%24layer%2F%40items%2F1" in n], drawn)
-        self.assertLessEqual(len(drawn), 50, drawn)
+        # The screen in one read, its layers and buffers with it, and the
+        # stills in another: no read of a layer, none a round of its own.
+        reads = [n for n in drawn if "/api/get?" in n]
+        self.assertTrue([n for n in reads if n.endswith("%24screen%2F%40items%2FS1")], reads)
+        self.assertEqual([n for n in reads if "S1%2F" in n], [])
+        self.assertTrue([n for n in reads if n.endswith("%24still")], reads)
+        self.assertLessEqual(len(reads), 12, reads)
+        self.assertLessEqual(len(drawn), 40, drawn)
         # Once the list is read (it said so meanwhile), all the load read.
         self.wait_js("return !document.querySelector(arguments[0] + \" [data-role='listing']\")", PAGE)
         names = self.js("return performance.getEntriesByType('resource').map((e) => e.name)")
@@ -871,6 +877,30 @@ class TestScreens(WebTestCase):
         # The layer's source set: its refusal is answered.
         self.choose_source(2, "LIVE_4")
         self.wait_js("return document.querySelector(arguments[0]).textContent === ''", line)
+
+    def test_u_an_outline_off_the_screen_is_cut_at_its_edge(self):
+        """A layer placed mostly past the screen's right edge: its outline
+        is drawn on the screen only, not over the drawing's margin."""
+        self.open_screen()
+        _, preview = self.buffers()
+        layer = "$screen/@items/S1/$preset/@items/%s/$layer/@items/3/position/@props/" % preview
+        for leaf, value in (("sizeH", 560), ("posH", 2000)):
+            self.addCleanup(put, self.session, layer + leaf, get(self.session, layer + leaf))
+            put(self.session, layer + leaf, value)
+        outline = PAGE + " .op-preview .op-rect[data-id='3'] .op-rect-outline"
+        # Drawn there: more than half of it past the right edge.
+        self.wait_js("const r = document.querySelector(arguments[0]);"
+                     " return parseFloat(r.getAttribute('x')) + parseFloat(r.getAttribute('width')) / 2 > 1920", outline)
+        # What the pointer finds in the margin right of the screen, beside the layer.
+        hit = self.js("""const svg = document.querySelector(arguments[0] + ' .op-preview svg.op-canvas');
+            const frame = svg.querySelector('.op-canvas-frame').getBoundingClientRect();
+            const box = document.querySelector(arguments[1]).getBoundingClientRect();
+            const x = (frame.right + svg.getBoundingClientRect().right) / 2, y = box.top + box.height / 2;
+            if (box.right <= x) return 'the outline does not reach the margin';
+            const at = document.elementFromPoint(x, y);
+            return at && at.closest('.op-rect') ? 'the outline' : 'not the outline';""", PAGE, outline)
+        self.assertEqual(hit, "not the outline")
+        self.screenshot("screens-outline-off-the-screen", show=PAGE + " .op-pgm-pvw")
 
     def test_zz_a_restart_that_empties_the_program_is_said(self):
         note = PAGE + " [data-role='startupNote']"

@@ -2,7 +2,7 @@
 the library on QVP and its thumbnail shows), export it and download the
 same bytes, erase it; a wrong file type and a too big file refused by the
 page before sending, a damaged picture refused by the device with its
-message; a QVP change of a still slot shown in the page; an input's
+message, gone at the next file's outcome; a QVP change of a still slot shown in the page; an input's
 snapshot taken into a still slot, its status read on QVP."""
 
 import os
@@ -108,6 +108,18 @@ class TestStills(WebTestCase):
         self.assertIn("Import of damaged.png failed: the picture file is damaged.", self.status())
         self.screenshot("stills-refused")
         self.assertEqual(qvp_at(self.device, "1", "SLval"), "0")
+        # One file's failure goes at the next outcome of another file: the
+        # line says the latest file's, not a failure above later successes.
+        line = PAGE + " [data-role='status']"
+        self.send_file(self.write("after.png", png(16, 16)))
+        self.wait_said(line, "Still imported: after.png.", timeout=60)
+        self.assertEqual(self.said(line), ["Still imported: after.png."])
+        self.send_file(self.write("words.png", (b"not a picture at all\n" * 70)[:1400]))
+        self.wait_said(line, "Import of words.png failed: this is not a picture format the device reads.", timeout=60)
+        # A file the page refuses is such an outcome too.
+        self.send_file(self.write("notes2.txt", b"hello"))
+        self.wait_said(line, '"notes2.txt" is not a picture the device takes', start=True)
+        self.assertEqual(len(self.said(line)), 1, self.said(line))
 
     def test_d_stream_snapshot(self):
         self.open_page()

@@ -264,8 +264,26 @@ class Device:
                                         stdout=log, stderr=subprocess.STDOUT, cwd=self.session.home)
         log.close()
         self.sock = wait_until(self._connect, START_TIMEOUT, "QVP port")
-        wait_until(lambda: self.ask("SYrdy", "SYrdy") == "SYrdy1" or time.sleep(0.2), START_TIMEOUT, "device ready")
+        wait_until(self._ready, START_TIMEOUT, "device ready")
         wait_until(lambda: self._http_up(), START_TIMEOUT, "web server")
+
+    def _ready(self):
+        """Whether the starting device says it is ready. It keeps five places
+        on its QVP port and, full, drops a newcomer or a client it has not
+        read yet: as it starts, the web server's own links (a page's actions
+        asked again) can take them. A connection dropped so (reset, or
+        closed) is no answer: the question is asked again on a new one."""
+        try:
+            answer = self.ask("SYrdy", "SYrdy")
+        except OSError:
+            answer = None
+        if answer == "SYrdy1":
+            return True
+        if answer is None:
+            self.sock.close()
+            self.sock = wait_until(self._connect, START_TIMEOUT, "QVP port")
+        time.sleep(0.2)
+        return False
 
     def _connect(self):
         if self.process.poll() is not None:

@@ -160,7 +160,11 @@ export class CanvasView {
     const labels = this.drawLabels();
     svg.append(labels);
     fitLabels(labels);
-    for (const r of this.rects) svg.append(this.drawRect(r));
+    // The outlines cut at the screen's edges too: one placed mostly off it
+    // is not drawn over what is around the drawing.
+    const outlines = svgElement('svg', { x: 0, y: 0, width: W, height: H, viewBox: `0 0 ${W} ${H}`, class: 'op-canvas-outlines' });
+    for (const r of this.rects) outlines.append(this.drawRect(r));
+    svg.append(outlines);
   }
 
   /** @param {Border} b */

@@ -1,6 +1,5 @@
 // The Page of an operator's page (types.js): mount(container, ctx) builds
 // the page and resolves to its view; view.show(rest) follows deep links.
-import { useStyle } from './style.js';
 
 /**
  * @typedef {import('./types.js').Page} Page
@@ -9,6 +8,18 @@ import { useStyle } from './style.js';
  * @typedef {PageView & { visit?: () => (void | Promise<void>) }} OperatorView what an operator's page's mount
  *   resolves to: show(rest) for a deep link, visit() at every visit, hide() when another page is shown
  */
+
+// The operator's style sheet, added to the document once (app/boot.js may
+// have added it already, for the first page).
+const STYLE = new URL('./operator.css', import.meta.url).href;
+
+function useStyle() {
+  if (document.querySelector(`link[href="${STYLE}"]`)) return;
+  const link = document.createElement('link');
+  link.rel = 'stylesheet';
+  link.href = STYLE;
+  document.head.append(link);
+}
 
 /**
  * @param {string} title

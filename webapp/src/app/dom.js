@@ -6,7 +6,8 @@ import { LIVE } from './outcomes.js';
 /**
  * What element() and svgElement() take besides the tag: attributes by name
  * (true: present; undefined, null, false: left out), `on<event>` listeners,
- * `dataset`, and `value` and `checked` set as properties.
+ * `dataset`, `value` and `checked` set as properties, and `cannot`: why a
+ * control can do nothing now (see disable(); '' or absent: it can).
  * @typedef {{ [name: string]: any }} Props
  */
 /**
@@ -206,6 +207,7 @@ function setProps(el, props) {
     else if (k === 'dataset') Object.assign(el.dataset, v);
     else if (k === 'value' && 'value' in el) /** @type {HTMLInputElement} */ (el).value = v;
     else if (k === 'checked' && 'checked' in el) /** @type {HTMLInputElement} */ (el).checked = v;
+    else if (k === 'cannot') disable(/** @type {HTMLButtonElement} */ (el), String(v));
     else el.setAttribute(k, v === true ? '' : String(v));
   }
 }
@@ -268,4 +270,45 @@ export function redrawer() {
     queued.add(fn);
     requestAnimationFrame(() => { queued.delete(fn); fn(); });
   };
+}
+
+// Ids given to the notes that say why a control cannot act.
+let whyIds = 0;
+
+/**
+ * A control that can do nothing now, and Why ('' once it can): disabled,
+ * marked so to assistive technology, with the reason as its description:
+ * Note's text (a line beside it), else its title (its own title back once
+ * it can act).
+ * @param {HTMLButtonElement | HTMLSelectElement | HTMLInputElement} control
+ * @param {string} why
+ * @param {HTMLElement | null} [note]
+ */
+export function disable(control, why, note = null) {
+  const off = why !== '';
+  control.disabled = off;
+  // Another mark of its own (a TAKE busy) is not taken off.
+  if (off) {
+    control.setAttribute('aria-disabled', 'true');
+    control.dataset.cannot = 'true';
+  } else if (control.dataset.cannot) {
+    control.removeAttribute('aria-disabled');
+    delete control.dataset.cannot;
+  }
+  if (note) {
+    note.textContent = why;
+    note.hidden = !off;
+    if (!note.id) note.id = `op-why-${++whyIds}`;
+    const ids = (control.getAttribute('aria-describedby') || '').split(' ').filter((id) => id && id !== note.id);
+    if (off) ids.push(note.id);
+    if (ids.length) control.setAttribute('aria-describedby', ids.join(' '));
+    else control.removeAttribute('aria-describedby');
+    return;
+  }
+  if (off && !('ownTitle' in control.dataset)) control.dataset.ownTitle = control.title;
+  if (off) control.title = why;
+  else if ('ownTitle' in control.dataset) {
+    control.title = control.dataset.ownTitle || '';
+    delete control.dataset.ownTitle;
+  }
 }

@@ -54,6 +54,10 @@ export async function libraryExport(live, device, { base, stateLeaf, slot, words
   return result;
 }
 
+// The kin of the files' imports (outcomes.js act's kin): one file's
+// failure goes at the next outcome of another's.
+export const FILE_IMPORT = 'file import';
+
 // The import request of the same libraries: the file uploaded, its path and
 // the automatic slot requested, the device's status said.
 // Slot: the library number to fill; the device's own choice when absent.

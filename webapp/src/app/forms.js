@@ -4,7 +4,7 @@
 // device's value. The field's own words (its limit, an edit the device
 // changed under it or that was not sent) are said beside.
 
-import { element, clear, LEAVING } from './dom.js';
+import { element, clear, disable, LEAVING } from './dom.js';
 import { LIVE, act, answered, keepLine, notSent, outcome, refuse, resumeLine, withdraw } from './outcomes.js';
 import { literalLabel, ipAddress, FIELD_NAMES as NAMES, unitOf, clockText } from './labels.js';
 
@@ -129,6 +129,8 @@ export async function request(live, p) {
  * @property {(value?: Value, p?: Path) => string | null | undefined | false} [guard] a reason to refuse a write (of Value at P), shown in place of it
  * @property {boolean} [readOnly]
  * @property {boolean} [compact] a set of flags folded in a summary
+ * @property {string[]} [only] a set of flags: the keys shown (the screen's layers), the others kept as the device has them
+ * @property {(on: string[], shown: string[]) => string} [summary] a folded set's summary, from the keys on and shown
  * @property {boolean} [clock] seconds written as a time: m:ss or h:mm:ss (or seconds)
  * @property {{ name: (literal: Value) => string }} [names] the names of an enumeration's literals (sources'
  *   labels): its menu is one the store relabels (select[data-names])
@@ -174,12 +176,20 @@ function requestControl({ live, p, name, options, write }) {
  * @param {FieldParts} f
  * @returns {Control}
  */
-function flagsControl({ entry, options, write }) {
-  const keys = entry.keys || [];
+function flagsControl({ live, p, entry, options, write }) {
+  const every = entry.keys || [];
+  const keys = options.only ? every.filter((k) => /** @type {string[]} */ (options.only).includes(k)) : every;
   const flags = element('span', { class: 'op-flags' });
+  // The keys not shown keep what the device has.
+  /** @param {string[]} chosen */
+  const send = (chosen) => {
+    const now = live.value(p);
+    const kept = new Set(Array.isArray(now) ? now.filter((k) => !keys.includes(k)) : []);
+    return write(every.filter((k) => kept.has(k) || chosen.includes(k)));
+  };
   /** @type {HTMLInputElement[]} */
   const boxes = keys.map((k) => {
-    const b = element('input', { type: 'checkbox', value: k, onchange: () => write(boxes.filter((x) => x.checked).map((x) => x.value)) });
+    const b = element('input', { type: 'checkbox', value: k, onchange: () => send(boxes.filter((x) => x.checked).map((x) => x.value)) });
     flags.append(element('label', { class: 'op-flag' }, b, literalLabel(entry.enum, k)));
     return b;
   });
@@ -188,11 +198,12 @@ function flagsControl({ entry, options, write }) {
   const render = (v) => {
     const set = new Set(Array.isArray(v) ? v : []);
     boxes.forEach((b) => { b.checked = set.has(b.value); });
-    if (summary) summary.textContent = `${set.size} of ${boxes.length} selected`;
+    const on = keys.filter((k) => set.has(k));
+    if (summary) summary.textContent = options.summary ? options.summary(on, keys) : `${on.length} of ${keys.length} selected`;
   };
   if (!summary) return { input: flags, render };
-  const all = element('button', { type: 'button', class: 'op-button', onclick: () => write(keys.slice()) }, 'all');
-  const none = element('button', { type: 'button', class: 'op-button', onclick: () => write([]) }, 'none');
+  const all = element('button', { type: 'button', class: 'op-button', onclick: () => send(keys.slice()) }, 'all');
+  const none = element('button', { type: 'button', class: 'op-button', onclick: () => send([]) }, 'none');
   return { input: element('details', { class: 'op-flags-box' }, summary, element('div', { class: 'op-row' }, all, none), flags), render };
 }
 
@@ -906,13 +917,11 @@ export function release(el) {
 
 /**
  * A control that can do nothing now: disabled, and Why said in Note beside
- * it; enabled again, Note empty, when Why is empty.
+ * it (its description); enabled again, Note empty, when Why is empty.
  * @param {HTMLButtonElement | HTMLSelectElement | HTMLInputElement} control
  * @param {HTMLElement} note
  * @param {string} why
  */
 export function unavailable(control, note, why) {
-  control.disabled = why !== '';
-  note.textContent = why;
-  note.hidden = why === '';
+  disable(control, why, note);
 }

@@ -2,8 +2,10 @@
 // and connection indicators, the navigation, and the router that shows one
 // page at a time.
 //
-// Pages are ES modules at pages/<id>/page.js, listed by the build in
-// pages/index.json. Each exports by default a Page (types.js):
+// Pages are ES modules at pages/<id>/page.js, whose links the build writes
+// into the document's navigation with their labels and places (the
+// navigation is whole before any page's code came; app/boot.js asks for the
+// first page's files at once). Each exports by default a Page (types.js):
 //   { title, order, mount(container, context) -> view { show?(rest), hide?() } }
 // The URL "#/<id>/<rest>" shows page <id>; `rest` (the text after the
 // page's id, decoded) is handed to the view's show(). mount() runs once, on
@@ -23,7 +25,9 @@ import { linkChanged, settleLines } from './outcomes.js';
  * @typedef {import('./types.js').PageView} PageView
  * @typedef {import('./types.js').PageContext} PageContext
  * @typedef {import('./types.js').Value} Value
- * @typedef {{ id: string, module: Page, container: HTMLElement, mounted: Promise<void> | null, view: PageView | null }} Entry
+ * @typedef {{ id: string, title: string, order: number, module: Page | null, container: HTMLElement,
+ *   mounted: Promise<void> | null, view: PageView | null }} Entry a page: its module once it came
+ * @typedef {{ id: string, title: string, order: number }} Listed a page as the build lists it
  */
 
 const HEADER = {
@@ -65,9 +69,13 @@ const text = (value) => (value === undefined || value === null ? '' : String(val
 // The header's fields as the device gives them; `onLabel` hears of the
 // device's label (the window's title shows it).
 class Header {
-  /** @param {(label: string) => void} onLabel */
-  constructor(onLabel) {
+  /**
+   * @param {(label: string) => void} onLabel
+   * @param {Promise<void>} firstPage settles once the first page is drawn
+   */
+  constructor(onLabel, firstPage) {
     this.onLabel = onLabel;
+    this.firstPage = firstPage;
     this.versions = { version: '', updater: '' };
     this.absence = new Absence((said) => this.showAway(said));
     /** @type {import('./connection.js').Said} */
@@ -151,7 +159,11 @@ class Header {
 
   // Read in a few answers (the nodes that hold them), not one a value: on a
   // slow link each answer waits its turn for one of a handful of connections.
+  // The first page's reads go first: the header's four would take every
+  // place of the reads' lane as the page asks for its own (on Slow 3G its
+  // reads then waited 2 s, the page drawn that much later).
   async read() {
+    await this.firstPage;
     await Promise.all(HEADER_READS.map(async (node) => {
       try {
         await this.live.load(node);
@@ -223,12 +235,14 @@ export function pageHref(id, rest = '') {
 }
 
 /**
- * The pages the build lists.
- * @returns {Promise<string[]>}
+ * The pages the build lists in the navigation, with their labels and places.
+ * @returns {Listed[]}
  */
-async function pageList() {
-  const res = await fetch('pages/index.json', { cache: 'no-store' });
-  return res.json();
+function pageList() {
+  return [...byId('frame-nav').querySelectorAll('a[data-page]')].map((a) => {
+    const link = /** @type {HTMLElement} */ (a);
+    return { id: link.dataset.page || '', title: link.textContent || '', order: Number(link.dataset.order) };
+  });
 }
 
 /**
@@ -245,6 +259,19 @@ async function loadEntry(id) {
     console.error(`page ${id} not loaded`, e);
     return null;
   }
+}
+
+/**
+ * The code of a listed page whose module has not come, or what says on the
+ * page that it did not.
+ * @param {Entry} entry
+ * @returns {Promise<Page>}
+ */
+async function pageCode(entry) {
+  const found = await loadEntry(entry.id);
+  if (found) return found.module;
+  entry.container.textContent = 'This page could not be loaded: reload the browser\'s page.';
+  throw new Error(`page ${entry.id} not loaded`);
 }
 
 // The scrolled panels of the page shown (a side list, a tall table) end at
@@ -327,29 +354,44 @@ class Router {
     this.loading = new LoadingLine(byId('frame-loading'));
   }
 
-  /** @param {{ id: string, module: Page }[]} modules */
-  add(modules) {
-    for (const { id, module } of modules) {
+  /**
+   * Pages the navigation lists (their modules come later), or the modules
+   * of pages: a page listed already takes its module.
+   * @param {(Listed | { id: string, module: Page })[]} pages
+   */
+  add(pages) {
+    for (const page of pages) {
+      const { id } = page;
+      const module = 'module' in page ? page.module : null;
+      const known = this.pages.get(id);
+      if (known) {
+        if (module) known.module = module;
+        continue;
+      }
+      const title = 'title' in page ? page.title : (module && module.title) || id;
+      const order = 'order' in page ? page.order : (module && module.order) ?? 100;
       const container = document.createElement('section');
       container.className = 'page';
       container.id = 'page-' + id;
       container.dataset.page = id;
       container.hidden = true;
       this.main.appendChild(container);
-      const link = document.createElement('a');
+      // The document's link, where the build wrote it.
+      const written = [...this.nav.querySelectorAll('a[data-page]')].find((a) => /** @type {HTMLElement} */ (a).dataset.page === id);
+      const link = /** @type {HTMLAnchorElement} */ (written || document.createElement('a'));
       link.href = pageHref(id);
       link.dataset.page = id;
-      link.textContent = module.title || id;
+      link.textContent = title;
       // The page shown is where its link leads: no history entry that the
       // browser's Back would then go back to without changing anything.
       link.addEventListener('click', (e) => { if (this.current === id) e.preventDefault(); });
       this.nav.appendChild(link);
-      this.pages.set(id, { id, module, container, mounted: null, view: null });
+      this.pages.set(id, { id, title, order, module, container, mounted: null, view: null });
     }
     // The navigation in the pages' order, whenever they came.
     const order = (/** @type {Element} */ a) => {
       const entry = this.pages.get(/** @type {HTMLElement} */ (a).dataset.page || '');
-      return entry ? entry.module.order ?? 100 : 100;
+      return entry ? entry.order : 100;
     };
     const links = [...this.nav.children].sort((a, b) => order(a) - order(b)
       || String(/** @type {HTMLElement} */ (a).dataset.page).localeCompare(String(/** @type {HTMLElement} */ (b).dataset.page)));
@@ -379,7 +421,7 @@ class Router {
 
   updateTitle() {
     const page = this.shown();
-    document.title = [this.deviceLabel || 'Device', page ? page.module.title : ''].filter(Boolean).join(' - ');
+    document.title = [this.deviceLabel || 'Device', page ? page.title : ''].filter(Boolean).join(' - ');
   }
 
   shown() {
@@ -441,9 +483,11 @@ class Router {
     requestAnimationFrame(() => this.fitPanels());
     this.loading.show(entry.id);
     if (!entry.mounted) {
-      const done = this.loading.begin(entry.id, entry.module.title || entry.id);
+      const done = this.loading.begin(entry.id, entry.title);
       entry.mounted = (async () => {
         try {
+          // Listed, its code not come yet: asked for now.
+          if (!entry.module) entry.module = await pageCode(entry);
           entry.view = (await entry.module.mount(entry.container, this.context(entry.id))) || {};
         } finally {
           done();
@@ -526,35 +570,34 @@ async function showFirst(router) {
 async function start() {
   const router = new Router();
   router.watchPageHeight();
-  new Header((label) => router.setLabel(label)).watch();
+  /** @type {() => void} */
+  let drawn = () => {};
+  new Header((label) => router.setLabel(label), new Promise((resolve) => { drawn = () => resolve(undefined); })).watch();
   byId('skip-link').addEventListener('click', (e) => { e.preventDefault(); router.focusPage(); });
   window.addEventListener('hashchange', () => router.route());
   // Every page reads the schema: asked for now, beside the page's own code.
   device.schema().catch(() => { /* asked again by the page */ });
   // The page asked for first, the navigation's other pages once it is
-  // shown: on a slow link its code and reads come before theirs. Its code
-  // is asked for beside the page list (one round trip, not two).
+  // shown: on a slow link its code and reads come before theirs.
   const { id } = parseHash(location.hash);
   const guessed = /^[a-z][a-z0-9-]*$/.test(id)
     ? import(new URL(`../pages/${id}/page.js`, import.meta.url).href).catch(() => null) : Promise.resolve(null);
-  const ids = await pageList();
-  let first = null;
-  if (ids.includes(id)) {
-    const found = await guessed;
-    first = found ? { id, module: /** @type {Page} */ (found.default) } : await loadEntry(id);
-  }
-  if (first) {
-    router.add([first]);
-    await showFirst(router);
-  }
-  // In the reads' lane: a CUT clicked as the page is drawn finds the
-  // browser's connection kept for it free.
-  const others = await Promise.all(ids.filter((other) => !first || other !== id).map((other) => device.inReadLane(() => loadEntry(other))));
-  router.add(/** @type {{ id: string, module: Page }[]} */ (others.filter((page) => page !== null)));
+  const listed = pageList();
+  // The whole navigation at once, from the list.
+  router.add(listed);
   router.complete = true;
-  // A page asked for meanwhile, one not known, or (without one) the first.
-  if (!first) await showFirst(router);
-  else if (parseHash(location.hash).id !== router.current) await router.route();
+  const first = listed.some((page) => page.id === id) ? await guessed : null;
+  if (first) router.add([{ id, module: /** @type {Page} */ (first.default) }]);
+  await showFirst(router);
+  drawn();
+  // The other pages' code, for their first visit: in the reads' lane, so
+  // that a CUT clicked as the page is drawn finds the browser's connection
+  // kept for it free.
+  const others = await Promise.all(listed.filter((page) => page.id !== router.current && !(router.pages.get(page.id) || {}).module)
+    .map((page) => device.inReadLane(() => loadEntry(page.id))));
+  router.add(/** @type {{ id: string, module: Page }[]} */ (others.filter((page) => page !== null)));
+  // A page asked for meanwhile.
+  if (parseHash(location.hash).id !== router.current) await router.route();
   document.body.dataset.frame = 'ready';
 }
 

@@ -16,6 +16,8 @@
 // - refuse(line, name, text): the page refuses the action before sending
 //   it (a check of its own, at the click): said, in the error's colour, and
 //   gone at the next outcome (or at withdraw(line): what it checked changed).
+// - An action of a kin (act(…, { kin })): one file's import of many): its
+//   failure also goes at the next outcome of another action of its kin.
 // - A field's or a row's write is said at its own line, each with its key
 //   (its path): a failure there goes, besides, once the value it kept is
 //   changed (answered(line, key)).
@@ -47,6 +49,7 @@
  * @property {boolean} [read] a background read's failure
  * @property {boolean} [display] what the device says of a request (shows())
  * @property {boolean} [refused] the page's refusal (refuse())
+ * @property {string} [kin] the family of like actions it is one of (each file's import)
  * @typedef {{ entries: Entry[], last: Map<string, number>, ok: Map<string, number> }} LineState
  *   last: when each action last began; ok: when the last of each that succeeded began
  */
@@ -260,8 +263,11 @@ function put(line, entry) {
   if (entry.key !== '' && (s.ok.get(entry.key) || 0) > entry.began) return;
   if (entry.key !== '' && entry.kind !== 'error' && !entry.waiting) s.ok.set(entry.key, entry.began);
   const at = ++clock;
+  // An outcome of an action of a kin answers the failures of the others.
+  const answersKin = !!entry.kin && !!entry.text && !entry.waiting && entry.kind !== 'info';
   s.entries = s.entries.filter((e) => {
     if (entry.waiting) return true;
+    if (answersKin && e.stands && e.kin === entry.kin && e.key !== entry.key) return false;
     // A read's failure replaces the line's earlier one, nothing else.
     if (entry.read) return !(e.read && e.began <= entry.began);
     if (entry.key !== '' && e.key === entry.key) return e.began > entry.began;
@@ -328,12 +334,12 @@ export function shows(line, text, kind = 'info') {
  * @param {Element} line
  * @param {string} name
  * @param {string} text the reason, in the operator's words (a sentence)
- * @param {{ key?: string }} [options] key: what makes two actions the same (the name)
+ * @param {{ key?: string, kin?: string }} [options] key: what makes two actions the same (the name); kin: see act()
  */
-export function refuse(line, name, text, { key = name } = {}) {
+export function refuse(line, name, text, { key = name, kin } = {}) {
   const began = ++clock;
   stateOf(line).last.set(key, began);
-  put(line, { key, began, text, kind: 'error', stands: false, away: false, waiting: false, refused: true });
+  put(line, { key, began, text, kind: 'error', stands: false, away: false, waiting: false, refused: true, kin });
 }
 
 /**
@@ -497,14 +503,15 @@ export function settleLines(container) {
  * @param {Element} line
  * @param {string} name
  * @param {(say: (text: string, kind?: Kind | string) => void) => T | Promise<T>} fn
- * @param {{ key?: string }} [options] key: what makes two actions the same (the name)
+ * @param {{ key?: string, kin?: string }} [options] key: what makes two actions the same (the name);
+ *   kin: the family of like actions it is one of (each file's import), whose failures its outcome answers
  * @returns {Promise<T | undefined>}
  */
-export async function act(line, name, fn, { key = name } = {}) {
+export async function act(line, name, fn, { key = name, kin } = {}) {
   const s = stateOf(line);
   const began = ++clock;
   s.last.set(key, began);
-  const base = { key, began, away: false };
+  const base = { key, began, away: false, kin };
   let said = false, dropped = false;
   const waiting = setTimeout(() => {
     if (!said) put(line, { ...base, text: `${name}: waiting for the device…`, kind: 'info', stands: false, waiting: true });

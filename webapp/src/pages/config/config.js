@@ -6,7 +6,7 @@
 import {
   styleFilePage, progressBar, statusLine, confirmButton, maskToSet, setToMask, moduleChooser, download,
 } from './widgets.js';
-import { element, LEAVING_ASKED } from '../../app/dom.js';
+import { disable, element, LEAVING_ASKED } from '../../app/dom.js';
 import { Live, path, under } from '../../app/live.js';
 import { field, known, unavailable } from '../../app/forms.js';
 import { STARTUP_MODE, STARTUP_SLOT, followStartup, modeName, restartQuestion, slotSaved } from '../../app/startup.js';
@@ -336,6 +336,9 @@ async function requestExtract(cfg, source, file, { status, progress }) {
   await cfg.write(inExtract('cmd/@props/xRequest'), true, status);
 }
 
+// Why Load cannot act before an archive was read.
+const NOTHING_READ = 'Read an archive first: its modules are loaded from it.';
+
 /** @param {ConfigState} cfg */
 function loadArea(cfg) {
   const modules = moduleChooser('import', cfg.moduleKeys, []);
@@ -343,7 +346,7 @@ function loadArea(cfg) {
   const stillOption = choiceSelect('still-option', STILL_OPTIONS);
   const progress = progressBar('load');
   const status = statusLine('load', 'Load');
-  const button = element('button', { type: 'button', class: 'primary', 'data-action': 'load', disabled: true }, 'Load into the device');
+  const button = element('button', { type: 'button', class: 'primary', 'data-action': 'load', cannot: NOTHING_READ }, 'Load into the device');
   // What an archive does not restore, said before the load.
   const screensNote = element('p', { class: 'note', 'data-role': 'screensNote' });
   const showScreensNote = async () => {
@@ -398,7 +401,7 @@ function importSection(cfg) {
     extract.status.set(...said(EXTRACT_MESSAGES, value));
     if (value !== 'DONE' && value !== 'DONE_VERSION_WARNING') {
       // An archive read again (here or elsewhere): nothing to load until it is read.
-      load.button.disabled = true;
+      disable(load.button, NOTHING_READ);
       if (value !== 'IN_PROGRESS') load.element.hidden = true;
       if (value === 'NO_REQUEST') {
         extract.progress.hide();
@@ -414,7 +417,7 @@ function importSection(cfg) {
     const variables = known(vervar);
     versions.textContent = `Archive version ${known(updater) || 'not known'}${variables ? ` (variables ${variables})` : ''}`;
     load.element.hidden = !ours;
-    load.button.disabled = false;
+    disable(load.button, '');
     if (ours) await load.showScreensNote();
   };
   const box = section('Import a configuration',
@@ -459,7 +462,7 @@ function slotRow(cfg, slot, i, status, wanted) {
   const tr = element('tr', { 'data-slot': slot },
     element('td', {}, String(i + 1)), cells.status, element('td', {}, label), cells.time, cells.version, cells.modules,
     element('td', { class: 'actions' }, downloadButton, remove.element, cells.progress.element));
-  return { row: tr, label, cells, downloadButton, deleteButton: remove.button };
+  return { row: tr, label, cells, downloadButton, deleteButton: remove.button, number: i + 1 };
 }
 
 /**
@@ -481,8 +484,7 @@ async function refreshSlot(cfg, slot, entry) {
   const names = [...maskToSet(modules, cfg.moduleKeys)];
   entry.cells.modules.textContent = filled ? names.length + ' modules' : '';
   entry.cells.modules.title = names.join(', ');
-  entry.downloadButton.disabled = !filled;
-  entry.deleteButton.disabled = !filled;
+  for (const button of [entry.downloadButton, entry.deleteButton]) disable(button, filled ? '' : `Slot ${entry.number} is empty.`);
 }
 
 /** @param {ConfigState} cfg */

@@ -2,7 +2,7 @@
 // an inline confirmation, module masks and the download of a file the
 // device wrote.
 
-import { element } from '../../app/dom.js';
+import { disable, element } from '../../app/dom.js';
 import { failed, note, outcome } from '../../app/outcomes.js';
 
 /**
@@ -97,9 +97,9 @@ export function confirmButton(label, question, action, { name, primary = false }
     no.focus();
     if (typeof question !== 'function') return;
     // Asked anew each time (what it says may have changed), yes waiting for it.
-    yes.disabled = true;
+    disable(yes, 'The question is being asked of the device.');
     text.textContent = '…';
-    try { text.textContent = await question(); } finally { yes.disabled = false; }
+    try { text.textContent = await question(); } finally { disable(yes, ''); }
   });
   ask.addEventListener('keydown', (e) => {
     if (e.key !== 'Escape') return;

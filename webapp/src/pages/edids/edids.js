@@ -201,9 +201,10 @@ function drawSlot(pg) {
     available ? element('div', { class: 'op-muted' }, summary(st)) : element('p', { class: 'op-empty' }, 'Empty slot.'),
     st('isProtected') ? null : field(pg.live, pg.schema, bank(n, 'control/@props/label')),
     element('div', { class: 'op-row' },
-      element('button', { type: 'button', class: 'op-button op-primary', dataset: { cmd: 'load' }, disabled: !available, onclick: () => load(pg, n) }, 'Load into the editing area'),
+      element('button', { type: 'button', class: 'op-button op-primary', dataset: { cmd: 'load' }, cannot: available ? '' : `Slot ${number(n)} holds no EDID.`, onclick: () => load(pg, n) }, 'Load into the editing area'),
       download,
-      element('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'delete' }, disabled: !available || st('isProtected'), onclick: () => remove(pg, n) }, 'Delete'))]
+      element('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'delete' },
+        cannot: st('isProtected') ? `Slot ${number(n)} is a factory slot: it cannot be deleted.` : available ? '' : `Slot ${number(n)} holds no EDID.`, onclick: () => remove(pg, n) }, 'Delete'))]
     .filter(Boolean)));
 }
 
@@ -380,7 +381,7 @@ function drawEdit(pg) {
     element('div', { class: 'op-muted', dataset: { role: 'check', status: st('isValid') } }, checkText),
     field(pg.live, pg.schema, edit('control/@props/label')),
     element('div', { class: 'op-row' }, element('span', {}, 'Preferred timing from a template'), choice(pg, validTemplates, 'template', formatLabel, 'template'),
-      element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'template' }, disabled: !validTemplates.length, onclick: () => applyTiming(pg, 'fromTemplate', state.template) }, 'Apply')),
+      element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'template' }, cannot: validTemplates.length ? '' : 'No template suits this EDID.', onclick: () => applyTiming(pg, 'fromTemplate', state.template) }, 'Apply')),
     customRow(pg, validCustoms),
     element('div', { class: 'op-row' }, element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'check' }, onclick: () => act(status, 'Check', (say) => check(pg, say)) }, 'Check'),
       element('span', {}, 'Save into slot'), choice(pg, writable, 'target', (n) => String(number(n)) + (v(bank(n, 'status/@props/isAvailable')) ? ' (written)' : ''), 'target'),

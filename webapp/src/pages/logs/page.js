@@ -2,7 +2,7 @@
 // then download) and marking of the information trace. Both go through the
 // server's /api/logs calls: the variables are not in the device tree.
 
-import { element } from '../../app/dom.js';
+import { disable, element } from '../../app/dom.js';
 import { failed, note, outcome } from '../../app/outcomes.js';
 
 /**
@@ -164,7 +164,7 @@ class LogsView {
     if (this.exporting) return;
     const { message, bar, exportButton, rows } = this.parts;
     this.exporting = true;
-    exportButton.disabled = true;
+    disable(exportButton, 'An export is under way.');
     const before = new Map([...rows.children].map((r) => [/** @type {HTMLElement} */ (r).dataset.archive, /** @type {HTMLElement} */ (r).dataset.mtime]));
     this.showStatus({ status: 1, statusName: 'IN_TRANSITION' });
     delete message.dataset.status;
@@ -177,13 +177,13 @@ class LogsView {
       fail(message, e);
     } finally {
       this.exporting = false;
-      exportButton.disabled = false;
+      disable(exportButton, '');
     }
   }
 
   async mark() {
     const { markButton, markMessage, marks } = this.parts;
-    markButton.disabled = true;
+    disable(markButton, 'The mark is being written.');
     try {
       const answer = await call('POST', '/api/logs/mark');
       const time = new Date(answer.time).toLocaleTimeString();
@@ -192,7 +192,7 @@ class LogsView {
     } catch (e) {
       fail(markMessage, e);
     } finally {
-      markButton.disabled = false;
+      disable(markButton, '');
     }
   }
 }

@@ -6,7 +6,7 @@ import { Live, path } from '../../app/live.js';
 import { element, clear, redrawer } from '../../app/dom.js';
 import { act, agreed, attempt, refuse } from '../../app/outcomes.js';
 import { labels, field, release, leavesUnder, shown } from '../../app/forms.js';
-import { libraryExport, libraryImport } from '../../app/exports.js';
+import { FILE_IMPORT, libraryExport, libraryImport } from '../../app/exports.js';
 import { shownName, fileSizeText } from '../../app/labels.js';
 import { mountHdr } from './hdr.js';
 
@@ -247,7 +247,7 @@ function addPanel(pg, types, max) {
       onclick: (/** @type {MouseEvent} */ e) => {
         const button = /** @type {HTMLButtonElement} */ (e.currentTarget);
         const chosen = /** @type {FileList} a file input's */ (file.files)[0];
-        if (!chosen) { refuse(status, 'Upload', 'Choose a LUT file first.'); return; }
+        if (!chosen) { refuse(status, 'Upload', 'Choose a LUT file first.', { kin: FILE_IMPORT }); return; }
         // One upload at a time: a click while one runs starts none.
         if (button.getAttribute('aria-busy') === 'true') return;
         button.setAttribute('aria-busy', 'true');
@@ -267,9 +267,9 @@ async function upload(pg, file, types, max) {
   const name = `Upload of ${file.name}`;
   // Marked for the tests: the page's own check refused it, or the device's status.
   delete status.dataset.result;
-  if (refused) { refuse(status, name, refused); status.dataset.refused = 'page'; return; }
+  if (refused) { refuse(status, name, refused, { kin: FILE_IMPORT }); status.dataset.refused = 'page'; return; }
   delete status.dataset.refused;
-  const result = await act(status, name, (say) => libraryImport(live, device, { kind: 'lut', file, base: pg.L('import'), stateLeaf: 'state', words: (r) => said(IMPORT, r), say }));
+  const result = await act(status, name, (say) => libraryImport(live, device, { kind: 'lut', file, base: pg.L('import'), stateLeaf: 'state', words: (r) => said(IMPORT, r), say }), { kin: FILE_IMPORT });
   if (result !== undefined) status.dataset.result = String(result);
 }
 

@@ -2,7 +2,7 @@
 // preset files), master presets, layer memories and multiviewer presets.
 
 import { Live, item, path, under } from '../../app/live.js';
-import { element, clear, select, redrawer, keepingFocus, rowList } from '../../app/dom.js';
+import { element, clear, disable, select, redrawer, keepingFocus, rowList } from '../../app/dom.js';
 import { act, agreed, attempt, note, refuse, shows } from '../../app/outcomes.js';
 import { labels, field, release, lengthLimit } from '../../app/forms.js';
 import { exportMessage, importMessage, settle } from '../../app/messages.js';
@@ -53,7 +53,8 @@ import { EXPORT_FOLDER, download } from '../../app/exports.js';
  * @property {string[]} screens
  * @property {string[]} slots the screen presets' bank
  * @property {PresetsState} state
- * @property {HTMLDivElement} status
+ * @property {HTMLDivElement} status the shown tab's line
+ * @property {Map<string, HTMLDivElement>} lines each tab's line
  * @property {HTMLDivElement} tabs
  * @property {HTMLDivElement} body
  * @property {HTMLTableElement | null} table the screen presets' tab's parts, while it is shown
@@ -125,7 +126,9 @@ async function presetsPage(root, device) {
     screens: labels(schema, 'DIM_SCREENAUX'),
     slots: labels(schema, 'DIM_PEMEM_BANK_SLOT'),
     state: { slot: '1', filter: '', onlyValid: false, tab: 'screen', selection: new Set(), screen: 'S1', mode: 'PREVIEW', page: 0 },
-    status: element('div', { class: 'op-message' }),
+    // Each tab's line, the shown tab's in the page: what is said on a tab stays on it.
+    lines: new Map(),
+    status: element('div', { class: 'op-message', dataset: { tab: 'screen' } }),
     tabs: element('div', { class: 'op-tabs' }),
     body: element('div', { class: 'op-tab-body' }),
     // The parts of the screen presets' tab, while it is shown.
@@ -136,6 +139,7 @@ async function presetsPage(root, device) {
     current: null,
     later: redrawer(),
   });
+  pg.lines.set('screen', pg.status);
   pg.drawTable = () => drawTable(pg);
   pg.drawFilePanel = () => drawFilePanel(pg);
   pg.redrawCurrent = () => { if (pg.current) pg.current.redraw(); };
@@ -190,6 +194,10 @@ function pageRows(pg) {
   return { all, pages, rows: all.slice(state.page * PAGE_ROWS, (state.page + 1) * PAGE_ROWS) };
 }
 
+// A slot's state as every bank's list says it.
+/** @param {Value} valid */
+const slotState = (valid) => (valid === undefined ? '…' : valid ? 'saved' : 'empty');
+
 /**
  * @param {PresetsPage} pg
  * @param {string} n
@@ -207,7 +215,7 @@ function slotRow(pg, n) {
     element('td', {}, box),
     element('td', {}, element('button', { type: 'button', class: 'op-link', 'aria-label': `Slot ${n}${label ? ', ' + label : ''}`, onclick: (/** @type {Event} */ e) => { e.stopPropagation(); pick(); } }, n)),
     element('td', { class: 'op-label' }, label),
-    element('td', { class: valid ? 'op-ok-text' : '' }, valid === undefined ? '…' : valid ? 'saved' : 'empty'),
+    element('td', { class: valid ? 'op-ok-text' : '' }, slotState(valid)),
     element('td', {}, valid ? `${v(bank(n, 'status/@props/screenWidth'))} × ${v(bank(n, 'status/@props/screenHeight'))} px` : ''),
     element('td', {}, valid ? `${(v(bank(n, 'status/@props/transitionDuration')) || 0) / 10} s` : ''));
   row.addEventListener('click', pick);
@@ -254,9 +262,9 @@ function drawPager(pg, all, pages) {
   /** @type {(p: number) => void} */
   const go = (p) => { state.page = p; showPage(pg); };
   clear(pg.pager).append(
-    element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'previousPage' }, disabled: state.page === 0, onclick: () => go(state.page - 1) }, 'Previous'),
+    element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'previousPage' }, cannot: state.page === 0 ? 'This is the first page of slots.' : '', onclick: () => go(state.page - 1) }, 'Previous'),
     element('span', { class: 'op-muted', dataset: { role: 'pageInfo' } }, all.length ? `slots ${all[from]}–${all[Math.min(from + PAGE_ROWS, all.length) - 1]} · ${all.length} listed` : 'no slot listed'),
-    element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'nextPage' }, disabled: state.page >= pages - 1, onclick: () => go(state.page + 1) }, 'Next'));
+    element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'nextPage' }, cannot: state.page >= pages - 1 ? 'This is the last page of slots.' : '', onclick: () => go(state.page + 1) }, 'Next'));
 }
 
 /** @param {PresetsPage} pg */
@@ -290,13 +298,40 @@ function screenPicker(pg, onchange) {
   return select(pg.screens, state.screen, (s) => { state.screen = s; if (onchange) onchange(); }, { dataset: { role: 'screen' } });
 }
 
-// The save filters and the recall option of the chosen screen, read when it is chosen.
+// The save filters and the recall option of the chosen screen, and its
+// layers, read when it is chosen.
+/** @param {string} screen */
+const screenReads = (screen) => [path(`presetBank/control/save/$screen/@items/${screen}/@props`),
+  path(`presetBank/control/$screen/@items/${screen}/@props`), path(`$screen/@items/${screen}/status/@props`)];
+
 /** @param {PresetsPage} pg */
 async function loadSaveFilters(pg) {
-  const { state } = pg;
-  await attempt(pg.status, () => pg.live.loadAll([path(`presetBank/control/save/$screen/@items/${state.screen}/@props`),
-    path(`presetBank/control/$screen/@items/${state.screen}/@props`)]));
+  await attempt(pg.status, () => pg.live.loadAll(screenReads(pg.state.screen)));
   drawSlotPanel(pg);
+}
+
+/**
+ * The layers screen S has, the background first, as its layer filter
+ * lists them (null while not known: every layer).
+ * @param {PresetsPage} pg
+ * @param {string} s
+ * @returns {string[] | undefined}
+ */
+function screenLayers(pg, s) {
+  const count = pg.v(path(`$screen/@items/${s}/status/@props/layerCount`));
+  return typeof count === 'number' ? ['NATIVE', ...Array.from({ length: count }, (_, i) => String(i + 1))] : undefined;
+}
+
+/**
+ * A layer filter's summary: the layers, then the background.
+ * @param {string[]} on
+ * @param {string[]} shown
+ */
+function layerSummary(on, shown) {
+  const layers = shown.filter((k) => k !== 'NATIVE').length;
+  const chosen = on.filter((k) => k !== 'NATIVE').length;
+  const background = !shown.includes('NATIVE') ? '' : on.includes('NATIVE') ? ' and the background' : ', not the background';
+  return `${chosen} of ${layers} layer${layers === 1 ? '' : 's'}${background}`;
 }
 
 /** @param {PresetsPage} pg */
@@ -318,7 +353,8 @@ function drawSlotPanel(pg) {
       element('label', {}, 'Screen ', screenPicker(pg, () => loadSaveFilters(pg))), modePicker(pg)),
     element('fieldset', { class: 'op-group' }, element('legend', {}, 'Save filters of this screen'),
       field(live, schema, path(`presetBank/control/save/$screen/@items/${state.screen}/@props/categoryFilter`), { label: 'Categories' }),
-      field(live, schema, path(`presetBank/control/save/$screen/@items/${state.screen}/@props/layerFilter`), { label: 'Layers', compact: true })),
+      field(live, schema, path(`presetBank/control/save/$screen/@items/${state.screen}/@props/layerFilter`),
+        { label: 'Layers', compact: true, only: screenLayers(pg, state.screen), summary: layerSummary })),
     field(live, schema, path(`presetBank/control/$screen/@items/${state.screen}/@props/autoScale`), { label: 'Rescale on recall' }),
     element('div', { class: 'op-row' },
       element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'save' }, onclick: () => save(pg) }, 'Save to slot'),
@@ -520,7 +556,7 @@ function drawFilePanel(pg) {
   const parts = pg.fileParts;
   const selected = selectedSlots(pg);
   parts.selected.textContent = `Selected slots: ${selected.length ? selected.join(', ') : 'none (tick them in the list)'}`;
-  parts.exportButton.disabled = !selected.length;
+  disable(parts.exportButton, selected.length ? '' : 'Tick the slots to export in the list first.');
   const exp = v(path('presetBank/export/status/@props/status'));
   showStatus(parts.exportMsg, exportMessage(exp), exp);
   const fileName = v(path('presetBank/export/status/@props/fileName'));
@@ -731,7 +767,7 @@ function smallBank(pg, def) {
         element('tbody', {}, def.slots.map((s) => {
           const valid = v(def.valid(s));
           const row = element('tr', { class: String(s) === String(n) ? 'op-active' : '', dataset: { slot: s } },
-            element('td', {}, s), element('td', {}, v(def.label(s)) || ''), element('td', { class: valid ? 'op-ok-text' : '' }, valid ? 'saved' : '—'));
+            element('td', {}, s), element('td', {}, v(def.label(s)) || ''), element('td', { class: valid ? 'op-ok-text' : '' }, slotState(valid)));
           row.addEventListener('click', () => choose(s));
           return row;
         })));
@@ -831,8 +867,25 @@ function drawMtvwTab(pg) {
   attempt(pg.status, () => live.load(path('monitoringBank/$bank/@items'))).then(pg.redrawCurrent);
 }
 
+// The shown tab's line in place of the one of the tab left, whose words
+// of past actions go (its failures stay, said again on coming back).
+/** @param {PresetsPage} pg */
+function showLine(pg) {
+  const tab = pg.state.tab;
+  let line = pg.lines.get(tab);
+  if (!line) {
+    line = element('div', { class: 'op-message', dataset: { tab } });
+    pg.lines.set(tab, line);
+  }
+  if (line === pg.status) return;
+  note(pg.status, '');
+  pg.status.replaceWith(line);
+  pg.status = line;
+}
+
 /** @param {PresetsPage} pg */
 function drawBody(pg) {
+  showLine(pg);
   release(pg.body);
   pg.table = pg.slotPanel = pg.filePanel = pg.fileParts = pg.current = pg.labelInput = pg.tableKeys = null;
   const tab = pg.state.tab;
@@ -861,8 +914,7 @@ async function loadAll(pg) {
   const { state } = pg;
   pg.wholeBank = null;
   await pg.live.loadAll([path('presetBank/export'), path('presetBank/import/extract'),
-    path(`presetBank/control/save/$screen/@items/${state.screen}/@props`), path(`presetBank/control/$screen/@items/${state.screen}/@props`),
-    path('masterPresetBank/control/save/@props'), path(`layerBank/control/save/$screen/@items/${state.screen}/@props`),
+    ...screenReads(state.screen), path('masterPresetBank/control/save/@props'), path(`layerBank/control/save/$screen/@items/${state.screen}/@props`),
     path('monitoringBank/control/save/@props'), path('monitoringBank/control/load/@props')]);
   // A file read before (here or by another client): its rows, to apply.
   if (pg.v(path('presetBank/import/extract/status/@props/status')) === 'DONE') await pg.live.load(IMPORT_ROWS, { fresh: true });

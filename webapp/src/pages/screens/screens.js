@@ -879,21 +879,19 @@ async function moveLayer(pg, l, box, buffer) {
   drawScreen(pg);
 }
 
-// The screen's layers, every group's buffers and T-bar (one answer for all
-// groups), then the layers of its two buffers and what their pictures need.
+// The whole screen in one answer (its state, its layers and its buffers:
+// 550 KB, 9 KB as the server sends it, where its parts one a request were
+// rounds of requests, each round 2 s on a slow link) and every group's
+// buffers and T-bar in another, then what the layers' pictures need.
 /**
  * @param {ScreensPage} pg
  * @param {string} s
  */
 async function loadScreen(pg, s) {
   const { live } = pg;
-  await live.loadAll([scr(s, 'status'), scr(s, 'control/@props'), scr(s, '$layer/@items'), path('$screenGroup/@items')]);
-  const ls = usedLayers(pg, s);
+  await live.loadAll([item('$screen/@items', s), path('$screenGroup/@items')]);
   const gs = groupState(pg, groupOf(pg, s));
-  const buffers = [...new Set([gs.presetUp, gs.presetDown])];
-  await live.loadAll([...buffers.map((b) => scr(s, `$preset/@items/${b}/presetId`)),
-    ...buffers.flatMap((b) => ls.map((l) => item(`$screen/@items/${s}/$preset/@items/${b}/$layer/@items`, l)))]);
-  await loadPictures(pg, s, buffers, ls);
+  await loadPictures(pg, s, [...new Set([gs.presetUp, gs.presetDown])], usedLayers(pg, s));
 }
 
 // What the layers' sources need for their pictures (an input's signal, a
@@ -963,10 +961,14 @@ async function firstInUse(pg) {
 async function loadAll(pg) {
   const { live, state, screens } = pg;
   pg.listing = true;
-  // The screen asked for first: its reads lead to the next ones (its
-  // buffers' layers), which then go beside the sources'.
+  // The sources first, the largest (the inputs, 58 KB as sent) leading: on
+  // a slow link the reads' lane takes four at a time, and the inputs'
+  // answer, last of six, made the page wait a second more for its bytes.
+  // The still slots and library beside them (2 KB as sent): the layers' stills need no round of their own.
+  const sources = live.loadAll([path('$input/@items'), path('$output/@items'), path('$still')]);
+  // The screen asked for: its reads lead to the next ones (its buffers'
+  // layers), which then go beside the sources'.
   const screen = state.screen ? loadScreen(pg, state.screen) : null;
-  const sources = live.loadAll([path('$output/@items'), path('$input/@items')]);
   const named = pg.names.ready();
   if (screen) await Promise.all([sources, screen]);
   else {

@@ -9,7 +9,7 @@ import { labels, field, release, format, shown } from '../../app/forms.js';
 import { shownName, fileSizeText } from '../../app/labels.js';
 import { sourceNames } from '../../app/names.js';
 import { stillImportMessage, stillExportMessage } from '../../app/messages.js';
-import { libraryExport, libraryImport } from '../../app/exports.js';
+import { FILE_IMPORT, libraryExport, libraryImport } from '../../app/exports.js';
 
 /**
  * @typedef {import('../../app/types.js').Path} Path
@@ -208,9 +208,9 @@ async function upload(pg, file) {
   const name = `Import of ${file.name}`;
   // Marked for the tests: the page's own check refused it, or the device's status.
   delete status.dataset.result;
-  if (refused) { refuse(status, name, refused); status.dataset.refused = 'page'; return; }
+  if (refused) { refuse(status, name, refused, { kin: FILE_IMPORT }); status.dataset.refused = 'page'; return; }
   delete status.dataset.refused;
-  const result = await act(status, name, (say) => libraryImport(live, device, { kind: 'still', file, base: path('$still/library/import'), stateLeaf: 'status', words: stillImportMessage, say }));
+  const result = await act(status, name, (say) => libraryImport(live, device, { kind: 'still', file, base: path('$still/library/import'), stateLeaf: 'status', words: stillImportMessage, say }), { kin: FILE_IMPORT });
   if (result !== undefined) status.dataset.result = String(result);
 }
 
@@ -358,7 +358,7 @@ async function snapshotIntoSlot(pg, i, n) {
     await live.set(s('source'), Number(free));
     await live.set(s('mode'), 'IMAGE');
     say(`Snapshot of ${inputText(i)} in still slot ${n} (library still ${free}).`, 'ok');
-  });
+  }, { kin: FILE_IMPORT });
 }
 
 /**
