@@ -14,8 +14,9 @@ counted, not timed.
 - A stop that waits for the disk (its syncs held) says so on the standard
   error, with how many settings and where; a second signal ends it at once
   with 4 and their count; what was stored before stays. A setting whose
-  file is in place, only its folder's sync waiting, is said as one that
-  may not be stored, not counted as lost.
+  record is written whole, only its sync waiting, is said as one that may
+  not be stored, not counted as lost (the process's end does not take it:
+  the next start reads it).
 - Of a stop the device began itself (a shutdown request) that waits for
   the disk, the first signal is told the stop waits and ends nothing: every
   setting is stored once the disk answers.
@@ -23,7 +24,16 @@ counted, not timed.
   in part or not at all: the labels (indexed arrays) and the start-up
   screen mode written at each run are read back at every start.
 - A device killed while an input label is written every 30 ms: the next
-  start reads the label the disk holds, one that was written.
+  start reads the label the disk holds, one that was written, and loses no
+  write older than the stated bound.
+- A rig's first script on a fresh session (36 settings, over QVP and QVJ,
+  right after SYrdy1): stopped 2 s after its last acknowledgement, the stop
+  ends after a few of the disk's waits with 0, not after one for each
+  setting; killed 2 s after, nothing is lost. Every setting is read at the
+  next start.
+
+Syncs under way together cost the disk one wait: they are counted as the
+waves they make (a sync begun while another waits belongs to its wave).
 """
 
 import os
@@ -40,6 +50,7 @@ SOURCE_DIR = os.environ.get("DRX_SOURCE_DIR", os.path.abspath(os.path.join(os.pa
 sys.path.insert(0, os.path.join(SOURCE_DIR, "tests", "common"))
 sys.path.insert(0, os.path.join(SOURCE_DIR, "scripts"))
 
+import drxburst  # noqa: E402
 import drxslowdisk  # noqa: E402
 from drxports import free_port  # noqa: E402
 from drxrunning import Draxim, holds, label_stored, missing_tool, wait_stored  # noqa: E402
@@ -48,9 +59,12 @@ from drxsession import PORT_KEYS, put_idle_web_server, temp_root, write_settings
 MARKER = "DRX_SLOW_DISK_NS"
 BANKS = "/session/QV_USER_INTERNAL/"
 LABEL_FILE = r"/session/QV_USER_INTERNAL/SaveVarFileBank/xDEV_LABEL__\d+/\d+\.json$"
-# The syncs a setting may wait for: its own file's, and a description's
-# file and folder already on their way.
+SYNC_MS = 50
+# The waves of syncs a setting may wait for: its batch's, and a piece of
+# the descriptions already on its way (its files', its folders').
 FEW_SYNCS = 6
+# The bound on the oldest write a kill loses, as the README states it.
+KILL_BOUND = 0.45
 STOPPING = re.compile(r"^draxim: stopping: waiting for the disk to store (\d+) settings? in (.+)/SaveVarFileBank "
                       r"\(a second signal ends now without them\)$")
 CUT_SHORT = re.compile(r"^draxim: (\d+) settings? could not be stored in (.+): the stop was ended by a second signal$")
@@ -58,9 +72,26 @@ IN_PLACE = re.compile(r"^draxim: (\d+) settings? may not be stored in (.+): the 
                       r"\(the stop was ended by a second signal\)$")
 
 
+def waves(syncs):
+    """How many of the disk's waits the syncs cost: a sync begun while
+    another of its wave still waits goes with it."""
+    count, until = 0, None
+    for stamp, _, _ in sorted(syncs):
+        if until is None or stamp >= until:
+            count += 1
+            until = stamp + SYNC_MS / 1000.0
+    return count
+
+
 def input_label_stored(session, text):
-    """Whether the input labels' file under its name (its CRC) holds `text`."""
+    """Whether the input labels' file under its name (its CRC), or a record
+    of the bank's journal, holds `text`."""
     bank = os.path.join(session, "QV_USER_INTERNAL", "SaveVarFileBank")
+    journal = os.path.join(bank, ".journal")
+    if os.path.exists(journal):
+        with open(journal, "rb") as f:
+            if holds(f.read(), text):
+                return True
     for name in os.listdir(bank):
         if name.startswith("xIN_LABEL__"):
             for file in os.listdir(os.path.join(bank, name)):
@@ -124,7 +155,7 @@ class SlowDisk(unittest.TestCase):
         named = self.disk.first_name(LABEL_FILE, echoed)
         self.assertIsNotNone(named)
         syncs = self.disk.syncs(echoed, named, BANKS)
-        self.assertLessEqual(len(syncs), FEW_SYNCS, syncs[:FEW_SYNCS + 2])
+        self.assertLessEqual(waves(syncs), FEW_SYNCS, syncs)
         device.signal(signal.SIGTERM)
         code, lines = device.end()
         self.assertEqual(code, 0, lines)
@@ -139,13 +170,24 @@ class SlowDisk(unittest.TestCase):
         code, lines = device.end()
         self.assertEqual(code, 0, lines)
         syncs = self.disk.syncs(stopped, under=BANKS)
-        self.assertLessEqual(len(syncs), FEW_SYNCS, syncs[:FEW_SYNCS + 2])
+        self.assertLessEqual(waves(syncs), FEW_SYNCS, syncs)
         self.assertTrue(label_stored(self.backing, "stopped at once"))
         self.assert_label_at_next_start("stopped at once")
 
+    def journal_holds(self, text):
+        """Until the main bank's journal holds `text` (read beside the slow
+        disk): its record is written, whether or not its sync answered."""
+        journal = os.path.join(self.backing, "QV_USER_INTERNAL", "SaveVarFileBank", ".journal")
+        end = time.monotonic() + 60
+        while not (os.path.exists(journal) and holds(open(journal, "rb").read(), text)):
+            self.assertLess(time.monotonic(), end, "no record of %r" % text)
+            time.sleep(0.02)
+
     def holding_disk(self, label):
         """A device whose label "stored before" is on disk, then `label`
-        written while the disk answers none of the settings' syncs."""
+        written while the disk answers none of the settings' syncs (its
+        record written, its sync waiting), then input label 1 (its batch
+        not begun)."""
         self.mount(hold=self.hold, hold_under=BANKS + "SaveVarFileBank/")
         device = self.start()
         device.label("stored before")
@@ -153,6 +195,8 @@ class SlowDisk(unittest.TestCase):
         with open(self.hold, "w"):
             pass
         device.label(label)
+        self.journal_holds(label)
+        device.device.qvp_ask('0,"after %s"INlab' % label, "INlab0,")
         return device
 
     def test_short_runs_keep_arrays(self):
@@ -183,26 +227,68 @@ class SlowDisk(unittest.TestCase):
         device.signal(signal.SIGTERM)
         self.assertEqual(device.end()[0], 0)
         rng = random.Random(3)
-        written = ["before the kills"]
+        written = [("before the kills", 0.0)]
         for round_ in range(3):
             device = self.start()
             for n in range(rng.randrange(10, 60)):
                 text = "round %d write %d" % (round_, n)
                 device.device.qvp_ask('0,"%s"INlab' % text, "INlab0,")
-                written.append(text)
+                written.append((text, time.monotonic()))
                 time.sleep(0.03)
+            killed = time.monotonic()
             device.process.kill()
             device.process.wait()
             device.kill()
-            on_disk = [text for text in written if input_label_stored(self.backing, text)]
+            texts = [text for text, _ in written]
+            on_disk = [text for text in texts if input_label_stored(self.backing, text)]
             device = self.start()
             recalled = device.device.qvp_read("0,INlab").strip('"')
-            self.assertIn(recalled, on_disk, written)
+            self.assertIn(recalled, on_disk, texts)
+            # No write older than the bound is lost: the one after the label
+            # recalled came later than that before the kill.
+            index = texts.index(recalled)
+            if index + 1 < len(written):
+                self.assertLess(killed - written[index + 1][1], KILL_BOUND, (recalled, texts[index + 1:]))
             device.signal(signal.SIGTERM)
             self.assertEqual(device.end()[0], 0)
 
+    def burst(self):
+        """A fresh session's device that acknowledged the rig's 36 settings
+        right after SYrdy1; when the last acknowledgement came."""
+        self.mount()
+        device = self.start()
+        drxburst.write(device.device)
+        return device, time.monotonic()
+
+    def assert_burst_at_next_start(self):
+        device = self.start()
+        self.assertEqual(drxburst.missing(device.device), [])
+        device.signal(signal.SIGTERM)
+        self.assertEqual(device.end()[0], 0)
+
+    def test_burst_then_a_stop(self):
+        device, acknowledged = self.burst()
+        time.sleep(max(0.0, acknowledged + 2 - time.monotonic()))
+        stopped = time.monotonic()
+        device.signal(signal.SIGTERM)
+        code, lines = device.end()
+        self.assertEqual(code, 0, lines)
+        # A few of the disk's waits (what was under way, the last batch and
+        # the journal into the files), not a few for each setting.
+        syncs = self.disk.syncs(stopped, under=BANKS)
+        self.assertLessEqual(waves(syncs), 2 * FEW_SYNCS, syncs)
+        self.assert_burst_at_next_start()
+
+    def test_burst_then_a_kill(self):
+        device, acknowledged = self.burst()
+        time.sleep(max(0.0, acknowledged + 2 - time.monotonic()))
+        device.process.kill()
+        device.process.wait()
+        device.kill()
+        self.assert_burst_at_next_start()
+
     def test_second_signal_ends_a_stop_that_waits(self):
-        device = self.holding_disk("never stored")
+        device = self.holding_disk("record written")
         device.signal(signal.SIGTERM)
         waiting = device.wait_line(STOPPING)
         self.assertGreaterEqual(int(waiting.group(1)), 1)
@@ -217,17 +303,19 @@ class SlowDisk(unittest.TestCase):
         code, lines = device.end()
         self.assertEqual(code, 4, lines)
         self.assertEqual(len([line for line in lines if CUT_SHORT.match(line)]), 1, lines)
-        self.assert_label_at_next_start("stored before")
+        # The label's record was whole: the process's end does not take it.
+        self.assertEqual(len([line for line in lines if IN_PLACE.match(line)]), 1, lines)
+        self.assert_label_at_next_start("record written")
 
     def test_second_signal_says_a_setting_in_place_may_not_be_stored(self):
-        # Only the label folder's syncs held: its file is synced and named,
-        # the folder's sync waits.
-        self.mount(hold=self.hold, hold_under=BANKS + "SaveVarFileBank/xDEV_LABEL__", hold_what="folders")
+        # Only the bank journal's syncs held: the batch's record is written
+        # whole, its sync waits.
+        self.mount(hold=self.hold, hold_under=BANKS + "SaveVarFileBank/.journal", hold_what="files")
         device = self.start()
         with open(self.hold, "w"):
             pass
         device.label("in place")
-        self.wait_on_disk("in place")
+        self.journal_holds("in place")
         device.signal(signal.SIGTERM)
         device.wait_line(STOPPING)
         device.signal(signal.SIGINT)
