@@ -12,6 +12,7 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsByteArray.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFat.h"
+#include "QT_VARSMEMFAT/VARSMEMFAT_StoreGroup.h"
 #include "catalogue/CATALOGUE_External.h"
 #include "catalogue/callbacks/VAR_EXT_Pref.h"
 #include "catalogue/internal/CATALOGUE_Internal.h"
@@ -224,6 +225,8 @@ bool CLASS_FACTORY_RESET_MANAGER::ResetRequestDone()
     switch (step)
     {
     case 1:
+        // The reset values of both lists reach the disk as a whole.
+        VARSMEMFAT_BeginStoreGroup();
         for (; position < VAR_EXT_Desc_List.size(); ++position)
             if (Selected(VAR_EXT_Desc_List.at(position)))
             {
@@ -240,6 +243,7 @@ bool CLASS_FACTORY_RESET_MANAGER::ResetRequestDone()
                 VAR_INTERNAL_Desc_List.at(position)->ResetVar(VAR_EVT_SRC_FACTORY);
                 ++resetSoFar;
             }
+        VARSMEMFAT_EndStoreGroup();
         position = 0;
         step = 3;
         return false;

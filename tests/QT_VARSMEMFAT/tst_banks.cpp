@@ -608,6 +608,9 @@ private slots:
         QVERIFY(QJsonDocument(Json).toJson().contains("3"));
     }
 
+    // A slow level waits for quiet, but a second at most after the first
+    // request since it was stored: a crash never loses an acknowledged value
+    // older than that, however long the changes go on.
     void slowLevelWaitsForQuiet()
     {
         Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
@@ -616,21 +619,30 @@ private slots:
         auto *Slow = R.Add(MakeUnsigned(10, "vSlow", nullptr, 6));
         R.Start();
         Slow->LinearSetVarUnsigned(Src, 1, 0);
-        Clock.Advance(1500);
+        R.Pass();
+        Clock.Advance(500);
         R.Pass();
         Slow->LinearSetVarUnsigned(Src, 2, 0);
-        // Behind the request: its wait for quiet starts again.
+        // Behind the request: its wait for quiet starts again, within the
+        // second since the first.
         R.Pass();
-        Clock.Advance(1900);
+        Clock.Advance(400);
         R.Pass();
-        // Two seconds of quiet after the last change have not passed yet.
         QVERIFY(JsonFiles(P.Var() + "/vSlow__10").isEmpty());
         QVERIFY(Slow->GetMemInfo()->IsBeingSaved());
         Clock.Advance(200);
         R.Pass();
-        QVERIFY(!Slow->GetMemInfo()->IsBeingSaved());
-        QCOMPARE(JsonFiles(P.Var() + "/vSlow__10").size(), 1);
+        QTRY_VERIFY(!Slow->GetMemInfo()->IsBeingSaved());
+        QTRY_COMPARE(StoredUnsigned(P.Var() + "/vSlow__10"), qint64(2));
+        // A change after the store waits again: a second from it.
+        Slow->LinearSetVarUnsigned(Src, 3, 0);
+        R.Pass();
+        Clock.Advance(900);
+        R.Pass();
         QCOMPARE(StoredUnsigned(P.Var() + "/vSlow__10"), qint64(2));
+        Clock.Advance(200);
+        R.Pass();
+        QTRY_COMPARE(StoredUnsigned(P.Var() + "/vSlow__10"), qint64(3));
     }
 
     void throttledSavesKeepLastValue()

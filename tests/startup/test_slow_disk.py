@@ -174,13 +174,28 @@ class SlowDisk(unittest.TestCase):
         self.assertTrue(label_stored(self.backing, "stopped at once"))
         self.assert_label_at_next_start("stopped at once")
 
+    def journal(self):
+        """What the main bank's journal holds (read beside the slow disk)."""
+        try:
+            with open(os.path.join(self.backing, "QV_USER_INTERNAL", "SaveVarFileBank", ".journal"), "rb") as f:
+                return f.read()
+        except FileNotFoundError:
+            return b""
+
     def journal_holds(self, text):
-        """Until the main bank's journal holds `text` (read beside the slow
-        disk): its record is written, whether or not its sync answered."""
-        journal = os.path.join(self.backing, "QV_USER_INTERNAL", "SaveVarFileBank", ".journal")
+        """Until the main bank's journal holds `text`: its record is written,
+        whether or not its sync answered."""
         end = time.monotonic() + 60
-        while not (os.path.exists(journal) and holds(open(journal, "rb").read(), text)):
+        while not holds(self.journal(), text):
             self.assertLess(time.monotonic(), end, "no record of %r" % text)
+            time.sleep(0.02)
+
+    def wait_folded(self):
+        """Until the main bank's journal is empty: what it held is in the
+        settings' files, their folders synced."""
+        end = time.monotonic() + 60
+        while self.journal():
+            self.assertLess(time.monotonic(), end, "the journal is never folded")
             time.sleep(0.02)
 
     def holding_disk(self, label):
@@ -192,6 +207,7 @@ class SlowDisk(unittest.TestCase):
         device = self.start()
         device.label("stored before")
         self.wait_on_disk("stored before")
+        self.wait_folded()
         with open(self.hold, "w"):
             pass
         device.label(label)
@@ -273,10 +289,11 @@ class SlowDisk(unittest.TestCase):
         device.signal(signal.SIGTERM)
         code, lines = device.end()
         self.assertEqual(code, 0, lines)
-        # A few of the disk's waits (what was under way, the last batch and
-        # the journal into the files), not a few for each setting.
+        # A few of the disk's waits (the last batch, then the journal into
+        # the settings' files, some 70 here, their files then their folders,
+        # 16 at once), not a few for each setting.
         syncs = self.disk.syncs(stopped, under=BANKS)
-        self.assertLessEqual(waves(syncs), 2 * FEW_SYNCS, syncs)
+        self.assertLessEqual(waves(syncs), 20, syncs)
         self.assert_burst_at_next_start()
 
     def test_burst_then_a_kill(self):

@@ -37,6 +37,8 @@ static qint64 const RetryAfterFailureMs = 1000;
 // While an action's settings are being changed, the bank looks again
 // after this long (ms).
 static qint64 const GroupWaitMs = 5;
+// A setting of a level that waits for quiet waits at most this long (ms).
+static qint64 const LongestQuietWaitMs = 1000;
 // The journal is folded into the bank's files once it holds this much, even
 // while settings keep coming.
 static qint64 const FoldAtBytes = 1 << 20;
@@ -163,6 +165,8 @@ void CLASS_VARS_BANK_FILE::SetClock(std::function<qint64()> Source)
     qint64 const Shift = Now() - Before;
     for (qint64 &Time : LastSaveTime)
         Time += Shift;
+    for (qint64 &Time : FirstAsked)
+        Time += Shift;
     for (qint64 &Time : AskedTime)
         Time += Shift;
 }
@@ -232,6 +236,7 @@ bool CLASS_VARS_BANK_FILE::AddVar(CLASS_VARS *Var)
     SavePending.append(false);
     ErasePending.append(false);
     LastSaveTime.append(Now());
+    FirstAsked.append(0);
     AskedTime.append(0);
     StoredCopies.append(nullptr);
     RequestCount.append(0);
@@ -326,7 +331,13 @@ void CLASS_VARS_BANK_FILE::SaveVar(CLASS_VARS *Var)
     SavedSinceReport = true;
     auto const *FileInfo = dynamic_cast<CLASS_ABSTRACT_VARSMEM_INFO_FILE const *>(Info);
     if (FileInfo != nullptr && FileInfo->GetWaitIdleBeforeSave())
+    {
+        // The first request since the setting was last stored bounds the
+        // wait for quiet.
+        if (!SavePending.at(Position))
+            FirstAsked[Position] = Now();
         LastSaveTime[Position] = Now();
+    }
     // A save asked for after an erase replaces it: the write removes the
     // other files, and the erase must not take the new file away.
     ErasePending[Position] = false;
@@ -633,7 +644,12 @@ QVector<int> CLASS_VARS_BANK_FILE::DueSettings(qint64 Now, bool &WorkLeft)
         auto const *Info = dynamic_cast<CLASS_ABSTRACT_VARSMEM_INFO_FILE const *>(Vars.at(i)->GetMemInfo());
         qint64 const Interval = std::max<qint64>(Info != nullptr ? Info->GetSaveInterval() : 0,
                                                  WriteFailing.at(i) ? RetryAfterFailureMs : 0);
-        qint64 const When = LastSaveTime.at(i) + Interval + 1;
+        qint64 When = LastSaveTime.at(i) + Interval + 1;
+        // A setting that waits for quiet is stored a second after it was
+        // first asked for at the latest: a crash never loses an acknowledged
+        // value older than that, however long its changes go on.
+        if (Info != nullptr && Info->GetWaitIdleBeforeSave() && !WriteFailing.at(i))
+            When = std::min(When, FirstAsked.at(i) + LongestQuietWaitMs);
         if (When <= Now)
             Due.append(i);
         else if (Next < 0 || When < Next)

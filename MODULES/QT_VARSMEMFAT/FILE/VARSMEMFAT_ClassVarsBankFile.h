@@ -168,6 +168,9 @@ private:
     QList<bool> SavePending;
     QList<bool> ErasePending;
     QList<qint64> LastSaveTime;
+    // When a setting that waits for quiet was first asked for since it was
+    // last stored (bank clock).
+    QList<qint64> FirstAsked;
     // When each setting was last asked to be stored (bank clock).
     QVector<qint64> AskedTime;
     // When the next pending setting is due (bank clock); -1: none waits.
