@@ -12,8 +12,8 @@
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
-#include "QT_VARSMEMFAT/VARSMEMFAT_StoreGroup.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
+#include "QT_VARSMEMFAT/VARSMEMFAT_StoreGroup.h"
 #include "catalogue/CATALOGUE_External.h"
 
 #include <QDir>
@@ -324,8 +324,7 @@ void CLASS_DEVICE_CONFIG::SLOT_ImportRequest(CLASS_VARS *, T_VAR_EVT_SRC, DWord,
     {
         // The imported settings reach the disk as a whole.
         VARSMEMFAT_STORE_GROUP const StoreGroup;
-        if (!SERIALIZER_ImportFct_ImportData(DATA_FOLDER, Mask, &importedVars, &matchingLiveVars,
-                                             VAR_EVT_SRC_INTERNAL))
+        if (!SERIALIZER_ImportFct_ImportData(DATA_FOLDER, Mask, &importedVars, &matchingLiveVars, VAR_EVT_SRC_INTERNAL))
             QvTracesLevelError(IMPORT_LOCATION("SLOT_ImportRequest") + "Import of configuration data incomplete", 0);
     }
     xCFG_IMPORT_LOAD_TO_DEVICE_PROGRESS_Desc->SetVarSigned(VAR_EVT_SRC_INTERNAL, 100, {});

@@ -9,7 +9,6 @@
 #include "catalogue/CATALOGUE_External.h"
 #include "catalogue/CATALOGUE_Indexes.h"
 
-#include "QT_VARSMEMFAT/VARSMEMFAT_StoreGroup.h"
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
@@ -20,6 +19,7 @@
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
+#include "QT_VARSMEMFAT/VARSMEMFAT_StoreGroup.h"
 
 CLASS_MASTER_PRESET_MONITOR *MasterPresetMonitorObj = nullptr;
 

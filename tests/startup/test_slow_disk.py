@@ -212,7 +212,7 @@ class SlowDisk(unittest.TestCase):
             pass
         device.label(label)
         self.journal_holds(label)
-        device.device.qvp_ask('0,"after %s"INlab' % label, "INlab0,")
+        device.device.qvp_ask('0,"written after"INlab', "INlab0,")
         return device
 
     def test_short_runs_keep_arrays(self):
