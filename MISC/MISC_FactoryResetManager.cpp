@@ -4,6 +4,7 @@
 #include "WebAppFct_Helpers.h"
 
 #include "QT_TRACES/TRACES_Interface.h"
+#include "QT_UTILS/UTILS_Durability.h"
 #include "QT_UTILS/UTILS_QvProcess.h"
 #include "QT_UTILS/UTILS_SessionFolder.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
@@ -28,6 +29,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 QString const CLASS_FACTORY_RESET_MANAGER::ErrorLogPath = QStringLiteral("QV_INTERNAL/FactoryResetErrors.log");
@@ -211,6 +213,31 @@ void CLASS_FACTORY_RESET_MANAGER::RemoveFolder(QString const &folder, char const
         Report(function, __LINE__, "Folder " + folder + " could not be removed");
 }
 
+namespace
+{
+// The folders the reset's removals change: the session's, the user
+// library's and the internal one's.
+int SyncRemovals()
+{
+    int const Session = UTILS_SessionFolderFd();
+    if (Session < 0)
+        return 0;
+    if (!UTILS_SyncsEachFile(Session))
+        return UTILS_SyncFileSystem(Session);
+    int Error = 0;
+    for (char const *Folder : {".", "QV_USER_LIB", "QV_USER_INTERNAL"})
+    {
+        int const Fd = ::openat(Session, Folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (Fd < 0)
+            continue;
+        if (int const Failed = UTILS_SyncWhole(Fd); Failed != 0)
+            Error = Failed;
+        ::close(Fd);
+    }
+    return Error;
+}
+} // namespace
+
 void CLASS_FACTORY_RESET_MANAGER::EndSync(char const *function)
 {
     if (!processRunner->GetProcessHasFinished() || !processRunner->GetLastShellStatus())
@@ -349,10 +376,10 @@ bool CLASS_FACTORY_RESET_MANAGER::ResetRequestDone()
     case 15:
         if (finishing)
         {
-            // What the steps removed lasts a power cut.
-            if (UTILS_SessionFolderFd() >= 0 && ::syncfs(UTILS_SessionFolderFd()) != 0)
-                Report(__func__, __LINE__,
-                       "sync did not end normally: " + QString::fromLocal8Bit(std::strerror(errno)));
+            // What the steps removed lasts a power cut: the folders that
+            // named it synced, as the session's file system wants it.
+            if (int const Error = SyncRemovals(); Error != 0)
+                Report(__func__, __LINE__, "sync did not end normally: " + QString::fromLocal8Bit(std::strerror(Error)));
             step = 17;
             return false;
         }

@@ -4,7 +4,7 @@ with the stand-in web server.
 
     python3 bench/startup/slow_rig.py [--sync-ms 50] [--write-ms 20] [--name-ms 20]
                                       [--fresh 3] [--kills 28] [--cycles 20] [--draxim PATH]
-                                      [--webapp] [--load N] [--resets 6]
+                                      [--webapp] [--load N] [--resets 6] [--bursts 3]
 
 Three parts, each on sessions of its own:
 
@@ -18,6 +18,12 @@ Three parts, each on sessions of its own:
   write lost: the age, at the kill, of the first write after the one
   recalled (0 when the last one was recalled); a recalled value that was
   never written is counted as bad.
+- bursts: a rig's first script (tests/common/drxburst.py: 36 settings, 19
+  over QVP and 17 over QVJ) on a fresh session right after SYrdy1, then
+  SIGKILL 1.5 s or 2 s after the last acknowledgement (the settings lost
+  at the next start), or SIGTERM 2 s after it (the stop's time, its
+  status, the settings lost at the next start); the syncs of the bank
+  journal tell when the burst's last record was durable.
 - resets: a session with labels; a whole-device factory reset asked for
   (3CTfmd, 1CTfar), then SIGTERM at once, 1 s or 2 s later: the time
   from SIGTERM to the end, the status, what it said, and whether the next
@@ -48,6 +54,7 @@ SOURCE_DIR = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..")
 sys.path.insert(0, os.path.join(SOURCE_DIR, "tests", "common"))
 sys.path.insert(0, os.path.join(SOURCE_DIR, "scripts"))
 
+import drxburst  # noqa: E402
 import drxrunning  # noqa: E402
 import drxslowdisk  # noqa: E402
 from drxports import free_port  # noqa: E402
@@ -186,10 +193,54 @@ class Bench:
             rounds.append(age)
             print("kill %d at %.2f s: %d writes echoed, recalled %r, oldest lost %.3f s old" %
                   (number, kill_at, len(echoed), value, age), flush=True)
-        print("kills: oldest write lost %s; over 0.35 s: %d of %d; values never written: %d" %
-              (quantiles([a for a in ages if a == a]), len([a for a in ages if a > 0.35]), len(ages), bad),
+        print("kills: oldest write lost %s; over the stated 0.45 s: %d of %d; values never written: %d" %
+              (quantiles([a for a in ages if a == a]), len([a for a in ages if a > 0.45]), len(ages), bad),
               flush=True)
         return ages
+
+    # ----------------------------------------------------------------- bursts
+    def bursts(self):
+        kills = {1.5: [], 2.0: []}
+        stops, stop_lost, durable = [], [], []
+        for number in range(self.args.bursts):
+            for how, after in (("kill", 1.5), ("kill", 2.0), ("stop", 2.0)):
+                name = "burst%d-%s-%.1f" % (number, how, after)
+                folder = self.session(name)
+                device = self.start(folder)
+                drxburst.write(device.device)
+                acked = time.monotonic()
+                time.sleep(max(0.0, acked + after - time.monotonic()))
+                if how == "kill":
+                    device.process.kill()
+                    device.process.wait()
+                    device.kill()
+                    code, took, lines = None, 0.0, []
+                else:
+                    began = time.monotonic()
+                    code, lines = device.stop()
+                    took = time.monotonic() - began
+                # The last sync of the journal begun before the kill or the stop.
+                journal = [e[0] for e in self.disk.syncs(acked - 5, acked + after)
+                           if e[2] == "/%s/QV_USER_INTERNAL/SaveVarFileBank/.journal" % name]
+                if how == "stop":
+                    durable.append(journal[-1] + self.args.sync_ms / 1000.0 - acked if journal else float("nan"))
+                device = self.start(folder)
+                lost = drxburst.missing(device.device)
+                device.stop()
+                if how == "kill":
+                    kills[after].append(len(lost))
+                else:
+                    stops.append(took)
+                    stop_lost.append(len(lost))
+                print("burst %d, %s %.1f s after: %s%s lost %d of 36 %s" %
+                      (number, how, after, "stop %.3f s, status %s, %s; " % (took, code, lines) if how == "stop"
+                       else "", "journal durable %+.3f s; " % durable[-1] if how == "stop" else "", len(lost),
+                       lost[:4]), flush=True)
+        for after, lost in kills.items():
+            print("bursts: SIGKILL %.1f s after: lost %s" % (after, lost), flush=True)
+        print("bursts: SIGTERM 2 s after: stop %s; lost %s; last journal record durable %s after the last "
+              "acknowledgement" % (quantiles(stops), stop_lost, quantiles([d for d in durable if d == d])),
+              flush=True)
 
     # ----------------------------------------------------------------- resets
     def resets(self):
@@ -265,6 +316,7 @@ def main():
     parser.add_argument("--webapp", action="store_true")
     parser.add_argument("--load", type=int, default=0)
     parser.add_argument("--resets", type=int, default=0)
+    parser.add_argument("--bursts", type=int, default=0)
     args = parser.parse_args()
     code = drxslowdisk.in_mount_namespace(__file__, sys.argv[1:], MARKER)
     if code is not None:
@@ -281,6 +333,8 @@ def main():
     try:
         fresh = [bench.fresh(n) for n in range(args.fresh)]
         print("fresh: echo to durable %s" % quantiles(fresh), flush=True)
+        if args.bursts:
+            bench.bursts()
         if args.kills:
             bench.kills()
         if args.resets:
