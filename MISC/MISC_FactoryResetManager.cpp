@@ -379,7 +379,8 @@ bool CLASS_FACTORY_RESET_MANAGER::ResetRequestDone()
             // What the steps removed lasts a power cut: the folders that
             // named it synced, as the session's file system wants it.
             if (int const Error = SyncRemovals(); Error != 0)
-                Report(__func__, __LINE__, "sync did not end normally: " + QString::fromLocal8Bit(std::strerror(Error)));
+                Report(__func__, __LINE__,
+                       "sync did not end normally: " + QString::fromLocal8Bit(std::strerror(Error)));
             step = 17;
             return false;
         }
@@ -456,7 +457,8 @@ QStringList CLASS_FACTORY_RESET_MANAGER::ErasedBanks() const
     return Banks;
 }
 
-bool CLASS_FACTORY_RESET_MANAGER::FinishNow(std::function<void(std::shared_ptr<CLASS_BANK_FLUSH> const &)> const &Wait)
+bool CLASS_FACTORY_RESET_MANAGER::FinishNow(std::function<void(std::shared_ptr<CLASS_BANK_FLUSH> const &)> const &Wait,
+                                            std::function<void()> const &Between)
 {
     if (!IsUnderWay())
         return false;
@@ -464,7 +466,11 @@ bool CLASS_FACTORY_RESET_MANAGER::FinishNow(std::function<void(std::shared_ptr<C
     finishWait = Wait;
     // At most one pass over the steps and the request of step 0.
     for (int Steps = 0; IsUnderWay() && Steps < 64; ++Steps)
+    {
         ResetRequestDone();
+        if (Between)
+            Between();
+    }
     finishing = false;
     finishWait = nullptr;
     return true;

@@ -37,9 +37,15 @@ public:
     // A reset asked for or running is carried to its end now, each wait
     // replaced by the work it waits for (the banks' flushes awaited through
     // Wait): for a stop that comes while it runs. False when none was.
-    bool FinishNow(std::function<void(std::shared_ptr<CLASS_BANK_FLUSH> const &)> const &Wait);
+    // Between is called between two steps (a second signal may end the
+    // process there).
+    bool FinishNow(std::function<void(std::shared_ptr<CLASS_BANK_FLUSH> const &)> const &Wait,
+                   std::function<void()> const &Between = nullptr);
     // A reset is asked for or running.
     bool IsUnderWay() const { return requestPending || step != 0; }
+    // Its settings are reset and stored (the banks erased, or the values put
+    // back stored): a start finds them so; what is left is its files.
+    bool SettingsDone() const { return step >= 8; }
     quint8 GetCurrentProgress() const;
 
     // Waits read this clock (monotonic by default).

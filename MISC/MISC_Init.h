@@ -26,8 +26,13 @@ void MISC_FinishStartWrites();
 
 // A factory reset asked for or running is done now, for a stop (the banks'
 // flushes awaited through Wait); false when none was.
-bool MISC_FinishFactoryReset(std::function<void(std::shared_ptr<CLASS_BANK_FLUSH> const &)> const &Wait);
+// Between is called between the reset's steps.
+bool MISC_FinishFactoryReset(std::function<void(std::shared_ptr<CLASS_BANK_FLUSH> const &)> const &Wait,
+                             std::function<void()> const &Between = nullptr);
 // A factory reset is asked for or runs.
 bool MISC_FactoryResetUnderWay();
+// The factory reset under way has reset and stored its settings (a start
+// finds them reset); what is left of it is the removal of its files.
+bool MISC_FactoryResetSettingsDone();
 
 #endif

@@ -370,8 +370,13 @@ bool CLASS_MISC_REQUESTS_HANDLER::FactoryResetUnderWay() const
            std::any_of(requestQueue.cbegin(), requestQueue.cend(), IsFactoryRequest);
 }
 
+bool CLASS_MISC_REQUESTS_HANDLER::FactoryResetSettingsDone() const
+{
+    return factoryResetManager != nullptr && factoryResetManager->SettingsDone();
+}
+
 bool CLASS_MISC_REQUESTS_HANDLER::FinishFactoryReset(
-    std::function<void(std::shared_ptr<CLASS_BANK_FLUSH> const &)> const &Wait)
+    std::function<void(std::shared_ptr<CLASS_BANK_FLUSH> const &)> const &Wait, std::function<void()> const &Between)
 {
     // A request written just before the stop: its change is taken now.
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
@@ -387,7 +392,7 @@ bool CLASS_MISC_REQUESTS_HANDLER::FinishFactoryReset(
         if (Code != MISC_REQUEST_RTC_PROGRAM)
             ProcessRequest(Code);
     }
-    factoryResetManager->FinishNow(Wait);
+    factoryResetManager->FinishNow(Wait, Between);
     step = MISC_STEP_IDLE;
     return true;
 }
