@@ -11,7 +11,7 @@
 #include <functional>
 
 // Syncs under way at once where each file and folder is synced on its own.
-int const UTILS_ParallelSyncs = 16;
+int const UTILS_ParallelSyncs = 32;
 
 // Whether the file system of the open file or folder Fd needs each file and
 // folder synced on its own (true too when it cannot be told).

@@ -291,7 +291,7 @@ class SlowDisk(unittest.TestCase):
         self.assertEqual(code, 0, lines)
         # A few of the disk's waits (the last batch, then the journal into
         # the settings' files, some 70 here, their files then their folders,
-        # 16 at once), not a few for each setting.
+        # 32 at once), not a few for each setting.
         syncs = self.disk.syncs(stopped, under=BANKS)
         self.assertLessEqual(waves(syncs), 20, syncs)
         self.assert_burst_at_next_start()
