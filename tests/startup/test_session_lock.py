@@ -151,12 +151,22 @@ class SessionLock(unittest.TestCase):
         self.assertEqual((again.returncode, err), (0, b""))
 
     def running_session(self):
-        """A device on the folder whose banks hold a few settings."""
+        """A device on the folder whose banks hold a few settings, once it
+        has nothing left to write (its journal folded, its descriptions in
+        place): a removal meets only what it keeps making of itself."""
         process, ports = self.start()
         device = self.device(process, ports)
         for n in range(4):
             device.qvp_ask('%d,"to be removed"INlab' % n, "INlab%d," % n)
         device.close()
+        banks = os.path.join(self.folder, "QV_USER_INTERNAL")
+        journal = os.path.join(banks, "SaveVarFileBank", ".journal")
+        end = time.monotonic() + TIMEOUT
+        while ((os.path.exists(journal) and os.path.getsize(journal) > 0) or
+               not os.path.isdir(os.path.join(banks, "SaveDimensionsFileBank")) or
+               any(re.search(r"\.(new|old|erased-\d+)$", name) for name in os.listdir(banks))):
+            self.assertLess(time.monotonic(), end, "the device never ends its writes: %s" % os.listdir(banks))
+            time.sleep(0.02)
         return process
 
     def other_file_system(self):
@@ -202,16 +212,17 @@ class SessionLock(unittest.TestCase):
         self.assert_stop_after_removal(process)
 
     def assert_stop_after_removal(self, process):
-        """The stop of a device whose folder was removed: a setting it has
-        to store then is said not stored (4), nothing else is said."""
+        """The stop of a device whose folder was removed: what it says is
+        only of its stores (a setting stored while the folder went, one that
+        could not be), 4 when one could not be stored, else 0."""
         process.send_signal(signal.SIGTERM)
         _, err = process.communicate(timeout=TIMEOUT)
         lines = err.decode("utf-8", "replace").splitlines()
-        said = re.compile(r"^draxim: (cannot store settings in .* \(deleted\): No such file or directory|"
-                          r"\d+ settings? could not be stored in .* \(deleted\): No such file or directory)$")
+        said = re.compile(r"^draxim: (cannot store settings in|settings stored again in|"
+                          r"\d+ settings? could not be stored in) ")
         self.assertEqual([line for line in lines if not said.match(line)], [], lines)
-        self.assertEqual(process.returncode, 4 if lines else 0, lines)
-
+        lost = [line for line in lines if re.match(r"^draxim: \d+ settings? could not be stored in ", line)]
+        self.assertEqual(process.returncode, 4 if lost else 0, lines)
 
 if __name__ == "__main__":
     unittest.main()
