@@ -4,7 +4,7 @@ with the stand-in web server.
 
     python3 bench/startup/slow_rig.py [--sync-ms 50] [--write-ms 20] [--name-ms 20]
                                       [--fresh 3] [--kills 28] [--cycles 20] [--draxim PATH]
-                                      [--webapp] [--load N] [--resets 6] [--bursts 3]
+                                      [--webapp] [--load N] [--cpus 0-1] [--resets 6] [--bursts 3]
 
 Three parts, each on sessions of its own:
 
@@ -35,7 +35,9 @@ Three parts, each on sessions of its own:
 
 Prints each round and the medians; --draxim runs another build (an older
 tree's, to compare), --webapp the built web application in place of the
-stand-in, --load N beside N busy processes (a loaded machine)."""
+stand-in, --load N beside N busy processes (a loaded machine), --cpus LIST
+the whole run (the device, the slow disk, the busy processes) on those
+cores only (a small machine on a large one, leaving the others alone)."""
 
 import argparse
 import os
@@ -304,6 +306,15 @@ class Bench:
         return stops
 
 
+def cpu_list(text):
+    """The cores of a list such as "0-1,4"."""
+    cores = set()
+    for part in text.split(","):
+        first, _, last = part.partition("-")
+        cores.update(range(int(first), int(last or first) + 1))
+    return cores
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--sync-ms", type=int, default=50)
@@ -315,9 +326,12 @@ def main():
     parser.add_argument("--draxim", default=DRAXIM)
     parser.add_argument("--webapp", action="store_true")
     parser.add_argument("--load", type=int, default=0)
+    parser.add_argument("--cpus", default="")
     parser.add_argument("--resets", type=int, default=0)
     parser.add_argument("--bursts", type=int, default=0)
     args = parser.parse_args()
+    if args.cpus:
+        os.sched_setaffinity(0, cpu_list(args.cpus))
     code = drxslowdisk.in_mount_namespace(__file__, sys.argv[1:], MARKER)
     if code is not None:
         return code
@@ -325,9 +339,9 @@ def main():
     if why:
         print("slow_rig: %s" % why, file=sys.stderr)
         return 1
-    print("slow disk: %d ms a sync, %d ms a write, %d ms a change of a name; %s; %s; %d busy processes; load %.1f" %
+    print("slow disk: %d ms a sync, %d ms a write, %d ms a change of a name; %s; %s; %d busy processes; cores %s; load %.1f" %
           (args.sync_ms, args.write_ms, args.name_ms, args.draxim, "web application" if args.webapp else "stand-in",
-           args.load, os.getloadavg()[0]), flush=True)
+           args.load, sorted(os.sched_getaffinity(0)), os.getloadavg()[0]), flush=True)
     busy = [subprocess.Popen([sys.executable, "-c", "while True: pass"]) for _ in range(args.load)]
     bench = Bench(args)
     try:
