@@ -40,9 +40,9 @@ bool MISC_FinishFactoryReset(std::function<void(std::shared_ptr<CLASS_BANK_FLUSH
     return MiscRequestsHandlerObj != nullptr && MiscRequestsHandlerObj->FinishFactoryReset(Wait, Between);
 }
 
-bool MISC_FactoryResetSettingsDone()
+QString MISC_FactoryResetCutText(QString const &Why)
 {
-    return MiscRequestsHandlerObj != nullptr && MiscRequestsHandlerObj->FactoryResetSettingsDone();
+    return MiscRequestsHandlerObj != nullptr ? MiscRequestsHandlerObj->FactoryResetCutText(Why) : QString();
 }
 
 bool MISC_FactoryResetUnderWay()

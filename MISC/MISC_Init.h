@@ -31,8 +31,9 @@ bool MISC_FinishFactoryReset(std::function<void(std::shared_ptr<CLASS_BANK_FLUSH
                              std::function<void()> const &Between = nullptr);
 // A factory reset is asked for or runs.
 bool MISC_FactoryResetUnderWay();
-// The factory reset under way has reset and stored its settings (a start
-// finds them reset); what is left of it is the removal of its files.
-bool MISC_FactoryResetSettingsDone();
+// What is said of a factory reset that the process's end cuts short (Why:
+// how it ends), as the next start finds it (the banks frozen first, see
+// VARSMEMFAT_FreezeStores); empty when none is under way.
+QString MISC_FactoryResetCutText(QString const &Why);
 
 #endif

@@ -84,7 +84,9 @@ public:
     bool FinishFactoryReset(std::function<void(std::shared_ptr<CLASS_BANK_FLUSH> const &)> const &Wait,
                             std::function<void()> const &Between = nullptr);
     // A factory reset under way has reset and stored its settings.
-    bool FactoryResetSettingsDone() const;
+    // What is said of a factory reset that the process's end cuts short (Why:
+    // how it ends), as the next start finds it; empty when none is under way.
+    QString FactoryResetCutText(QString const &Why) const;
     // A factory reset is asked for or runs.
     bool FactoryResetUnderWay() const;
     // The usage counters; the log export reads four of them from its thread.

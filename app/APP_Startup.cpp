@@ -81,16 +81,16 @@ void SayOnStderr(QString const &Text)
 // whole (a file takes its name once whole on disk).
 [[noreturn]] void EndAtOnce(int Code, QString const &Why)
 {
+    // Nothing a start reads changes from here on: what is said below is
+    // what the next start finds.
+    VARSMEMFAT_FreezeStores();
     // A factory reset that was acknowledged and is not done is said, as the
-    // next start finds it: its settings as they were, or reset with some of
-    // the files it removes still there.
-    bool const ResetLeft = MISC_FactoryResetUnderWay() && !MISC_FactoryResetSettingsDone();
+    // next start finds it: not done, partly, or its settings reset with some
+    // of its files left.
+    QString const ResetCut = MISC_FactoryResetCutText(Why);
+    bool const ResetLeft = !ResetCut.isEmpty();
     if (ResetLeft)
-        SayOnStderr(QStringLiteral("the factory reset was not done: %1").arg(Why));
-    else if (MISC_FactoryResetUnderWay())
-        SayOnStderr(QStringLiteral("the factory reset was cut short: its settings are reset, some of the files it "
-                                   "removes may be left (%1)")
-                        .arg(Why));
+        SayOnStderr(ResetCut);
     int NotInPlace = 0;
     QString const Unstored = VARSMEMFAT_WaitingUnstoredText(Why, &NotInPlace);
     for (QString const &Line : Unstored.split(QLatin1Char('\n'), Qt::SkipEmptyParts))

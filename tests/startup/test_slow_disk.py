@@ -32,6 +32,14 @@ counted, not timed.
   setting; killed 2 s after, nothing is lost. Every setting is read at the
   next start.
 
+- A whole-device factory reset cut by a second signal says what the next
+  start finds, and ends with 4: "not done" when the disk held the batch
+  before the reset's erase (the next start reads the settings as they
+  were), its settings reset when the disk held only the sync after the
+  erase's renames (the next start reads the factory values); cut 0.3 s
+  after the first SIGTERM on the slow disk, whatever it says holds at the
+  next start.
+
 Syncs under way together cost the disk one wait: they are counted as the
 waves they make (a sync begun while another waits belongs to its wave).
 """
@@ -68,6 +76,15 @@ KILL_BOUND = 0.45
 STOPPING = re.compile(r"^draxim: stopping: waiting for the disk to store (\d+) settings? in (.+)/SaveVarFileBank "
                       r"\(a second signal ends now without them\)$")
 CUT_SHORT = re.compile(r"^draxim: (\d+) settings? could not be stored in (.+): the stop was ended by a second signal$")
+RESET_NOT_DONE = "draxim: the factory reset was not done: the stop was ended by a second signal"
+RESET_SETTINGS_DONE = ("draxim: the factory reset was cut short: its settings are reset, some of the files it removes "
+                       "may be left (the stop was ended by a second signal)")
+# Some of the reset's settings in place, others not (a batch of one bank's
+# values stored, not the other's).
+RESET_PARTLY = ("draxim: the factory reset was cut short: some of its settings are reset, the others are as they "
+                "were (the stop was ended by a second signal)")
+RESET_LINE = re.compile(r"^draxim: the factory reset ")
+FACTORY_LABEL = '"CASTREL"'
 IN_PLACE = re.compile(r"^draxim: (\d+) settings? may not be stored in (.+): the disk had not confirmed (?:it|them) "
                       r"\(the stop was ended by a second signal\)$")
 
@@ -303,6 +320,94 @@ class SlowDisk(unittest.TestCase):
         device.process.wait()
         device.kill()
         self.assert_burst_at_next_start()
+
+    def descriptions_in_place(self):
+        """Until the descriptions' staged set is in place and what it
+        replaced removed (each renames in the banks' folder)."""
+        banks = os.path.join(self.backing, "QV_USER_INTERNAL")
+        end = time.monotonic() + 60
+        while (not os.path.isdir(os.path.join(banks, "SaveDimensionsFileBank")) or
+               any(re.search(r"\.(new|old|erased-\d+)$", name) for name in os.listdir(banks))):
+            self.assertLess(time.monotonic(), end, "the descriptions are never in place: %s" % os.listdir(banks))
+            time.sleep(0.02)
+
+    def reset_cut(self, device, before_second=None):
+        """A whole-device factory reset asked for, SIGTERM, and a second
+        signal (once the stop says it waits, or `before_second` s after
+        the first): the exit status and the reset's lines."""
+        device.device.qvp_ask("3CTfmd", "CTfmd")
+        device.device.qvp_ask("1CTfar", "CTfar")
+        return self.second_signal(device, before_second)
+
+    def second_signal(self, device, before_second=None):
+        device.signal(signal.SIGTERM)
+        if before_second is None:
+            device.wait_line("draxim: stopping: waiting for the disk")
+        else:
+            time.sleep(before_second)
+        device.signal(signal.SIGTERM)
+        if before_second is None:
+            # Its last words, then the disk answers: a process whose sync
+            # is held cannot end.
+            device.wait_line("draxim: the factory reset ")
+            self.release()
+        code, lines = device.end()
+        return code, [line for line in lines if RESET_LINE.match(line)], lines
+
+    def assert_reset_found(self, done, label):
+        device = self.start()
+        self.assertEqual(device.read_label(), FACTORY_LABEL if done else '"%s"' % label)
+        device.signal(signal.SIGTERM)
+        self.assertEqual(device.end()[0], 0)
+
+    def test_reset_cut_before_its_erase(self):
+        # The batch before the reset's is held: the bank never reaches the
+        # erase.
+        self.mount(hold=self.hold, hold_under=BANKS + "SaveVarFileBank/.journal", hold_what="files")
+        device = self.start()
+        device.label("stored before")
+        self.wait_on_disk("stored before")
+        with open(self.hold, "w"):
+            pass
+        device.label("record written")
+        self.journal_holds("record written")
+        code, said, lines = self.reset_cut(device)
+        self.assertEqual((code, said), (4, [RESET_NOT_DONE]), lines)
+        self.assert_reset_found(False, "record written")
+
+    def test_reset_cut_after_its_erase(self):
+        # Only the sync of the banks' folder after the erase's renames is
+        # held: both banks' settings are out of the way, what follows
+        # (files, syncs) is not done.
+        self.mount(hold=self.hold, hold_under=BANKS.rstrip("/") + "$", hold_what="folders")
+        device = self.start()
+        device.label("before the reset")
+        self.wait_on_disk("before the reset")
+        self.wait_folded()
+        self.descriptions_in_place()
+        with open(self.hold, "w"):
+            pass
+        device.device.qvp_ask("3CTfmd", "CTfmd")
+        device.device.qvp_ask("1CTfar", "CTfar")
+        banks = os.path.join(self.backing, "QV_USER_INTERNAL")
+        end = time.monotonic() + 60
+        while not any(name.startswith("SaveVarFileBank.erased-") for name in os.listdir(banks)):
+            self.assertLess(time.monotonic(), end, "the bank is never put away: %s" % os.listdir(banks))
+            time.sleep(0.02)
+        code, said, lines = self.second_signal(device)
+        self.assertEqual((code, said), (4, [RESET_SETTINGS_DONE]), lines)
+        self.assert_reset_found(True, "before the reset")
+
+    def test_reset_cut_soon_after_the_stop(self):
+        # A second SIGTERM 0.3 s after the first, the disk slow: the stop
+        # ends there, and what it says of the reset holds at the next start.
+        self.mount()
+        device = self.start()
+        device.label("before the reset")
+        self.wait_on_disk("before the reset")
+        code, said, lines = self.reset_cut(device, 0.3)
+        self.assertIn((code, said), [(0, []), (4, [RESET_NOT_DONE]), (4, [RESET_SETTINGS_DONE])], lines)
+        self.assert_reset_found(said != [RESET_NOT_DONE], "before the reset")
 
     def test_second_signal_ends_a_stop_that_waits(self):
         device = self.holding_disk("record written")

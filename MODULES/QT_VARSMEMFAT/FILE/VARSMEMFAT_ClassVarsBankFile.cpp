@@ -192,6 +192,13 @@ void CLASS_VARS_BANK_FILE::SetRequested(int Position, bool Waiting)
     VARSMEMFAT_NoteWaiting(StoreFolder, Waiting ? 1 : -1);
 }
 
+bool CLASS_VARS_BANK_FILE::IsUnstored(CLASS_VARS *Var) const
+{
+    QMutexLocker Locker(&FlagLock);
+    int const Position = Vars.indexOf(Var);
+    return Position >= 0 && Requested.at(Position) && !Placed.at(Position);
+}
+
 void CLASS_VARS_BANK_FILE::ClearStored()
 {
     QList<CLASS_VARS *> Copies;
@@ -719,6 +726,9 @@ void CLASS_VARS_BANK_FILE::SaveVarBackgroundProcess()
         bool const More = WriteDescriptions(false);
         Locker.relock();
         DescriptionsPending = More;
+        // A set in place: what it replaced goes next, not at the next start.
+        if (!More)
+            LeftoversPending = true;
         if (More)
         {
             QMetaObject::invokeMethod(this, &CLASS_VARS_BANK_FILE::SaveVarBackgroundProcess, Qt::QueuedConnection);
@@ -891,6 +901,22 @@ void CLASS_VARS_BANK_FILE::EraseVarFiles(CLASS_VARS *Var, unsigned int Position)
     RemoveOtherFiles(*VarHeld, QFile::encodeName(GetVarDirName(Var)), QString());
 }
 
+int CLASS_VARS_BANK_FILE::PutSettingsAway()
+{
+    QMutexLocker Locker(&Lock);
+    return RenameSettingsAway();
+}
+
+int CLASS_VARS_BANK_FILE::RenameSettingsAway()
+{
+    if (!VarFolderUsable || PutAway.load())
+        return 0;
+    int const Error = BankFile::RenameAway(*VarParent, VarLeaf, VarLeaf);
+    if (Error == 0)
+        PutAway = true;
+    return Error;
+}
+
 bool CLASS_VARS_BANK_FILE::EraseAll()
 {
     QMutexLocker Locker(&Lock);
@@ -903,7 +929,11 @@ bool CLASS_VARS_BANK_FILE::EraseAll()
     // the bank whole or gone.
     Journal->Close();
     Unfolded.clear();
-    int Error = BankFile::PutAway(*VarParent, VarLeaf, VarLeaf);
+    // Once renamed (here, or by PutSettingsAway), a start finds no setting of
+    // the bank; the rename's sync follows.
+    int Error = RenameSettingsAway();
+    if (Error == 0)
+        Error = BankFile::SyncFolder(*VarParent, ".");
     if (Error != 0)
         TraceError("EraseAll", __LINE__,
                    "Can't erase bank " + GetBankName() + " in " + StoreFolderNow() + ": " +

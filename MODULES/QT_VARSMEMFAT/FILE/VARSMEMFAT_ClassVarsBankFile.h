@@ -131,6 +131,11 @@ private:
     void SetPlaced(int Position, bool InPlace);
     // Lets the next save request of the variable queue a SaveVar again.
     void Unschedule(CLASS_VARS const *Var);
+    bool IsUnstored(CLASS_VARS *Var) const override;
+    bool SettingsPutAway() const override { return PutAway.load(); }
+    int PutSettingsAway() override;
+    // The same, the bank's lock held.
+    int RenameSettingsAway();
     // Stores the settings at Positions, as one batch of files.
     void WriteSettings(QVector<int> const &Positions);
     // The settings due now, with the others of the actions they belong to.
@@ -224,6 +229,8 @@ private:
     // (and at every stop): the files each setting's last record holds.
     std::unique_ptr<BankFile::T_JOURNAL> Journal;
     QHash<int, QPair<QByteArray, QByteArray>> Unfolded;
+    // The bank's settings were put away by an erase.
+    std::atomic<bool> PutAway{false};
     bool FoldFailing = false;
     qint64 LastFold = 0;
     bool LeftoversPending = false;

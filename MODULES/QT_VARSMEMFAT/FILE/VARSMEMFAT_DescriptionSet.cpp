@@ -381,12 +381,25 @@ void RecoverDescriptions(T_HELD const &Parent, QByteArray const &Leaf)
                        " in place: " + QString::fromLocal8Bit(std::strerror(Error)));
 }
 
-int PutAway(T_HELD const &Parent, QByteArray const &Name, QByteArray const &Leaf)
+int RenameAway(T_HELD const &Parent, QByteArray const &Name, QByteArray const &Leaf, bool *Moved)
 {
+    if (Moved != nullptr)
+        *Moved = false;
     if (!IsThere(Parent, Name))
         return 0;
-    int Error = Rename(Parent, Name, FreeErasedName(Parent, Leaf.isEmpty() ? Name : Leaf));
-    if (Error == 0)
+    T_CHANGE_GATE const Gate;
+    int const Error =
+        Gate.Open() ? Rename(Parent, Name, FreeErasedName(Parent, Leaf.isEmpty() ? Name : Leaf)) : ECANCELED;
+    if (Moved != nullptr)
+        *Moved = Error == 0;
+    return Error;
+}
+
+int PutAway(T_HELD const &Parent, QByteArray const &Name, QByteArray const &Leaf)
+{
+    bool Moved = false;
+    int Error = RenameAway(Parent, Name, Leaf, &Moved);
+    if (Error == 0 && Moved)
         Error = SyncFolder(Parent, ".");
     return Error;
 }

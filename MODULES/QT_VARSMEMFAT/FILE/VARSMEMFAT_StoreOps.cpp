@@ -652,6 +652,37 @@ void RemoveFiles(T_HELD const &At, std::vector<QByteArray> const &Rels)
     UTILS_ForEachAtOnce(int(Rels.size()), Width, [&](int I) { return RemoveFile(At, Rels[size_t(I)]); });
 }
 
+namespace
+{
+QMutex &GateLock()
+{
+    static QMutex Lock;
+    return Lock;
+}
+bool Frozen = false;
+} // namespace
+
+void FreezeChanges()
+{
+    QMutexLocker Locker(&GateLock());
+    Frozen = true;
+}
+
+T_CHANGE_GATE::T_CHANGE_GATE()
+{
+    GateLock().lock();
+}
+
+T_CHANGE_GATE::~T_CHANGE_GATE()
+{
+    GateLock().unlock();
+}
+
+bool T_CHANGE_GATE::Open() const
+{
+    return !Frozen;
+}
+
 // ---------------------------------------------------------------- journal
 namespace
 {
@@ -755,12 +786,21 @@ int T_JOURNAL::Append(QByteArray const &Record, std::function<void()> const &Pla
         Frame[4 + I] = char((Length >> (8 * I)) & 0xff);
     std::memcpy(Frame.data() + 8, JournalSum(Record).constData(), 8);
     Frame += Record;
-    int Error = WriteAllAt(Fd, Frame, Good);
+    int Error = 0;
+    {
+        // Written whole or not at all, as far as the end of the process
+        // tells it.
+        T_CHANGE_GATE const Gate;
+        Error = Gate.Open() ? WriteAllAt(Fd, Frame, Good) : ECANCELED;
+        if (Error == 0)
+        {
+            Note("append", Path, Frame.toHex());
+            if (Placed)
+                Placed();
+        }
+    }
     if (Error == 0)
     {
-        Note("append", Path, Frame.toHex());
-        if (Placed)
-            Placed();
         // The record's sync, and its folder's for a file just made (both
         // at once where each costs the disk its own wait).
         int const Count = Made ? 2 : 1;

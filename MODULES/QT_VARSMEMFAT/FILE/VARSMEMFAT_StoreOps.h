@@ -141,6 +141,20 @@ int SyncFilesAndFolders(T_HELD const &At, std::vector<QByteArray> const &Files);
 // its own wait; a missing file is no error.
 void RemoveFiles(T_HELD const &At, std::vector<QByteArray> const &Rels);
 
+// From now on no record is appended and no folder put away (the process
+// ends at once); waits for one under way.
+void FreezeChanges();
+// Held while such a change is made: Open() is false once they are frozen.
+class T_CHANGE_GATE
+{
+public:
+    T_CHANGE_GATE();
+    ~T_CHANGE_GATE();
+    T_CHANGE_GATE(T_CHANGE_GATE const &) = delete;
+    T_CHANGE_GATE &operator=(T_CHANGE_GATE const &) = delete;
+    bool Open() const;
+};
+
 // A file of records, each appended whole and synced (one write and one sync
 // a record), read back in order up to the first that is cut short or
 // damaged (its length and checksum tell it).
