@@ -371,60 +371,6 @@ struct T_STORE
     bool Written = false;
 };
 
-// A record of the journal: the files of a batch, each its folder, its name
-// and its content, in that order.
-QByteArray EncodeRecord(std::vector<BankFile::T_COMMIT> const &Files)
-{
-    QByteArray Record;
-    auto const Number = [&Record](quint32 Value) {
-        for (int I = 0; I < 4; ++I)
-            Record.append(char((Value >> (8 * I)) & 0xff));
-    };
-    Number(quint32(Files.size()));
-    for (BankFile::T_COMMIT const &File : Files)
-        for (QByteArray const *Field : {&File.Folder, &File.Name, &File.Data})
-        {
-            Number(quint32(Field->size()));
-            Record += *Field;
-        }
-    return Record;
-}
-
-// The files of a record, by folder (the last of each); false when it does
-// not decode (a record whose checksum holds always does).
-bool DecodeRecord(QByteArray const &Record, QHash<QByteArray, QPair<QByteArray, QByteArray>> &Files)
-{
-    int At = 0;
-    auto const Number = [&Record, &At](quint32 &Value) {
-        if (Record.size() - At < 4)
-            return false;
-        Value = 0;
-        for (int I = 0; I < 4; ++I)
-            Value |= quint32(uchar(Record.at(At + I))) << (8 * I);
-        At += 4;
-        return true;
-    };
-    auto const Field = [&](QByteArray &Into) {
-        quint32 Size = 0;
-        if (!Number(Size) || qint64(Size) > qint64(Record.size() - At))
-            return false;
-        Into = Record.mid(At, int(Size));
-        At += int(Size);
-        return true;
-    };
-    quint32 Count = 0;
-    if (!Number(Count))
-        return false;
-    for (quint32 I = 0; I < Count; ++I)
-    {
-        QByteArray Folder, Name, Data;
-        if (!Field(Folder) || !Field(Name) || !Field(Data) || Folder.isEmpty() || Folder.contains('/') ||
-            Folder.startsWith('.') || Name.isEmpty() || Name.contains('/') || Name.startsWith('.'))
-            return false;
-        Files.insert(Folder, {Name, Data});
-    }
-    return true;
-}
 } // namespace
 
 void CLASS_VARS_BANK_FILE::WriteSettings(QVector<int> const &Positions)
@@ -470,7 +416,7 @@ void CLASS_VARS_BANK_FILE::WriteSettings(QVector<int> const &Positions)
     int Error = 0;
     if (!Files.empty())
     {
-        Error = Journal->Append(EncodeRecord(Files), [this, &Stores] {
+        Error = Journal->Append(BankFile::EncodeJournalRecord(Files), [this, &Stores] {
             // In place, waiting only for the disk's word, while no newer
             // value is asked for.
             QMutexLocker Locker(&FlagLock);
@@ -597,19 +543,50 @@ void CLASS_VARS_BANK_FILE::ReplayJournal()
     // A run that ended before its journal was folded: its records, in
     // order, into the bank's files before anything reads them. A record cut
     // short (the end of a killed run) is left out: its settings were never
-    // said stored.
-    QList<QByteArray> const Records = BankFile::T_JOURNAL::Read(*VarHeld, JournalName);
-    if (Records.isEmpty())
-    {
-        Journal->Remove();
+    // said stored. One damaged with whole records after it is said, and the
+    // journal kept beside the bank for a person to look at.
+    qint64 Valid = 0;
+    bool WholeAfter = false;
+    QList<QByteArray> const Records = BankFile::T_JOURNAL::Read(*VarHeld, JournalName, &Valid, &WholeAfter);
+    struct stat Written;
+    bool const Known = ::fstatat(VarHeld->Fd(), JournalName.constData(), &Written, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!Known)
         return;
+    bool Keep = false;
+    if (WholeAfter)
+    {
+        QByteArray const Damaged = JournalName + ".damaged";
+        TraceError("ReplayJournal", __LINE__,
+                   "The journal " + QFile::decodeName(VarHeld->Inside(JournalName)) + " of FILE bank " + GetBankName() +
+                       " is damaged at byte " + QString::number(Valid) +
+                       ": the records after it are left out (kept as " + QFile::decodeName(VarHeld->Inside(Damaged)) +
+                       ")");
+        Keep = ::renameat(VarHeld->Fd(), JournalName.constData(), VarHeld->Fd(), Damaged.constData()) == 0;
     }
     QHash<QByteArray, QPair<QByteArray, QByteArray>> Files;
     for (QByteArray const &Record : Records)
-        DecodeRecord(Record, Files);
+        BankFile::DecodeJournalRecord(Record, Files);
     std::vector<BankFile::T_COMMIT> Batch;
     for (auto It = Files.cbegin(); It != Files.cend(); ++It)
     {
+        // Stored already, or a file written after the journal's last record
+        // (by another program, an older run of it): that one stays, a
+        // stored value never goes back.
+        bool Later = false;
+        bool Stored = false;
+        T_FOLDER const Open(VarHeld->Fd(), It.key().constData());
+        for (QString const &Name : Open.Fd >= 0 ? BankFolder_ListEntries(Open.Fd, false) : QStringList())
+        {
+            struct stat File;
+            if (QFile::encodeName(Name) == It->first)
+                Stored = true;
+            else if (::fstatat(Open.Fd, QFile::encodeName(Name).constData(), &File, AT_SYMLINK_NOFOLLOW) == 0 &&
+                     (File.st_mtim.tv_sec > Written.st_mtim.tv_sec || (File.st_mtim.tv_sec == Written.st_mtim.tv_sec &&
+                                                                       File.st_mtim.tv_nsec > Written.st_mtim.tv_nsec)))
+                Later = true;
+        }
+        if (Stored || Later)
+            continue;
         Batch.emplace_back(VarHeld.get(), It.key(), It->first, It->second);
         Batch.back().MakeFolder = true;
     }
@@ -636,7 +613,8 @@ void CLASS_VARS_BANK_FILE::ReplayJournal()
                        Failure + " (kept in " + QFile::decodeName(VarHeld->Inside(JournalName)) + ")");
         return;
     }
-    Journal->Remove();
+    if (!Keep)
+        Journal->Remove();
 }
 
 QVector<int> CLASS_VARS_BANK_FILE::DueSettings(qint64 Now, bool &WorkLeft)

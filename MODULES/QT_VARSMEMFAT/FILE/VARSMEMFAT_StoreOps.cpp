@@ -715,6 +715,57 @@ int WriteAllAt(int Fd, QByteArray const &Data, qint64 Offset)
 }
 } // namespace
 
+QByteArray EncodeJournalRecord(std::vector<T_COMMIT> const &Files)
+{
+    QByteArray Record;
+    auto const Number = [&Record](quint32 Value) {
+        for (int I = 0; I < 4; ++I)
+            Record.append(char((Value >> (8 * I)) & 0xff));
+    };
+    Number(quint32(Files.size()));
+    for (T_COMMIT const &File : Files)
+        for (QByteArray const *Field : {&File.Folder, &File.Name, &File.Data})
+        {
+            Number(quint32(Field->size()));
+            Record += *Field;
+        }
+    return Record;
+}
+
+bool DecodeJournalRecord(QByteArray const &Record, QHash<QByteArray, QPair<QByteArray, QByteArray>> &Files)
+{
+    int At = 0;
+    auto const Number = [&Record, &At](quint32 &Value) {
+        if (Record.size() - At < 4)
+            return false;
+        Value = 0;
+        for (int I = 0; I < 4; ++I)
+            Value |= quint32(uchar(Record.at(At + I))) << (8 * I);
+        At += 4;
+        return true;
+    };
+    auto const Field = [&](QByteArray &Into) {
+        quint32 Size = 0;
+        if (!Number(Size) || qint64(Size) > qint64(Record.size() - At))
+            return false;
+        Into = Record.mid(At, int(Size));
+        At += int(Size);
+        return true;
+    };
+    quint32 Count = 0;
+    if (!Number(Count))
+        return false;
+    for (quint32 I = 0; I < Count; ++I)
+    {
+        QByteArray Folder, Name, Data;
+        if (!Field(Folder) || !Field(Name) || !Field(Data) || Folder.isEmpty() || Folder.contains('/') ||
+            Folder.startsWith('.') || Name.isEmpty() || Name.contains('/') || Name.startsWith('.'))
+            return false;
+        Files.insert(Folder, {Name, Data});
+    }
+    return true;
+}
+
 T_JOURNAL::T_JOURNAL(T_HELD const *In, QByteArray Named) : At(In), Name(std::move(Named)) {}
 
 T_JOURNAL::~T_JOURNAL() = default;
@@ -847,11 +898,13 @@ int T_JOURNAL::Remove()
     return At != nullptr && At->IsOpen() ? RemoveFile(*At, Name) : 0;
 }
 
-QList<QByteArray> T_JOURNAL::Read(T_HELD const &At, QByteArray const &Name, qint64 *Valid)
+QList<QByteArray> T_JOURNAL::Read(T_HELD const &At, QByteArray const &Name, qint64 *Valid, bool *WholeAfter)
 {
     QList<QByteArray> Records;
     if (Valid != nullptr)
         *Valid = 0;
+    if (WholeAfter != nullptr)
+        *WholeAfter = false;
     if (!At.IsOpen())
         return Records;
     int const File = ::openat(At.Fd(), Name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
@@ -869,22 +922,34 @@ QList<QByteArray> T_JOURNAL::Read(T_HELD const &At, QByteArray const &Name, qint
         Bytes.append(Buffer, int(Got));
     }
     ::close(File);
-    qint64 At0 = 0;
-    while (Bytes.size() - At0 >= JournalHead && std::memcmp(Bytes.constData() + At0, JournalMark, 4) == 0)
-    {
+    // The content of a whole record at Offset, or a null array.
+    auto const WholeAt = [&Bytes](qint64 Offset) {
+        if (Bytes.size() - Offset < JournalHead || std::memcmp(Bytes.constData() + Offset, JournalMark, 4) != 0)
+            return QByteArray();
         quint32 Length = 0;
         for (int I = 0; I < 4; ++I)
-            Length |= quint32(uchar(Bytes.at(int(At0) + 4 + I))) << (8 * I);
-        if (qint64(Length) > Bytes.size() - At0 - JournalHead)
-            break;
-        QByteArray const Content = Bytes.mid(int(At0) + JournalHead, int(Length));
-        if (JournalSum(Content) != Bytes.mid(int(At0) + 8, 8))
-            break;
+            Length |= quint32(uchar(Bytes.at(int(Offset) + 4 + I))) << (8 * I);
+        if (qint64(Length) > Bytes.size() - Offset - JournalHead)
+            return QByteArray();
+        QByteArray Content = Bytes.mid(int(Offset) + JournalHead, int(Length));
+        if (JournalSum(Content) != Bytes.mid(int(Offset) + 8, 8))
+            return QByteArray();
+        // Not null, even when empty.
+        Content.detach();
+        return Content.isNull() ? QByteArray("", 0) : Content;
+    };
+    qint64 At0 = 0;
+    for (QByteArray Content = WholeAt(0); !Content.isNull(); Content = WholeAt(At0))
+    {
         Records.append(Content);
-        At0 += JournalHead + qint64(Length);
+        At0 += JournalHead + qint64(Content.size());
     }
     if (Valid != nullptr)
         *Valid = At0;
+    if (WholeAfter != nullptr)
+        for (qint64 Next = Bytes.indexOf(QByteArray(JournalMark, 4), int(At0) + 1); Next >= 0 && !*WholeAfter;
+             Next = Bytes.indexOf(QByteArray(JournalMark, 4), int(Next) + 1))
+            *WholeAfter = !WholeAt(Next).isNull();
     return Records;
 }
 } // namespace BankFile

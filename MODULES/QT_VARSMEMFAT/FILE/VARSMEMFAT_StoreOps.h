@@ -24,7 +24,9 @@
 // tabs.
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
+#include <QPair>
 #include <QString>
 
 #include <functional>
@@ -155,6 +157,13 @@ public:
     bool Open() const;
 };
 
+// A record of a bank's journal: the files of a batch, each its folder, its
+// name and its content, in that order.
+QByteArray EncodeJournalRecord(std::vector<T_COMMIT> const &Files);
+// The files of a record, by folder (the last of each); false when it does
+// not decode (a record whose checksum holds always does).
+bool DecodeJournalRecord(QByteArray const &Record, QHash<QByteArray, QPair<QByteArray, QByteArray>> &Files);
+
 // A file of records, each appended whole and synced (one write and one sync
 // a record), read back in order up to the first that is cut short or
 // damaged (its length and checksum tell it).
@@ -180,8 +189,11 @@ public:
     // Forgets what it knows of the file (its folder was put away).
     void Close();
     // The records of the file Name in At, in order, up to the first cut
-    // short or damaged; Valid: the bytes they take.
-    static QList<QByteArray> Read(T_HELD const &At, QByteArray const &Name, qint64 *Valid = nullptr);
+    // short or damaged; Valid: the bytes they take; WholeAfter: whether a
+    // whole record lies after that one (it was damaged, not cut short by
+    // the end of a run).
+    static QList<QByteArray> Read(T_HELD const &At, QByteArray const &Name, qint64 *Valid = nullptr,
+                                  bool *WholeAfter = nullptr);
 
 private:
     T_HELD const *At;
