@@ -104,11 +104,20 @@ class Bench:
         return Draxim(folder, self.home, ports, draxim=self.args.draxim)
 
     def descriptions(self, name):
-        """The description files of the session on the backing folder, by kind."""
+        """The description files of the session on the backing folder, by
+        kind, in place and staged (".new"), and the other sets left (".old",
+        ".erased-N")."""
         counts = {}
-        for kind in ("ENUM", "DIM", "INDEX"):
-            top = os.path.join(self.disk.backing, name, "QV_USER_INTERNAL", "SaveDimensionsFileBank", kind)
-            counts[kind] = sum(len([f for f in files if f.endswith(".json")]) for _, _, files in os.walk(top))
+        banks = os.path.join(self.disk.backing, name, "QV_USER_INTERNAL")
+        for folder, shown in (("SaveDimensionsFileBank", ""), ("SaveDimensionsFileBank.new", "staged ")):
+            for kind in ("ENUM", "DIM", "INDEX"):
+                top = os.path.join(banks, folder, kind)
+                found = sum(len([f for f in files if f.endswith(".json")]) for _, _, files in os.walk(top))
+                if found or not shown:
+                    counts[shown + kind] = found
+        left = sorted(n for n in os.listdir(banks) if re.search(r"^SaveDimensionsFileBank\.(old|erased-\d+)$", n))
+        if left:
+            counts["left"] = left
         return counts
 
     # ------------------------------------------------------------------ fresh
