@@ -169,7 +169,8 @@ void UTILS_SyncSessionInBackground(std::vector<char const *> const &Paths, bool 
         }
         for (std::string const &Path : Folders)
         {
-            int const Fd = ::openat(Session, Path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            // A link is not followed: nothing outside the session.
+            int const Fd = ::openat(Session, Path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (Fd < 0)
                 continue;
             if (int const Failed = Whole ? UTILS_SyncTree(Fd) : UTILS_SyncWhole(Fd); Failed != 0 && Error == 0)
