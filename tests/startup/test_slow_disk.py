@@ -26,6 +26,9 @@ counted, not timed.
 - A device killed while an input label is written every 30 ms: the next
   start reads the label the disk holds, one that was written, and loses no
   write older than the stated bound.
+- A session killed while a setting is only in its bank's journal, copied
+  whole (hidden files too): the copy's first start reads the setting and
+  leaves it in its bank file.
 - A rig's first script on a fresh session (36 settings, over QVP and QVJ,
   right after SYrdy1): stopped 2 s after its last acknowledgement, the stop
   ends after a few of the disk's waits with 0, not after one for each
@@ -408,6 +411,32 @@ class SlowDisk(unittest.TestCase):
         code, said, lines = self.reset_cut(device, 0.3)
         self.assertIn((code, said), [(0, []), (4, [RESET_NOT_DONE]), (4, [RESET_SETTINGS_DONE])], lines)
         self.assert_reset_found(said != [RESET_NOT_DONE], "before the reset")
+
+    def test_killed_session_copied_keeps_its_journal(self):
+        # The label's batch is in the journal, its own file not made yet
+        # (the disk holds the fold's file syncs), and the device is killed:
+        # the session's folder copied whole, hidden files too (as the
+        # launcher's duplicate and export take it), starts with the label.
+        self.mount(hold=self.hold, hold_under=BANKS + "SaveVarFileBank/xDEV_LABEL__", hold_what="files")
+        device = self.start()
+        device.label("stored before")
+        self.wait_on_disk("stored before")
+        self.wait_folded()
+        with open(self.hold, "w"):
+            pass
+        device.label("only in the journal")
+        self.journal_holds("only in the journal")
+        device.process.kill()
+        copy = os.path.join(self.root, "copy")
+        shutil.copytree(self.backing, copy, symlinks=True)
+        self.release()
+        device.process.wait()
+        device.kill()
+        self.assertFalse(label_stored(copy, "only in the journal"))
+        self.folder = copy
+        self.assert_label_at_next_start("only in the journal")
+        self.assertTrue(label_stored(copy, "only in the journal"))
+        self.assertFalse(os.path.exists(os.path.join(copy, "QV_USER_INTERNAL", "SaveVarFileBank", ".journal")))
 
     def test_second_signal_ends_a_stop_that_waits(self):
         device = self.holding_disk("record written")
