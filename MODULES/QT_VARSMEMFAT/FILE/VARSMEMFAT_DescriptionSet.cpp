@@ -388,8 +388,7 @@ int RenameAway(T_HELD const &Parent, QByteArray const &Name, QByteArray const &L
     if (!IsThere(Parent, Name))
         return 0;
     T_CHANGE_GATE const Gate;
-    int const Error =
-        Gate.Open() ? Rename(Parent, Name, FreeErasedName(Parent, Leaf.isEmpty() ? Name : Leaf)) : ECANCELED;
+    int const Error = Rename(Parent, Name, FreeErasedName(Parent, Leaf.isEmpty() ? Name : Leaf));
     if (Moved != nullptr)
         *Moved = Error == 0;
     return Error;

@@ -671,16 +671,19 @@ void FreezeChanges()
 T_CHANGE_GATE::T_CHANGE_GATE()
 {
     GateLock().lock();
+    // The process is ending at once: the caller waits for that end, so
+    // that it neither changes what a start reads nor says a store failed.
+    while (Frozen)
+    {
+        GateLock().unlock();
+        ::pause();
+        GateLock().lock();
+    }
 }
 
 T_CHANGE_GATE::~T_CHANGE_GATE()
 {
     GateLock().unlock();
-}
-
-bool T_CHANGE_GATE::Open() const
-{
-    return !Frozen;
 }
 
 // ---------------------------------------------------------------- journal
@@ -842,7 +845,7 @@ int T_JOURNAL::Append(QByteArray const &Record, std::function<void()> const &Pla
         // Written whole or not at all, as far as the end of the process
         // tells it.
         T_CHANGE_GATE const Gate;
-        Error = Gate.Open() ? WriteAllAt(Fd, Frame, Good) : ECANCELED;
+        Error = WriteAllAt(Fd, Frame, Good);
         if (Error == 0)
         {
             Note("append", Path, Frame.toHex());

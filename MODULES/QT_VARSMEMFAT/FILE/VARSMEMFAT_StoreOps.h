@@ -146,7 +146,8 @@ void RemoveFiles(T_HELD const &At, std::vector<QByteArray> const &Rels);
 // From now on no record is appended and no folder put away (the process
 // ends at once); waits for one under way.
 void FreezeChanges();
-// Held while such a change is made: Open() is false once they are frozen.
+// Held while such a change is made; once they are frozen, its making waits
+// for the process's end.
 class T_CHANGE_GATE
 {
 public:
@@ -154,7 +155,6 @@ public:
     ~T_CHANGE_GATE();
     T_CHANGE_GATE(T_CHANGE_GATE const &) = delete;
     T_CHANGE_GATE &operator=(T_CHANGE_GATE const &) = delete;
-    bool Open() const;
 };
 
 // A record of a bank's journal: the files of a batch, each its folder, its
