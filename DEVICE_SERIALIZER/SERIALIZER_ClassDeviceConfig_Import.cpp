@@ -13,6 +13,7 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
+#include "QT_VARSMEMFAT/VARSMEMFAT_StoreGroup.h"
 #include "catalogue/CATALOGUE_External.h"
 
 #include <QDir>
@@ -320,8 +321,12 @@ void CLASS_DEVICE_CONFIG::SLOT_ImportRequest(CLASS_VARS *, T_VAR_EVT_SRC, DWord,
         return Status(LOAD_NO_CONFIG_FOUND);
     }
     xCFG_IMPORT_LOAD_TO_DEVICE_PROGRESS_Desc->SetVarSigned(VAR_EVT_SRC_INTERNAL, 5, {});
-    if (!SERIALIZER_ImportFct_ImportData(DATA_FOLDER, Mask, &importedVars, &matchingLiveVars, VAR_EVT_SRC_INTERNAL))
-        QvTracesLevelError(IMPORT_LOCATION("SLOT_ImportRequest") + "Import of configuration data incomplete", 0);
+    {
+        // The imported settings reach the disk as a whole.
+        VARSMEMFAT_STORE_GROUP const StoreGroup;
+        if (!SERIALIZER_ImportFct_ImportData(DATA_FOLDER, Mask, &importedVars, &matchingLiveVars, VAR_EVT_SRC_INTERNAL))
+            QvTracesLevelError(IMPORT_LOCATION("SLOT_ImportRequest") + "Import of configuration data incomplete", 0);
+    }
     xCFG_IMPORT_LOAD_TO_DEVICE_PROGRESS_Desc->SetVarSigned(VAR_EVT_SRC_INTERNAL, 100, {});
     Status(LOAD_REBOOT_STARTED);
     SERIALIZER_ImportEnvironment().Sleep(REBOOT_PAUSE_MS);

@@ -4,7 +4,7 @@
 #include "WebAppFct_Helpers.h"
 
 #include "QT_TRACES/TRACES_Interface.h"
-#include "QT_UTILS/UTILS_QvProcess.h"
+#include "QT_UTILS/UTILS_Durability.h"
 #include "QT_UTILS/UTILS_SessionFolder.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassAbstractVarsMemInfo.h"
@@ -12,10 +12,12 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsByteArray.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFat.h"
+#include "QT_VARSMEMFAT/VARSMEMFAT_StoreGroup.h"
 #include "catalogue/CATALOGUE_External.h"
 #include "catalogue/callbacks/VAR_EXT_Pref.h"
 #include "catalogue/internal/CATALOGUE_Internal.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,9 +26,11 @@
 #include <QTextStream>
 #include <QThread>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 QString const CLASS_FACTORY_RESET_MANAGER::ErrorLogPath = QStringLiteral("QV_INTERNAL/FactoryResetErrors.log");
@@ -92,7 +96,6 @@ QList<QThread *> WorkerThreads()
 CLASS_FACTORY_RESET_MANAGER::CLASS_FACTORY_RESET_MANAGER(QObject *parent)
     : QObject(parent), moduleFilter(19, false), sessionFolder(QDir::currentPath())
 {
-    NewRunner();
     keptVariables = {xFACTORY_RESET_REQUEST_Desc, xFACTORY_RESET_PROGRESS_Desc, xFACTORY_RESET_STATUS_Desc,
                      xSHUTDOWN_REQUEST_Desc};
     // The failures of the last run reach the error trace now.
@@ -111,15 +114,7 @@ CLASS_FACTORY_RESET_MANAGER::CLASS_FACTORY_RESET_MANAGER(QObject *parent)
     }
 }
 
-CLASS_FACTORY_RESET_MANAGER::~CLASS_FACTORY_RESET_MANAGER()
-{
-    delete processRunner;
-}
-
-void CLASS_FACTORY_RESET_MANAGER::NewRunner()
-{
-    processRunner = new CLASS_UTILS_QVPROCESS(true, true, nullptr);
-}
+CLASS_FACTORY_RESET_MANAGER::~CLASS_FACTORY_RESET_MANAGER() = default;
 
 int CLASS_FACTORY_RESET_MANAGER::ModuleOf(CLASS_VARS const *variable)
 {
@@ -210,13 +205,37 @@ void CLASS_FACTORY_RESET_MANAGER::RemoveFolder(QString const &folder, char const
         Report(function, __LINE__, "Folder " + folder + " could not be removed");
 }
 
+std::shared_ptr<CLASS_BANK_FLUSH> CLASS_FACTORY_RESET_MANAGER::StartSync(bool Removals)
+{
+    // The session's data by the one rule (its file system's sync, or each
+    // file and folder where each needs its own); for the removals, the
+    // folders that named what went.
+    auto Done = std::make_shared<CLASS_BANK_FLUSH>(1);
+    auto Result = std::make_shared<std::atomic<int>>(-1);
+    syncResult = Result;
+    std::vector<char const *> const Folders =
+        Removals ? std::vector<char const *>{".", "QV_USER_LIB", "QV_USER_INTERNAL"} : std::vector<char const *>{"."};
+    UTILS_SyncSessionInBackground(Folders, !Removals, [Done, Result](int Error) {
+        Result->store(Error);
+        Done->BankDone();
+    });
+    return Done;
+}
+
+bool CLASS_FACTORY_RESET_MANAGER::SyncUnderWay() const
+{
+    return syncResult && syncResult->load() < 0;
+}
+
 void CLASS_FACTORY_RESET_MANAGER::EndSync(char const *function)
 {
-    if (!processRunner->GetProcessHasFinished() || !processRunner->GetLastShellStatus())
-        Report(function, __LINE__, QStringLiteral("sync did not end normally"));
-    processRunner->close();
-    processRunner->deleteLater();
-    NewRunner();
+    int const Result = syncResult ? syncResult->load() : 0;
+    if (Result < 0)
+        Report(function, __LINE__,
+               QStringLiteral("sync did not end normally: it did not end within %1 s").arg(SyncLimitMs / 1000));
+    else if (Result > 0)
+        Report(function, __LINE__, "sync did not end normally: " + QString::fromLocal8Bit(std::strerror(Result)));
+    syncResult.reset();
 }
 
 bool CLASS_FACTORY_RESET_MANAGER::ResetRequestDone()
@@ -224,6 +243,8 @@ bool CLASS_FACTORY_RESET_MANAGER::ResetRequestDone()
     switch (step)
     {
     case 1:
+        // The reset values of both lists reach the disk as a whole.
+        VARSMEMFAT_BeginStoreGroup();
         for (; position < VAR_EXT_Desc_List.size(); ++position)
             if (Selected(VAR_EXT_Desc_List.at(position)))
             {
@@ -240,6 +261,7 @@ bool CLASS_FACTORY_RESET_MANAGER::ResetRequestDone()
                 VAR_INTERNAL_Desc_List.at(position)->ResetVar(VAR_EVT_SRC_FACTORY);
                 ++resetSoFar;
             }
+        VARSMEMFAT_EndStoreGroup();
         position = 0;
         step = 3;
         return false;
@@ -274,16 +296,19 @@ bool CLASS_FACTORY_RESET_MANAGER::ResetRequestDone()
         {
             // The erases first (a bank erased takes no save after it), then
             // what the banks kept still has to store; an erase takes the
-            // bank out of the way at once.
-            for (QString const &Bank : ErasedBanks())
-                if (finishing)
-                    VarsMemFatObj->EraseBanksNow(Bank);
-                else
-                    VarsMemFatObj->EraseBanks(Bank);
+            // bank out of the way at once. Finishing, both are awaited
+            // through the stop's wait (a second signal ends it there).
             if (finishing)
-                finishWait(VarsMemFatObj->StartFlush());
+            {
+                finishWait(VarsMemFatObj->StartErase(ErasedBanks()));
+                QCoreApplication::sendPostedEvents(VarsMemFatObj, QEvent::MetaCall);
+            }
             else
-                VarsMemFatObj->FlushBanks();
+            {
+                // Waited for by the next step: the event loop goes on
+                // meanwhile (a stop that comes is taken).
+                pendingFlush = VarsMemFatObj->StartErase(ErasedBanks());
+            }
         }
         stopwatch.Restart();
         step = 8;
@@ -291,6 +316,16 @@ bool CLASS_FACTORY_RESET_MANAGER::ResetRequestDone()
     }
     case 8:
     {
+        if (pendingFlush && !pendingFlush->IsDone())
+        {
+            if (!finishing && stopwatch.Elapsed() <= EraseLimitMs)
+                return false;
+            if (finishing)
+                finishWait(pendingFlush);
+        }
+        pendingFlush.reset();
+        if (finishing && VarsMemFatObj != nullptr)
+            QCoreApplication::sendPostedEvents(VarsMemFatObj, QEvent::MetaCall);
         QStringList NotErased;
         for (QString const &Bank : ErasedBanks())
             if (VarsMemFatObj == nullptr || !VarsMemFatObj->BanksHaveBeenErased(Bank))
@@ -307,14 +342,14 @@ bool CLASS_FACTORY_RESET_MANAGER::ResetRequestDone()
     case 9:
         // Finishing: the session's file system is synced at the end.
         if (!finishing)
-            processRunner->ShellProcessStartDetached(QStringLiteral("sync"), QStringList());
+            StartSync(false);
         stopwatch.Restart();
         step = 10;
         return false;
     case 10:
         if (moduleFilter.testBit(MODULE_LOGS))
         {
-            if (!finishing && !processRunner->GetProcessHasFinished() && stopwatch.Elapsed() <= SyncLimitMs)
+            if (!finishing && SyncUnderWay() && stopwatch.Elapsed() <= SyncLimitMs)
                 return false;
             if (!finishing)
                 EndSync(__func__);
@@ -343,21 +378,23 @@ bool CLASS_FACTORY_RESET_MANAGER::ResetRequestDone()
         step = 15;
         return false;
     case 15:
+    {
+        // What the steps removed lasts a power cut: the folders that named
+        // it synced, as the session's file system wants it.
+        std::shared_ptr<CLASS_BANK_FLUSH> const Synced = StartSync(true);
         if (finishing)
         {
-            // What the steps removed lasts a power cut.
-            if (UTILS_SessionFolderFd() >= 0 && ::syncfs(UTILS_SessionFolderFd()) != 0)
-                Report(__func__, __LINE__,
-                       "sync did not end normally: " + QString::fromLocal8Bit(std::strerror(errno)));
+            finishWait(Synced);
+            EndSync(__func__);
             step = 17;
             return false;
         }
-        processRunner->ShellProcessStartDetached(QStringLiteral("sync"), QStringList());
         stopwatch.Restart();
         step = 16;
         return false;
+    }
     case 16:
-        if (!processRunner->GetProcessHasFinished() && stopwatch.Elapsed() <= SyncLimitMs)
+        if (SyncUnderWay() && stopwatch.Elapsed() <= SyncLimitMs)
             return false;
         EndSync(__func__);
         stopwatch.Restart();
@@ -415,6 +452,33 @@ bool CLASS_FACTORY_RESET_MANAGER::ResetRequestDone()
     return false;
 }
 
+CLASS_FACTORY_RESET_MANAGER::T_SETTINGS CLASS_FACTORY_RESET_MANAGER::SettingsState() const
+{
+    // Nothing taken yet, or values being reset (a store group open: no bank
+    // stores any of them before the group ends).
+    if (requestPending || step == 0 || (!fullReset && step <= 2))
+        return SETTINGS_AS_THEY_WERE;
+    if (VarsMemFatObj == nullptr)
+        return SETTINGS_AS_THEY_WERE;
+    bool Any = false;
+    bool All = true;
+    auto const Note = [&Any, &All](bool Done) {
+        Any = Any || Done;
+        All = All && Done;
+    };
+    for (QString const &Bank : ErasedBanks())
+        Note(VarsMemFatObj->SettingsPutAway(Bank));
+    // The values put back, each in place (its record written) or stored.
+    if (!fullReset)
+        for (QList<CLASS_VARS *> const *List : {&VAR_EXT_Desc_List, &VAR_INTERNAL_Desc_List})
+            for (CLASS_VARS *Var : *List)
+                if (Selected(Var))
+                    Note(!VarsMemFatObj->IsUnstored(Var));
+    if (All)
+        return SETTINGS_RESET;
+    return Any ? SETTINGS_PARTLY_RESET : SETTINGS_AS_THEY_WERE;
+}
+
 QStringList CLASS_FACTORY_RESET_MANAGER::ErasedBanks() const
 {
     QStringList Banks;
@@ -425,7 +489,8 @@ QStringList CLASS_FACTORY_RESET_MANAGER::ErasedBanks() const
     return Banks;
 }
 
-bool CLASS_FACTORY_RESET_MANAGER::FinishNow(std::function<void(std::shared_ptr<CLASS_BANK_FLUSH> const &)> const &Wait)
+bool CLASS_FACTORY_RESET_MANAGER::FinishNow(std::function<void(std::shared_ptr<CLASS_BANK_FLUSH> const &)> const &Wait,
+                                            std::function<void()> const &Between)
 {
     if (!IsUnderWay())
         return false;
@@ -433,7 +498,11 @@ bool CLASS_FACTORY_RESET_MANAGER::FinishNow(std::function<void(std::shared_ptr<C
     finishWait = Wait;
     // At most one pass over the steps and the request of step 0.
     for (int Steps = 0; IsUnderWay() && Steps < 64; ++Steps)
+    {
         ResetRequestDone();
+        if (Between)
+            Between();
+    }
     finishing = false;
     finishWait = nullptr;
     return true;

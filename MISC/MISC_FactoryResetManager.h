@@ -17,11 +17,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
 class CLASS_BANK_FLUSH;
-class CLASS_UTILS_QVPROCESS;
 class CLASS_VARS;
 
 class CLASS_FACTORY_RESET_MANAGER : public QObject
@@ -37,9 +37,24 @@ public:
     // A reset asked for or running is carried to its end now, each wait
     // replaced by the work it waits for (the banks' flushes awaited through
     // Wait): for a stop that comes while it runs. False when none was.
-    bool FinishNow(std::function<void(std::shared_ptr<CLASS_BANK_FLUSH> const &)> const &Wait);
+    // Between is called between two steps (a second signal may end the
+    // process there).
+    bool FinishNow(std::function<void(std::shared_ptr<CLASS_BANK_FLUSH> const &)> const &Wait,
+                   std::function<void()> const &Between = nullptr);
     // A reset is asked for or running.
     bool IsUnderWay() const { return requestPending || step != 0; }
+    // What a start would find of the settings of a reset under way, as the
+    // banks have them now (call once they are frozen for it to hold): the
+    // erased banks put away and the values put back in place.
+    enum T_SETTINGS
+    {
+        SETTINGS_AS_THEY_WERE,
+        SETTINGS_PARTLY_RESET,
+        SETTINGS_RESET,
+    };
+    T_SETTINGS SettingsState() const;
+    // Its removals are done (what is left is their sync).
+    bool FilesRemoved() const { return step >= 15; }
     quint8 GetCurrentProgress() const;
 
     // Waits read this clock (monotonic by default).
@@ -58,9 +73,12 @@ private:
     bool WaitForSaves(QList<CLASS_VARS *> const &list);
     void CutListeners();
     void RemoveFolder(QString const &folder, char const *function);
-    // Ends the "sync" wait: reports an abnormal end, then a fresh runner.
+    // Syncs the session's data (Removals: the folders that named what the
+    // reset removed) on a thread of its own; done once the flush is.
+    std::shared_ptr<CLASS_BANK_FLUSH> StartSync(bool Removals);
+    bool SyncUnderWay() const;
+    // Ends the sync's wait: reports a sync that failed or did not end.
     void EndSync(char const *function);
-    void NewRunner();
     void Report(char const *function, int line, QString const &message);
 
     int step = 0;
@@ -78,7 +96,10 @@ private:
     unsigned int resetSoFar = 0;
     T_MISC_CLOCK clock;
     CLASS_MISC_STOPWATCH stopwatch{&clock};
-    CLASS_UTILS_QVPROCESS *processRunner = nullptr;
+    // The banks' flush behind the erases, waited for by step 8.
+    std::shared_ptr<CLASS_BANK_FLUSH> pendingFlush;
+    // The sync under way: -1 until it ends, then 0 or its error.
+    std::shared_ptr<std::atomic<int>> syncResult;
     QList<CLASS_VARS *> keptVariables;
     QString sessionFolder;
 };

@@ -34,9 +34,15 @@ void MISC_Init(bool, QCoreApplication &, QThread *)
         PcieSlotSharingManager = new CLASS_PCIE_SLOT_MANAGER();
 }
 
-bool MISC_FinishFactoryReset(std::function<void(std::shared_ptr<CLASS_BANK_FLUSH> const &)> const &Wait)
+bool MISC_FinishFactoryReset(std::function<void(std::shared_ptr<CLASS_BANK_FLUSH> const &)> const &Wait,
+                             std::function<void()> const &Between)
 {
-    return MiscRequestsHandlerObj != nullptr && MiscRequestsHandlerObj->FinishFactoryReset(Wait);
+    return MiscRequestsHandlerObj != nullptr && MiscRequestsHandlerObj->FinishFactoryReset(Wait, Between);
+}
+
+QString MISC_FactoryResetCutText(QString const &Why)
+{
+    return MiscRequestsHandlerObj != nullptr ? MiscRequestsHandlerObj->FactoryResetCutText(Why) : QString();
 }
 
 bool MISC_FactoryResetUnderWay()

@@ -26,8 +26,14 @@ void MISC_FinishStartWrites();
 
 // A factory reset asked for or running is done now, for a stop (the banks'
 // flushes awaited through Wait); false when none was.
-bool MISC_FinishFactoryReset(std::function<void(std::shared_ptr<CLASS_BANK_FLUSH> const &)> const &Wait);
+// Between is called between the reset's steps.
+bool MISC_FinishFactoryReset(std::function<void(std::shared_ptr<CLASS_BANK_FLUSH> const &)> const &Wait,
+                             std::function<void()> const &Between = nullptr);
 // A factory reset is asked for or runs.
 bool MISC_FactoryResetUnderWay();
+// What is said of a factory reset that the process's end cuts short (Why:
+// how it ends), as the next start finds it (the banks frozen first, see
+// VARSMEMFAT_FreezeStores); empty when none is under way.
+QString MISC_FactoryResetCutText(QString const &Why);
 
 #endif

@@ -370,8 +370,36 @@ bool CLASS_MISC_REQUESTS_HANDLER::FactoryResetUnderWay() const
            std::any_of(requestQueue.cbegin(), requestQueue.cend(), IsFactoryRequest);
 }
 
+QString CLASS_MISC_REQUESTS_HANDLER::FactoryResetCutText(QString const &Why) const
+{
+    if (!FactoryResetUnderWay())
+        return QString();
+    CLASS_FACTORY_RESET_MANAGER::T_SETTINGS const Settings =
+        factoryResetManager != nullptr && factoryResetManager->IsUnderWay()
+            ? factoryResetManager->SettingsState()
+            : CLASS_FACTORY_RESET_MANAGER::SETTINGS_AS_THEY_WERE;
+    switch (Settings)
+    {
+    case CLASS_FACTORY_RESET_MANAGER::SETTINGS_AS_THEY_WERE:
+        return QStringLiteral("the factory reset was not done: %1").arg(Why);
+    case CLASS_FACTORY_RESET_MANAGER::SETTINGS_PARTLY_RESET:
+        return QStringLiteral("the factory reset was cut short: some of its settings are reset, the others are as "
+                              "they were (%1)")
+            .arg(Why);
+    case CLASS_FACTORY_RESET_MANAGER::SETTINGS_RESET:
+        break;
+    }
+    if (factoryResetManager->FilesRemoved())
+        return QStringLiteral("the factory reset was cut short: its settings are reset and its files removed, the "
+                              "disk had not confirmed the removal (%1)")
+            .arg(Why);
+    return QStringLiteral("the factory reset was cut short: its settings are reset, some of the files it removes may "
+                          "be left (%1)")
+        .arg(Why);
+}
+
 bool CLASS_MISC_REQUESTS_HANDLER::FinishFactoryReset(
-    std::function<void(std::shared_ptr<CLASS_BANK_FLUSH> const &)> const &Wait)
+    std::function<void(std::shared_ptr<CLASS_BANK_FLUSH> const &)> const &Wait, std::function<void()> const &Between)
 {
     // A request written just before the stop: its change is taken now.
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
@@ -387,7 +415,7 @@ bool CLASS_MISC_REQUESTS_HANDLER::FinishFactoryReset(
         if (Code != MISC_REQUEST_RTC_PROGRAM)
             ProcessRequest(Code);
     }
-    factoryResetManager->FinishNow(Wait);
+    factoryResetManager->FinishNow(Wait, Between);
     step = MISC_STEP_IDLE;
     return true;
 }

@@ -81,7 +81,12 @@ public:
     // A factory reset that was asked for (its request queued, or waiting
     // for the EDIDs) or that runs is carried to its end now, for a stop:
     // false when none was. The banks' flushes are awaited through Wait.
-    bool FinishFactoryReset(std::function<void(std::shared_ptr<CLASS_BANK_FLUSH> const &)> const &Wait);
+    bool FinishFactoryReset(std::function<void(std::shared_ptr<CLASS_BANK_FLUSH> const &)> const &Wait,
+                            std::function<void()> const &Between = nullptr);
+    // A factory reset under way has reset and stored its settings.
+    // What is said of a factory reset that the process's end cuts short (Why:
+    // how it ends), as the next start finds it; empty when none is under way.
+    QString FactoryResetCutText(QString const &Why) const;
     // A factory reset is asked for or runs.
     bool FactoryResetUnderWay() const;
     // The usage counters; the log export reads four of them from its thread.

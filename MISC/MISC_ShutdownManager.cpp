@@ -2,7 +2,7 @@
 
 #include "MISC_WorkerThreads.h"
 #include "QT_TRACES/TRACES_Interface.h"
-#include "QT_UTILS/UTILS_QvProcess.h"
+#include "QT_UTILS/UTILS_Durability.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassAbstractVarsMemInfo.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
@@ -15,6 +15,12 @@
 
 #include <QSet>
 #include <QThread>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
 #define SHUTDOWN_LOCATION TRACE_LOCATION("MISC/MISC_ShutdownManager")
 
@@ -30,7 +36,6 @@ std::vector<int> const NoIndex;
 qint64 const MemoryIdleLimitMs = 5000;
 qint64 const AnnounceMs = 5000;
 qint64 const AuxAnswerLimitMs = 20000;
-unsigned int const SyncTimeoutMs = 30000;
 
 enum
 {
@@ -80,7 +85,6 @@ CLASS_SHUTDOWN_MANAGER::CLASS_SHUTDOWN_MANAGER(QObject *parent) : QObject(parent
                         nLAN_INT_NETMASK_Desc,
                         nLAN_INT_NETWORK_Desc,
                         nLAN_INT_UPDATE_Desc};
-    processRunner = new CLASS_UTILS_QVPROCESS(true, true, this);
     connect(xSHUTDOWN_REQUEST_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
             &CLASS_SHUTDOWN_MANAGER::SLOT_ShutdownRequested, Qt::QueuedConnection);
     connect(xTEMP_DEVICE_ALARM_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
@@ -130,9 +134,35 @@ void CLASS_SHUTDOWN_MANAGER::SetInternalRebootRequest()
 
 bool CLASS_SHUTDOWN_MANAGER::SyncFileSystem()
 {
-    if (!processRunner->GetProcessHasFinished())
+    if (syncResult && syncResult->load() < 0)
+    {
+        QvTracesLevelError(SHUTDOWN_LOCATION + "The sync asked for before has not ended", 0);
         return false;
-    return processRunner->ShellProcessStart(QStringLiteral("sync"), QStringList(), SyncTimeoutMs, SyncTimeoutMs);
+    }
+    auto Result = std::make_shared<std::atomic<int>>(-1);
+    syncResult = Result;
+    int Done[2];
+    if (::pipe2(Done, O_CLOEXEC) != 0)
+        return false;
+    // The write end goes with the sync's thread: its end, or a thread that
+    // never ends, is what the wait sees.
+    int const Told = Done[1];
+    UTILS_SyncSessionInBackground({"."}, true, [Result, Told](int Error) {
+        Result->store(Error);
+        ::close(Told);
+    });
+    struct pollfd Wait = {Done[0], POLLIN, 0};
+    int Got;
+    do
+        Got = ::poll(&Wait, 1, int(syncLimitMs));
+    while (Got < 0 && errno == EINTR);
+    ::close(Done[0]);
+    int const Error = Result->load();
+    if (Error < 0)
+        QvTracesLevelError(SHUTDOWN_LOCATION + QStringLiteral("The sync did not end within %1 ms").arg(syncLimitMs), 0);
+    else if (Error > 0)
+        QvTracesLevelError(SHUTDOWN_LOCATION + "The sync failed: " + QString::fromLocal8Bit(std::strerror(Error)), 0);
+    return Error == 0;
 }
 
 void CLASS_SHUTDOWN_MANAGER::CutVariableListeners(QList<QList<CLASS_VARS *>> const &keep)

@@ -14,9 +14,10 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
-class CLASS_UTILS_QVPROCESS;
 class CLASS_VARS;
 
 // What the sequence asks of the control interfaces, set by their initialiser
@@ -43,7 +44,12 @@ public:
     void SetShutdownRequest(bool request) { shutdownRequested = request; }
     void SetInternalRebootRequest();
     void ShutdownRequestProcess();
+    // The session's data synced by the one rule (UTILS_Durability), waited
+    // for at most the sync's limit: false when it failed, did not end in
+    // time, or one that did not end before is still under way (traced).
     bool SyncFileSystem();
+    // How long a sync is waited for (ms).
+    void SetSyncLimitMs(qint64 limitMs) { syncLimitMs = limitMs; }
 
     // Waits read this clock (monotonic by default).
     void SetClock(T_MISC_CLOCK clock) { this->clock = std::move(clock); }
@@ -54,7 +60,6 @@ public:
     int GetUpdateMode() const { return updateMode; }
     bool IsShutdownRequested() const { return shutdownRequested; }
     bool IsRequestPending() const { return requestPending; }
-    CLASS_UTILS_QVPROCESS *GetProcessRunner() const { return processRunner; }
 
     enum
     {
@@ -71,7 +76,9 @@ private:
     int step = 0;
     T_MISC_CLOCK clock;
     CLASS_MISC_STOPWATCH stopwatch{&clock};
-    CLASS_UTILS_QVPROCESS *processRunner = nullptr;
+    qint64 syncLimitMs = 30000;
+    // The last sync: -1 while under way, then 0 or its error.
+    std::shared_ptr<std::atomic<int>> syncResult;
     bool requestPending = false;
     bool shutdownRequested = false;
     int updateMode = UPDATE_MODE_NORMAL;

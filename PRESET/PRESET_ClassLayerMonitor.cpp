@@ -12,6 +12,7 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
+#include "QT_VARSMEMFAT/VARSMEMFAT_StoreGroup.h"
 
 namespace
 {
@@ -137,6 +138,8 @@ CLASS_LAYER_MONITOR::CLASS_LAYER_MONITOR(QObject *Parent) : QObject(Parent)
 void CLASS_LAYER_MONITOR::Slot_SaveScreenLayerRequest(CLASS_VARS *pDesc, QStringList const &, int linearIndex,
                                                       QVariant const &value)
 {
+    // What it changes reaches the disk as a whole.
+    VARSMEMFAT_STORE_GROUP const StoreGroup;
     QList<int> Index;
     if (!PresetModel_RequestIndex(pDesc, linearIndex, value, 4, Index))
         return;
@@ -184,6 +187,8 @@ void CLASS_LAYER_MONITOR::Slot_SaveScreenLayerRequest(CLASS_VARS *pDesc, QString
 void CLASS_LAYER_MONITOR::Slot_RecallScreenLayerRequest(CLASS_VARS *pDesc, QStringList const &, int linearIndex,
                                                         QVariant const &value)
 {
+    // What it changes reaches the disk as a whole.
+    VARSMEMFAT_STORE_GROUP const StoreGroup;
     QList<int> Index;
     if (!PresetModel_RequestIndex(pDesc, linearIndex, value, 4, Index))
         return;
@@ -242,6 +247,8 @@ void CLASS_LAYER_MONITOR::Slot_RecallScreenLayerRequest(CLASS_VARS *pDesc, QStri
 void CLASS_LAYER_MONITOR::Slot_ResetScreenLayerRequest(CLASS_VARS *pDesc, QStringList const &, int linearIndex,
                                                        QVariant const &value)
 {
+    // What it changes reaches the disk as a whole.
+    VARSMEMFAT_STORE_GROUP const StoreGroup;
     QList<int> Index;
     if (!PresetModel_RequestIndex(pDesc, linearIndex, value, 1, Index))
         return;
@@ -261,6 +268,8 @@ void CLASS_LAYER_MONITOR::Slot_ResetScreenLayerRequest(CLASS_VARS *pDesc, QStrin
 void CLASS_LAYER_MONITOR::Slot_DeleteAllScreenLayerRequest(CLASS_VARS *, QStringList const &, int,
                                                            QVariant const &value)
 {
+    // What it changes reaches the disk as a whole.
+    VARSMEMFAT_STORE_GROUP const StoreGroup;
     if (!value.toBool())
         return;
     int Position = 0;

@@ -19,6 +19,7 @@
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
+#include "QT_VARSMEMFAT/VARSMEMFAT_StoreGroup.h"
 
 CLASS_MASTER_PRESET_MONITOR *MasterPresetMonitorObj = nullptr;
 
@@ -76,6 +77,8 @@ CLASS_MASTER_PRESET_MONITOR::CLASS_MASTER_PRESET_MONITOR(CLASS_PRESET_MONITOR *M
 void CLASS_MASTER_PRESET_MONITOR::Slot_SaveMasterPresetRequest(CLASS_VARS *varDesc, QStringList const &,
                                                                int linearIndex, QVariant const &isARequest)
 {
+    // What it changes reaches the disk as a whole.
+    VARSMEMFAT_STORE_GROUP const StoreGroup;
     if (!isARequest.toBool())
         return;
     QList<int> Index;
@@ -139,6 +142,8 @@ void CLASS_MASTER_PRESET_MONITOR::Slot_SaveMasterPresetRequest(CLASS_VARS *varDe
 void CLASS_MASTER_PRESET_MONITOR::Slot_RecallMasterPresetRequest(CLASS_VARS *, QStringList const &, int linearIndex,
                                                                  QVariant const &isARequest)
 {
+    // What it changes reaches the disk as a whole.
+    VARSMEMFAT_STORE_GROUP const StoreGroup;
     if (isARequest.toBool())
         LoadMasterPresetFromBank(linearIndex, false);
 }
@@ -202,6 +207,8 @@ bool CLASS_MASTER_PRESET_MONITOR::LoadMasterPresetFromBank(int LinearIndex, bool
 void CLASS_MASTER_PRESET_MONITOR::Slot_ResetMasterPresetRequest(CLASS_VARS *, QStringList const &, int linearIndex,
                                                                 QVariant const &isARequest)
 {
+    // What it changes reaches the disk as a whole.
+    VARSMEMFAT_STORE_GROUP const StoreGroup;
     if (!isARequest.toBool())
         return;
     int const Slot = linearIndex + 1;
@@ -223,6 +230,8 @@ void CLASS_MASTER_PRESET_MONITOR::Slot_ResetMasterPresetRequest(CLASS_VARS *, QS
 void CLASS_MASTER_PRESET_MONITOR::Slot_DeleteAllMasterPresetRequest(CLASS_VARS *, QStringList const &, int,
                                                                     QVariant const &isARequest)
 {
+    // What it changes reaches the disk as a whole.
+    VARSMEMFAT_STORE_GROUP const StoreGroup;
     if (!isARequest.toBool())
         return;
     for (CLASS_VARS *Var : {static_cast<CLASS_VARS *>(xMASTERMEM_BANK_SCREEN_PEMEM_Desc),

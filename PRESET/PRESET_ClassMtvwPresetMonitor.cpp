@@ -12,6 +12,7 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
+#include "QT_VARSMEMFAT/VARSMEMFAT_StoreGroup.h"
 
 #include <cmath>
 
@@ -158,6 +159,8 @@ bool CLASS_MTVW_PRESET_MONITOR::LoadMtvwPresetFromBank(int Output, int Slot, boo
 void CLASS_MTVW_PRESET_MONITOR::Slot_SaveMtvwPresetRequest(CLASS_VARS *pDesc, QStringList const &, int linearIndex,
                                                            QVariant const &value)
 {
+    // What it changes reaches the disk as a whole.
+    VARSMEMFAT_STORE_GROUP const StoreGroup;
     QList<int> Index;
     if (!PresetModel_RequestIndex(pDesc, linearIndex, value, 2, Index))
         return;
@@ -193,6 +196,8 @@ void CLASS_MTVW_PRESET_MONITOR::Slot_SaveMtvwPresetRequest(CLASS_VARS *pDesc, QS
 void CLASS_MTVW_PRESET_MONITOR::Slot_RecallMtvwPresetRequest(CLASS_VARS *pDesc, QStringList const &, int linearIndex,
                                                              QVariant const &value)
 {
+    // What it changes reaches the disk as a whole.
+    VARSMEMFAT_STORE_GROUP const StoreGroup;
     QList<int> Index;
     if (PresetModel_RequestIndex(pDesc, linearIndex, value, 2, Index))
         LoadMtvwPresetFromBank(Index.at(1), Index.at(0), false);
@@ -202,6 +207,8 @@ void CLASS_MTVW_PRESET_MONITOR::Slot_RecallMtvwPresetRequest(CLASS_VARS *pDesc, 
 void CLASS_MTVW_PRESET_MONITOR::Slot_ResetMtvwPresetRequest(CLASS_VARS *pDesc, QStringList const &, int linearIndex,
                                                             QVariant const &value)
 {
+    // What it changes reaches the disk as a whole.
+    VARSMEMFAT_STORE_GROUP const StoreGroup;
     QList<int> Index;
     if (!PresetModel_RequestIndex(pDesc, linearIndex, value, 1, Index))
         return;
@@ -229,6 +236,8 @@ void CLASS_MTVW_PRESET_MONITOR::Slot_ResetMtvwPresetRequest(CLASS_VARS *pDesc, Q
 void CLASS_MTVW_PRESET_MONITOR::Slot_DeleteAllMtvwPresetRequest(CLASS_VARS *, QStringList const &, int,
                                                                 QVariant const &value)
 {
+    // What it changes reaches the disk as a whole.
+    VARSMEMFAT_STORE_GROUP const StoreGroup;
     if (!value.toBool())
         return;
     T_MTVW_PARAMETER const *Table = Parameters();

@@ -16,6 +16,7 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsUnsigned.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
+#include "QT_VARSMEMFAT/VARSMEMFAT_StoreGroup.h"
 
 // The per-slot and per-layer variables of one store (the bank or the shadow
 // bank) besides its families.
@@ -128,6 +129,8 @@ void CLASS_PRESET_MONITOR::RecallPresetFromBankShadow(int Screen, int Mode, int 
 void CLASS_PRESET_MONITOR::Save(T_PRESET_STORE const &Store, char const *Function, int Screen, int Mode, int Slot,
                                 QBitArray const &CategoryFilter, QBitArray const &LayerFilter)
 {
+    // What it changes reaches the disk as a whole.
+    VARSMEMFAT_STORE_GROUP const StoreGroup;
     int const Preset = PresetHelpers_GetPresetFromPresetModeAndScreen(Mode, Screen);
     bool Ok = false;
     int const ScreenIndex = IDX_SCREENAUX_Desc->GetLinearIndex({Screen}, &Ok);
@@ -201,6 +204,8 @@ void CLASS_PRESET_MONITOR::Save(T_PRESET_STORE const &Store, char const *Functio
 void CLASS_PRESET_MONITOR::Recall(T_PRESET_STORE const &Store, char const *Function, int Screen, int Mode, int Slot,
                                   QBitArray const &CategoryFilter, QBitArray const &LayerFilter, bool NoRescale)
 {
+    // What it changes reaches the disk as a whole.
+    VARSMEMFAT_STORE_GROUP const StoreGroup;
     int const Preset = PresetHelpers_GetPresetFromPresetModeAndScreen(Mode, Screen);
     bool Ok = false;
     int const ScreenIndex = IDX_SCREENAUX_Desc->GetLinearIndex({Screen}, &Ok);
@@ -329,6 +334,8 @@ void CLASS_PRESET_MONITOR::Slot_RecallScreenPresetRequest(CLASS_VARS *pDesc, QSt
 void CLASS_PRESET_MONITOR::Slot_ResetScreenPresetRequest(CLASS_VARS *pDesc, QStringList const &, int LinearIndex,
                                                          QVariant const &Value)
 {
+    // What it changes reaches the disk as a whole.
+    VARSMEMFAT_STORE_GROUP const StoreGroup;
     QList<int> Index;
     if (!PresetModel_RequestIndex(pDesc, LinearIndex, Value, 1, Index))
         return;
@@ -369,6 +376,8 @@ void CLASS_PRESET_MONITOR::Slot_ResetScreenPresetRequest(CLASS_VARS *pDesc, QStr
 void CLASS_PRESET_MONITOR::Slot_DeleteAllScreenPresetRequest(CLASS_VARS *, QStringList const &, int,
                                                              QVariant const &Value)
 {
+    // What it changes reaches the disk as a whole.
+    VARSMEMFAT_STORE_GROUP const StoreGroup;
     if (!Value.toBool())
         return;
     xSCREEN_PRESET_ID_Desc->ResetVar(Source);

@@ -64,10 +64,13 @@ qint64 FolderLockHolder(int Folder)
     QFile Locks(QStringLiteral("/proc/locks"));
     if (!Locks.open(QIODevice::ReadOnly | QIODevice::Text))
         return 0;
-    // "1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF"; bounded, the table is the kernel's.
-    for (int Count = 0; Count < 100000 && !Locks.atEnd(); ++Count)
+    // "1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF"; bounded, the table is the kernel's. (A file of
+    // /proc has no size: it is read to its end, never asked atEnd.)
+    for (int Count = 0; Count < 100000; ++Count)
     {
         QByteArray const Line = Locks.readLine(4096);
+        if (Line.isEmpty())
+            break;
         if (!Line.contains(" FLOCK ") || !Line.contains(Key))
             continue;
         QList<QByteArray> const Fields = Line.simplified().split(' ');
@@ -83,14 +86,14 @@ QString InUse(QString const &Session, qint64 Pid)
                    : QStringLiteral("%1 is in use by another process").arg(Session);
 }
 
-// Opens (making it when missing) and locks the lock file of the folder,
-// writes the process id into it and keeps it as the one held. 0, or the
-// error (EAGAIN: another process holds it).
-int TakeLockFile(int Folder, qint64 *Holder)
+// Opens (making it when missing and Make) and locks the lock file of the
+// folder, writes the process id into it and keeps it as the one held. 0, or
+// the error (EAGAIN: another process holds it; ENOENT: none is there).
+int TakeLockFile(int Folder, qint64 *Holder, bool Make)
 {
     for (int Try = 0; Try < 5; ++Try)
     {
-        int const Fd = ::openat(Folder, LockName, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        int const Fd = ::openat(Folder, LockName, O_RDWR | (Make ? O_CREAT : 0) | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (Fd < 0)
             return errno;
         struct flock Lock = WholeFile(F_WRLCK);
@@ -159,6 +162,14 @@ QString APP_LockSession()
         if (errno == EWOULDBLOCK)
         {
             qint64 const Pid = FileLockHolder(Folder);
+            // The device running has no lock file (it was removed): one is
+            // put back, which that device locks, so that a launcher that
+            // took the session for a stopped one sees it run again.
+            if (Pid == 0)
+                if (int const Made =
+                        ::openat(Folder, LockName, O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+                    Made >= 0)
+                    ::close(Made);
             return InUse(Session, Pid > 0 ? Pid : FolderLockHolder(Folder));
         }
         // A file system that does not lock folders: the lock file alone
@@ -168,7 +179,7 @@ QString APP_LockSession()
                            0);
     }
     qint64 Holder = 0;
-    int const Error = TakeLockFile(Folder, &Holder);
+    int const Error = TakeLockFile(Folder, &Holder, true);
     if (Error == EAGAIN)
         return InUse(Session, Holder);
     if (Error != 0)
@@ -178,19 +189,27 @@ QString APP_LockSession()
 
 namespace
 {
-// A lock file removed or replaced is made and locked again (a retry later
-// when that fails).
+// A lock file replaced by another file, or put back, is locked again (a
+// retry later when that fails). One removed is not made again: the folder
+// may be on its way out (an rm -rf, a move to another file system), and a
+// file made meanwhile would keep its removal from ending.
 void KeepLockFile(int Folder, QTimer *Retry)
 {
     // A session folder that has gone gets nothing made in it.
     if (UTILS_SessionFolderGone() || LockFileInPlace(Folder))
         return;
     static bool Said = false;
-    if (int const Error = TakeLockFile(Folder, nullptr); Error != 0)
+    int const Error = TakeLockFile(Folder, nullptr, false);
+    if (Error == ENOENT)
+    {
+        Said = false;
+        return;
+    }
+    if (Error != 0)
     {
         if (!Said)
             QvTracesLevelError(TRACE_LOCATION("app/APP_SessionLock") + QLatin1String(LockName) +
-                                   " was removed or replaced and cannot be locked again (" + SystemReason(Error) +
+                                   " was replaced and cannot be locked again (" + SystemReason(Error) +
                                    "); tried again every second",
                                0);
         Said = true;
@@ -198,9 +217,8 @@ void KeepLockFile(int Folder, QTimer *Retry)
         return;
     }
     Said = false;
-    QvTracesLevelInfo(TRACE_LOCATION("app/APP_SessionLock") + QLatin1String(LockName) +
-                          " was removed or replaced: made and locked again",
-                      0);
+    QvTracesLevelInfo(
+        TRACE_LOCATION("app/APP_SessionLock") + QLatin1String(LockName) + " was replaced or put back: locked again", 0);
 }
 }
 

@@ -15,10 +15,12 @@ class QObject;
 // holds it, or a file cannot be made or locked); empty once it is held.
 QString APP_LockSession();
 
-// Keeps "draxim.lock" while the device runs: a lock file removed, or
-// replaced by another file, is made (or taken) and locked again, so that
-// the launcher still sees the device; the folder's lock holds meanwhile.
-// Main thread, once the session is locked.
+// Keeps "draxim.lock" while the device runs: a lock file replaced by another
+// file, or put back after its removal (a second start refused puts it
+// back), is locked again, so that the launcher sees the device; one removed
+// is not made again (a removal of the whole folder must end). The folder's
+// lock refuses a second device meanwhile. Main thread, once the session is
+// locked.
 void APP_KeepSessionLockFile(QObject *Parent);
 
 #endif

@@ -81,10 +81,16 @@ void SayOnStderr(QString const &Text)
 // whole (a file takes its name once whole on disk).
 [[noreturn]] void EndAtOnce(int Code, QString const &Why)
 {
-    // A factory reset that was acknowledged and is not done is said.
-    bool const ResetLeft = MISC_FactoryResetUnderWay();
+    // Nothing a start reads changes from here on: what is said below is
+    // what the next start finds.
+    VARSMEMFAT_FreezeStores();
+    // A factory reset that was acknowledged and is not done is said, as the
+    // next start finds it: not done, partly, or its settings reset with some
+    // of its files left.
+    QString const ResetCut = MISC_FactoryResetCutText(Why);
+    bool const ResetLeft = !ResetCut.isEmpty();
     if (ResetLeft)
-        SayOnStderr(QStringLiteral("the factory reset was not done: %1").arg(Why));
+        SayOnStderr(ResetCut);
     int NotInPlace = 0;
     QString const Unstored = VARSMEMFAT_WaitingUnstoredText(Why, &NotInPlace);
     for (QString const &Line : Unstored.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
@@ -144,7 +150,12 @@ void APP_FlushAndStopBanks(int Code)
     if (VarsMemFatObj == nullptr)
         return;
     // An acknowledged factory reset is done before the device ends.
-    MISC_FinishFactoryReset([Code](std::shared_ptr<CLASS_BANK_FLUSH> const &Flush) { WaitFlush(Flush, Code); });
+    // A second signal ends the stop between the reset's steps too.
+    MISC_FinishFactoryReset([Code](std::shared_ptr<CLASS_BANK_FLUSH> const &Flush) { WaitFlush(Flush, Code); },
+                            [Code] {
+                                if (APP_WaitTermSignal(-1, 0) && APP_TermSignalsTaken() >= 2)
+                                    EndAtOnce(Code, QStringLiteral("the stop was ended by a second signal"));
+                            });
     WaitFlush(VarsMemFatObj->StartFlush(), Code);
     VarsMemFatObj->StopBankThread();
 }

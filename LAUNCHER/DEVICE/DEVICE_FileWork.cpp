@@ -2,6 +2,8 @@
 
 #include "DEVICE_Helpers.h"
 
+#include "QT_UTILS/UTILS_Durability.h"
+
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -22,22 +24,11 @@
 namespace
 {
 QMutex FailureLock;
-long const FuseMagic = 0x65735546;
 int const ChunkBytes = 1 << 20;
-// Syncs under way at once where each file is synced on its own.
-int const ParallelSyncs = 8;
 
 QString Reason(int Error)
 {
     return QString::fromLocal8Bit(std::strerror(Error));
-}
-
-// The file system of Fd does not pass a whole file system's sync on to its
-// storage (FUSE: the kernel answers it alone), so each file is synced.
-bool SyncsEachFile(int Fd)
-{
-    struct statfs Status;
-    return ::fstatfs(Fd, &Status) != 0 || long(Status.f_type) == FuseMagic;
 }
 
 int SyncOne(QString const &Path, bool Folder)
@@ -209,9 +200,9 @@ bool DEVICE_SyncPaths(QStringList const &Files, QStringList const &Folders, CLAS
             Work->Fail(Any + ": " + Reason(errno));
         return false;
     }
-    if (!SyncsEachFile(Probe))
+    if (!UTILS_SyncsEachFile(Probe))
     {
-        int const Result = ::syncfs(Probe) == 0 ? 0 : errno;
+        int const Result = UTILS_SyncFileSystem(Probe);
         ::close(Probe);
         if (Result != 0 && Work != nullptr)
             Work->Fail(Any + ": " + Reason(Result));
@@ -247,7 +238,7 @@ bool DEVICE_SyncPaths(QStringList const &Files, QStringList const &Folders, CLAS
             }
         };
         std::vector<std::thread> Helpers;
-        for (int I = 1; I < qMin(ParallelSyncs, int(List->size())); ++I)
+        for (int I = 1; I < qMin(UTILS_ParallelSyncs, int(List->size())); ++I)
             Helpers.emplace_back(Step);
         Step();
         for (std::thread &Helper : Helpers)

@@ -14,6 +14,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 static QString const LinkErrorName = QStringLiteral("CURRENT_ERROR.lnk");
 static QString const LinkInfoName = QStringLiteral("CURRENT_INFO.lnk");
@@ -248,10 +249,18 @@ void CLASS_WORKER_FILE::WriteLines(T_QUEUE const &Lines)
     auto Flush = [&] {
         if (Bytes.isEmpty())
             return;
-        QFile File(Path);
-        bool const Written = File.open(QIODevice::WriteOnly | QIODevice::Append) && File.write(Bytes) > 0;
+        bool const Known = MadeFiles.contains(Path);
+        int const Fd =
+            ::open(QFile::encodeName(Path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC | (Known ? 0 : O_CREAT), 0666);
+        bool Written = false;
+        if (Fd >= 0)
+        {
+            if (!Known)
+                MadeFiles.append(Path);
+            Written = ::write(Fd, Bytes.constData(), size_t(Bytes.size())) > 0;
+            ::close(Fd);
+        }
         Bytes.clear();
-        File.close();
         // A file's first line makes its link.
         if (Written && !(PathIsError ? ErrorLinked : InfoLinked))
             LinkCurrentFiles();

@@ -11,6 +11,7 @@
 
 #include <QRecursiveMutex>
 #include <QString>
+#include <QStringList>
 
 class CLASS_WORKER_FILE : public CLASS_WORKER
 {
@@ -89,6 +90,10 @@ private:
     bool ErrorLinked = false;
     TRACES_FileNumberFunction FileNumberFunction;
     T_LINKS Links;
+    // The trace files this run made: one removed since is not made again
+    // (its folder may be on its way out, and a file made meanwhile would
+    // keep that removal from ending); its lines are dropped.
+    QStringList MadeFiles;
 };
 
 // Worker of a deported trace folder: the same files, reported as type 1.

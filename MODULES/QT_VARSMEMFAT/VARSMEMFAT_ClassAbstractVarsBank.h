@@ -40,6 +40,14 @@ public:
     // clears it.
     void NoteFlushRequest() { FlushAsked.store(true); }
     bool IsFlushAsked() const { return FlushAsked.load(); }
+    // The variable of this bank was asked to be stored and is not in place
+    // yet (from any thread).
+    virtual bool IsUnstored(CLASS_VARS *) const { return false; }
+    // An erase has put the bank's settings away: a start finds none.
+    virtual bool SettingsPutAway() const { return false; }
+    // The first step of an erase: its settings renamed out of the way, not
+    // synced (EraseAll does the rest); on the bank's thread. 0 or the error.
+    virtual int PutSettingsAway() { return 0; }
 
 public slots:
     virtual bool EraseAll() = 0;

@@ -257,6 +257,48 @@ bool CLASS_VARS_MEM_FAT::EraseBanksNow(QString const &BankName)
     return Status;
 }
 
+std::shared_ptr<CLASS_BANK_FLUSH> CLASS_VARS_MEM_FAT::StartErase(QStringList const &BankNames)
+{
+    // Every bank's settings renamed away before any of them is synced: a
+    // disk that holds the syncs never leaves one bank erased and not the
+    // other, as far as a start tells.
+    QList<CLASS_ABSTRACT_VARS_BANK *> Erased;
+    for (QString const &BankName : BankNames)
+    {
+        int const Position = BankPosition(BankName);
+        if (Position >= 0 && !EraseDone.testBit(Position))
+            Erased.append(Banks.at(Position));
+    }
+    auto const Erase = [Erased] {
+        for (CLASS_ABSTRACT_VARS_BANK *Bank : Erased)
+            Bank->PutSettingsAway();
+        for (CLASS_ABSTRACT_VARS_BANK *Bank : Erased)
+            Bank->EraseAll();
+    };
+    bool const Queued =
+        BankThread.isRunning() && QThread::currentThread() != &BankThread &&
+        std::all_of(Erased.cbegin(), Erased.cend(), [this](auto *Bank) { return Bank->thread() == &BankThread; });
+    if (Queued && !Erased.isEmpty())
+        QMetaObject::invokeMethod(Erased.first(), Erase, Qt::QueuedConnection);
+    else
+        Erase();
+    return StartFlush();
+}
+
+bool CLASS_VARS_MEM_FAT::SettingsPutAway(QString const &BankName) const
+{
+    int const Position = BankPosition(BankName);
+    return Position >= 0 && Banks.at(Position)->SettingsPutAway();
+}
+
+bool CLASS_VARS_MEM_FAT::IsUnstored(CLASS_VARS *Var) const
+{
+    for (CLASS_ABSTRACT_VARS_BANK const *Bank : Banks)
+        if (Bank->IsUnstored(Var))
+            return true;
+    return false;
+}
+
 bool CLASS_VARS_MEM_FAT::BanksHaveBeenErased(QString const &BankName) const
 {
     int const Position = BankPosition(BankName);

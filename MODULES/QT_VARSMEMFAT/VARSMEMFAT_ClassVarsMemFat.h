@@ -10,6 +10,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QThread>
 
 #include <atomic>
@@ -78,6 +79,17 @@ public:
     // whether it was erased (BanksHaveBeenErased tells it as well).
     bool EraseBanksNow(QString const &BankName);
     bool BanksHaveBeenErased(QString const &BankName) const;
+    // The erase of each bank of BankNames queued to its thread (done now for
+    // a bank on no running thread), then a flush behind them: once it is
+    // done, so are they (BanksHaveBeenErased tells it once the main thread
+    // has taken their word).
+    std::shared_ptr<CLASS_BANK_FLUSH> StartErase(QStringList const &BankNames);
+    // Whether the bank's settings are out of the way (its erase renamed
+    // them): a start finds none of them. From any thread.
+    bool SettingsPutAway(QString const &BankName) const;
+    // Whether the variable was asked to be stored and is not in place in one
+    // of its banks yet (from any thread).
+    bool IsUnstored(CLASS_VARS *Var) const;
     void EraseAllBanks();
     bool AllBanksHaveBeenErased() const;
     void BankEraseDone(QString const &BankName, bool Status);

@@ -4,7 +4,7 @@ with the stand-in web server.
 
     python3 bench/startup/slow_rig.py [--sync-ms 50] [--write-ms 20] [--name-ms 20]
                                       [--fresh 3] [--kills 28] [--cycles 20] [--draxim PATH]
-                                      [--webapp] [--load N] [--resets 6]
+                                      [--webapp] [--load N] [--cpus 0-1] [--resets 6] [--bursts 3]
 
 Three parts, each on sessions of its own:
 
@@ -18,6 +18,12 @@ Three parts, each on sessions of its own:
   write lost: the age, at the kill, of the first write after the one
   recalled (0 when the last one was recalled); a recalled value that was
   never written is counted as bad.
+- bursts: a rig's first script (tests/common/drxburst.py: 36 settings, 19
+  over QVP and 17 over QVJ) on a fresh session right after SYrdy1, then
+  SIGKILL 1.5 s or 2 s after the last acknowledgement (the settings lost
+  at the next start), or SIGTERM 2 s after it (the stop's time, its
+  status, the settings lost at the next start); the syncs of the bank
+  journal tell when the burst's last record was durable.
 - resets: a session with labels; a whole-device factory reset asked for
   (3CTfmd, 1CTfar), then SIGTERM at once, 1 s or 2 s later: the time
   from SIGTERM to the end, the status, what it said, and whether the next
@@ -29,7 +35,9 @@ Three parts, each on sessions of its own:
 
 Prints each round and the medians; --draxim runs another build (an older
 tree's, to compare), --webapp the built web application in place of the
-stand-in, --load N beside N busy processes (a loaded machine)."""
+stand-in, --load N beside N busy processes (a loaded machine), --cpus LIST
+the whole run (the device, the slow disk, the busy processes) on those
+cores only (a small machine on a large one, leaving the others alone)."""
 
 import argparse
 import os
@@ -48,6 +56,7 @@ SOURCE_DIR = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..")
 sys.path.insert(0, os.path.join(SOURCE_DIR, "tests", "common"))
 sys.path.insert(0, os.path.join(SOURCE_DIR, "scripts"))
 
+import drxburst  # noqa: E402
 import drxrunning  # noqa: E402
 import drxslowdisk  # noqa: E402
 from drxports import free_port  # noqa: E402
@@ -95,11 +104,20 @@ class Bench:
         return Draxim(folder, self.home, ports, draxim=self.args.draxim)
 
     def descriptions(self, name):
-        """The description files of the session on the backing folder, by kind."""
+        """The description files of the session on the backing folder, by
+        kind, in place and staged (".new"), and the other sets left (".old",
+        ".erased-N")."""
         counts = {}
-        for kind in ("ENUM", "DIM", "INDEX"):
-            top = os.path.join(self.disk.backing, name, "QV_USER_INTERNAL", "SaveDimensionsFileBank", kind)
-            counts[kind] = sum(len([f for f in files if f.endswith(".json")]) for _, _, files in os.walk(top))
+        banks = os.path.join(self.disk.backing, name, "QV_USER_INTERNAL")
+        for folder, shown in (("SaveDimensionsFileBank", ""), ("SaveDimensionsFileBank.new", "staged ")):
+            for kind in ("ENUM", "DIM", "INDEX"):
+                top = os.path.join(banks, folder, kind)
+                found = sum(len([f for f in files if f.endswith(".json")]) for _, _, files in os.walk(top))
+                if found or not shown:
+                    counts[shown + kind] = found
+        left = sorted(n for n in os.listdir(banks) if re.search(r"^SaveDimensionsFileBank\.(old|erased-\d+)$", n))
+        if left:
+            counts["left"] = left
         return counts
 
     # ------------------------------------------------------------------ fresh
@@ -186,10 +204,54 @@ class Bench:
             rounds.append(age)
             print("kill %d at %.2f s: %d writes echoed, recalled %r, oldest lost %.3f s old" %
                   (number, kill_at, len(echoed), value, age), flush=True)
-        print("kills: oldest write lost %s; over 0.35 s: %d of %d; values never written: %d" %
-              (quantiles([a for a in ages if a == a]), len([a for a in ages if a > 0.35]), len(ages), bad),
+        print("kills: oldest write lost %s; over the stated 0.45 s: %d of %d; values never written: %d" %
+              (quantiles([a for a in ages if a == a]), len([a for a in ages if a > 0.45]), len(ages), bad),
               flush=True)
         return ages
+
+    # ----------------------------------------------------------------- bursts
+    def bursts(self):
+        kills = {1.5: [], 2.0: []}
+        stops, stop_lost, durable = [], [], []
+        for number in range(self.args.bursts):
+            for how, after in (("kill", 1.5), ("kill", 2.0), ("stop", 2.0)):
+                name = "burst%d-%s-%.1f" % (number, how, after)
+                folder = self.session(name)
+                device = self.start(folder)
+                drxburst.write(device.device)
+                acked = time.monotonic()
+                time.sleep(max(0.0, acked + after - time.monotonic()))
+                if how == "kill":
+                    device.process.kill()
+                    device.process.wait()
+                    device.kill()
+                    code, took, lines = None, 0.0, []
+                else:
+                    began = time.monotonic()
+                    code, lines = device.stop()
+                    took = time.monotonic() - began
+                # The last sync of the journal begun before the kill or the stop.
+                journal = [e[0] for e in self.disk.syncs(acked - 5, acked + after)
+                           if e[2] == "/%s/QV_USER_INTERNAL/SaveVarFileBank/.journal" % name]
+                if how == "stop":
+                    durable.append(journal[-1] + self.args.sync_ms / 1000.0 - acked if journal else float("nan"))
+                device = self.start(folder)
+                lost = drxburst.missing(device.device)
+                device.stop()
+                if how == "kill":
+                    kills[after].append(len(lost))
+                else:
+                    stops.append(took)
+                    stop_lost.append(len(lost))
+                print("burst %d, %s %.1f s after: %s%s lost %d of 36 %s" %
+                      (number, how, after, "stop %.3f s, status %s, %s; " % (took, code, lines) if how == "stop"
+                       else "", "journal durable %+.3f s; " % durable[-1] if how == "stop" else "", len(lost),
+                       lost[:4]), flush=True)
+        for after, lost in kills.items():
+            print("bursts: SIGKILL %.1f s after: lost %s" % (after, lost), flush=True)
+        print("bursts: SIGTERM 2 s after: stop %s; lost %s; last journal record durable %s after the last "
+              "acknowledgement" % (quantiles(stops), stop_lost, quantiles([d for d in durable if d == d])),
+              flush=True)
 
     # ----------------------------------------------------------------- resets
     def resets(self):
@@ -253,6 +315,15 @@ class Bench:
         return stops
 
 
+def cpu_list(text):
+    """The cores of a list such as "0-1,4"."""
+    cores = set()
+    for part in text.split(","):
+        first, _, last = part.partition("-")
+        cores.update(range(int(first), int(last or first) + 1))
+    return cores
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--sync-ms", type=int, default=50)
@@ -264,8 +335,12 @@ def main():
     parser.add_argument("--draxim", default=DRAXIM)
     parser.add_argument("--webapp", action="store_true")
     parser.add_argument("--load", type=int, default=0)
+    parser.add_argument("--cpus", default="")
     parser.add_argument("--resets", type=int, default=0)
+    parser.add_argument("--bursts", type=int, default=0)
     args = parser.parse_args()
+    if args.cpus:
+        os.sched_setaffinity(0, cpu_list(args.cpus))
     code = drxslowdisk.in_mount_namespace(__file__, sys.argv[1:], MARKER)
     if code is not None:
         return code
@@ -273,14 +348,16 @@ def main():
     if why:
         print("slow_rig: %s" % why, file=sys.stderr)
         return 1
-    print("slow disk: %d ms a sync, %d ms a write, %d ms a change of a name; %s; %s; %d busy processes; load %.1f" %
+    print("slow disk: %d ms a sync, %d ms a write, %d ms a change of a name; %s; %s; %d busy processes; cores %s; load %.1f" %
           (args.sync_ms, args.write_ms, args.name_ms, args.draxim, "web application" if args.webapp else "stand-in",
-           args.load, os.getloadavg()[0]), flush=True)
+           args.load, sorted(os.sched_getaffinity(0)), os.getloadavg()[0]), flush=True)
     busy = [subprocess.Popen([sys.executable, "-c", "while True: pass"]) for _ in range(args.load)]
     bench = Bench(args)
     try:
         fresh = [bench.fresh(n) for n in range(args.fresh)]
         print("fresh: echo to durable %s" % quantiles(fresh), flush=True)
+        if args.bursts:
+            bench.bursts()
         if args.kills:
             bench.kills()
         if args.resets:

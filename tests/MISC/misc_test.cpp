@@ -1,6 +1,7 @@
 #include "misc_test.h"
 
 #include "QT_TRACES/TRACES_Interface.h"
+#include "QT_UTILS/UTILS_Durability.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -10,8 +11,13 @@
 #include <QTest>
 #include <QThread>
 
+#include <condition_variable>
 #include <csignal>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace
 {
@@ -136,4 +142,67 @@ void MiscTest::EndProcessesOf(QString const &SessionPath)
         if (CmdLine.open(QIODevice::ReadOnly) && CmdLine.readAll().contains(SessionPath.toUtf8()))
             ::kill(static_cast<pid_t>(Id), SIGKILL);
     }
+}
+
+struct MiscTest::FAKE_SYNC::T_STATE
+{
+    std::mutex Lock;
+    std::condition_variable Released;
+    QList<T_CALL> Calls;
+    int Error = 0;
+    bool Held = false;
+};
+
+MiscTest::FAKE_SYNC::FAKE_SYNC(int Error, bool Held) : State(std::make_shared<T_STATE>())
+{
+    State->Error = Error;
+    State->Held = Held;
+    std::shared_ptr<T_STATE> const Kept = State;
+    UTILS_SetSyncCallForTests([Kept](int Fd, bool Whole) {
+        struct stat Status = {};
+        ::fstat(Fd, &Status);
+        std::unique_lock<std::mutex> Locker(Kept->Lock);
+        Kept->Calls.append({Whole, Status.st_dev});
+        Kept->Released.wait(Locker, [&Kept] { return !Kept->Held; });
+        return Kept->Error;
+    });
+}
+
+MiscTest::FAKE_SYNC::~FAKE_SYNC()
+{
+    Release();
+    UTILS_SetSyncCallForTests(nullptr);
+}
+
+QList<MiscTest::FAKE_SYNC::T_CALL> MiscTest::FAKE_SYNC::Calls() const
+{
+    std::lock_guard<std::mutex> Locker(State->Lock);
+    return State->Calls;
+}
+
+void MiscTest::FAKE_SYNC::Release()
+{
+    {
+        std::lock_guard<std::mutex> Locker(State->Lock);
+        State->Held = false;
+    }
+    State->Released.notify_all();
+}
+
+void MiscTest::VerifyRuleSyncs(FAKE_SYNC const &Sync, int Syncs)
+{
+    QList<FAKE_SYNC::T_CALL> const Calls = Sync.Calls();
+    int const Here = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    bool const EachFile = UTILS_SyncsEachFile(Here);
+    ::close(Here);
+    struct stat Status = {};
+    QVERIFY(::stat(".", &Status) == 0);
+    QVERIFY(!Calls.isEmpty());
+    for (FAKE_SYNC::T_CALL const &Call : Calls)
+    {
+        QCOMPARE(Call.WholeFileSystem, !EachFile);
+        QCOMPARE(Call.Device, Status.st_dev);
+    }
+    if (!EachFile)
+        QCOMPARE(Calls.size(), Syncs);
 }

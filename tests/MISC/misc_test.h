@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <memory>
+#include <sys/types.h>
 
 namespace MiscTest
 {
@@ -29,6 +31,32 @@ void WriteFile(QString const &Path, QByteArray const &Data);
 // Ends, by process id, what is left of processes started on a session folder
 // (a child caught between fork and exec when its parent stopped).
 void EndProcessesOf(QString const &SessionPath);
+
+// The durability rule's syncs (UTILS_Durability) answered by the test for
+// its lifetime: each is kept (a file system's sync or one file's, and the
+// device it was of), answered with Error, and held until Release when Held.
+struct FAKE_SYNC
+{
+    struct T_CALL
+    {
+        bool WholeFileSystem;
+        dev_t Device;
+    };
+    explicit FAKE_SYNC(int Error = 0, bool Held = false);
+    ~FAKE_SYNC();
+    FAKE_SYNC(FAKE_SYNC const &) = delete;
+    FAKE_SYNC &operator=(FAKE_SYNC const &) = delete;
+    QList<T_CALL> Calls() const;
+    void Release();
+
+private:
+    struct T_STATE;
+    std::shared_ptr<T_STATE> State;
+};
+// The syncs seen are those the rule makes of the current folder's data,
+// asked for Syncs times: one sync of its file system each time, or (a file
+// system that needs it) one of each file and folder.
+void VerifyRuleSyncs(FAKE_SYNC const &Sync, int Syncs);
 
 // Makes a fresh temporary folder the current folder for its lifetime.
 struct CURRENT_DIR

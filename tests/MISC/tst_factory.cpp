@@ -1,5 +1,6 @@
 // Factory reset manager in process: fake clock, worker-thread globals of the
-// test's own, an empty bank owner and fake "sync" tools first on PATH.
+// test's own, an empty bank owner and the durability rule's syncs answered
+// by the test.
 #include "drxtest.h"
 #include "misc_catalogue.h"
 #include "misc_test.h"
@@ -19,24 +20,15 @@
 #include <QSignalSpy>
 #include <QThread>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 namespace
 {
 QString const Source = QStringLiteral("MISC/MISC_FactoryResetManager");
 
-struct FAKE_SYNC
-{
-    QTemporaryDir Dir;
-    QByteArray OldPath = qgetenv("PATH");
-    explicit FAKE_SYNC(QByteArray const &Body)
-    {
-        MiscTest::WriteFile(Dir.filePath("sync"), "#!/bin/sh\n" + Body + "\n");
-        QFile::setPermissions(Dir.filePath("sync"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("PATH", Dir.path().toUtf8() + ":" + OldPath);
-    }
-    ~FAKE_SYNC() { qputenv("PATH", OldPath); }
-};
+using MiscTest::FAKE_SYNC;
 
 QBitArray Modules(std::initializer_list<int> Bits)
 {
@@ -172,7 +164,7 @@ private slots:
     // protected ones survive, then the selected folders go.
     void defaultReset()
     {
-        FAKE_SYNC Sync("exit 0");
+        FAKE_SYNC Sync;
         T_PICK const Plain = Pick(0, false);
         T_PICK const Protected = Pick(0, true);
         T_PICK const Other = Pick(1, false);
@@ -222,7 +214,7 @@ private slots:
 
     void emptySelectionFollowsTable()
     {
-        FAKE_SYNC Sync("exit 0");
+        FAKE_SYNC Sync;
         M->ResetRequest(false, false, false, Modules({8}));
         M->ResetRequestDone();
         QCOMPARE(int(M->GetCurrentProgress()), 0);
@@ -233,7 +225,7 @@ private slots:
     // OUT_OF_THE_BOX: every folder goes; the banks never confirm their erasure.
     void fullResetAndFailures()
     {
-        FAKE_SYNC Sync("exit 3");
+        FAKE_SYNC Sync(EIO);
         for (QString const Folder : {"QV_TRACES/x", "QV_USER_LIB/Frame/a", "QV_USER_LIB/LutLibrary/b",
                                      "QV_USER_INTERNAL/WebApp/c", "QV_USER_LIB/CONFIG_BANK/d"})
             MiscTest::WriteFile(Folder + "/f.txt", "data");
@@ -279,11 +271,15 @@ private slots:
         QVERIFY(Log.open(QIODevice::ReadOnly));
         QStringList const Lines = QString::fromUtf8(Log.readAll()).split('\n', Qt::SkipEmptyParts);
         Log.close();
+        // Both syncs (the session's data, then the folders of what went)
+        // by the rule, each failing.
+        MiscTest::VerifyRuleSyncs(Sync, 2);
+        QString const SyncFailed = "sync did not end normally: " + QString::fromLocal8Bit(std::strerror(EIO));
         QStringList const Expected{"ResetRequestDone|Bank FILE_BANK was not erased",
                                    "ResetRequestDone|Bank FILE_PREF_BANK was not erased",
-                                   "ResetRequestDone|sync did not end normally",
+                                   "ResetRequestDone|" + SyncFailed,
                                    "ResetRequestDone|Folder QV_USER_LIB/Frame/ lies outside the session folder",
-                                   "ResetRequestDone|sync did not end normally"};
+                                   "ResetRequestDone|" + SyncFailed};
         QCOMPARE(Lines.size(), Expected.size());
         for (int i = 0; i < Expected.size(); ++i)
             QVERIFY2(MiscTest::IsLine(Lines.at(i), Source, Expected.at(i).section('|', 0, 0),
@@ -301,7 +297,7 @@ private slots:
     // OUT_OF_MY_BOX: the commanded preferences are stored first.
     void keepUserPreferences()
     {
-        FAKE_SYNC Sync("exit 0");
+        FAKE_SYNC Sync;
         QByteArray const Ip("\x0a\x01\x02\x03", 4);
         xPREF_USER_CMD_LAN_V4_DEVICE_IP_Desc->SetByteArray({"INIT"}, Ip, {});
         xPREF_USER_CMD_PE_TRANSITION_FLAGS_FORCE_CROSS_Desc->SetBool({"INIT"}, true, {});

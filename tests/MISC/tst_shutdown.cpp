@@ -1,11 +1,10 @@
 // Shutdown manager: requests, temperature alarm, and the sequence driven with
-// a fake clock and fake "sync" tools first on PATH.
+// a fake clock and the durability rule's syncs answered by the test.
 #include "drxtest.h"
 #include "misc_catalogue.h"
 #include "misc_test.h"
 
 #include "MISC/MISC_ShutdownManager.h"
-#include "QT_UTILS/UTILS_QvProcess.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsByteArray.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
@@ -16,6 +15,8 @@
 
 #include <QSignalSpy>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 namespace
@@ -34,19 +35,7 @@ int Progress()
     return MiscTest::Get(xSHUTDOWN_PROGRESS_Desc).toInt();
 }
 
-// A folder first on PATH with a "sync" that ends with the given code.
-struct FAKE_SYNC
-{
-    QTemporaryDir Dir;
-    QByteArray OldPath = qgetenv("PATH");
-    explicit FAKE_SYNC(QByteArray const &Body)
-    {
-        MiscTest::WriteFile(Dir.filePath("sync"), "#!/bin/sh\n" + Body + "\n");
-        QFile::setPermissions(Dir.filePath("sync"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("PATH", Dir.path().toUtf8() + ":" + OldPath);
-    }
-    ~FAKE_SYNC() { qputenv("PATH", OldPath); }
-};
+using MiscTest::FAKE_SYNC;
 }
 
 class TestShutdownManager : public QObject
@@ -186,7 +175,7 @@ private slots:
         QFETCH(int, request);
         QFETCH(int, status);
         QFETCH(int, aux);
-        FAKE_SYNC Sync("exit 0");
+        FAKE_SYNC Sync;
         if (request != 0)
             MiscTest::Set(xSHUTDOWN_REQUEST_Desc, request, 0, Client);
         Drain();
@@ -220,6 +209,7 @@ private slots:
         QCOMPARE(Lines, QStringList());
         QCOMPARE(M->GetStep(), 5);
         QCOMPARE(Progress(), 50);
+        MiscTest::VerifyRuleSyncs(Sync, 1);
         QCOMPARE(MiscTest::Get(nSHUTDOWN_AUX_REQUEST_Desc).toInt(), aux);
         // The auxiliary side answers with the request.
         M->ShutdownRequestProcess();
@@ -239,7 +229,7 @@ private slots:
 
     void auxTimeout()
     {
-        FAKE_SYNC Sync("exit 0");
+        FAKE_SYNC Sync;
         M->SetShutdownRequest(true);
         MiscTest::Set(nSHUTDOWN_AUX_STATUS_Desc, 3, 0, {"COM INTERN"});
         DriveTo(1);
@@ -261,32 +251,40 @@ private slots:
                                  "Timeout for Aux shutdown, go to standby."));
     }
 
+    // A sync that fails, one that does not end within the limit, and one
+    // asked for while that one still has not ended: each said, the
+    // shutdown goes on.
     void syncFailures_data()
     {
-        QTest::addColumn<QByteArray>("sync");
-        QTest::addColumn<bool>("busy");
-        QTest::newRow("failing sync") << QByteArray("exit 1") << false;
-        QTest::newRow("busy runner") << QByteArray("exit 0") << true;
+        QTest::addColumn<int>("error");
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<QStringList>("said");
+        QTest::newRow("failing sync") << EIO << false
+                                      << QStringList{"The sync failed: " + QString::fromLocal8Bit(std::strerror(EIO))};
+        QTest::newRow("sync not ending") << 0 << true << QStringList{"The sync did not end within 20 ms"};
+        QTest::newRow("earlier sync not ended") << 0 << true << QStringList{"The sync asked for before has not ended"};
     }
     void syncFailures()
     {
-        QFETCH(QByteArray, sync);
-        QFETCH(bool, busy);
-        FAKE_SYNC Sync(sync);
+        QFETCH(int, error);
+        QFETCH(bool, held);
+        QFETCH(QStringList, said);
+        FAKE_SYNC Sync(error, held);
+        M->SetSyncLimitMs(20);
+        if (QByteArray(QTest::currentDataTag()) == "earlier sync not ended")
+            MiscTest::Errors([&] { QVERIFY(!M->SyncFileSystem()); });
         M->SetShutdownRequest(true);
         DriveTo(1);
         Now = 6000;
         DriveTo(4);
-        if (busy)
-            M->GetProcessRunner()->ShellProcessStartDetached("sleep", {"30"});
         QStringList const Lines = MiscTest::Errors([&] { M->ShutdownRequestProcess(); });
-        if (busy)
-            M->GetProcessRunner()->ShellProcessKill();
         QCOMPARE(M->GetStep(), 5);
-        QVERIFY(!Lines.isEmpty());
+        QCOMPARE(Lines.size(), 2);
+        QVERIFY2(MiscTest::IsLine(Lines.first(), Source, "SyncFileSystem", said.first()), qPrintable(Lines.join('\n')));
         QVERIFY2(MiscTest::IsLine(Lines.last(), Source, "ShutdownRequestProcess",
                                   "Failed to sync file system before shutting down the device"),
                  qPrintable(Lines.join('\n')));
+        MiscTest::VerifyRuleSyncs(Sync, 1);
     }
 
     // Listeners are cut at step 4, but for the kept variables (and, in update
@@ -300,7 +298,7 @@ private slots:
     void listenersCut()
     {
         QFETCH(bool, update);
-        FAKE_SYNC Sync("exit 0");
+        FAKE_SYNC Sync;
         QList<CLASS_VARS *> const Kept{xSHUTDOWN_PROGRESS_Desc, nSHUTDOWN_AUX_REQUEST_Desc, nSHUTDOWN_AUX_STATUS_Desc};
         QList<CLASS_VARS *> const Updater{xUPDATER_EXEC_START_Desc,
                                           xUPDATER_EXEC_STATUS_Desc,

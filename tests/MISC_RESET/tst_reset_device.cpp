@@ -223,21 +223,17 @@ private slots:
         }
 
         // Third start on factory values, with seeded counters; then a reset that
-        // keeps the commanded preferences, with a failing "sync" and the user
-        // library reached through a link to the outside.
+        // keeps the commanded preferences, with the user library reached
+        // through a link to the outside. (Its syncs are the session's, by the
+        // durability rule: one that fails is the MISC tests' case.)
         QTemporaryDir Outside;
         DrxTest::WriteFile(Outside.filePath("Frame/keep.txt"), "outside");
-        QTemporaryDir Tools;
-        DrxTest::WriteFile(Tools.filePath("sync"), "#!/bin/sh\nexit 1\n");
-        QFile::setPermissions(Tools.filePath("sync"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         {
             Seed(S, CounterFile(1000, 10, 10), CounterFile(999, 5, 3));
             QDir(S.FilePath("QV_USER_LIB")).removeRecursively();
             QVERIFY(QFile::link(Outside.path(), S.FilePath("QV_USER_LIB")));
-            QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
-            Env.insert("PATH", Tools.path() + ":" + Env.value("PATH"));
             DrxTest::Device D;
-            QVERIFY(D.Start(S, Env));
+            QVERIFY(D.Start(S));
             QVERIFY(D.WaitReady());
             COUNTED(S, D, "DeviceCounterCurrent.ini", 1000, 10, 11);
             COUNTED(S, D, "DeviceCounterCurrentBackup.ini", 1000, 10, 11);
@@ -269,7 +265,7 @@ private slots:
             QString const Errors = S.ErrorTrace();
             QRegularExpression const Sync("MISC/MISC_FactoryResetManager ResetRequestDone\\(\\) Line \\d+ sync did not "
                                           "end normally");
-            QCOMPARE(Errors.count(Sync), 2);
+            QCOMPARE(Errors.count(Sync), 0);
             QVERIFY2(
                 Errors.contains(QRegularExpression("MISC/MISC_FactoryResetManager ResetRequestDone\\(\\) Line \\d+ "
                                                    "Folder QV_USER_LIB/Frame/ lies outside the session folder")),

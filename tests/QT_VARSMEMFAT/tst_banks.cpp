@@ -17,6 +17,7 @@
 
 #include "QT_VARSMEMFAT/FILE/VARSMEMFAT_BankFiles.h"
 #include "QT_VARSMEMFAT/FILE/VARSMEMFAT_ClassDescriptionForms.h"
+#include "QT_VARSMEMFAT/FILE/VARSMEMFAT_StoreOps.h"
 
 #include <sys/time.h>
 
@@ -152,7 +153,141 @@ class TestBanks : public QObject
         WriteFile(Bad.Path, Bad.Bytes);
     }
 
+    // The bank data of vName = Text, as a run stores it (the run's file
+    // then removed: the caller puts what it wants in the folder).
+    QByteArray NameData(QString const &Text)
+    {
+        {
+            Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+            auto *Name = R.Add(MakeString(11, "vName", nullptr, 3));
+            R.Start();
+            Name->LinearSetString(Src, Text, 0);
+            R.Fat->FlushAndStopBanks();
+        }
+        QString const Folder = P.Var() + "/vName__11";
+        QStringList const Files = JsonFiles(Folder);
+        if (Files.size() != 1)
+            return QByteArray();
+        QByteArray const Data = ReadFile(Folder + "/" + Files.first());
+        QFile::remove(Folder + "/" + Files.first());
+        return Data;
+    }
+
+    // The main bank's journal made to hold a record of vName's file for
+    // each of Contents, in order: its bytes, and where each record ends.
+    QByteArray WriteJournal(QList<QByteArray> const &Contents, QList<int> *Ends = nullptr)
+    {
+        QFile::remove(P.Var() + "/.journal");
+        BankFile::T_HELD const Held(QFile::encodeName(P.Var()));
+        BankFile::T_JOURNAL Journal(&Held, ".journal");
+        for (QByteArray const &Data : Contents)
+        {
+            std::vector<BankFile::T_COMMIT> Files;
+            Files.emplace_back(&Held, "vName__11", QFile::encodeName(BankFileName(Data)), Data);
+            if (Journal.Append(BankFile::EncodeJournalRecord(Files), nullptr) != 0)
+                return QByteArray();
+            if (Ends != nullptr)
+                Ends->append(int(Journal.Size()));
+        }
+        return ReadFile(P.Var() + "/.journal");
+    }
+
+    // vName as a start reads it.
+    QString NameAtStart()
+    {
+        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        auto *Name = R.Add(MakeString(11, "vName", nullptr, 3));
+        R.Start();
+        return Name->LinearGetString(Src, 0);
+    }
+
 private slots:
+    // A journal whose last record was cut short at any byte, or whose last
+    // record's checksum or content is wrong (a run killed while it wrote
+    // it): the start reads the records before it, says nothing, and takes
+    // the journal away.
+    void journalCutAtItsEnd()
+    {
+        QByteArray const First = NameData("first");
+        QByteArray const Second = NameData("second");
+        QVERIFY(!First.isEmpty() && !Second.isEmpty());
+        QList<int> Ends;
+        QByteArray const Whole = WriteJournal({First, Second}, &Ends);
+        QCOMPARE(Ends.size(), 2);
+        QCOMPARE(Whole.size(), Ends.last());
+        QList<QPair<QString, QByteArray>> Cases;
+        for (int Cut = Ends.first(); Cut < Ends.last(); ++Cut)
+            Cases.append({"cut at " + QString::number(Cut), Whole.left(Cut)});
+        for (int const At : {Ends.first() + 8, Ends.first() + 16, Ends.last() - 1})
+        {
+            QByteArray Damaged = Whole;
+            Damaged[At] = char(Damaged.at(At) ^ 0x40);
+            Cases.append({"byte " + QString::number(At) + " changed", Damaged});
+        }
+        TakeErrors();
+        for (auto const &Case : Cases)
+        {
+            WriteFile(P.Var() + "/.journal", Case.second);
+            QCOMPARE(NameAtStart(), QString("first"));
+            QVERIFY2(TakeErrors().isEmpty(), qPrintable(Case.first));
+            QVERIFY2(!QFileInfo::exists(P.Var() + "/.journal"), qPrintable(Case.first));
+            QFile::remove(P.Var() + "/vName__11/" + BankFileName(First));
+        }
+        WriteFile(P.Var() + "/.journal", Whole);
+        QCOMPARE(NameAtStart(), QString("second"));
+        QCOMPARE(TakeErrors(), QString());
+    }
+
+    // A record damaged with whole records after it is not the end of a run:
+    // said, the journal kept beside the bank, the records before it read.
+    void journalDamagedBeforeWholeRecords()
+    {
+        QByteArray const Stored = NameData("stored");
+        QByteArray const First = NameData("first");
+        QByteArray const Second = NameData("second");
+        WriteFile(P.Var() + "/vName__11/" + BankFileName(Stored), Stored);
+        SetFolderAge(P.Var() + "/vName__11/" + BankFileName(Stored), 3600);
+        QList<int> Ends;
+        QByteArray Journal = WriteJournal({First, Second}, &Ends);
+        Journal[Ends.first() - 1] = char(Journal.at(Ends.first() - 1) ^ 0x40);
+        WriteFile(P.Var() + "/.journal", Journal);
+        TakeErrors();
+        QCOMPARE(NameAtStart(), QString("stored"));
+        QString const Trace = TakeErrors();
+        QVERIFY2(Trace.contains("The journal " + P.Var() +
+                                "/.journal of FILE bank FILE_BANK is damaged at byte 0: "
+                                "the records after it are left out (kept as " +
+                                P.Var() + "/.journal.damaged)"),
+                 qPrintable(Trace));
+        QCOMPARE(ReadFile(P.Var() + "/.journal.damaged"), Journal);
+        QVERIFY(!QFileInfo::exists(P.Var() + "/.journal"));
+    }
+
+    // A journal's record never takes a setting back: a file written in its
+    // folder after the journal's last record (an older program run on the
+    // session after a kill) stays; an older file is replaced.
+    void journalNeverTakesASettingBack_data()
+    {
+        QTest::addColumn<bool>("journalNewer");
+        QTest::newRow("file newer") << false;
+        QTest::newRow("journal newer") << true;
+    }
+    void journalNeverTakesASettingBack()
+    {
+        QFETCH(bool, journalNewer);
+        QByteArray const FromJournal = NameData("from the journal");
+        QByteArray const InFile = NameData("in the file");
+        WriteJournal({FromJournal});
+        QString const File = P.Var() + "/vName__11/" + BankFileName(InFile);
+        WriteFile(File, InFile);
+        SetFolderAge(journalNewer ? File : P.Var() + "/.journal", 3600);
+        TakeErrors();
+        QCOMPARE(NameAtStart(), QString(journalNewer ? "from the journal" : "in the file"));
+        QCOMPARE(TakeErrors(), QString());
+        QVERIFY(!QFileInfo::exists(P.Var() + "/.journal"));
+        QCOMPARE(NameAtStart(), QString(journalNewer ? "from the journal" : "in the file"));
+    }
+
     void initTestCase() { DrxTest::StartTracesInPlace(); }
     void init()
     {
@@ -608,6 +743,9 @@ private slots:
         QVERIFY(QJsonDocument(Json).toJson().contains("3"));
     }
 
+    // A slow level waits for quiet, but a second at most after the first
+    // request since it was stored: a crash never loses an acknowledged value
+    // older than that, however long the changes go on.
     void slowLevelWaitsForQuiet()
     {
         Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
@@ -616,21 +754,30 @@ private slots:
         auto *Slow = R.Add(MakeUnsigned(10, "vSlow", nullptr, 6));
         R.Start();
         Slow->LinearSetVarUnsigned(Src, 1, 0);
-        Clock.Advance(1500);
+        R.Pass();
+        Clock.Advance(500);
         R.Pass();
         Slow->LinearSetVarUnsigned(Src, 2, 0);
-        // Behind the request: its wait for quiet starts again.
+        // Behind the request: its wait for quiet starts again, within the
+        // second since the first.
         R.Pass();
-        Clock.Advance(1900);
+        Clock.Advance(400);
         R.Pass();
-        // Two seconds of quiet after the last change have not passed yet.
         QVERIFY(JsonFiles(P.Var() + "/vSlow__10").isEmpty());
         QVERIFY(Slow->GetMemInfo()->IsBeingSaved());
         Clock.Advance(200);
         R.Pass();
-        QVERIFY(!Slow->GetMemInfo()->IsBeingSaved());
-        QCOMPARE(JsonFiles(P.Var() + "/vSlow__10").size(), 1);
+        QTRY_VERIFY(!Slow->GetMemInfo()->IsBeingSaved());
+        QTRY_COMPARE(StoredUnsigned(P.Var() + "/vSlow__10"), qint64(2));
+        // A change after the store waits again: a second from it.
+        Slow->LinearSetVarUnsigned(Src, 3, 0);
+        R.Pass();
+        Clock.Advance(900);
+        R.Pass();
         QCOMPARE(StoredUnsigned(P.Var() + "/vSlow__10"), qint64(2));
+        Clock.Advance(200);
+        R.Pass();
+        QTRY_COMPARE(StoredUnsigned(P.Var() + "/vSlow__10"), qint64(3));
     }
 
     void throttledSavesKeepLastValue()
@@ -690,9 +837,13 @@ private slots:
         Gain->LinearSetVarUnsigned(Src, 6, 0);
         QTest::qWait(400);
         QVERIFY(Gain->GetMemInfo()->IsBeingSaved());
+        // Its batch is in the journal, kept while its file cannot be made
+        // (a start after a kill would read it).
+        QVERIFY(QFileInfo(P.Var() + "/.journal").size() > 0);
         QVERIFY(QFile::remove(Folder));
         QTRY_VERIFY_WITH_TIMEOUT(!Gain->GetMemInfo()->IsBeingSaved(), 20000);
         QCOMPARE(JsonFiles(Folder).size(), 1);
+        QTRY_COMPARE(QFileInfo(P.Var() + "/.journal").size(), qint64(0));
         // Said once for every attempt that failed, and once when it is stored.
         QString const Trace = TakeErrors();
         QCOMPARE(Trace.count("cannot store settings in " + P.Var() + ": Not a directory"), 1);

@@ -40,7 +40,8 @@ class SlowDisk:
     sync (fsync, fdatasync, a folder's fsync) waits sync_ms, each write
     write_ms, each change of a name name_ms; with `hold` (a file outside
     the mount) a sync under `hold_under` waits for as long as that file
-    exists (with `hold_what` "files" or "folders", only theirs). Every
+    exists (with `hold_what` "files" or "folders", only theirs; a
+    `hold_under` ending with "$" is that path alone). Every
     delayed operation is logged, timed on the monotonic clock
     (time.monotonic)."""
 

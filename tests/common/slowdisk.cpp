@@ -11,7 +11,8 @@
 // and with --log appends one line per delayed operation to FILE (outside the
 // mount): "<CLOCK_MONOTONIC seconds> <sync|write|name> <path>", written when
 // the operation starts. With --hold, a sync (of a path under PATH, a path
-// in the mount starting with "/", when given) waits for as long as FILE
+// in the mount starting with "/", when given; that path alone when it ends
+// with "$") waits for as long as FILE
 // (outside the mount) exists: a disk that stops answering, for as long as a
 // test wants; --hold-what holds the syncs of files only, or of folders only.
 // It ends when the mount is unmounted, or on SIGTERM or SIGINT.
@@ -257,7 +258,11 @@ int Release(char const *, fuse_file_info *Info)
 // held path waits.
 void Hold(char const *Path, bool Folder)
 {
-    if (HoldFile.empty() || std::string(Path).compare(0, HoldUnder.size(), HoldUnder) != 0)
+    // "PATH$": that path only.
+    bool const Exact = !HoldUnder.empty() && HoldUnder.back() == '$';
+    std::string const Under = Exact ? HoldUnder.substr(0, HoldUnder.size() - 1) : HoldUnder;
+    if (HoldFile.empty() ||
+        (Exact ? std::string(Path) != Under : std::string(Path).compare(0, Under.size(), Under) != 0))
         return;
     if (HoldWhat == (Folder ? "files" : "folders"))
         return;

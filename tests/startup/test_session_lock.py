@@ -1,14 +1,20 @@
 """One device a session folder, whatever becomes of its lock file, against
-the real draxim: while a device runs, its `draxim.lock` removed, or
-replaced by another file renamed over it, and a second device started on
-the folder. The second is refused (255, "<folder> is in use by process
-<pid>") and the first keeps every write; the lock file comes back locked
-by the first device (F_GETLK, as the launcher reads it) with its process
-id in it.
+the real draxim:
+
+- While a device runs, its `draxim.lock` removed, or replaced by another
+  file renamed over it, and a second device started on the folder. The
+  second is refused (255, "<folder> is in use by process <pid>") and the
+  first keeps every write; the lock file comes back locked by the first
+  device (F_GETLK, as the launcher reads it) with its process id in it (a
+  removed one is put back by the refused start).
+- A running session's folder removed (rm -rf) or moved to another file
+  system (mv): either ends on its first try, the device making nothing in
+  the folder meanwhile.
 """
 
 import fcntl
 import os
+import re
 import shutil
 import signal
 import struct
@@ -144,6 +150,79 @@ class SessionLock(unittest.TestCase):
         _, err = again.communicate(timeout=TIMEOUT)
         self.assertEqual((again.returncode, err), (0, b""))
 
+    def running_session(self):
+        """A device on the folder whose banks hold a few settings, once it
+        has nothing left to write (its journal folded, its descriptions in
+        place): a removal meets only what it keeps making of itself."""
+        process, ports = self.start()
+        device = self.device(process, ports)
+        for n in range(4):
+            device.qvp_ask('%d,"to be removed"INlab' % n, "INlab%d," % n)
+        device.close()
+        banks = os.path.join(self.folder, "QV_USER_INTERNAL")
+        journal = os.path.join(banks, "SaveVarFileBank", ".journal")
+        end = time.monotonic() + TIMEOUT
+        while ((os.path.exists(journal) and os.path.getsize(journal) > 0) or
+               not os.path.isdir(os.path.join(banks, "SaveDimensionsFileBank")) or
+               any(re.search(r"\.(new|old|erased-\d+)$", name) for name in os.listdir(banks))):
+            self.assertLess(time.monotonic(), end, "the device never ends its writes: %s" % os.listdir(banks))
+            time.sleep(0.02)
+        return process
+
+    def other_file_system(self):
+        """A folder on another file system than the session's, or None."""
+        for root in ("/dev/shm", os.path.expanduser("~")):
+            if os.path.isdir(root) and os.access(root, os.W_OK) and os.stat(root).st_dev != os.stat(self.base).st_dev:
+                folder = tempfile.mkdtemp(prefix="lock-moved-", dir=root)
+                self.addCleanup(shutil.rmtree, folder, True)
+                return folder
+        return None
+
+    def test_running_session_removed_or_moved(self):
+        elsewhere = self.other_file_system()
+        cases = [("rm", lambda: ["rm", "-rf", self.folder])]
+        if elsewhere is not None:
+            cases.append(("mv", lambda: ["mv", self.folder, os.path.join(elsewhere, "moved")]))
+        for name, command in cases:
+            with self.subTest(name):
+                if not os.path.isdir(self.folder):
+                    os.mkdir(self.folder, 0o700)
+                    put_idle_web_server(self.folder)
+                process = self.running_session()
+                # First, its lock file alone: the device does not make it
+                # again, so the whole folder's removal that follows ends.
+                os.unlink(self.lock)
+                done = subprocess.run(command(), capture_output=True, stdin=subprocess.DEVNULL, timeout=TIMEOUT)
+                self.assertEqual((done.returncode, done.stderr), (0, b""))
+                self.assertFalse(os.path.exists(self.folder))
+                self.assert_stop_after_removal(process)
+                self.assertFalse(os.path.exists(self.folder))
+                if name == "mv":
+                    moved = os.path.join(elsewhere, "moved")
+                    self.assertFalse(os.path.exists(os.path.join(moved, "draxim.lock")))
+                    self.assertTrue(os.path.isdir(os.path.join(moved, "QV_USER_INTERNAL")))
+
+    def test_running_session_removed_at_once(self):
+        # rm -rf as a person types it, the lock file among the rest.
+        process = self.running_session()
+        done = subprocess.run(["rm", "-rf", self.folder], capture_output=True, stdin=subprocess.DEVNULL,
+                              timeout=TIMEOUT)
+        self.assertEqual((done.returncode, done.stderr), (0, b""))
+        self.assertFalse(os.path.exists(self.folder))
+        self.assert_stop_after_removal(process)
+
+    def assert_stop_after_removal(self, process):
+        """The stop of a device whose folder was removed: what it says is
+        only of its stores (a setting stored while the folder went, one that
+        could not be), 4 when one could not be stored, else 0."""
+        process.send_signal(signal.SIGTERM)
+        _, err = process.communicate(timeout=TIMEOUT)
+        lines = err.decode("utf-8", "replace").splitlines()
+        said = re.compile(r"^draxim: (cannot store settings in|settings stored again in|"
+                          r"\d+ settings? could not be stored in) ")
+        self.assertEqual([line for line in lines if not said.match(line)], [], lines)
+        lost = [line for line in lines if re.match(r"^draxim: \d+ settings? could not be stored in ", line)]
+        self.assertEqual(process.returncode, 4 if lost else 0, lines)
 
 if __name__ == "__main__":
     unittest.main()

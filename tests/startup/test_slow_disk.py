@@ -14,8 +14,9 @@ counted, not timed.
 - A stop that waits for the disk (its syncs held) says so on the standard
   error, with how many settings and where; a second signal ends it at once
   with 4 and their count; what was stored before stays. A setting whose
-  file is in place, only its folder's sync waiting, is said as one that
-  may not be stored, not counted as lost.
+  record is written whole, only its sync waiting, is said as one that may
+  not be stored, not counted as lost (the process's end does not take it:
+  the next start reads it).
 - Of a stop the device began itself (a shutdown request) that waits for
   the disk, the first signal is told the stop waits and ends nothing: every
   setting is stored once the disk answers.
@@ -23,7 +24,27 @@ counted, not timed.
   in part or not at all: the labels (indexed arrays) and the start-up
   screen mode written at each run are read back at every start.
 - A device killed while an input label is written every 30 ms: the next
-  start reads the label the disk holds, one that was written.
+  start reads the label the disk holds, one that was written, and loses no
+  write older than the stated bound.
+- A session killed while a setting is only in its bank's journal, copied
+  whole (hidden files too): the copy's first start reads the setting and
+  leaves it in its bank file.
+- A rig's first script on a fresh session (36 settings, over QVP and QVJ,
+  right after SYrdy1): stopped 2 s after its last acknowledgement, the stop
+  ends after a few of the disk's waits with 0, not after one for each
+  setting; killed 2 s after, nothing is lost. Every setting is read at the
+  next start.
+
+- A whole-device factory reset cut by a second signal says what the next
+  start finds, and ends with 4: "not done" when the disk held the batch
+  before the reset's erase (the next start reads the settings as they
+  were), its settings reset when the disk held only the sync after the
+  erase's renames (the next start reads the factory values); cut 0.3 s
+  after the first SIGTERM on the slow disk, whatever it says holds at the
+  next start.
+
+Syncs under way together cost the disk one wait: they are counted as the
+waves they make (a sync begun while another waits belongs to its wave).
 """
 
 import os
@@ -40,6 +61,7 @@ SOURCE_DIR = os.environ.get("DRX_SOURCE_DIR", os.path.abspath(os.path.join(os.pa
 sys.path.insert(0, os.path.join(SOURCE_DIR, "tests", "common"))
 sys.path.insert(0, os.path.join(SOURCE_DIR, "scripts"))
 
+import drxburst  # noqa: E402
 import drxslowdisk  # noqa: E402
 from drxports import free_port  # noqa: E402
 from drxrunning import Draxim, holds, label_stored, missing_tool, wait_stored  # noqa: E402
@@ -48,19 +70,48 @@ from drxsession import PORT_KEYS, put_idle_web_server, temp_root, write_settings
 MARKER = "DRX_SLOW_DISK_NS"
 BANKS = "/session/QV_USER_INTERNAL/"
 LABEL_FILE = r"/session/QV_USER_INTERNAL/SaveVarFileBank/xDEV_LABEL__\d+/\d+\.json$"
-# The syncs a setting may wait for: its own file's, and a description's
-# file and folder already on their way.
+SYNC_MS = 50
+# The waves of syncs a setting may wait for: its batch's, and a piece of
+# the descriptions already on its way (its files', its folders').
 FEW_SYNCS = 6
+# The bound on the oldest write a kill loses, as the README states it.
+KILL_BOUND = 0.45
 STOPPING = re.compile(r"^draxim: stopping: waiting for the disk to store (\d+) settings? in (.+)/SaveVarFileBank "
                       r"\(a second signal ends now without them\)$")
 CUT_SHORT = re.compile(r"^draxim: (\d+) settings? could not be stored in (.+): the stop was ended by a second signal$")
+RESET_NOT_DONE = "draxim: the factory reset was not done: the stop was ended by a second signal"
+RESET_SETTINGS_DONE = ("draxim: the factory reset was cut short: its settings are reset, some of the files it removes "
+                       "may be left (the stop was ended by a second signal)")
+# Some of the reset's settings in place, others not (a batch of one bank's
+# values stored, not the other's).
+RESET_PARTLY = ("draxim: the factory reset was cut short: some of its settings are reset, the others are as they "
+                "were (the stop was ended by a second signal)")
+RESET_LINE = re.compile(r"^draxim: the factory reset ")
+FACTORY_LABEL = '"CASTREL"'
 IN_PLACE = re.compile(r"^draxim: (\d+) settings? may not be stored in (.+): the disk had not confirmed (?:it|them) "
                       r"\(the stop was ended by a second signal\)$")
 
 
+def waves(syncs):
+    """How many of the disk's waits the syncs cost: a sync begun while
+    another of its wave still waits goes with it."""
+    count, until = 0, None
+    for stamp, _, _ in sorted(syncs):
+        if until is None or stamp >= until:
+            count += 1
+            until = stamp + SYNC_MS / 1000.0
+    return count
+
+
 def input_label_stored(session, text):
-    """Whether the input labels' file under its name (its CRC) holds `text`."""
+    """Whether the input labels' file under its name (its CRC), or a record
+    of the bank's journal, holds `text`."""
     bank = os.path.join(session, "QV_USER_INTERNAL", "SaveVarFileBank")
+    journal = os.path.join(bank, ".journal")
+    if os.path.exists(journal):
+        with open(journal, "rb") as f:
+            if holds(f.read(), text):
+                return True
     for name in os.listdir(bank):
         if name.startswith("xIN_LABEL__"):
             for file in os.listdir(os.path.join(bank, name)):
@@ -124,7 +175,7 @@ class SlowDisk(unittest.TestCase):
         named = self.disk.first_name(LABEL_FILE, echoed)
         self.assertIsNotNone(named)
         syncs = self.disk.syncs(echoed, named, BANKS)
-        self.assertLessEqual(len(syncs), FEW_SYNCS, syncs[:FEW_SYNCS + 2])
+        self.assertLessEqual(waves(syncs), FEW_SYNCS, syncs)
         device.signal(signal.SIGTERM)
         code, lines = device.end()
         self.assertEqual(code, 0, lines)
@@ -139,20 +190,49 @@ class SlowDisk(unittest.TestCase):
         code, lines = device.end()
         self.assertEqual(code, 0, lines)
         syncs = self.disk.syncs(stopped, under=BANKS)
-        self.assertLessEqual(len(syncs), FEW_SYNCS, syncs[:FEW_SYNCS + 2])
+        self.assertLessEqual(waves(syncs), FEW_SYNCS, syncs)
         self.assertTrue(label_stored(self.backing, "stopped at once"))
         self.assert_label_at_next_start("stopped at once")
 
+    def journal(self):
+        """What the main bank's journal holds (read beside the slow disk)."""
+        try:
+            with open(os.path.join(self.backing, "QV_USER_INTERNAL", "SaveVarFileBank", ".journal"), "rb") as f:
+                return f.read()
+        except FileNotFoundError:
+            return b""
+
+    def journal_holds(self, text):
+        """Until the main bank's journal holds `text`: its record is written,
+        whether or not its sync answered."""
+        end = time.monotonic() + 60
+        while not holds(self.journal(), text):
+            self.assertLess(time.monotonic(), end, "no record of %r" % text)
+            time.sleep(0.02)
+
+    def wait_folded(self):
+        """Until the main bank's journal is empty: what it held is in the
+        settings' files, their folders synced."""
+        end = time.monotonic() + 60
+        while self.journal():
+            self.assertLess(time.monotonic(), end, "the journal is never folded")
+            time.sleep(0.02)
+
     def holding_disk(self, label):
         """A device whose label "stored before" is on disk, then `label`
-        written while the disk answers none of the settings' syncs."""
+        written while the disk answers none of the settings' syncs (its
+        record written, its sync waiting), then input label 1 (its batch
+        not begun)."""
         self.mount(hold=self.hold, hold_under=BANKS + "SaveVarFileBank/")
         device = self.start()
         device.label("stored before")
         self.wait_on_disk("stored before")
+        self.wait_folded()
         with open(self.hold, "w"):
             pass
         device.label(label)
+        self.journal_holds(label)
+        device.device.qvp_ask('0,"written after"INlab', "INlab0,")
         return device
 
     def test_short_runs_keep_arrays(self):
@@ -183,26 +263,183 @@ class SlowDisk(unittest.TestCase):
         device.signal(signal.SIGTERM)
         self.assertEqual(device.end()[0], 0)
         rng = random.Random(3)
-        written = ["before the kills"]
+        written = [("before the kills", 0.0)]
         for round_ in range(3):
             device = self.start()
             for n in range(rng.randrange(10, 60)):
                 text = "round %d write %d" % (round_, n)
                 device.device.qvp_ask('0,"%s"INlab' % text, "INlab0,")
-                written.append(text)
+                written.append((text, time.monotonic()))
                 time.sleep(0.03)
+            killed = time.monotonic()
             device.process.kill()
             device.process.wait()
             device.kill()
-            on_disk = [text for text in written if input_label_stored(self.backing, text)]
+            texts = [text for text, _ in written]
+            on_disk = [text for text in texts if input_label_stored(self.backing, text)]
             device = self.start()
             recalled = device.device.qvp_read("0,INlab").strip('"')
-            self.assertIn(recalled, on_disk, written)
+            self.assertIn(recalled, on_disk, texts)
+            # No write older than the bound is lost: the one after the label
+            # recalled came later than that before the kill.
+            index = texts.index(recalled)
+            if index + 1 < len(written):
+                self.assertLess(killed - written[index + 1][1], KILL_BOUND, (recalled, texts[index + 1:]))
             device.signal(signal.SIGTERM)
             self.assertEqual(device.end()[0], 0)
 
+    def burst(self):
+        """A fresh session's device that acknowledged the rig's 36 settings
+        right after SYrdy1; when the last acknowledgement came."""
+        self.mount()
+        device = self.start()
+        drxburst.write(device.device)
+        return device, time.monotonic()
+
+    def assert_burst_at_next_start(self):
+        device = self.start()
+        self.assertEqual(drxburst.missing(device.device), [])
+        device.signal(signal.SIGTERM)
+        self.assertEqual(device.end()[0], 0)
+
+    def test_burst_then_a_stop(self):
+        device, acknowledged = self.burst()
+        time.sleep(max(0.0, acknowledged + 2 - time.monotonic()))
+        stopped = time.monotonic()
+        device.signal(signal.SIGTERM)
+        code, lines = device.end()
+        self.assertEqual(code, 0, lines)
+        # A few of the disk's waits (the last batch, then the journal into
+        # the settings' files, some 70 here, their files then their folders,
+        # 32 at once), not a few for each setting.
+        syncs = self.disk.syncs(stopped, under=BANKS)
+        self.assertLessEqual(waves(syncs), 20, syncs)
+        self.assert_burst_at_next_start()
+
+    def test_burst_then_a_kill(self):
+        device, acknowledged = self.burst()
+        time.sleep(max(0.0, acknowledged + 2 - time.monotonic()))
+        device.process.kill()
+        device.process.wait()
+        device.kill()
+        self.assert_burst_at_next_start()
+
+    def descriptions_in_place(self):
+        """Until the descriptions' staged set is in place and what it
+        replaced removed (each renames in the banks' folder)."""
+        banks = os.path.join(self.backing, "QV_USER_INTERNAL")
+        end = time.monotonic() + 60
+        while (not os.path.isdir(os.path.join(banks, "SaveDimensionsFileBank")) or
+               any(re.search(r"\.(new|old|erased-\d+)$", name) for name in os.listdir(banks))):
+            self.assertLess(time.monotonic(), end, "the descriptions are never in place: %s" % os.listdir(banks))
+            time.sleep(0.02)
+
+    def reset_cut(self, device, before_second=None):
+        """A whole-device factory reset asked for, SIGTERM, and a second
+        signal (once the stop says it waits, or `before_second` s after
+        the first): the exit status and the reset's lines."""
+        device.device.qvp_ask("3CTfmd", "CTfmd")
+        device.device.qvp_ask("1CTfar", "CTfar")
+        return self.second_signal(device, before_second)
+
+    def second_signal(self, device, before_second=None):
+        device.signal(signal.SIGTERM)
+        if before_second is None:
+            device.wait_line("draxim: stopping: waiting for the disk")
+        else:
+            time.sleep(before_second)
+        device.signal(signal.SIGTERM)
+        if before_second is None:
+            # Its last words, then the disk answers: a process whose sync
+            # is held cannot end.
+            device.wait_line("draxim: the factory reset ")
+            self.release()
+        code, lines = device.end()
+        return code, [line for line in lines if RESET_LINE.match(line)], lines
+
+    def assert_reset_found(self, done, label):
+        device = self.start()
+        self.assertEqual(device.read_label(), FACTORY_LABEL if done else '"%s"' % label)
+        device.signal(signal.SIGTERM)
+        self.assertEqual(device.end()[0], 0)
+
+    def test_reset_cut_before_its_erase(self):
+        # The batch before the reset's is held: the bank never reaches the
+        # erase.
+        self.mount(hold=self.hold, hold_under=BANKS + "SaveVarFileBank/.journal", hold_what="files")
+        device = self.start()
+        device.label("stored before")
+        self.wait_on_disk("stored before")
+        with open(self.hold, "w"):
+            pass
+        device.label("record written")
+        self.journal_holds("record written")
+        code, said, lines = self.reset_cut(device)
+        self.assertEqual((code, said), (4, [RESET_NOT_DONE]), lines)
+        self.assert_reset_found(False, "record written")
+
+    def test_reset_cut_after_its_erase(self):
+        # Only the sync of the banks' folder after the erase's renames is
+        # held: both banks' settings are out of the way, what follows
+        # (files, syncs) is not done.
+        self.mount(hold=self.hold, hold_under=BANKS.rstrip("/") + "$", hold_what="folders")
+        device = self.start()
+        device.label("before the reset")
+        self.wait_on_disk("before the reset")
+        self.wait_folded()
+        self.descriptions_in_place()
+        with open(self.hold, "w"):
+            pass
+        device.device.qvp_ask("3CTfmd", "CTfmd")
+        device.device.qvp_ask("1CTfar", "CTfar")
+        banks = os.path.join(self.backing, "QV_USER_INTERNAL")
+        end = time.monotonic() + 60
+        while not any(name.startswith("SaveVarFileBank.erased-") for name in os.listdir(banks)):
+            self.assertLess(time.monotonic(), end, "the bank is never put away: %s" % os.listdir(banks))
+            time.sleep(0.02)
+        code, said, lines = self.second_signal(device)
+        self.assertEqual((code, said), (4, [RESET_SETTINGS_DONE]), lines)
+        self.assert_reset_found(True, "before the reset")
+
+    def test_reset_cut_soon_after_the_stop(self):
+        # A second SIGTERM 0.3 s after the first, the disk slow: the stop
+        # ends there, and what it says of the reset holds at the next start.
+        self.mount()
+        device = self.start()
+        device.label("before the reset")
+        self.wait_on_disk("before the reset")
+        code, said, lines = self.reset_cut(device, 0.3)
+        self.assertIn((code, said), [(0, []), (4, [RESET_NOT_DONE]), (4, [RESET_SETTINGS_DONE])], lines)
+        self.assert_reset_found(said != [RESET_NOT_DONE], "before the reset")
+
+    def test_killed_session_copied_keeps_its_journal(self):
+        # The label's batch is in the journal, its own file not made yet
+        # (the disk holds the fold's file syncs), and the device is killed:
+        # the session's folder copied whole, hidden files too (as the
+        # launcher's duplicate and export take it), starts with the label.
+        self.mount(hold=self.hold, hold_under=BANKS + "SaveVarFileBank/xDEV_LABEL__", hold_what="files")
+        device = self.start()
+        device.label("stored before")
+        self.wait_on_disk("stored before")
+        self.wait_folded()
+        with open(self.hold, "w"):
+            pass
+        device.label("only in the journal")
+        self.journal_holds("only in the journal")
+        device.process.kill()
+        copy = os.path.join(self.root, "copy")
+        shutil.copytree(self.backing, copy, symlinks=True)
+        self.release()
+        device.process.wait()
+        device.kill()
+        self.assertFalse(label_stored(copy, "only in the journal"))
+        self.folder = copy
+        self.assert_label_at_next_start("only in the journal")
+        self.assertTrue(label_stored(copy, "only in the journal"))
+        self.assertFalse(os.path.exists(os.path.join(copy, "QV_USER_INTERNAL", "SaveVarFileBank", ".journal")))
+
     def test_second_signal_ends_a_stop_that_waits(self):
-        device = self.holding_disk("never stored")
+        device = self.holding_disk("record written")
         device.signal(signal.SIGTERM)
         waiting = device.wait_line(STOPPING)
         self.assertGreaterEqual(int(waiting.group(1)), 1)
@@ -217,17 +454,19 @@ class SlowDisk(unittest.TestCase):
         code, lines = device.end()
         self.assertEqual(code, 4, lines)
         self.assertEqual(len([line for line in lines if CUT_SHORT.match(line)]), 1, lines)
-        self.assert_label_at_next_start("stored before")
+        # The label's record was whole: the process's end does not take it.
+        self.assertEqual(len([line for line in lines if IN_PLACE.match(line)]), 1, lines)
+        self.assert_label_at_next_start("record written")
 
     def test_second_signal_says_a_setting_in_place_may_not_be_stored(self):
-        # Only the label folder's syncs held: its file is synced and named,
-        # the folder's sync waits.
-        self.mount(hold=self.hold, hold_under=BANKS + "SaveVarFileBank/xDEV_LABEL__", hold_what="folders")
+        # Only the bank journal's syncs held: the batch's record is written
+        # whole, its sync waits.
+        self.mount(hold=self.hold, hold_under=BANKS + "SaveVarFileBank/.journal", hold_what="files")
         device = self.start()
         with open(self.hold, "w"):
             pass
         device.label("in place")
-        self.wait_on_disk("in place")
+        self.journal_holds("in place")
         device.signal(signal.SIGTERM)
         device.wait_line(STOPPING)
         device.signal(signal.SIGINT)

@@ -11,9 +11,15 @@ against the real draxim:
 - A factory reset and a stop: a stop asked for right after the reset was
   acknowledged, or while it runs, ends once the reset is done (the next
   start finds the factory values), and never with a bank half erased.
+- A screen preset saved twice to one slot (input 3 at x=100, then input 5
+  at x=200): in the record of the banks' changes, the change that makes
+  the second save's input number reach a start makes its position and its
+  slot's validity reach it too (one record of the journal, never one file
+  after the other), so no cut in between shows a slot mixing two saves.
 """
 
 import os
+import re
 import shutil
 import signal
 import sys
@@ -33,6 +39,31 @@ BANKS = os.path.join("QV_USER_INTERNAL")
 DESCRIPTIONS = os.path.join(BANKS, "SaveDimensionsFileBank")
 # The device label of a new session.
 FACTORY_LABEL = '"CASTREL"'
+
+
+def exposes(line):
+    """The variables whose new value a start reads once the recorded change
+    `line` is made: a file renamed to its name in its variable's folder, or
+    the files of a journal record appended."""
+    fields = line.split("\t")
+    folders = set()
+    if fields[0] == "rename" and re.fullmatch(r"\d+\.json", os.path.basename(fields[2])):
+        folders.add(os.path.basename(os.path.dirname(fields[2])).split("__")[0])
+    elif fields[0] == "append":
+        data = bytes.fromhex(fields[2])
+        at = 0
+        while at + 16 <= len(data):
+            size = int.from_bytes(data[at + 4:at + 8], "little")
+            content, at = data[at + 16:at + 16 + size], at + 16 + size
+            count, offset = int.from_bytes(content[:4], "little"), 4
+            for _ in range(count):
+                parts = []
+                for _ in range(3):
+                    length = int.from_bytes(content[offset:offset + 4], "little")
+                    parts.append(content[offset + 4:offset + 4 + length])
+                    offset += 4 + length
+                folders.add(parts[0].decode("latin-1").split("__")[0])
+    return folders
 
 
 class StoreStates(unittest.TestCase):
@@ -63,6 +94,43 @@ class StoreStates(unittest.TestCase):
     def labels(self, device):
         qvp = device.device
         return (qvp.qvp_read("0,INlab"), qvp.qvp_read("1,INlab"), qvp.qvp_read("0,SClab"), qvp.qvp_read("DVlab"))
+
+    def test_preset_saved_twice_reaches_the_disk_as_a_whole(self):
+        folder = self.session()
+        record = os.path.join(self.base, "record")
+        ports = {key: free_port() for key in PORT_KEYS}
+        write_settings(folder, ports)
+        device = Draxim(folder, self.home, ports, env={"DRX_STORE_RECORD": record})
+        self.addCleanup(device.kill)
+        qvp = device.device
+
+        def save(source, pos_h):
+            # Program layer 1 of screen 1, saved to slot 5.
+            qvp.qvp_ask("0,0,1,%dPRinp" % source, "PRinp0,0,1,")
+            qvp.qvp_ask("0,0,1,%dPRpoh" % pos_h, "PRpoh0,0,1,")
+            qvp.qvp_ask("0,0,5,0PMssa", "PMssa0,0,5,")
+            qvp.qvp_ask("0,0,5,1PMssa", "PMssa0,0,5,")
+            end = time.monotonic() + TIMEOUT
+            while qvp.qvp_read("5,1,PMinp") != str(source):
+                self.assertLess(time.monotonic(), end, "slot 5 never took input %d" % source)
+                time.sleep(0.05)
+        save(3, 100)
+        with open(record, "a") as f:
+            f.write("note\tsaved again\n")
+        save(5, 200)
+        self.stop(device)
+        with open(record, "rb") as f:
+            lines = f.read().decode("utf-8", "surrogateescape").split("\n")
+        lines = lines[lines.index("note\tsaved again") + 1:]
+        slot = ("xPEMEM_BANK_INPUTNUM", "xPEMEM_BANK_POSH", "xPEMEM_BANK_WAS_SETTED")
+        exposed = None
+        for line in lines:
+            folders = exposes(line)
+            if any(name in folders for name in slot):
+                exposed = folders
+                break
+        self.assertIsNotNone(exposed, "the second save never reached the disk")
+        self.assertEqual([name for name in slot if name not in exposed], [], exposed)
 
     def test_descriptions_partly_there(self):
         folder = self.session()

@@ -10,15 +10,18 @@
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
 #include "QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFatInfoFile.h"
+#include "QT_VARSMEMFAT/VARSMEMFAT_StoreGroup.h"
 #include "VARSMEMFAT_BankFiles.h"
 #include "VARSMEMFAT_ClassDescriptionForms.h"
 #include "VARSMEMFAT_DescriptionSet.h"
+#include "VARSMEMFAT_FolderListing.h"
 #include "VARSMEMFAT_StoreOps.h"
 #include "VARSMEMFAT_StoreState.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <QSet>
 #include <QThread>
 #include <QTimer>
 
@@ -31,10 +34,16 @@ using namespace BankFile;
 
 // A store that failed is tried again after this long (ms).
 static qint64 const RetryAfterFailureMs = 1000;
-// Settings a batch takes at most where each file costs its own syncs: a
-// setting asked for waits for at most one batch of others (the one under
-// way), whatever the backlog.
-static int const EachFileBatch = 4;
+// While an action's settings are being changed, the bank looks again
+// after this long (ms).
+static qint64 const GroupWaitMs = 5;
+// A setting of a level that waits for quiet waits at most this long (ms).
+static qint64 const LongestQuietWaitMs = 1000;
+// The journal is folded into the bank's files once it holds this much, even
+// while settings keep coming.
+static qint64 const FoldAtBytes = 1 << 20;
+// The bank's journal, in its folder (hidden: no load takes it).
+static QByteArray const JournalName = QByteArrayLiteral(".journal");
 
 namespace
 {
@@ -86,6 +95,7 @@ CLASS_VARS_BANK_FILE::CLASS_VARS_BANK_FILE(QStringList const &SourcesArg, QStrin
                    "Variable Base directory " + VarFolder.absolutePath() + " of bank " + BankName + " do not exist");
     VarHeld.reset(new BankFile::T_HELD(*VarParent, VarLeaf));
     VarFolderUsable = VarFolderUsable && VarHeld->IsOpen();
+    Journal.reset(new BankFile::T_JOURNAL(VarHeld.get(), JournalName));
 
     QByteArray const DimAbove = ParentOf(DimFolderPath);
     DimLeaf = LeafOf(DimFolderPath);
@@ -155,6 +165,8 @@ void CLASS_VARS_BANK_FILE::SetClock(std::function<qint64()> Source)
     qint64 const Shift = Now() - Before;
     for (qint64 &Time : LastSaveTime)
         Time += Shift;
+    for (qint64 &Time : FirstAsked)
+        Time += Shift;
     for (qint64 &Time : AskedTime)
         Time += Shift;
 }
@@ -178,6 +190,13 @@ void CLASS_VARS_BANK_FILE::SetRequested(int Position, bool Waiting)
         return;
     Requested[Position] = Waiting;
     VARSMEMFAT_NoteWaiting(StoreFolder, Waiting ? 1 : -1);
+}
+
+bool CLASS_VARS_BANK_FILE::IsUnstored(CLASS_VARS *Var) const
+{
+    QMutexLocker Locker(&FlagLock);
+    int const Position = Vars.indexOf(Var);
+    return Position >= 0 && Requested.at(Position) && !Placed.at(Position);
 }
 
 void CLASS_VARS_BANK_FILE::ClearStored()
@@ -224,11 +243,13 @@ bool CLASS_VARS_BANK_FILE::AddVar(CLASS_VARS *Var)
     SavePending.append(false);
     ErasePending.append(false);
     LastSaveTime.append(Now());
+    FirstAsked.append(0);
     AskedTime.append(0);
     StoredCopies.append(nullptr);
     RequestCount.append(0);
     Requested.append(false);
     Placed.append(false);
+    GroupOf.append(0);
     SaveScheduled.append(false);
     WriteFailing.append(false);
     PositionByFolder.insert(GetVarDirName(Var), Position);
@@ -249,6 +270,14 @@ bool CLASS_VARS_BANK_FILE::NoteSaveRequest(CLASS_VARS *Var)
         return true;
     ++RequestCount[Id];
     AskedTime[Id] = Now();
+    // Asked for by an action: stored with the rest of it. A setting still
+    // waiting for an earlier action's batch takes that action along.
+    if (quint32 const Group = VARSMEMFAT_CurrentStoreGroup(); Group != 0 && GroupOf.at(Id) != Group)
+    {
+        if (quint32 const Earlier = GroupOf.at(Id); Earlier != 0)
+            std::replace(GroupOf.begin(), GroupOf.end(), Earlier, Group);
+        GroupOf[Id] = Group;
+    }
     // Its file in place holds an older value now.
     SetPlaced(Id, false);
     SetRequested(Id, true);
@@ -309,7 +338,13 @@ void CLASS_VARS_BANK_FILE::SaveVar(CLASS_VARS *Var)
     SavedSinceReport = true;
     auto const *FileInfo = dynamic_cast<CLASS_ABSTRACT_VARSMEM_INFO_FILE const *>(Info);
     if (FileInfo != nullptr && FileInfo->GetWaitIdleBeforeSave())
+    {
+        // The first request since the setting was last stored bounds the
+        // wait for quiet.
+        if (!SavePending.at(Position))
+            FirstAsked[Position] = Now();
         LastSaveTime[Position] = Now();
+    }
     // A save asked for after an erase replaces it: the write removes the
     // other files, and the erase must not take the new file away.
     ErasePending[Position] = false;
@@ -331,14 +366,12 @@ struct T_STORE
     // The setting's requests when its content was taken.
     quint64 Count = 0;
     bool WasFailing = false;
-    QByteArray Folder;
-    QString FileName;
-    // Its place in the batch of files; -1: nothing to write (stored already,
-    // or failed before).
-    int Commit = -1;
+    // Its entry in the batch's record; -1: nothing to write (stored already).
+    int Entry = -1;
     bool Written = false;
 };
-}
+
+} // namespace
 
 void CLASS_VARS_BANK_FILE::WriteSettings(QVector<int> const &Positions)
 {
@@ -347,7 +380,7 @@ void CLASS_VARS_BANK_FILE::WriteSettings(QVector<int> const &Positions)
     qint64 const Began = Now();
     std::vector<T_STORE> Stores;
     Stores.reserve(size_t(Positions.size()));
-    std::vector<BankFile::T_COMMIT> Batch;
+    std::vector<BankFile::T_COMMIT> Files;
     for (int const Position : Positions)
     {
         T_STORE Store;
@@ -358,39 +391,42 @@ void CLASS_VARS_BANK_FILE::WriteSettings(QVector<int> const &Positions)
         }
         Store.WasFailing = WriteFailing.at(Position);
         CLASS_VARS *Var = Vars.at(Position);
-        Store.Folder = QFile::encodeName(GetVarDirName(Var));
-        if (!FolderReady.at(Position))
-            FolderReady[Position] = ValidateVarDirectory(Var);
-        if (!FolderReady.at(Position))
-        {
-            Stores.push_back(Store);
-            continue;
-        }
+        QByteArray const Folder = QFile::encodeName(GetVarDirName(Var));
         QByteArray const Data = JsonToBankData(Var->ToJson(), SaveType);
-        Store.FileName = BankFileName(Data);
-        // The same content is already on disk under its name (a recalled
-        // value saved again): nothing to write.
-        if (SameFileContent(*VarHeld, Store.Folder + "/" + QFile::encodeName(Store.FileName), Data))
+        QByteArray const Name = QFile::encodeName(BankFileName(Data));
+        // The same content is stored already (a recalled value saved
+        // again): nothing to write.
+        auto const Waiting = Unfolded.constFind(Position);
+        if (Waiting != Unfolded.constEnd() ? Waiting->second == Data
+                                           : SameFileContent(*VarHeld, Folder + "/" + Name, Data))
         {
-            RemoveOtherFiles(*VarHeld, Store.Folder, Store.FileName);
+            if (Waiting == Unfolded.constEnd())
+                RemoveOtherFiles(*VarHeld, Folder, QFile::decodeName(Name));
             Store.Written = true;
             Stores.push_back(Store);
             continue;
         }
-        Store.Commit = int(Batch.size());
-        Batch.emplace_back(VarHeld.get(), Store.Folder, QFile::encodeName(Store.FileName), Data);
+        Store.Entry = int(Files.size());
+        Files.emplace_back(VarHeld.get(), Folder, Name, Data);
         Stores.push_back(Store);
     }
-    // A setting whose file has its name waits only for the disk's word,
-    // while no newer value of it is asked for.
-    for (T_STORE &Store : Stores)
-        if (Store.Commit >= 0)
-            Batch[size_t(Store.Commit)].Placed = [this, &Store] {
-                QMutexLocker Locker(&FlagLock);
-                if (RequestCount.at(Store.Position) == Store.Count)
+    // Every file of the batch in one record of the journal, one write and
+    // one sync: the batch is stored as a whole or not at all, whatever its
+    // size; its files reach the bank's folders later (Fold).
+    int Error = 0;
+    if (!Files.empty())
+    {
+        Error = Journal->Append(BankFile::EncodeJournalRecord(Files), [this, &Stores] {
+            // In place, waiting only for the disk's word, while no newer
+            // value is asked for.
+            QMutexLocker Locker(&FlagLock);
+            for (T_STORE const &Store : Stores)
+                if (Store.Entry >= 0 && RequestCount.at(Store.Position) == Store.Count)
                     SetPlaced(Store.Position, true);
-            };
-    CommitFiles(Batch);
+        });
+        if (Error != 0)
+            LastFailure = QString::fromLocal8Bit(std::strerror(Error));
+    }
     for (T_STORE &Store : Stores)
     {
         int const Position = Store.Position;
@@ -398,24 +434,18 @@ void CLASS_VARS_BANK_FILE::WriteSettings(QVector<int> const &Positions)
             QMutexLocker Locker(&FlagLock);
             SetPlaced(Position, false);
         }
-        if (Store.Commit >= 0)
+        if (Store.Entry >= 0)
         {
-            BankFile::T_COMMIT const &File = Batch[size_t(Store.Commit)];
-            Store.Written = File.Stored;
+            Store.Written = Error == 0;
+            BankFile::T_COMMIT const &File = Files[size_t(Store.Entry)];
             if (Store.Written)
-                RemoveOtherFiles(*VarHeld, Store.Folder, Store.FileName);
-            else
+                Unfolded.insert(Position, {File.Name, File.Data});
+            else if (!Store.WasFailing)
             {
-                LastFailure = File.Reason;
-                if (!Store.WasFailing)
-                {
-                    TraceError("WriteAndCommitFile", __LINE__,
-                               "Can't store file " + StoreFolderNow() + "/" + QFile::decodeName(Store.Folder) + "/" +
-                                   Store.FileName + " in FILE bank " + GetBankName() + ": " + File.Reason);
-                    TraceError("SaveVarIntoFiles", __LINE__, "Failed to save " + Vars.at(Position)->GetVarName());
-                }
-                // The folder may have gone: checked again on the next attempt.
-                FolderReady[Position] = false;
+                TraceError("WriteAndCommitFile", __LINE__,
+                           "Can't store file " + StoreFolderNow() + "/" + QFile::decodeName(File.Folder) + "/" +
+                               QFile::decodeName(File.Name) + " in FILE bank " + GetBankName() + ": " + LastFailure);
+                TraceError("SaveVarIntoFiles", __LINE__, "Failed to save " + Vars.at(Position)->GetVarName());
             }
         }
         // The interval runs from when the content was taken.
@@ -440,8 +470,151 @@ void CLASS_VARS_BANK_FILE::WriteSettings(QVector<int> const &Positions)
         SavePending[Position] = false;
         SetRequested(Position, false);
         SaveScheduled[Position] = false;
+        GroupOf[Position] = 0;
         Vars.at(Position)->GetMemInfo()->SetSaveFlag(GetBankName(), false);
     }
+}
+
+bool CLASS_VARS_BANK_FILE::Fold()
+{
+    // The files the journal holds, each into its folder (made with it), as
+    // one batch; the journal is emptied once every one is there.
+    if (Unfolded.isEmpty())
+    {
+        Journal->Clear();
+        return true;
+    }
+    std::vector<BankFile::T_COMMIT> Batch;
+    std::vector<int> Positions;
+    for (auto It = Unfolded.cbegin(); It != Unfolded.cend(); ++It)
+    {
+        Batch.emplace_back(VarHeld.get(), QFile::encodeName(GetVarDirName(Vars.at(It.key()))), It->first, It->second);
+        Batch.back().MakeFolder = true;
+        Positions.push_back(It.key());
+    }
+    LastFold = Now();
+    BankFile::CommitFiles(Batch);
+    std::vector<QByteArray> Older;
+    QString Failure;
+    for (size_t I = 0; I < Batch.size(); ++I)
+    {
+        int const Position = Positions[I];
+        if (!Batch[I].Stored)
+        {
+            // Said as a setting not stored, and waited for, until its file
+            // is there: the journal alone does not make a start read it.
+            Failure = Batch[I].Reason;
+            bool const Newly = !WriteFailing.at(Position);
+            WriteFailing[Position] = true;
+            VARSMEMFAT_StoreFailed(StoreFolderNow(), Failure, Newly);
+            QMutexLocker Locker(&FlagLock);
+            SetRequested(Position, true);
+            Vars.at(Position)->GetMemInfo()->SetSaveFlag(GetBankName(), true);
+            continue;
+        }
+        Unfolded.remove(Position);
+        if (WriteFailing.at(Position) && !SavePending.at(Position))
+        {
+            WriteFailing[Position] = false;
+            VARSMEMFAT_StoreRecovered(StoreFolderNow());
+            QMutexLocker Locker(&FlagLock);
+            SetRequested(Position, false);
+            Vars.at(Position)->GetMemInfo()->SetSaveFlag(GetBankName(), false);
+        }
+        T_FOLDER const Open(VarHeld->Fd(), Batch[I].Folder.constData());
+        for (QString const &Name : BankFolder_ListEntries(Open.Fd, false))
+            if (QFile::encodeName(Name) != Batch[I].Name)
+                Older.push_back(Batch[I].Folder + "/" + QFile::encodeName(Name));
+    }
+    BankFile::RemoveFiles(*VarHeld, Older);
+    if (!Failure.isEmpty())
+    {
+        // Kept in the journal, tried again a second later.
+        FoldFailing = true;
+        return false;
+    }
+    FoldFailing = false;
+    Journal->Clear();
+    return true;
+}
+
+void CLASS_VARS_BANK_FILE::ReplayJournal()
+{
+    // A run that ended before its journal was folded: its records, in
+    // order, into the bank's files before anything reads them. A record cut
+    // short (the end of a killed run) is left out: its settings were never
+    // said stored. One damaged with whole records after it is said, and the
+    // journal kept beside the bank for a person to look at.
+    qint64 Valid = 0;
+    bool WholeAfter = false;
+    QList<QByteArray> const Records = BankFile::T_JOURNAL::Read(*VarHeld, JournalName, &Valid, &WholeAfter);
+    struct stat Written;
+    bool const Known = ::fstatat(VarHeld->Fd(), JournalName.constData(), &Written, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!Known)
+        return;
+    bool Keep = false;
+    if (WholeAfter)
+    {
+        QByteArray const Damaged = JournalName + ".damaged";
+        TraceError("ReplayJournal", __LINE__,
+                   "The journal " + QFile::decodeName(VarHeld->Inside(JournalName)) + " of FILE bank " + GetBankName() +
+                       " is damaged at byte " + QString::number(Valid) +
+                       ": the records after it are left out (kept as " + QFile::decodeName(VarHeld->Inside(Damaged)) +
+                       ")");
+        Keep = ::renameat(VarHeld->Fd(), JournalName.constData(), VarHeld->Fd(), Damaged.constData()) == 0;
+    }
+    QHash<QByteArray, QPair<QByteArray, QByteArray>> Files;
+    for (QByteArray const &Record : Records)
+        BankFile::DecodeJournalRecord(Record, Files);
+    std::vector<BankFile::T_COMMIT> Batch;
+    for (auto It = Files.cbegin(); It != Files.cend(); ++It)
+    {
+        // Stored already, or a file written after the journal's last record
+        // (by another program, an older run of it): that one stays, a
+        // stored value never goes back.
+        bool Later = false;
+        bool Stored = false;
+        T_FOLDER const Open(VarHeld->Fd(), It.key().constData());
+        for (QString const &Name : Open.Fd >= 0 ? BankFolder_ListEntries(Open.Fd, false) : QStringList())
+        {
+            struct stat File;
+            if (QFile::encodeName(Name) == It->first)
+                Stored = true;
+            else if (::fstatat(Open.Fd, QFile::encodeName(Name).constData(), &File, AT_SYMLINK_NOFOLLOW) == 0 &&
+                     (File.st_mtim.tv_sec > Written.st_mtim.tv_sec || (File.st_mtim.tv_sec == Written.st_mtim.tv_sec &&
+                                                                       File.st_mtim.tv_nsec > Written.st_mtim.tv_nsec)))
+                Later = true;
+        }
+        if (Stored || Later)
+            continue;
+        Batch.emplace_back(VarHeld.get(), It.key(), It->first, It->second);
+        Batch.back().MakeFolder = true;
+    }
+    BankFile::CommitFiles(Batch);
+    QString Failure;
+    std::vector<QByteArray> Older;
+    for (BankFile::T_COMMIT const &File : Batch)
+    {
+        if (!File.Stored)
+        {
+            Failure = File.Reason;
+            continue;
+        }
+        T_FOLDER const Open(VarHeld->Fd(), File.Folder.constData());
+        for (QString const &Name : BankFolder_ListEntries(Open.Fd, false))
+            if (QFile::encodeName(Name) != File.Name)
+                Older.push_back(File.Folder + "/" + QFile::encodeName(Name));
+    }
+    BankFile::RemoveFiles(*VarHeld, Older);
+    if (!Failure.isEmpty())
+    {
+        TraceError("Fold", __LINE__,
+                   "Can't store the journal's files in " + StoreFolderNow() + " of FILE bank " + GetBankName() + ": " +
+                       Failure + " (kept in " + QFile::decodeName(VarHeld->Inside(JournalName)) + ")");
+        return;
+    }
+    if (!Keep)
+        Journal->Remove();
 }
 
 QVector<int> CLASS_VARS_BANK_FILE::DueSettings(qint64 Now, bool &WorkLeft)
@@ -456,32 +629,45 @@ QVector<int> CLASS_VARS_BANK_FILE::DueSettings(qint64 Now, bool &WorkLeft)
         auto const *Info = dynamic_cast<CLASS_ABSTRACT_VARSMEM_INFO_FILE const *>(Vars.at(i)->GetMemInfo());
         qint64 const Interval = std::max<qint64>(Info != nullptr ? Info->GetSaveInterval() : 0,
                                                  WriteFailing.at(i) ? RetryAfterFailureMs : 0);
-        qint64 const When = LastSaveTime.at(i) + Interval + 1;
+        qint64 When = LastSaveTime.at(i) + Interval + 1;
+        // A setting that waits for quiet is stored a second after it was
+        // first asked for at the latest: a crash never loses an acknowledged
+        // value older than that, however long its changes go on.
+        if (Info != nullptr && Info->GetWaitIdleBeforeSave() && !WriteFailing.at(i))
+            When = std::min(When, FirstAsked.at(i) + LongestQuietWaitMs);
         if (When <= Now)
             Due.append(i);
         else if (Next < 0 || When < Next)
             Next = When;
     }
-    if (DescriptionsGroupSync < 0)
-        DescriptionsGroupSync = BankFile::GroupSyncs(*VarHeld) ? 1 : 0;
-    if (DescriptionsGroupSync == 0 && Due.size() > EachFileBatch)
-    {
-        // Where each file costs its own syncs a batch is kept short: the
-        // settings asked for last, and the one that has waited longest.
-        QVector<QPair<qint64, int>> Asked;
-        {
-            QMutexLocker Locker(&FlagLock);
-            for (int const Position : qAsConst(Due))
-                Asked.append({AskedTime.at(Position), Position});
-        }
-        std::sort(Asked.begin(), Asked.end());
-        QVector<int> Taken{Asked.first().second};
-        for (int i = Asked.size() - 1; Taken.size() < EachFileBatch; --i)
-            Taken.append(Asked.at(i).second);
-        Due = Taken;
-        Next = Now;
-    }
     NextDue = Next;
+    if (Due.isEmpty())
+        return Due;
+    // An action under way (a preset saved, a recall, a reset, an import)
+    // is stored once it is done, all of it in one batch: no batch is formed
+    // meanwhile.
+    if (VARSMEMFAT_OpenStoreGroups() > 0)
+    {
+        NextDue = Now + GroupWaitMs;
+        return QVector<int>();
+    }
+    // The settings of an action one of them belongs to go with it, whatever
+    // their own delays, as do those asked for by the requesters and not
+    // queued here yet.
+    QSet<quint32> Groups;
+    QSet<int> Taken;
+    QMutexLocker Locker(&FlagLock);
+    for (int const Position : qAsConst(Due))
+    {
+        Taken.insert(Position);
+        if (GroupOf.at(Position) != 0)
+            Groups.insert(GroupOf.at(Position));
+    }
+    if (!Groups.isEmpty())
+        for (int i = 0; i < Vars.size(); ++i)
+            if (GroupOf.at(i) != 0 && Groups.contains(GroupOf.at(i)) && !Taken.contains(i) &&
+                (SavePending.at(i) || Requested.at(i)))
+                Due.append(i);
     return Due;
 }
 
@@ -505,12 +691,22 @@ void CLASS_VARS_BANK_FILE::SaveVarBackgroundProcess()
     // they go a step at a time, the next one as soon as the thread has
     // nothing else to do.
     bool Idle = VARSMEMFAT_WaitingCount() == 0 && !IsFlushAsked();
+    // The journal into the bank's files: when nothing waits, or once it is
+    // long.
+    if (!Unfolded.isEmpty() &&
+        (Idle || Journal->Size() >= FoldAtBytes || (FoldFailing && Now() - LastFold >= RetryAfterFailureMs)))
+        Fold();
+    if (!Unfolded.isEmpty())
+        WorkLeft = true;
     if (Idle && DescriptionsPending)
     {
         Locker.unlock();
         bool const More = WriteDescriptions(false);
         Locker.relock();
         DescriptionsPending = More;
+        // A set in place: what it replaced goes next, not at the next start.
+        if (!More)
+            LeftoversPending = true;
         if (More)
         {
             QMetaObject::invokeMethod(this, &CLASS_VARS_BANK_FILE::SaveVarBackgroundProcess, Qt::QueuedConnection);
@@ -583,8 +779,12 @@ void CLASS_VARS_BANK_FILE::FlushPendingSaves()
             Wanted.append(i);
         }
     }
-    // Every setting asked for, as one batch; the erases after them.
+    // Every setting asked for, as one batch, then all of the journal into
+    // the bank's files (what a fold cannot store stays in the journal, for
+    // the next start); the erases after them.
     WriteSettings(Wanted);
+    if (Fold())
+        Journal->Remove();
     for (int i = 0; i < Vars.size(); ++i)
         if (ErasePending.at(i))
         {
@@ -668,11 +868,31 @@ void CLASS_VARS_BANK_FILE::EraseVar(CLASS_VARS *Var)
         SaveTimer->start(100);
 }
 
-void CLASS_VARS_BANK_FILE::EraseVarFiles(CLASS_VARS *Var, unsigned int)
+void CLASS_VARS_BANK_FILE::EraseVarFiles(CLASS_VARS *Var, unsigned int Position)
 {
+    // The journal first: a start must not bring the erased file back.
+    Unfolded.remove(int(Position));
+    if (Journal->Size() > 0)
+        Fold();
     // A folder that is not there holds nothing to erase: it is not made (a
     // start that stops keeping some settings would make one for each).
     RemoveOtherFiles(*VarHeld, QFile::encodeName(GetVarDirName(Var)), QString());
+}
+
+int CLASS_VARS_BANK_FILE::PutSettingsAway()
+{
+    QMutexLocker Locker(&Lock);
+    return RenameSettingsAway();
+}
+
+int CLASS_VARS_BANK_FILE::RenameSettingsAway()
+{
+    if (!VarFolderUsable || PutAway.load())
+        return 0;
+    int const Error = BankFile::RenameAway(*VarParent, VarLeaf, VarLeaf);
+    if (Error == 0)
+        PutAway = true;
+    return Error;
 }
 
 bool CLASS_VARS_BANK_FILE::EraseAll()
@@ -683,8 +903,15 @@ bool CLASS_VARS_BANK_FILE::EraseAll()
         emit EraseAllIsDone(GetBankName(), true);
         return false;
     }
-    // Renamed out of the way at once: a start finds the bank whole or gone.
-    int Error = BankFile::PutAway(*VarParent, VarLeaf, VarLeaf);
+    // Renamed out of the way at once, its journal with it: a start finds
+    // the bank whole or gone.
+    Journal->Close();
+    Unfolded.clear();
+    // Once renamed (here, or by PutSettingsAway), a start finds no setting of
+    // the bank; the rename's sync follows.
+    int Error = RenameSettingsAway();
+    if (Error == 0)
+        Error = BankFile::SyncFolder(*VarParent, ".");
     if (Error != 0)
         TraceError("EraseAll", __LINE__,
                    "Can't erase bank " + GetBankName() + " in " + StoreFolderNow() + ": " +

@@ -36,6 +36,7 @@ class QTimer;
 namespace BankFile
 {
 class T_HELD;
+class T_JOURNAL;
 struct T_DESCRIPTION_SET;
 }
 
@@ -130,10 +131,20 @@ private:
     void SetPlaced(int Position, bool InPlace);
     // Lets the next save request of the variable queue a SaveVar again.
     void Unschedule(CLASS_VARS const *Var);
+    bool IsUnstored(CLASS_VARS *Var) const override;
+    bool SettingsPutAway() const override { return PutAway.load(); }
+    int PutSettingsAway() override;
+    // The same, the bank's lock held.
+    int RenameSettingsAway();
     // Stores the settings at Positions, as one batch of files.
     void WriteSettings(QVector<int> const &Positions);
-    // The settings due now, at most a batch of them, those asked for last first.
+    // The settings due now, with the others of the actions they belong to.
     QVector<int> DueSettings(qint64 Now, bool &WorkLeft);
+    // The files the journal holds into the bank's folders, the journal
+    // emptied: false when some could not be stored (they stay in it).
+    bool Fold();
+    // At the load: what a run left in the journal into the bank's files.
+    void ReplayJournal();
     // Deletes the stored copies and the descriptions they use.
     void ClearStored();
     bool RecallSameIndexes(CLASS_VARS *Var, CLASS_VARS *Stored);
@@ -162,6 +173,9 @@ private:
     QList<bool> SavePending;
     QList<bool> ErasePending;
     QList<qint64> LastSaveTime;
+    // When a setting that waits for quiet was first asked for since it was
+    // last stored (bank clock).
+    QList<qint64> FirstAsked;
     // When each setting was last asked to be stored (bank clock).
     QVector<qint64> AskedTime;
     // When the next pending setting is due (bank clock); -1: none waits.
@@ -194,6 +208,8 @@ private:
     QVector<quint64> RequestCount;
     QVector<bool> Requested;
     QVector<bool> Placed;
+    // The action (store group) each setting waiting was asked for by; 0: none.
+    QVector<quint32> GroupOf;
     // A SaveVar is queued or the save is pending with the timer running: the
     // requests that follow need no SaveVar of their own.
     QVector<bool> SaveScheduled;
@@ -208,6 +224,15 @@ private:
     // that keep theirs in the same folder; written by whichever gets to it.
     std::shared_ptr<BankFile::T_DESCRIPTION_SET> DescriptionSet;
     bool DescriptionsPending = false;
+    // Every batch is one record of the journal, in the bank's folder, and
+    // reaches the settings' own files when the bank has nothing else to do
+    // (and at every stop): the files each setting's last record holds.
+    std::unique_ptr<BankFile::T_JOURNAL> Journal;
+    QHash<int, QPair<QByteArray, QByteArray>> Unfolded;
+    // The bank's settings were put away by an erase.
+    std::atomic<bool> PutAway{false};
+    bool FoldFailing = false;
+    qint64 LastFold = 0;
     bool LeftoversPending = false;
     // Whether a batch of files in the descriptions' folder costs one sync.
     int DescriptionsGroupSync = -1;

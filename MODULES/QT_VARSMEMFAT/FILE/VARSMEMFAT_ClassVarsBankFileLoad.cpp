@@ -220,6 +220,8 @@ bool CLASS_VARS_BANK_FILE::LoadAll(QHash<QString, CLASS_VARS_INDEX const *> cons
         emit LoadAllIsDone(GetBankName(), true);
         return true;
     }
+    // What the last run left in its journal goes into the files first.
+    ReplayJournal();
     // Stored copies of an earlier load keep the descriptions they point at.
     if (Descriptions)
         EarlierDescriptions.append(std::move(Descriptions));

@@ -1,5 +1,7 @@
 #include "VARSMEMFAT_DescriptionSet.h"
 
+#include "QT_UTILS/UTILS_Durability.h"
+
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
@@ -10,6 +12,7 @@
 #include <QFile>
 #include <QMutexLocker>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -160,18 +163,6 @@ QByteArray FreeErasedName(T_HELD const &Parent, QByteArray const &Leaf)
     }
 }
 
-// The folder of the staged file, made; false (traced) when it cannot be.
-bool MakeItemFolder(T_DESCRIPTION_SET &Set, T_DESCRIPTION_SET::T_FILE const &File, QByteArray const &Folder)
-{
-    int const Error = MakeFolder(Set.Parent, Folder);
-    if (Error != 0)
-        TraceError(Functions[File.Kind], __LINE__,
-                   "Can't create directory for " + QString::fromLatin1(Kinds[File.Kind]).toLower() +
-                       " at path: " + QFile::decodeName(Set.Parent.Inside(Folder)) + ": " +
-                       QString::fromLocal8Bit(std::strerror(Error)));
-    return Error == 0;
-}
-
 // Clears the folder for the file Name, unless it holds just that file
 // with Data already (left by an earlier run): whether it must be written.
 bool MustWrite(T_DESCRIPTION_SET &Set, QByteArray const &Folder, QString const &Name, QByteArray const &Data)
@@ -185,60 +176,26 @@ bool MustWrite(T_DESCRIPTION_SET &Set, QByteArray const &Folder, QString const &
 }
 
 // Writes the staged files: all of them at once (their syncs paid once where
-// the file system syncs many files together), or the next piece of one: its
-// file, its file's sync, its folder's sync, so that a setting asked for
-// meanwhile waits for at most one of them. False once every one is in the
-// staging folder, synced.
+// the file system syncs many files together), or the next piece of them, as
+// many as the disk serves at once where each file costs its own syncs, so
+// that a setting asked for meanwhile waits for at most one such piece.
+// False once every one is in the staging folder, synced.
 bool StageFiles(T_DESCRIPTION_SET &Set, bool All, QString const &BankName)
 {
     QByteArray const Top = Staged(Set.Leaf);
-    if (!All)
-    {
-        T_DESCRIPTION_SET::T_FILE const &File = Set.Files[Set.Next];
-        QByteArray const Folder = ItemFolder(Top, File);
-        QByteArray const Name = QFile::encodeName(BankFileName(File.Data));
-        bool Next = false;
-        if (Set.Phase == 0)
-        {
-            Next = !MakeItemFolder(Set, File, Folder);
-            if (!Next && MustWrite(Set, Folder, QFile::decodeName(Name), File.Data))
-                if (int const Error = WriteNewFileUnsynced(Set.Parent, Folder, Name, File.Data); Error != 0)
-                {
-                    TraceError("WriteAndCommitFile", __LINE__,
-                               "Can't store file " + QFile::decodeName(Set.Parent.Inside(Folder + "/" + Name)) +
-                                   " in FILE bank " + BankName + ": " + QString::fromLocal8Bit(std::strerror(Error)));
-                    Next = true;
-                }
-            Set.Phase = 1;
-        }
-        else if (Set.Phase == 1)
-        {
-            SyncFile(Set.Parent, Folder + "/" + Name);
-            Set.Phase = 2;
-        }
-        else
-        {
-            SyncFolder(Set.Parent, Folder);
-            Next = true;
-        }
-        if (Next)
-        {
-            Set.Phase = 0;
-            ++Set.Next;
-        }
-        return Set.Next < Set.Files.size();
-    }
+    size_t const End = All ? Set.Files.size() : std::min(Set.Files.size(), Set.Next + size_t(UTILS_ParallelSyncs));
     std::vector<T_COMMIT> Batch;
     std::vector<QByteArray> Synced;
-    for (; Set.Next < Set.Files.size(); ++Set.Next)
+    for (; Set.Next < End; ++Set.Next)
     {
         T_DESCRIPTION_SET::T_FILE const &File = Set.Files[Set.Next];
         QByteArray const Folder = ItemFolder(Top, File);
-        if (!MakeItemFolder(Set, File, Folder))
-            continue;
         QString const Name = BankFileName(File.Data);
         if (MustWrite(Set, Folder, Name, File.Data))
+        {
             Batch.emplace_back(&Set.Parent, Folder, QFile::encodeName(Name), File.Data);
+            Batch.back().MakeFolder = true;
+        }
         else
             Synced.push_back(Folder + "/" + QFile::encodeName(Name));
     }
@@ -250,13 +207,9 @@ bool StageFiles(T_DESCRIPTION_SET &Set, bool All, QString const &BankName)
                            " in FILE bank " + BankName + ": " + File.Reason);
     // Files an earlier run left: synced as well where each file costs its own.
     if (!Set.GroupSync)
-        for (QByteArray const &Path : Synced)
-        {
-            SyncFile(Set.Parent, Path);
-            SyncFolder(Set.Parent, Path.left(Path.lastIndexOf('/')));
-        }
+        SyncFilesAndFolders(Set.Parent, Synced);
     Set.Phase = 0;
-    return false;
+    return Set.Next < Set.Files.size();
 }
 
 // The staged set synced and renamed into place.
@@ -428,12 +381,24 @@ void RecoverDescriptions(T_HELD const &Parent, QByteArray const &Leaf)
                        " in place: " + QString::fromLocal8Bit(std::strerror(Error)));
 }
 
-int PutAway(T_HELD const &Parent, QByteArray const &Name, QByteArray const &Leaf)
+int RenameAway(T_HELD const &Parent, QByteArray const &Name, QByteArray const &Leaf, bool *Moved)
 {
+    if (Moved != nullptr)
+        *Moved = false;
     if (!IsThere(Parent, Name))
         return 0;
-    int Error = Rename(Parent, Name, FreeErasedName(Parent, Leaf.isEmpty() ? Name : Leaf));
-    if (Error == 0)
+    T_CHANGE_GATE const Gate;
+    int const Error = Rename(Parent, Name, FreeErasedName(Parent, Leaf.isEmpty() ? Name : Leaf));
+    if (Moved != nullptr)
+        *Moved = Error == 0;
+    return Error;
+}
+
+int PutAway(T_HELD const &Parent, QByteArray const &Name, QByteArray const &Leaf)
+{
+    bool Moved = false;
+    int Error = RenameAway(Parent, Name, Leaf, &Moved);
+    if (Error == 0 && Moved)
         Error = SyncFolder(Parent, ".");
     return Error;
 }

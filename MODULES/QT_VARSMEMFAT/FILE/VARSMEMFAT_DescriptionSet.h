@@ -85,6 +85,9 @@ void RecoverDescriptions(T_HELD const &Parent, QByteArray const &Leaf);
 // take in, then synced): 0 or the system's error; nothing to do when it
 // is not there.
 int PutAway(T_HELD const &Parent, QByteArray const &Name, QByteArray const &Leaf);
+// The same without the sync (the caller syncs Parent): Moved tells whether
+// a rename was made.
+int RenameAway(T_HELD const &Parent, QByteArray const &Name, QByteArray const &Leaf, bool *Moved = nullptr);
 // The erase of the set: a replacement on its way, then the set, put away.
 int EraseDescriptions(T_HELD const &Parent, QByteArray const &Leaf);
 // What was put away of Leaf in Parent ("<leaf>.old", "<leaf>.erased-<n>"):

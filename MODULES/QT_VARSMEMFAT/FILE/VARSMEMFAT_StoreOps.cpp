@@ -1,5 +1,8 @@
 #include "VARSMEMFAT_StoreOps.h"
 
+#include "QT_UTILS/UTILS_Durability.h"
+
+#include <QCryptographicHash>
 #include <QFile>
 #include <QHash>
 #include <QMutex>
@@ -15,7 +18,6 @@
 #include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace BankFile
@@ -70,12 +72,9 @@ QString SystemReason(int Error)
     return QString::fromLocal8Bit(std::strerror(Error));
 }
 
-// FUSE does not pass a file system's sync (syncfs) to the storage behind it
-// (the kernel answers it alone): there each file and folder is synced.
 bool SyncsEachFile(int Fd)
 {
-    struct statfs Status;
-    return ::fstatfs(Fd, &Status) != 0 || Status.f_type == 0x65735546;
+    return UTILS_SyncsEachFile(Fd);
 }
 
 int Fsync(int Fd, QByteArray const &Recorded, bool DataOnly = false)
@@ -88,8 +87,8 @@ int Fsync(int Fd, QByteArray const &Recorded, bool DataOnly = false)
 
 int Syncfs(int Fd)
 {
-    if (::syncfs(Fd) != 0)
-        return errno;
+    if (int const Error = UTILS_SyncFileSystem(Fd); Error != 0)
+        return Error;
     Note("syncfs");
     return 0;
 }
@@ -202,19 +201,34 @@ struct T_FOLDERS
         Open.push_back({At, Folder, At->Inside(Folder), Fd, Status.st_dev, SyncsEachFile(Fd)});
         return &Open.back();
     }
-    // Syncs them: each folder where the file system wants it, else once per
-    // file system; the folders whose sync failed, with the reason.
-    QHash<T_OPEN const *, int> Sync(bool FoldersToo) const
+    // The parent (Folder, inside the same held folder) whose name of the
+    // folder Child is new: synced with the batch's folders.
+    void AddParent(T_OPEN const *Child, QByteArray const &Folder)
+    {
+        if (T_OPEN const *Parent = Add(Child->At, Folder))
+            Parents.push_back({Child, Parent});
+    }
+    T_OPEN const *ParentOf(T_OPEN const *Child) const
+    {
+        for (auto const &Pair : Parents)
+            if (Pair.first == Child)
+                return Pair.second;
+        return nullptr;
+    }
+    // Syncs them: each folder where the file system wants it (Width at
+    // once), else once per file system; the folders whose sync failed, with
+    // the reason.
+    QHash<T_OPEN const *, int> Sync(bool FoldersToo, int Width) const
     {
         QHash<T_OPEN const *, int> Failed;
         std::vector<dev_t> Done;
+        std::vector<T_OPEN const *> Each;
         for (T_OPEN const &Folder : Open)
         {
             if (Folder.EachFile)
             {
                 if (FoldersToo)
-                    if (int const Error = Fsync(Folder.Fd, Folder.Recorded); Error != 0)
-                        Failed.insert(&Folder, Error);
+                    Each.push_back(&Folder);
                 continue;
             }
             if (std::find(Done.begin(), Done.end(), Folder.Device) != Done.end())
@@ -225,8 +239,17 @@ struct T_FOLDERS
                     if (!Other.EachFile && Other.Device == Folder.Device)
                         Failed.insert(&Other, Error);
         }
+        std::vector<int> Errors(Each.size(), 0);
+        UTILS_ForEachAtOnce(int(Each.size()), Width, [&](int At) {
+            Errors[size_t(At)] = Fsync(Each[size_t(At)]->Fd, Each[size_t(At)]->Recorded);
+            return 0;
+        });
+        for (size_t I = 0; I < Each.size(); ++I)
+            if (Errors[I] != 0)
+                Failed.insert(Each[I], Errors[I]);
         return Failed;
     }
+    std::vector<std::pair<T_OPEN const *, T_OPEN const *>> Parents;
     ~T_FOLDERS()
     {
         for (T_OPEN const &Folder : Open)
@@ -452,6 +475,13 @@ void RecordNote(QByteArray const &Text)
 
 namespace
 {
+// The parent of Folder ("." or a path inside a held folder).
+QByteArray ParentFolder(QByteArray const &Folder)
+{
+    int const Slash = Folder.lastIndexOf('/');
+    return Slash < 0 ? QByteArray(".") : Folder.left(Slash);
+}
+
 void StoreBatch(std::vector<T_COMMIT> &Batch, bool Direct)
 {
     // Each content takes its name only once it is whole on disk: a full
@@ -459,59 +489,97 @@ void StoreBatch(std::vector<T_COMMIT> &Batch, bool Direct)
     // never a partial one. The syncs are paid per batch: every content is
     // written, one sync makes them all durable, every name is given, one
     // more sync makes the names durable (a file system's sync, syncfs, for
-    // many files at once, as a database's group commit; each file and folder
-    // on its own where the file system does not pass that sync on). Files
-    // made Direct have their names at once: only the syncs follow.
-    T_FOLDERS Folders;
-    std::vector<T_FOLDERS::T_OPEN const *> In(Batch.size(), nullptr);
-    std::vector<QByteArray> Made(Batch.size());
-    for (size_t I = 0; I < Batch.size(); ++I)
+    // many files at once, as a database's group commit). Where the file
+    // system does not pass that sync on, each file and folder is synced on
+    // its own, many at once: a batch costs a few of the disk's waits, not a
+    // few for each file. Files made Direct have their names at once: only
+    // the syncs follow. A folder asked for is made with its first file.
+    size_t const Count = Batch.size();
+    std::vector<int> Made(Count, 0);
+    std::vector<QByteArray> Parents;
+    for (size_t I = 0; I < Count; ++I)
     {
-        T_COMMIT &File = Batch[I];
-        File.Stored = false;
-        File.Reason.clear();
-        In[I] = Folders.Add(File.At, File.Folder);
-        if (In[I] == nullptr)
-        {
-            File.Reason = SystemReason(errno);
-            continue;
-        }
-        Made[I] = WriteFile(In[I]->Fd, In[I]->Recorded, File.Name, File.Data, In[I]->EachFile, Direct, File.Reason);
+        Batch[I].Stored = false;
+        Batch[I].Reason.clear();
     }
+    bool Each = false;
+    for (T_COMMIT const &File : Batch)
+        if (File.At != nullptr && File.At->IsOpen() && SyncsEachFile(File.At->Fd()))
+            Each = true;
+    int const Width = Each ? UTILS_ParallelSyncs : 1;
+    // The folders asked for, made (their parents synced with the names).
+    std::vector<size_t> Making;
+    for (size_t I = 0; I < Count; ++I)
+        if (Batch[I].MakeFolder && Batch[I].At != nullptr)
+            Making.push_back(I);
+    UTILS_ForEachAtOnce(int(Making.size()), Width, [&](int At) {
+        T_COMMIT &File = Batch[Making[size_t(At)]];
+        struct stat Status;
+        if (!File.At->IsOpen() || ::fstatat(File.At->Fd(), File.Folder.constData(), &Status, 0) == 0)
+            return 0;
+        if (::mkdirat(File.At->Fd(), File.Folder.constData(), 0777) == 0)
+        {
+            Note("mkdir", File.At->Inside(File.Folder));
+            Made[Making[size_t(At)]] = 1;
+        }
+        return 0;
+    });
+    T_FOLDERS Folders;
+    std::vector<T_FOLDERS::T_OPEN const *> In(Count, nullptr);
+    for (size_t I = 0; I < Count; ++I)
+    {
+        In[I] = Folders.Add(Batch[I].At, Batch[I].Folder);
+        if (In[I] == nullptr)
+            Batch[I].Reason = SystemReason(errno);
+        else if (Made[I] != 0)
+            Folders.AddParent(In[I], ParentFolder(Batch[I].Folder));
+    }
+    std::vector<QByteArray> Temporary(Count);
+    UTILS_ForEachAtOnce(int(Count), Width, [&](int At) {
+        size_t const I = size_t(At);
+        if (In[I] != nullptr)
+            Temporary[I] = WriteFile(In[I]->Fd, In[I]->Recorded, Batch[I].Name, Batch[I].Data, In[I]->EachFile, Direct,
+                                     Batch[I].Reason);
+        return 0;
+    });
     if (!Direct)
     {
-        QHash<T_FOLDERS::T_OPEN const *, int> const Failed = Folders.Sync(false);
-        for (size_t I = 0; I < Batch.size(); ++I)
-        {
+        QHash<T_FOLDERS::T_OPEN const *, int> const Failed = Folders.Sync(false, Width);
+        UTILS_ForEachAtOnce(int(Count), Width, [&](int At) {
+            size_t const I = size_t(At);
             T_COMMIT &File = Batch[I];
-            if (Made[I].isEmpty())
-                continue;
+            if (Temporary[I].isEmpty())
+                return 0;
             int Error = Failed.value(In[I], 0);
-            if (Error == 0 && ::renameat(In[I]->Fd, Made[I].constData(), In[I]->Fd, File.Name.constData()) != 0)
+            if (Error == 0 && ::renameat(In[I]->Fd, Temporary[I].constData(), In[I]->Fd, File.Name.constData()) != 0)
                 Error = errno;
             if (Error != 0)
             {
-                if (::unlinkat(In[I]->Fd, Made[I].constData(), 0) == 0)
-                    Note("unlink", Join(In[I]->Recorded, Made[I]));
+                if (::unlinkat(In[I]->Fd, Temporary[I].constData(), 0) == 0)
+                    Note("unlink", Join(In[I]->Recorded, Temporary[I]));
                 File.Reason = SystemReason(Error);
-                Made[I].clear();
-                continue;
+                Temporary[I].clear();
+                return 0;
             }
-            Note("rename", Join(In[I]->Recorded, Made[I]), Join(In[I]->Recorded, File.Name));
+            Note("rename", Join(In[I]->Recorded, Temporary[I]), Join(In[I]->Recorded, File.Name));
             if (File.Placed)
                 File.Placed();
-        }
+            return 0;
+        });
     }
     // The new names themselves last a power cut once their folders are synced.
-    QHash<T_FOLDERS::T_OPEN const *, int> const Failed = Folders.Sync(true);
-    for (size_t I = 0; I < Batch.size(); ++I)
+    QHash<T_FOLDERS::T_OPEN const *, int> const Failed = Folders.Sync(true, Width);
+    for (size_t I = 0; I < Count; ++I)
     {
         T_COMMIT &File = Batch[I];
-        if (Made[I].isEmpty())
+        if (Temporary[I].isEmpty())
             continue;
         // The file has its name: a folder whose sync failed is said, as a
         // store that may not last.
-        if (int const Error = Failed.value(In[I], 0); Error != 0)
+        int Error = Failed.value(In[I], 0);
+        if (Error == 0 && Made[I] != 0)
+            Error = Failed.value(Folders.ParentOf(In[I]), 0);
+        if (Error != 0)
             File.Reason = SystemReason(Error);
         else
             File.Stored = true;
@@ -554,10 +622,337 @@ int SyncFolders(T_HELD const &At, std::vector<QByteArray> const &Folders)
         return At.OpenError() != 0 ? At.OpenError() : EBADF;
     if (!SyncsEachFile(At.Fd()))
         return Syncfs(At.Fd());
-    int Error = 0;
-    for (QByteArray const &Folder : Folders)
-        if (int const Failed = SyncFolder(At, Folder); Failed != 0)
-            Error = Failed;
+    return UTILS_ForEachAtOnce(int(Folders.size()), UTILS_ParallelSyncs,
+                               [&](int I) { return SyncFolder(At, Folders[size_t(I)]); });
+}
+
+int SyncFilesAndFolders(T_HELD const &At, std::vector<QByteArray> const &Files)
+{
+    if (!At.IsOpen())
+        return At.OpenError() != 0 ? At.OpenError() : EBADF;
+    if (Files.empty())
+        return 0;
+    if (!SyncsEachFile(At.Fd()))
+        return Syncfs(At.Fd());
+    int Error = UTILS_ForEachAtOnce(int(Files.size()), UTILS_ParallelSyncs,
+                                    [&](int I) { return SyncFile(At, Files[size_t(I)]); });
+    std::vector<QByteArray> Folders;
+    for (QByteArray const &File : Files)
+        if (QByteArray const Folder = ParentFolder(File);
+            std::find(Folders.begin(), Folders.end(), Folder) == Folders.end())
+            Folders.push_back(Folder);
+    if (int const Failed = SyncFolders(At, Folders); Failed != 0)
+        Error = Failed;
     return Error;
+}
+
+void RemoveFiles(T_HELD const &At, std::vector<QByteArray> const &Rels)
+{
+    int const Width = At.IsOpen() && SyncsEachFile(At.Fd()) ? UTILS_ParallelSyncs : 1;
+    UTILS_ForEachAtOnce(int(Rels.size()), Width, [&](int I) { return RemoveFile(At, Rels[size_t(I)]); });
+}
+
+namespace
+{
+QMutex &GateLock()
+{
+    static QMutex Lock;
+    return Lock;
+}
+bool Frozen = false;
+} // namespace
+
+void FreezeChanges()
+{
+    QMutexLocker Locker(&GateLock());
+    Frozen = true;
+}
+
+T_CHANGE_GATE::T_CHANGE_GATE()
+{
+    GateLock().lock();
+    // The process is ending at once: the caller waits for that end, so
+    // that it neither changes what a start reads nor says a store failed.
+    while (Frozen)
+    {
+        GateLock().unlock();
+        ::pause();
+        GateLock().lock();
+    }
+}
+
+T_CHANGE_GATE::~T_CHANGE_GATE()
+{
+    GateLock().unlock();
+}
+
+// ---------------------------------------------------------------- journal
+namespace
+{
+// A record: this mark, the length of its content (4 bytes, little end
+// first), 8 bytes of the content's MD5, then the content.
+char const JournalMark[4] = {'D', 'R', 'X', 'J'};
+int const JournalHead = 16;
+
+QByteArray JournalSum(QByteArray const &Content)
+{
+    return QCryptographicHash::hash(Content, QCryptographicHash::Md5).left(8);
+}
+
+int WriteAllAt(int Fd, QByteArray const &Data, qint64 Offset)
+{
+    char const *Next = Data.constData();
+    qint64 Left = Data.size();
+    while (Left > 0)
+    {
+        ssize_t const Done = ::pwrite(Fd, Next, size_t(Left), off_t(Offset));
+        if (Done < 0 && errno == EINTR)
+            continue;
+        if (Done <= 0)
+            return Done < 0 ? errno : ENOSPC;
+        Next += Done;
+        Left -= Done;
+        Offset += Done;
+    }
+    return 0;
+}
+} // namespace
+
+QByteArray EncodeJournalRecord(std::vector<T_COMMIT> const &Files)
+{
+    QByteArray Record;
+    auto const Number = [&Record](quint32 Value) {
+        for (int I = 0; I < 4; ++I)
+            Record.append(char((Value >> (8 * I)) & 0xff));
+    };
+    Number(quint32(Files.size()));
+    for (T_COMMIT const &File : Files)
+        for (QByteArray const *Field : {&File.Folder, &File.Name, &File.Data})
+        {
+            Number(quint32(Field->size()));
+            Record += *Field;
+        }
+    return Record;
+}
+
+bool DecodeJournalRecord(QByteArray const &Record, QHash<QByteArray, QPair<QByteArray, QByteArray>> &Files)
+{
+    int At = 0;
+    auto const Number = [&Record, &At](quint32 &Value) {
+        if (Record.size() - At < 4)
+            return false;
+        Value = 0;
+        for (int I = 0; I < 4; ++I)
+            Value |= quint32(uchar(Record.at(At + I))) << (8 * I);
+        At += 4;
+        return true;
+    };
+    auto const Field = [&](QByteArray &Into) {
+        quint32 Size = 0;
+        if (!Number(Size) || qint64(Size) > qint64(Record.size() - At))
+            return false;
+        Into = Record.mid(At, int(Size));
+        At += int(Size);
+        return true;
+    };
+    quint32 Count = 0;
+    if (!Number(Count))
+        return false;
+    for (quint32 I = 0; I < Count; ++I)
+    {
+        QByteArray Folder, Name, Data;
+        if (!Field(Folder) || !Field(Name) || !Field(Data) || Folder.isEmpty() || Folder.contains('/') ||
+            Folder.startsWith('.') || Name.isEmpty() || Name.contains('/') || Name.startsWith('.'))
+            return false;
+        Files.insert(Folder, {Name, Data});
+    }
+    return true;
+}
+
+T_JOURNAL::T_JOURNAL(T_HELD const *In, QByteArray Named) : At(In), Name(std::move(Named)) {}
+
+T_JOURNAL::~T_JOURNAL() = default;
+
+void T_JOURNAL::Close()
+{
+    Known = false;
+    Good = 0;
+}
+
+int T_JOURNAL::Append(QByteArray const &Record, std::function<void()> const &Placed)
+{
+    if (At == nullptr || !At->IsOpen())
+        return At != nullptr && At->OpenError() != 0 ? At->OpenError() : EBADF;
+    // A folder removed, or one that takes no new file, takes no record
+    // either: what it would hold could not be stored in its files.
+    struct stat Status;
+    if (::fstat(At->Fd(), &Status) != 0)
+        return errno;
+    if (Status.st_nlink == 0)
+        return ENOENT;
+    if (::faccessat(At->Fd(), ".", W_OK, AT_EACCESS) != 0)
+        return errno;
+    QByteArray const Path = At->Inside(Name);
+    // Opened for each record only: a file held open for writing would keep
+    // its file system from being made read-only.
+    bool Made = false;
+    int Fd = ::openat(At->Fd(), Name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (Fd >= 0)
+    {
+        Made = true;
+        Good = 0;
+        Note("write", Path);
+    }
+    else if (errno == EEXIST)
+        Fd = ::openat(At->Fd(), Name.constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (Fd < 0)
+        return errno;
+    struct stat File;
+    if (::fstat(Fd, &File) != 0)
+    {
+        int const Error = errno;
+        ::close(Fd);
+        return Error;
+    }
+    if (!Made && (!Known || File.st_size != Good))
+    {
+        // Left by a run whose records could not all be stored, or changed
+        // by another: what follows its last whole record goes.
+        qint64 Valid = 0;
+        Read(*At, Name, &Valid);
+        if (File.st_size != Valid)
+        {
+            if (::ftruncate(Fd, off_t(Valid)) != 0)
+            {
+                int const Error = errno;
+                ::close(Fd);
+                return Error;
+            }
+            Note("truncate", Path, QByteArray::number(Valid));
+        }
+        Good = Valid;
+    }
+    Known = true;
+    QByteArray Frame(JournalHead, 0);
+    std::memcpy(Frame.data(), JournalMark, 4);
+    quint32 const Length = quint32(Record.size());
+    for (int I = 0; I < 4; ++I)
+        Frame[4 + I] = char((Length >> (8 * I)) & 0xff);
+    std::memcpy(Frame.data() + 8, JournalSum(Record).constData(), 8);
+    Frame += Record;
+    int Error = 0;
+    {
+        // Written whole or not at all, as far as the end of the process
+        // tells it.
+        T_CHANGE_GATE const Gate;
+        Error = WriteAllAt(Fd, Frame, Good);
+        if (Error == 0)
+        {
+            Note("append", Path, Frame.toHex());
+            if (Placed)
+                Placed();
+        }
+    }
+    if (Error == 0)
+    {
+        // The record's sync, and its folder's for a file just made (both
+        // at once where each costs the disk its own wait).
+        int const Count = Made ? 2 : 1;
+        Error = UTILS_ForEachAtOnce(Count, SyncsEachFile(Fd) ? Count : 1, [&](int I) {
+            if (I == 0)
+                return Fsync(Fd, Path, true);
+            return Fsync(At->Fd(), At->Name());
+        });
+    }
+    if (Error != 0)
+    {
+        // Taken back: the next record is written where this one began.
+        if (::ftruncate(Fd, off_t(Good)) == 0)
+            Note("truncate", Path, QByteArray::number(Good));
+        else
+            Known = false;
+        ::close(Fd);
+        return Error;
+    }
+    ::close(Fd);
+    Good += Frame.size();
+    return 0;
+}
+
+int T_JOURNAL::Clear()
+{
+    if (!Known || Good == 0 || At == nullptr || !At->IsOpen())
+        return 0;
+    int const Fd = ::openat(At->Fd(), Name.constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (Fd < 0)
+        return errno == ENOENT ? 0 : errno;
+    int const Error = ::ftruncate(Fd, 0) == 0 ? 0 : errno;
+    ::close(Fd);
+    if (Error != 0)
+        return Error;
+    Note("truncate", At->Inside(Name), "0");
+    Good = 0;
+    return 0;
+}
+
+int T_JOURNAL::Remove()
+{
+    Close();
+    return At != nullptr && At->IsOpen() ? RemoveFile(*At, Name) : 0;
+}
+
+QList<QByteArray> T_JOURNAL::Read(T_HELD const &At, QByteArray const &Name, qint64 *Valid, bool *WholeAfter)
+{
+    QList<QByteArray> Records;
+    if (Valid != nullptr)
+        *Valid = 0;
+    if (WholeAfter != nullptr)
+        *WholeAfter = false;
+    if (!At.IsOpen())
+        return Records;
+    int const File = ::openat(At.Fd(), Name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (File < 0)
+        return Records;
+    QByteArray Bytes;
+    char Buffer[65536];
+    for (;;)
+    {
+        ssize_t const Got = ::read(File, Buffer, sizeof Buffer);
+        if (Got < 0 && errno == EINTR)
+            continue;
+        if (Got <= 0)
+            break;
+        Bytes.append(Buffer, int(Got));
+    }
+    ::close(File);
+    // The content of a whole record at Offset, or a null array.
+    auto const WholeAt = [&Bytes](qint64 Offset) {
+        if (Bytes.size() - Offset < JournalHead || std::memcmp(Bytes.constData() + Offset, JournalMark, 4) != 0)
+            return QByteArray();
+        quint32 Length = 0;
+        for (int I = 0; I < 4; ++I)
+            Length |= quint32(uchar(Bytes.at(int(Offset) + 4 + I))) << (8 * I);
+        if (qint64(Length) > Bytes.size() - Offset - JournalHead)
+            return QByteArray();
+        QByteArray Content = Bytes.mid(int(Offset) + JournalHead, int(Length));
+        if (JournalSum(Content) != Bytes.mid(int(Offset) + 8, 8))
+            return QByteArray();
+        // Not null, even when empty.
+        Content.detach();
+        return Content.isNull() ? QByteArray("", 0) : Content;
+    };
+    qint64 At0 = 0;
+    for (QByteArray Content = WholeAt(0); !Content.isNull(); Content = WholeAt(At0))
+    {
+        Records.append(Content);
+        At0 += JournalHead + qint64(Content.size());
+    }
+    if (Valid != nullptr)
+        *Valid = At0;
+    if (WholeAfter != nullptr)
+        for (qint64 Next = Bytes.indexOf(QByteArray(JournalMark, 4), int(At0) + 1); Next >= 0 && !*WholeAfter;
+             Next = Bytes.indexOf(QByteArray(JournalMark, 4), int(Next) + 1))
+            *WholeAfter = !WholeAt(Next).isNull();
+    return Records;
 }
 } // namespace BankFile

@@ -16,12 +16,17 @@
 //   rename <from> <to>      a name given to a file or folder, replacing any
 //   unlink <path>           a file removed
 //   rmtree <path>           a folder removed with all it holds
+//   append <path> <hex>     these bytes added at the end of a file
+//   truncate <path> <size>  a file cut to this size
 //
 // Paths are those of the held folders as they were given (relative to the
 // folder the process started in, or absolute), fields are separated by
 // tabs.
 
 #include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include <functional>
@@ -100,6 +105,9 @@ struct T_COMMIT
     QByteArray Folder;
     QByteArray Name;
     QByteArray Data;
+    // The folder is made first when it is not there (its parent is synced
+    // with the batch).
+    bool MakeFolder = false;
     // Called once the file has its name, before its folder's sync: from
     // then on it is in place, waiting only for the disk to confirm it.
     std::function<void()> Placed;
@@ -125,8 +133,75 @@ int WriteNewFileUnsynced(T_HELD const &At, QByteArray const &Folder, QByteArray 
 // (not one per file).
 bool GroupSyncs(T_HELD const &Folder);
 // Syncs the file system of the held folder once where it passes that sync
-// to its disk, else each of Folders (inside At).
+// to its disk, else each of Folders (inside At), many at once.
 int SyncFolders(T_HELD const &At, std::vector<QByteArray> const &Folders);
+// Syncs each of Files, then each of their folders (paths inside At), many
+// at once where each file costs its own sync, else with one sync of the file
+// system: 0 or the last error.
+int SyncFilesAndFolders(T_HELD const &At, std::vector<QByteArray> const &Files);
+// Removes the files Rel (inside At), many at once where each costs the disk
+// its own wait; a missing file is no error.
+void RemoveFiles(T_HELD const &At, std::vector<QByteArray> const &Rels);
+
+// From now on no record is appended and no folder put away (the process
+// ends at once); waits for one under way.
+void FreezeChanges();
+// Held while such a change is made; once they are frozen, its making waits
+// for the process's end.
+class T_CHANGE_GATE
+{
+public:
+    T_CHANGE_GATE();
+    ~T_CHANGE_GATE();
+    T_CHANGE_GATE(T_CHANGE_GATE const &) = delete;
+    T_CHANGE_GATE &operator=(T_CHANGE_GATE const &) = delete;
+};
+
+// A record of a bank's journal: the files of a batch, each its folder, its
+// name and its content, in that order.
+QByteArray EncodeJournalRecord(std::vector<T_COMMIT> const &Files);
+// The files of a record, by folder (the last of each); false when it does
+// not decode (a record whose checksum holds always does).
+bool DecodeJournalRecord(QByteArray const &Record, QHash<QByteArray, QPair<QByteArray, QByteArray>> &Files);
+
+// A file of records, each appended whole and synced (one write and one sync
+// a record), read back in order up to the first that is cut short or
+// damaged (its length and checksum tell it).
+class T_JOURNAL
+{
+public:
+    // The file Name in the held folder At, opened at the first append.
+    T_JOURNAL(T_HELD const *At, QByteArray Name);
+    ~T_JOURNAL();
+    T_JOURNAL(T_JOURNAL const &) = delete;
+    T_JOURNAL &operator=(T_JOURNAL const &) = delete;
+    // Appends the record and syncs it (its name too, the first time);
+    // Placed is called once it is written, before the sync: 0 or the
+    // system's error (what it wrote of itself is taken back then).
+    int Append(QByteArray const &Record, std::function<void()> const &Placed);
+    // The bytes it holds.
+    qint64 Size() const { return Good; }
+    // Empties it, once what it holds is stored elsewhere (no sync: a
+    // start that finds the records again stores the same files again).
+    int Clear();
+    // Removes it (likewise).
+    int Remove();
+    // Forgets what it knows of the file (its folder was put away).
+    void Close();
+    // The records of the file Name in At, in order, up to the first cut
+    // short or damaged; Valid: the bytes they take; WholeAfter: whether a
+    // whole record lies after that one (it was damaged, not cut short by
+    // the end of a run).
+    static QList<QByteArray> Read(T_HELD const &At, QByteArray const &Name, qint64 *Valid = nullptr,
+                                  bool *WholeAfter = nullptr);
+
+private:
+    T_HELD const *At;
+    QByteArray Name;
+    // Its size as this run left it, once known.
+    bool Known = false;
+    qint64 Good = 0;
+};
 } // namespace BankFile
 
 #endif

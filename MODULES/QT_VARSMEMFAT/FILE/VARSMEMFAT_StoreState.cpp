@@ -1,6 +1,7 @@
 #include "VARSMEMFAT_StoreState.h"
 
 #include "VARSMEMFAT_BankFiles.h"
+#include "VARSMEMFAT_StoreOps.h"
 
 #include <QMap>
 #include <QMutex>
@@ -196,4 +197,9 @@ QString VARSMEMFAT_WaitingUnstoredText(QString const &Reason, int *NotInPlace)
                      .arg(Settings(Unconfirmed), UnconfirmedIn.join(QStringLiteral(", ")),
                           QLatin1String(Unconfirmed == 1 ? "it" : "them"), Reason);
     return Lines.join(QLatin1Char('\n'));
+}
+
+void VARSMEMFAT_FreezeStores()
+{
+    BankFile::FreezeChanges();
 }

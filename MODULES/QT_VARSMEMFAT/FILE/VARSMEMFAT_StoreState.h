@@ -20,6 +20,11 @@ void VARSMEMFAT_StoreRecovered(QString const &Folder);
 void VARSMEMFAT_StoreDropped();
 // "N settings could not be stored in <folder>: <reason>"; empty when none.
 QString VARSMEMFAT_UnstoredText();
+// The process ends at once (a second signal): from now on the banks make no
+// change that a start would read (a journal record, a bank put away), so
+// that what the end says of the stored settings is what the next start
+// finds. Waits for such a change under way (a write, never a sync).
+void VARSMEMFAT_FreezeStores();
 
 // Settings asked to be stored in Folder and not on disk yet: Delta more
 // (less, when negative). From any thread.

@@ -1,0 +1,45 @@
+#ifndef UTILS_DURABILITY_H
+#define UTILS_DURABILITY_H
+
+// How what is written reaches the disk, for every writer of both programs
+// (the banks, the launcher's file work, the factory reset, the shutdown):
+// one sync of a file system (syncfs) makes all of its files and names
+// durable where the file system passes that sync to its storage; where it
+// does not (FUSE: the kernel answers it alone), each file and folder is
+// synced on its own, several at once (the disk serves them together).
+
+#include <functional>
+#include <vector>
+
+// Syncs under way at once where each file and folder is synced on its own.
+int const UTILS_ParallelSyncs = 32;
+
+// Whether the file system of the open file or folder Fd needs each file and
+// folder synced on its own (true too when it cannot be told).
+bool UTILS_SyncsEachFile(int Fd);
+// Syncs the file system of Fd once: 0 or the system's error.
+int UTILS_SyncFileSystem(int Fd);
+// Syncs the file system of Fd where one sync serves all of it; else the
+// folder Fd itself (what a caller made in it is named by it): 0 or the
+// system's error.
+int UTILS_SyncWhole(int Fd);
+// Runs Step(0) .. Step(Count - 1), up to Width of them at once (one at a
+// time when Width <= 1): the first error a step returned, else 0.
+int UTILS_ForEachAtOnce(int Count, int Width, std::function<int(int)> const &Step);
+// Syncs all that the folder Fd holds: its file system once where one sync
+// serves it, else each file and folder under it (links not followed), many
+// at once: 0 or the first error.
+int UTILS_SyncTree(int Fd);
+// Syncs, on a thread of its own, the folders Paths of the session (inside
+// the session folder; "." is the session folder itself, taken as the
+// current folder when none is held), each with what it holds when Whole,
+// else the folder alone (its names). Done(0 or the first error) is called
+// on that thread at the end; a sync that never ends keeps nothing else
+// waiting.
+void UTILS_SyncSessionInBackground(std::vector<char const *> const &Paths, bool Whole, std::function<void(int)> Done);
+
+// For tests: how a file system (WholeFileSystem) or one file or folder is
+// synced, in place of the system's calls; nullptr puts these back.
+void UTILS_SetSyncCallForTests(std::function<int(int Fd, bool WholeFileSystem)> Call);
+
+#endif

@@ -1,0 +1,33 @@
+#ifndef VARSMEMFAT_STOREGROUP_H
+#define VARSMEMFAT_STOREGROUP_H
+
+// The settings an action changes together (a preset saved or recalled, a
+// reset, an import) reach the disk together or not at all, as a start sees
+// them: every setting asked to be stored while a group is open on the
+// asking thread belongs to it, no bank forms a batch while one is open, and
+// a batch that takes one of them takes all of them. A setting that still
+// waits for an earlier action's batch joins the two.
+
+#include <QtGlobal>
+
+// Open for its lifetime (nested ones join the outermost).
+class VARSMEMFAT_STORE_GROUP
+{
+public:
+    VARSMEMFAT_STORE_GROUP();
+    ~VARSMEMFAT_STORE_GROUP();
+    VARSMEMFAT_STORE_GROUP(VARSMEMFAT_STORE_GROUP const &) = delete;
+    VARSMEMFAT_STORE_GROUP &operator=(VARSMEMFAT_STORE_GROUP const &) = delete;
+};
+
+// The same over several passes of the event loop (a reset's steps): each
+// Begin is matched by one End on the same thread.
+void VARSMEMFAT_BeginStoreGroup();
+void VARSMEMFAT_EndStoreGroup();
+
+// The group open on this thread; 0: none.
+quint32 VARSMEMFAT_CurrentStoreGroup();
+// How many groups are open, on every thread.
+int VARSMEMFAT_OpenStoreGroups();
+
+#endif
