@@ -23,9 +23,10 @@ folders above the banks, made before the record begins, count as synced.)
 The states started on, for each prefix of the record (each point of a
 cut): nothing lost (a kill); everything unsynced lost; every unsynced
 content lost with the names kept; each unsynced operation lost alone; each
-unsynced file empty, cut in half, or back to its synced content; the
-unsynced names of one folder lost together, and those of every other
-folder lost but that one's. A single loss or a single file is tried at the
+unsynced file back to its synced content, cut halfway to its whole one, or
+empty where its content was replaced (appended bytes never take away the
+synced ones); the unsynced names of one folder lost together, and those of
+every other folder lost but that one's. A single loss or a single file is tried at the
 end of its unsynced span (the most operations kept after it) and at every
 operation of its span that depends on it (a removal or a replacement in
 its folder, a rename of the same file), where a later one could mend it.
@@ -340,22 +341,26 @@ class Record:
         return self.unsynced[prefix]
 
     def content(self, node, prefix, mode):
-        """A file node's content at a prefix (whole, as synced, empty, or cut
-        halfway between the two), its digest and its time."""
+        """A file node's content at a prefix, its digest and its time: whole;
+        as synced; empty where an unsynced change replaced the content (the
+        bytes appended to synced ones never take those away); cut halfway
+        between synced and whole."""
         ops = self.contents[node]
         last = bisect.bisect_right(self.content_index[node], prefix)
         key = (node, last, mode)
         if key not in self.cache:
             whole = fold(ops[:last])
+            data = fold([entry for entry in ops[:last] if synced(entry[3], prefix)])
+            replaced = any(kind == "write" and not synced(at, prefix) for _, kind, _, at in ops[:last])
             if mode is None:
                 data = whole
-            elif mode == "empty":
+            elif mode == "empty" and replaced:
+                # A content replaced: its file cut to nothing, the new bytes not there.
                 data = b""
-            else:
-                data = fold([entry for entry in ops[:last] if synced(entry[3], prefix)])
-                if mode == "half":
-                    keep = len(data) if whole.startswith(data) else 0
-                    data = whole[:keep + (len(whole) - keep) // 2]
+            elif mode == "half":
+                # What was synced and part of what came after it.
+                keep = len(data) if whole.startswith(data) and not replaced else 0
+                data = whole[:keep + (len(whole) - keep) // 2]
             index = ops[last - 1][0] if last else -1
             time = self.times[node] if index < 0 else self.base_time + (index + 1) * 10 ** 6
             self.cache[key] = (data, hashlib.sha1(data).digest(), time)
