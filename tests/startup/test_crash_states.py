@@ -55,7 +55,8 @@ once it answered:
   one save or another, a recall's layer is recalled whole, a factory reset
   leaves no bank half erased;
 - a set of descriptions a start replaces keeps what it carries (a
-  description no bank uses) wherever a set is in place.
+  description no bank uses) wherever a set is in place;
+- once the device has ended, each value written is in its bank file.
 
 The runs: a fresh session's first start with its descriptions; labels one
 after the other on a session whose descriptions were never written; a
@@ -861,6 +862,14 @@ class CrashStates(unittest.TestCase):
         floors[last] = {query: len(expect.history[query]) - 1 for query in QUERIES}
         # Each problem with the states that show it, the earliest first.
         failures = {}
+        # Once the device has ended, each value is in its bank file, where any
+        # reader of a stopped session finds it.
+        filed = expect.stored(record.state(last))
+        for query in TEXTS:
+            newest = len(expect.history[query]) - 1
+            if expect.history[query][newest] != QUERIES[query] and filed.get(query, 0) < newest:
+                failures.setdefault("%s: %r is in no bank file once the device ended" %
+                                    (query, expect.history[query][newest]), []).append((last, "after the end"))
         for prefix, key, what in judged + [(prefix, durable[prefix][0], "everything unsynced lost")
                                            for prefix in range(-1, last + 1)]:
             values, code, err, kept = self.known[key, carried]
