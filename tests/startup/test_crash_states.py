@@ -694,7 +694,7 @@ class Expectations:
             if not all(done) and not all(undone):
                 problems.append("an action's values are there in part: %s" %
                                 ", ".join("%s=%r" % (q, values[q]) for q in where))
-        return problems
+        return list(dict.fromkeys(problems))
 
 
 # The states of a record to start on, for the processes that start them.
