@@ -25,18 +25,20 @@ cut): nothing lost (a kill); everything unsynced lost; every unsynced
 content lost with the names kept; each unsynced operation lost alone; each
 unsynced file back to its synced content, cut halfway to its whole one, or
 empty where its content was replaced (appended bytes never take away the
-synced ones); the unsynced names of one folder lost together, and those of
-every other folder lost but that one's. A single loss or a single file is tried at the
-end of its unsynced span (the most operations kept after it) and at every
-operation of its span that depends on it (a removal or a replacement in
-its folder, a rename of the same file), where a later one could mend it.
+synced ones); the unsynced names of one folder lost together, before each
+sync. A single loss or a single file is tried at the end of its unsynced
+span (the most operations kept after it) and at every operation of its
+span that depends on it (a removal or a replacement in its folder, a
+rename of the same file), where a later one could mend it.
 This covers the real failure orders: a protocol's guard is a sync between
 an operation and one that relies on it, so a missing guard shows as the
 first lost and the second kept, which a single loss at the second, or at
 the end of the span, gives; a loss of a suffix of the unsynced operations
-(a journal's order) is an earlier prefix; the folder families give the
-orders where folders reach the disk one by one. DRX_CRASH_STATES_LONG=1
-tries each loss and each file at every prefix of its span besides.
+(a journal's order) is an earlier prefix; a folder's names lost together
+give the orders where folders reach the disk one by one.
+DRX_CRASH_STATES_LONG=1 tries each loss and each file at every prefix of
+its span besides, a folder's names at every prefix, and the names of every
+folder lost but one's.
 
 draxim is started on each distinct state and asked for its values. States
 differ by what a start reads: a file under a temporary name counts not at
@@ -60,13 +62,15 @@ once it answered:
 
 The runs: a fresh session's first start with its descriptions; labels one
 after the other on a session whose descriptions were never written; a
-screen preset saved twice into one slot and recalled into the program;
-the session folder moved while the device runs; a stored set of
-descriptions replaced, and a start that finds that replacement cut
-between its renames; a factory reset, and the start that removes the
-erased banks. A recorded start runs until it has removed what was put
-away, and is cut as any run is; its states keep what it read. A run that
-fails is said, and the runs after it go on."""
+screen preset saved twice into one slot and recalled into the program; the
+session folder moved while the device runs; a stored set of descriptions
+replaced, and a start that finds that replacement cut between its renames;
+a factory reset, and the start that removes the erased banks; and on a
+disk that syncs each file and folder on its own (a FUSE pass-through),
+values of each kind written and a preset saved twice. A recorded start
+runs until it has removed what was put away, and is cut as any run is; its
+states keep what it read. A run that fails is said, and the runs after it
+go on."""
 
 import bisect
 import concurrent.futures
@@ -87,9 +91,10 @@ SOURCE_DIR = os.environ.get("DRX_SOURCE_DIR", os.path.abspath(os.path.join(os.pa
 sys.path.insert(0, os.path.join(SOURCE_DIR, "tests", "common"))
 sys.path.insert(0, os.path.join(SOURCE_DIR, "scripts"))
 
+import drxslowdisk  # noqa: E402
 import showready  # noqa: E402
 from drxports import free_port  # noqa: E402
-from drxrunning import TIMEOUT, Draxim  # noqa: E402
+from drxrunning import TIMEOUT, Draxim, missing_tool  # noqa: E402
 from drxsession import DRAXIM, PORT_KEYS, private_env, put_idle_web_server, temp_root, write_settings  # noqa: E402
 
 # The values a start is asked for, each a QVP read with its factory value:
@@ -425,7 +430,9 @@ class Record:
                 for folder, indexes in sorted(folders.items()) if len(folders) > 1 else ():
                     where = self.path_of(folder)
                     yield prefix, sorted(indexes), None, "the unsynced names in %s lost" % where
-                    yield prefix, sorted(set(lost) - indexes), None, "the unsynced names but those in %s lost" % where
+                    if LONG:
+                        yield prefix, sorted(set(lost) - indexes), None, \
+                            "the unsynced names but those in %s lost" % where
         for op in self.ops:
             if op.is_name:
                 for prefix in self.points(op, op.named_at):
@@ -765,8 +772,6 @@ class CrashStates(unittest.TestCase):
         cls.ports = {key: free_port() for key in PORT_KEYS}
         write_settings(cls.folder, cls.ports)
         cls.runs = 0
-        # What each run that failed found: the runs after it go on.
-        cls.failed = []
         cls.what = ""
         # Ports for the parallel starts, sets taken in turn.
         cls.pool = multiprocessing.get_context("fork").Queue()
@@ -903,17 +908,47 @@ class CrashStates(unittest.TestCase):
         initial, path, values = self.record_run(lambda run: wait_put_away(state), what, folder=state)
         self.every_state(initial, path, values, folder=state, carried=carried)
 
+    def setUp(self):
+        # What each run that failed found: the runs after it go on.
+        self.failed = []
+
+    def test_each_file(self):
+        # Values of every kind written and a preset saved twice on a disk
+        # that syncs each file and folder on its own (a FUSE pass-through:
+        # a file system's sync does not reach its disk there). The session
+        # has its descriptions, written on this disk: there a first start
+        # writes them a step at a time, across thousands of states.
+        why = drxslowdisk.missing()
+        if why:
+            missing_tool(self, "slowdisk", why)
+        source = os.path.join(self.base, "each-file")
+        os.mkdir(source, 0o700)
+        put_idle_web_server(source)
+        write_settings(source, self.ports)
+        device = Draxim(source, self.home, self.ports)
+        self.addCleanup(device.kill)
+        self.assertEqual(device.stop(), (0, []))
+        disk = drxslowdisk.SlowDisk(os.path.join(self.base, "fuse"), 0)
+        self.addCleanup(disk.close)
+        folder = os.path.join(disk.mount, "session")
+        shutil.copytree(source, folder, symlinks=True)
+        # The screens' start-up mode left as it is: the live presets are not
+        # stored, and a recall is not tried.
+        before = self.values_before(folder)
+        initial, record, _ = self.record_run(lambda run: first_start(run, mode=False),
+                                             "each file synced: values written", folder=folder)
+        self.every_state(initial, record, before, folder=folder)
+        before = self.values_before(folder)
+        initial, record, _ = self.record_run(lambda run: presets(run, recall=False),
+                                             "each file synced: a preset saved twice", folder=folder)
+        self.every_state(initial, record, before, folder=folder)
+        if self.failed:
+            self.fail("\n\n".join(self.failed))
+
     def test_stores(self):
         # A fresh session's first start, its descriptions with it; the
         # start-up mode that keeps the screens set for the runs after.
-        def first(run):
-            run.ack("0,INlab", "first-A")
-            run.ack("0,SClab", "first-B")
-            run.ack("DVlab", "first-C")
-            run.ack("0,OScro", "2")
-            run.ack("TAset", "[10;1;2;3]")
-            run.ack("SMsmd", "2")
-        initial, record, _ = self.record_run(first, "a fresh session's first start")
+        initial, record, _ = self.record_run(first_start, "a fresh session's first start")
         self.every_state(initial, record, QUERIES)
 
         # Labels one after the other, on a session whose descriptions were
@@ -933,14 +968,6 @@ class CrashStates(unittest.TestCase):
 
         # A screen preset saved to slot 5, saved again over it, and recalled
         # into the program.
-        def presets(run):
-            for source, x in (("3", "100.0"), ("5", "200.0")):
-                run.qvp.qvp_ask("0,1,0,%sPRinp" % source, "PRinp0,1,0,", timeout=TIMEOUT)
-                run.qvp.qvp_ask("0,1,0,%sPRpoh" % x, "PRpoh0,1,0,", timeout=TIMEOUT)
-                run.qvp.qvp_ask("0,1,5,1PMssa", "PMval5,1", timeout=TIMEOUT)
-                run.act(["5,0,PMinp", "5,0,PMpoh", "5,PMval"])
-            run.qvp.qvp_ask("5,0,0,1PMsra", "SGupd1", timeout=TIMEOUT)
-            run.act(["0,0,0,PRinp", "0,0,0,PRpoh"])
         before = self.values_before(self.folder)
         initial, record, _ = self.record_run(presets, "a preset saved twice, recalled")
         self.every_state(initial, record, before)
@@ -986,5 +1013,39 @@ class CrashStates(unittest.TestCase):
             self.fail("\n\n".join(self.failed))
 
 
+def first_start(run, mode=True):
+    """Values of every kind read; with `mode`, the start-up mode that keeps
+    the screens (the live presets then stored, a recall into them too)."""
+    run.ack("0,INlab", "first-A")
+    run.ack("0,SClab", "first-B")
+    run.ack("DVlab", "first-C")
+    run.ack("0,OScro", "2")
+    run.ack("TAset", "[10;1;2;3]")
+    if mode:
+        run.ack("SMsmd", "2")
+
+
+def presets(run, recall=True):
+    """A screen preset saved to slot 5, saved again over it, and recalled
+    into the program."""
+    for source, x in (("3", "100.0"), ("5", "200.0")):
+        run.qvp.qvp_ask("0,1,0,%sPRinp" % source, "PRinp0,1,0,", timeout=TIMEOUT)
+        run.qvp.qvp_ask("0,1,0,%sPRpoh" % x, "PRpoh0,1,0,", timeout=TIMEOUT)
+        run.qvp.qvp_ask("0,1,5,1PMssa", "PMval5,1", timeout=TIMEOUT)
+        run.act(["5,0,PMinp", "5,0,PMpoh", "5,PMval"])
+    if recall:
+        run.qvp.qvp_ask("5,0,0,1PMsra", "SGupd1", timeout=TIMEOUT)
+        run.act(["0,0,0,PRinp", "0,0,0,PRpoh"])
+
+
+def main():
+    # The slow disk's mount lives in a mount namespace of the test's own.
+    code = drxslowdisk.in_mount_namespace(__file__, sys.argv[1:], "DRX_CRASH_STATES_NS")
+    if code is not None:
+        return code
+    unittest.main(argv=[sys.argv[0]] + sys.argv[1:])
+    return 0
+
+
 if __name__ == "__main__":
-    unittest.main()
+    sys.exit(main())
