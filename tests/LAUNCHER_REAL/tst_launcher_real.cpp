@@ -1445,7 +1445,7 @@ private slots:
         Vars.insert(ImportChild, Archive + "\n" + qEnvironmentVariable("XDG_DATA_HOME"));
         Child.setProcessEnvironment(Vars);
         Child.setProcessChannelMode(QProcess::ForwardedChannels);
-        Child.start(QCoreApplication::applicationFilePath(), {"-class", "TestLauncherSlowDisk", "importChild"});
+        Child.start(QCoreApplication::applicationFilePath(), {"-class", "TestLauncherImportChild"});
         QVERIFY(Child.waitForStarted(30000));
         auto const Unpacked = [&]() {
             int Count = 0;
@@ -1484,22 +1484,6 @@ private slots:
         QCOMPARE(Env.SessionFolders(), QStringList());
         QCOMPARE(Unzips(), 0);
 #endif
-    }
-
-    // The launcher importKilledPartWay kills: it imports the archive the
-    // variable names (as that test's child only).
-    void importChild()
-    {
-        QStringList const Given = qEnvironmentVariable(ImportChild).split('\n');
-        if (Given.size() != 2)
-            QSKIP("run by importKilledPartWay only");
-        QString const Archive = Given.first();
-        qputenv("XDG_DATA_HOME", QFile::encodeName(Given.last()));
-        LAUNCHER_SetChooserHook([Archive](LAUNCHER_T_CHOOSER, QString const &) { return Archive; });
-        LAUNCHER_SetBoxHook([](LAUNCHER_T_BOX const &Box) { qWarning("box: %s", qPrintable(Box.Text)); });
-        Launcher L;
-        L.BackEnd->ImportRequest();
-        QFAIL("the import ended before it was killed");
     }
 
     // A Duplicate of "Other" whose copy waits on the disk while "Second" is
@@ -1694,6 +1678,32 @@ private slots:
 DRX_TEST(TestLauncherReal)
 DRX_TEST(TestLauncherSignals)
 DRX_TEST(TestLauncherFullDisk)
+// The launcher importKilledPartWay kills: it imports the archive the
+// variable names. Registered only in that test's child, so no other run
+// sees it.
+class TestLauncherImportChild : public QObject
+{
+    Q_OBJECT
+
+  private slots:
+    void importUntilKilled()
+    {
+        QStringList const Given = qEnvironmentVariable(ImportChild).split('\n');
+        QCOMPARE(Given.size(), 2);
+        QString const Archive = Given.first();
+        qputenv("XDG_DATA_HOME", QFile::encodeName(Given.last()));
+        LAUNCHER_SetChooserHook([Archive](LAUNCHER_T_CHOOSER, QString const &) { return Archive; });
+        LAUNCHER_SetBoxHook([](LAUNCHER_T_BOX const &Box) { qWarning("box: %s", qPrintable(Box.Text)); });
+        Launcher L;
+        L.BackEnd->ImportRequest();
+        QFAIL("the import ended before it was killed");
+    }
+};
+static int const ImportChildRegistered =
+    qEnvironmentVariableIsSet(ImportChild)
+        ? DrxTest::Register("TestLauncherImportChild", [] { return new TestLauncherImportChild; })
+        : 0;
+
 DRX_TEST(TestLauncherSlowDisk)
 DRX_TEST(TestDraximTerm)
 #include "tst_launcher_real.moc"
