@@ -265,27 +265,35 @@ private slots:
 
     // A journal's record never takes a setting back: a file written in its
     // folder after the journal's last record (an older program run on the
-    // session after a kill) stays; an older file is replaced.
+    // session after a kill) stays; an older file is replaced. A temporary
+    // file newer than the journal (a fold cut before its rename) is no
+    // stored value: the journal's is read, the temporary file goes.
     void journalNeverTakesASettingBack_data()
     {
+        QTest::addColumn<QString>("suffix");
         QTest::addColumn<bool>("journalNewer");
-        QTest::newRow("file newer") << false;
-        QTest::newRow("journal newer") << true;
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("file newer") << QString() << false << "in the file";
+        QTest::newRow("journal newer") << QString() << true << "from the journal";
+        QTest::newRow("temporary file newer") << ".tmp-1-0" << false << "from the journal";
     }
     void journalNeverTakesASettingBack()
     {
+        QFETCH(QString, suffix);
         QFETCH(bool, journalNewer);
+        QFETCH(QString, expected);
         QByteArray const FromJournal = NameData("from the journal");
         QByteArray const InFile = NameData("in the file");
         WriteJournal({FromJournal});
-        QString const File = P.Var() + "/vName__11/" + BankFileName(InFile);
+        QString const File = P.Var() + "/vName__11/" + BankFileName(InFile) + suffix;
         WriteFile(File, InFile);
         SetFolderAge(journalNewer ? File : P.Var() + "/.journal", 3600);
         TakeErrors();
-        QCOMPARE(NameAtStart(), QString(journalNewer ? "from the journal" : "in the file"));
+        QCOMPARE(NameAtStart(), expected);
         QCOMPARE(TakeErrors(), QString());
         QVERIFY(!QFileInfo::exists(P.Var() + "/.journal"));
-        QCOMPARE(NameAtStart(), QString(journalNewer ? "from the journal" : "in the file"));
+        QCOMPARE(QFileInfo::exists(File), suffix.isEmpty() && !journalNewer);
+        QCOMPARE(NameAtStart(), expected);
     }
 
     void initTestCase() { DrxTest::StartTracesInPlace(); }

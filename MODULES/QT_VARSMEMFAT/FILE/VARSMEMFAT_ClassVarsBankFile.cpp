@@ -571,11 +571,12 @@ void CLASS_VARS_BANK_FILE::ReplayJournal()
     {
         // Stored already, or a file written after the journal's last record
         // (by another program, an older run of it): that one stays, a
-        // stored value never goes back.
+        // stored value never goes back. Only what a load reads counts: a
+        // temporary file (a fold cut before its rename) is no stored value.
         bool Later = false;
         bool Stored = false;
         T_FOLDER const Open(VarHeld->Fd(), It.key().constData());
-        for (QString const &Name : Open.Fd >= 0 ? BankFolder_ListEntries(Open.Fd, false) : QStringList())
+        for (QString const &Name : Open.Fd >= 0 ? BankFile::JsonNamesNewestFirstIn(Open.Fd) : QStringList())
         {
             struct stat File;
             if (QFile::encodeName(Name) == It->first)
