@@ -18,6 +18,7 @@
 #include "QT_VARSMEMFAT/FILE/VARSMEMFAT_BankFiles.h"
 #include "QT_VARSMEMFAT/FILE/VARSMEMFAT_ClassDescriptionForms.h"
 #include "QT_VARSMEMFAT/FILE/VARSMEMFAT_StoreOps.h"
+#include "QT_VARSMEMFAT/VARSMEMFAT_StoreGroup.h"
 
 #include <sys/time.h>
 
@@ -749,6 +750,34 @@ private slots:
         QJsonObject const Json =
             BankDataToJson(ReadFile(P.Var() + "/vSlow__10/" + Files.first()), CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
         QVERIFY(QJsonDocument(Json).toJson().contains("3"));
+    }
+
+    // A batch is formed only while no action is under way, and an action
+    // that begins meanwhile waits until the batch's values are read: a
+    // batch never holds part of an action.
+    void batchAndStoreGroupExcludeEachOther()
+    {
+        {
+            VARSMEMFAT_STORE_GROUP const Group;
+            VARSMEMFAT_BATCH_FORMING const Forming;
+            QVERIFY(!Forming.IsTaken());
+        }
+        VARSMEMFAT_BATCH_FORMING Forming;
+        QVERIFY(Forming.IsTaken());
+        std::atomic<bool> Released{false};
+        std::atomic<bool> SawReleased{false};
+        std::unique_ptr<QThread> Action(QThread::create([&] {
+            VARSMEMFAT_STORE_GROUP const Group;
+            SawReleased = Released.load();
+        }));
+        Action->start();
+        QTRY_COMPARE(VARSMEMFAT_GroupsWaitingForABatch(), 1);
+        QCOMPARE(VARSMEMFAT_OpenStoreGroups(), 0);
+        Released = true;
+        Forming.Release();
+        QVERIFY(Action->wait(10000));
+        QVERIFY(SawReleased.load());
+        QCOMPARE(VARSMEMFAT_OpenStoreGroups(), 0);
     }
 
     // A slow level waits for quiet, but a second at most after the first

@@ -373,7 +373,7 @@ struct T_STORE
 
 } // namespace
 
-void CLASS_VARS_BANK_FILE::WriteSettings(QVector<int> const &Positions)
+void CLASS_VARS_BANK_FILE::WriteSettings(QVector<int> const &Positions, VARSMEMFAT_BATCH_FORMING *Forming)
 {
     if (Positions.isEmpty())
         return;
@@ -410,6 +410,9 @@ void CLASS_VARS_BANK_FILE::WriteSettings(QVector<int> const &Positions)
         Files.emplace_back(VarHeld.get(), Folder, Name, Data);
         Stores.push_back(Store);
     }
+    // Its values are read: an action may begin.
+    if (Forming != nullptr)
+        Forming->Release();
     // Every file of the batch in one record of the journal, one write and
     // one sync: the batch is stored as a whole or not at all, whatever its
     // size; its files reach the bank's folders later (Fold).
@@ -618,7 +621,7 @@ void CLASS_VARS_BANK_FILE::ReplayJournal()
         Journal->Remove();
 }
 
-QVector<int> CLASS_VARS_BANK_FILE::DueSettings(qint64 Now, bool &WorkLeft)
+QVector<int> CLASS_VARS_BANK_FILE::DueSettings(qint64 Now, bool &WorkLeft, bool GroupsClosed)
 {
     QVector<int> Due;
     qint64 Next = -1;
@@ -647,7 +650,7 @@ QVector<int> CLASS_VARS_BANK_FILE::DueSettings(qint64 Now, bool &WorkLeft)
     // An action under way (a preset saved, a recall, a reset, an import)
     // is stored once it is done, all of it in one batch: no batch is formed
     // meanwhile.
-    if (VARSMEMFAT_OpenStoreGroups() > 0)
+    if (!GroupsClosed)
     {
         NextDue = Now + GroupWaitMs;
         return QVector<int>();
@@ -678,8 +681,12 @@ void CLASS_VARS_BANK_FILE::SaveVarBackgroundProcess()
     if (!GetBankValidity())
         return;
     bool WorkLeft = false;
-    // The settings due go as one batch: one sync for all of them.
-    WriteSettings(DueSettings(Now(), WorkLeft));
+    {
+        // The settings due go as one batch: one sync for all of them. No
+        // action begins while they are chosen and read.
+        VARSMEMFAT_BATCH_FORMING Forming;
+        WriteSettings(DueSettings(Now(), WorkLeft, Forming.IsTaken()), &Forming);
+    }
     for (int i = 0; i < Vars.size(); ++i)
         if (ErasePending.at(i))
         {
@@ -783,7 +790,11 @@ void CLASS_VARS_BANK_FILE::FlushPendingSaves()
     // Every setting asked for, as one batch, then all of the journal into
     // the bank's files (what a fold cannot store stays in the journal, for
     // the next start); the erases after them.
-    WriteSettings(Wanted);
+    {
+        // An action open on another thread is not waited for at a stop.
+        VARSMEMFAT_BATCH_FORMING Forming;
+        WriteSettings(Wanted, &Forming);
+    }
     if (Fold())
         Journal->Remove();
     for (int i = 0; i < Vars.size(); ++i)

@@ -33,6 +33,7 @@
 class CLASS_VARS_DESCRIPTION_FORMS;
 class CLASS_VARS_DIM;
 class QTimer;
+class VARSMEMFAT_BATCH_FORMING;
 namespace BankFile
 {
 class T_HELD;
@@ -136,10 +137,12 @@ private:
     int PutSettingsAway() override;
     // The same, the bank's lock held.
     int RenameSettingsAway();
-    // Stores the settings at Positions, as one batch of files.
-    void WriteSettings(QVector<int> const &Positions);
-    // The settings due now, with the others of the actions they belong to.
-    QVector<int> DueSettings(qint64 Now, bool &WorkLeft);
+    // Stores the settings at Positions, as one batch of files; Forming
+    // (when given) is released once their values are read.
+    void WriteSettings(QVector<int> const &Positions, VARSMEMFAT_BATCH_FORMING *Forming = nullptr);
+    // The settings due now, with the others of the actions they belong to;
+    // none while an action is under way (GroupsClosed false).
+    QVector<int> DueSettings(qint64 Now, bool &WorkLeft, bool GroupsClosed);
     // The files the journal holds into the bank's folders, the journal
     // emptied: false when some could not be stored (they stay in it).
     bool Fold();
