@@ -115,6 +115,7 @@ NOT_STATE = ("QV_TRACES", "draxim.lock", "QV_INTERNAL", "QV_APPS", "ErrorCrash.l
 # Left out of a started state (the device makes them).
 NOT_COPIED = ("QV_TRACES", "draxim.lock", "ErrorCrash.log")
 DESCRIPTIONS = "QV_USER_INTERNAL/SaveDimensionsFileBank"
+BANKS = ("SaveVarFileBank", "SavePrefVarFileBank")
 # A description no bank of this program uses, which a replaced set carries.
 CARRIED = ("ENUM_OUTPUT_ROTATION", "ENUM_OLDOUT_ROTATION")
 # Starts at once (each mostly waits for draxim).
@@ -932,11 +933,15 @@ class CrashStates(unittest.TestCase):
         self.addCleanup(disk.close)
         folder = os.path.join(disk.mount, "session")
         shutil.copytree(source, folder, symlinks=True)
-        # The screens' start-up mode left as it is: the live presets are not
+        # The banks' folders made by the run, as on a fresh session (each
+        # folder's name lasts once the folder holding it is synced). The
+        # screens' start-up mode left as it is: the live presets are not
         # stored, and a recall is not tried.
+        for bank in BANKS:
+            shutil.rmtree(os.path.join(folder, "QV_USER_INTERNAL", bank))
         before = self.values_before(folder)
         initial, record, _ = self.record_run(lambda run: first_start(run, mode=False),
-                                             "each file synced: values written", folder=folder)
+                                             "each file synced: values written, banks made", folder=folder)
         self.every_state(initial, record, before, folder=folder)
         before = self.values_before(folder)
         initial, record, _ = self.record_run(lambda run: presets(run, recall=False),

@@ -78,14 +78,20 @@ CLASS_VARS_BANK_FILE::CLASS_VARS_BANK_FILE(QStringList const &SourcesArg, QStrin
     // Each folder is held from here on: what the bank stores follows it.
     QByteArray const VarAbove = ParentOf(VarFolderPath);
     VarLeaf = LeafOf(VarFolderPath);
-    if (CreateFolders && !QFileInfo(QFile::decodeName(VarAbove)).isDir())
-        QDir().mkpath(QFile::decodeName(VarAbove));
+    // The folders that name a folder made here: the first record syncs them
+    // (on a disk that syncs each folder on its own, a folder's name lasts
+    // once the folder holding it is synced).
+    std::vector<QByteArray> NewNamesIn;
+    if (CreateFolders)
+        BankFile::MakeFolderPath(VarAbove, NewNamesIn);
     VarParent.reset(new BankFile::T_HELD(VarAbove));
     if (FolderThere(*VarParent, VarLeaf))
         VarFolderUsable = true;
     else if (CreateFolders)
     {
         VarFolderUsable = BankFile::MakeFolder(*VarParent, VarLeaf) == 0;
+        if (VarFolderUsable)
+            NewNamesIn.push_back(VarAbove);
         if (!VarFolderUsable)
             TraceError("CLASS_VARS_BANK_FILE", __LINE__,
                        "Can't create Variable Base directory " + VarFolder.absolutePath() + " of bank " + BankName);
@@ -96,11 +102,17 @@ CLASS_VARS_BANK_FILE::CLASS_VARS_BANK_FILE(QStringList const &SourcesArg, QStrin
     VarHeld.reset(new BankFile::T_HELD(*VarParent, VarLeaf));
     VarFolderUsable = VarFolderUsable && VarHeld->IsOpen();
     Journal.reset(new BankFile::T_JOURNAL(VarHeld.get(), JournalName));
+    Journal->SyncWithNextRecord(NewNamesIn);
 
     QByteArray const DimAbove = ParentOf(DimFolderPath);
     DimLeaf = LeafOf(DimFolderPath);
-    if (CreateFolders && !QFileInfo(QFile::decodeName(DimAbove)).isDir())
-        QDir().mkpath(QFile::decodeName(DimAbove));
+    if (CreateFolders)
+    {
+        // No setting relies on it: a set of descriptions lost is written
+        // again.
+        std::vector<QByteArray> DimNewNamesIn;
+        BankFile::MakeFolderPath(DimAbove, DimNewNamesIn);
+    }
     DimParent.reset(new BankFile::T_HELD(DimAbove));
     // A replacement of the descriptions cut between its renames is
     // finished before anything looks at them.
