@@ -78,6 +78,8 @@ FEW_SYNCS = 6
 KILL_BOUND = 0.45
 STOPPING = re.compile(r"^draxim: stopping: waiting for the disk to store (\d+) settings? in (.+)/SaveVarFileBank "
                       r"\(a second signal ends now without them\)$")
+FILING = re.compile(r"^draxim: stopping: waiting for the disk to copy (\d+) settings? in (.+)/SaveVarFileBank from the "
+                    r"journal into the bank files \(a second signal ends now: the next start does it\)$")
 CUT_SHORT = re.compile(r"^draxim: (\d+) settings? could not be stored in (.+): the stop was ended by a second signal$")
 RESET_NOT_DONE = "draxim: the factory reset was not done: the stop was ended by a second signal"
 RESET_SETTINGS_DONE = ("draxim: the factory reset was cut short: its settings are reset, some of the files it removes "
@@ -457,6 +459,36 @@ class SlowDisk(unittest.TestCase):
         # The label's record was whole: the process's end does not take it.
         self.assertEqual(len([line for line in lines if IN_PLACE.match(line)]), 1, lines)
         self.assert_label_at_next_start("record written")
+
+    def test_second_signal_ends_a_stop_that_files_the_journal(self):
+        # Only the syncs of the label's own file held: its record is in the
+        # journal, synced; the stop waits to copy it into its file, says so
+        # with its count, and a second signal loses nothing.
+        self.mount(hold=self.hold, hold_under=BANKS + "SaveVarFileBank/xDEV_LABEL__", hold_what="files")
+        device = self.start()
+        device.label("stored before")
+        self.wait_on_disk("stored before")
+        self.wait_folded()
+        with open(self.hold, "w"):
+            pass
+        device.label("in the journal")
+        # The fold under way (its file written, its sync held): the record's
+        # own sync had answered before it began.
+        banks = os.path.join(self.backing, "QV_USER_INTERNAL", "SaveVarFileBank")
+        end = time.monotonic() + 60
+        while not any(re.search(r"\.json\.tmp-", name) for folder in os.listdir(banks)
+                      if folder.startswith("xDEV_LABEL__") for name in os.listdir(os.path.join(banks, folder))):
+            self.assertLess(time.monotonic(), end, "the journal is never filed")
+            time.sleep(0.02)
+        device.signal(signal.SIGTERM)
+        filing = device.wait_line(FILING)
+        self.assertEqual((filing.group(1), filing.group(2)), ("1", os.path.join(self.folder, "QV_USER_INTERNAL")))
+        device.signal(signal.SIGINT)
+        self.release()
+        code, lines = device.end()
+        self.assertEqual(code, 0, lines)
+        self.assertEqual([line for line in lines if CUT_SHORT.match(line) or IN_PLACE.match(line)], [], lines)
+        self.assert_label_at_next_start("in the journal")
 
     def test_second_signal_says_a_setting_in_place_may_not_be_stored(self):
         # Only the bank journal's syncs held: the batch's record is written

@@ -508,7 +508,10 @@ bool CLASS_VARS_BANK_FILE::Fold()
         Positions.push_back(It.key());
     }
     LastFold = Now();
+    // Said by a stop that waits for it.
+    VARSMEMFAT_NoteFiling(StoreFolder, int(Batch.size()));
     BankFile::CommitFiles(Batch);
+    VARSMEMFAT_NoteFiling(StoreFolder, -int(Batch.size()));
     std::vector<QByteArray> Older;
     QString Failure;
     for (size_t I = 0; I < Batch.size(); ++I)
