@@ -85,8 +85,8 @@ void SayOnStderr(QString const &Text)
     // what the next start finds.
     VARSMEMFAT_FreezeStores();
     // A factory reset that was acknowledged and is not done is said, as the
-    // next start finds it: not done, partly, or its settings reset with some
-    // of its files left.
+    // next start finds it: not done, finished by it (its intent written, or
+    // synced), or its settings reset with some of its files left.
     QString const ResetCut = MISC_FactoryResetCutText(Why);
     bool const ResetLeft = !ResetCut.isEmpty();
     if (ResetLeft)

@@ -20,6 +20,7 @@ QWaitCondition &Formed()
 int Open = 0;
 int Forming = 0;
 int Waiting = 0;
+quint32 Held = 0;
 quint32 Last = 0;
 thread_local int Depth = 0;
 thread_local quint32 Current = 0;
@@ -75,6 +76,25 @@ int VARSMEMFAT_OpenStoreGroups()
 {
     QMutexLocker Locker(&Lock());
     return Open;
+}
+
+void VARSMEMFAT_HoldStoreGroup(quint32 Group)
+{
+    QMutexLocker Locker(&Lock());
+    Held = Group;
+}
+
+void VARSMEMFAT_LetGoStoreGroup(quint32 Group)
+{
+    QMutexLocker Locker(&Lock());
+    if (Held == Group)
+        Held = 0;
+}
+
+quint32 VARSMEMFAT_HeldStoreGroup()
+{
+    QMutexLocker Locker(&Lock());
+    return Held;
 }
 
 int VARSMEMFAT_GroupsWaitingForABatch()

@@ -49,6 +49,14 @@ public:
 private:
     bool Taken = false;
 };
+// A held group's settings go in no batch until it is let go: an action
+// that commits them itself (a factory reset, with the banks it erases, as
+// one intent). From any thread.
+void VARSMEMFAT_HoldStoreGroup(quint32 Group);
+void VARSMEMFAT_LetGoStoreGroup(quint32 Group);
+// The group held; 0: none.
+quint32 VARSMEMFAT_HeldStoreGroup();
+
 // For tests: how many groups wait to open for a batch being formed.
 int VARSMEMFAT_GroupsWaitingForABatch();
 

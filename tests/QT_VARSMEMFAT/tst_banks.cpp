@@ -17,6 +17,7 @@
 
 #include "QT_VARSMEMFAT/FILE/VARSMEMFAT_BankFiles.h"
 #include "QT_VARSMEMFAT/FILE/VARSMEMFAT_ClassDescriptionForms.h"
+#include "QT_VARSMEMFAT/FILE/VARSMEMFAT_ResetIntent.h"
 #include "QT_VARSMEMFAT/FILE/VARSMEMFAT_StoreOps.h"
 #include "QT_VARSMEMFAT/VARSMEMFAT_StoreGroup.h"
 
@@ -750,6 +751,51 @@ private slots:
         QJsonObject const Json =
             BankDataToJson(ReadFile(P.Var() + "/vSlow__10/" + Files.first()), CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
         QVERIFY(QJsonDocument(Json).toJson().contains("3"));
+    }
+
+    // A factory reset's intent found by a start: whole, what it holds is
+    // made (renames, files) and it goes; cut short at any byte, nothing of
+    // it is made and it goes.
+    void resetIntentAtStart_data()
+    {
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("whole") << true;
+        QTest::newRow("cut short") << false;
+    }
+    void resetIntentAtStart()
+    {
+        QFETCH(bool, whole);
+        QString const Banks = P.Root + "/banks";
+        QVERIFY(QDir().mkpath(Banks + "/Erased/vA__1"));
+        QVERIFY(QDir().mkpath(Banks + "/Kept"));
+        BankFile::T_RESET_INTENT Intent;
+        QByteArray Intents;
+        {
+            BankFile::T_HELD const Parent(QFile::encodeName(Banks));
+            BankFile::PlanPutAway(Parent, "Erased", false, Intent);
+            Intent.Files.push_back({"Kept", "vB__2", "7.json", "reset value"});
+            QCOMPARE(BankFile::WriteResetIntent(Parent, Intent, nullptr), 0);
+            QCOMPARE(BankFile::ResetIntentState(), 2);
+            Intents = ReadFile(Banks + "/.reset");
+        }
+        QCOMPARE(int(Intent.Renames.size()), 1);
+        QCOMPARE(Intent.Renames.front().second, QByteArray("Erased.erased-0"));
+        QList<QByteArray> Cases;
+        if (whole)
+            Cases.append(Intents);
+        else
+            for (int Cut = 0; Cut < Intents.size(); ++Cut)
+                Cases.append(Intents.left(Cut));
+        for (QByteArray const &Case : Cases)
+        {
+            WriteFile(Banks + "/.reset", Case);
+            BankFile::T_HELD const Parent(QFile::encodeName(Banks));
+            BankFile::RecoverResetIntent(Parent);
+            QVERIFY(!QFileInfo::exists(Banks + "/.reset"));
+            QCOMPARE(QFileInfo::exists(Banks + "/Erased.erased-0/vA__1"), whole);
+            QCOMPARE(QFileInfo::exists(Banks + "/Erased/vA__1"), !whole);
+            QCOMPARE(ReadFile(Banks + "/Kept/vB__2/7.json"), QByteArray(whole ? "reset value" : ""));
+        }
     }
 
     // A batch is formed only while no action is under way, and an action
