@@ -145,25 +145,6 @@ bool CLASS_FACTORY_RESET_MANAGER::Selected(CLASS_VARS const *variable) const
     return Module < moduleFilter.size() && moduleFilter.testBit(Module);
 }
 
-bool CLASS_FACTORY_RESET_MANAGER::WaitForSaves(QList<CLASS_VARS *> const &list)
-{
-    // Finishing: the saves are made now, not waited for.
-    if (finishing && VarsMemFatObj != nullptr)
-    {
-        finishWait(VarsMemFatObj->StartFlush());
-        position = 0;
-        return true;
-    }
-    for (; position < list.size(); ++position)
-    {
-        CLASS_ABSTRACT_VARSMEM_INFO const *Info = list.at(position)->GetMemInfo();
-        if (Info != nullptr && Info->IsBeingSaved())
-            return false;
-    }
-    position = 0;
-    return true;
-}
-
 void CLASS_FACTORY_RESET_MANAGER::CutListeners()
 {
     QSet<CLASS_VARS *> const Kept(keptVariables.cbegin(), keptVariables.cend());
@@ -243,8 +224,6 @@ bool CLASS_FACTORY_RESET_MANAGER::ResetRequestDone()
     switch (step)
     {
     case 1:
-        // The reset values of both lists reach the disk as a whole.
-        VARSMEMFAT_BeginStoreGroup();
         for (; position < VAR_EXT_Desc_List.size(); ++position)
             if (Selected(VAR_EXT_Desc_List.at(position)))
             {
@@ -265,17 +244,16 @@ bool CLASS_FACTORY_RESET_MANAGER::ResetRequestDone()
         position = 0;
         step = 3;
         return false;
+    // The reset's values are held for its commit (step 7), not stored on
+    // their own: these steps only report their progress.
     case 3:
-        if (WaitForSaves(VAR_EXT_Desc_List))
-            step = 4;
+        step = 4;
         return false;
     case 4:
-        if (WaitForSaves(VAR_INTERNAL_Desc_List))
-            step = keepUserPreferences ? 5 : 6;
+        step = keepUserPreferences ? 5 : 6;
         return false;
     case 5:
-        if (WaitForSaves(VAR_EXT_Pref_Desc_List))
-            step = 6;
+        step = 6;
         return false;
     case 6:
         CutListeners();
@@ -300,14 +278,14 @@ bool CLASS_FACTORY_RESET_MANAGER::ResetRequestDone()
             // through the stop's wait (a second signal ends it there).
             if (finishing)
             {
-                finishWait(VarsMemFatObj->StartErase(ErasedBanks()));
+                finishWait(VarsMemFatObj->StartReset(ErasedBanks(), resetGroup));
                 QCoreApplication::sendPostedEvents(VarsMemFatObj, QEvent::MetaCall);
             }
             else
             {
                 // Waited for by the next step: the event loop goes on
                 // meanwhile (a stop that comes is taken).
-                pendingFlush = VarsMemFatObj->StartErase(ErasedBanks());
+                pendingFlush = VarsMemFatObj->StartReset(ErasedBanks(), resetGroup);
             }
         }
         stopwatch.Restart();
@@ -334,6 +312,10 @@ bool CLASS_FACTORY_RESET_MANAGER::ResetRequestDone()
             return false;
         for (QString const &Bank : NotErased)
             Report(__func__, __LINE__, "Bank " + Bank + " was not erased");
+        // Committed: its values are stored. Else they stay held, never
+        // stored apart from the rest of the reset.
+        if (VarsMemFatObj != nullptr && VarsMemFatObj->ResetState() == 2)
+            VARSMEMFAT_LetGoStoreGroup(resetGroup);
         if (VarsMemFatObj != nullptr)
             VarsMemFatObj->StopBankOperation();
         step = 9;
@@ -416,6 +398,11 @@ bool CLASS_FACTORY_RESET_MANAGER::ResetRequestDone()
         return true;
     requestPending = false;
     SetStatus(STATUS_IN_PROGRESS);
+    // Every value the reset changes, in every bank, is held for its commit
+    // with the erases (one intent): a start finds the reset done or not.
+    VARSMEMFAT_BeginStoreGroup();
+    resetGroup = VARSMEMFAT_CurrentStoreGroup();
+    VARSMEMFAT_HoldStoreGroup(resetGroup);
     if (keepUserPreferences)
     {
         xPREF_USER_LAN_V4_ENABLE_DHCP_Desc->SetBool(
@@ -439,6 +426,7 @@ bool CLASS_FACTORY_RESET_MANAGER::ResetRequestDone()
         xSHUTDOWN_ONOFF_MODE_Desc->ResetVar(VAR_EVT_SRC_EXTERN);
         xSHUTDOWN_ENABLE_WOL_Desc->ResetVar(VAR_EVT_SRC_EXTERN);
         xSHUTDOWN_UPDATE_Desc->SetBool(VAR_EVT_SRC_EXTERN, true, NoIndex);
+        VARSMEMFAT_EndStoreGroup();
         step = keepUserPreferences ? 5 : 6;
         return false;
     }
@@ -454,29 +442,19 @@ bool CLASS_FACTORY_RESET_MANAGER::ResetRequestDone()
 
 CLASS_FACTORY_RESET_MANAGER::T_SETTINGS CLASS_FACTORY_RESET_MANAGER::SettingsState() const
 {
-    // Nothing taken yet, or values being reset (a store group open: no bank
-    // stores any of them before the group ends).
-    if (requestPending || step == 0 || (!fullReset && step <= 2))
+    // The reset reaches a start as one intent: nothing of it before, all of
+    // it once the intent is synced (a start makes what is not made yet).
+    if (requestPending || step == 0 || VarsMemFatObj == nullptr || step < 7)
         return SETTINGS_AS_THEY_WERE;
-    if (VarsMemFatObj == nullptr)
-        return SETTINGS_AS_THEY_WERE;
-    bool Any = false;
-    bool All = true;
-    auto const Note = [&Any, &All](bool Done) {
-        Any = Any || Done;
-        All = All && Done;
-    };
-    for (QString const &Bank : ErasedBanks())
-        Note(VarsMemFatObj->SettingsPutAway(Bank));
-    // The values put back, each in place (its record written) or stored.
-    if (!fullReset)
-        for (QList<CLASS_VARS *> const *List : {&VAR_EXT_Desc_List, &VAR_INTERNAL_Desc_List})
-            for (CLASS_VARS *Var : *List)
-                if (Selected(Var))
-                    Note(!VarsMemFatObj->IsUnstored(Var));
-    if (All)
+    switch (VarsMemFatObj->ResetState())
+    {
+    case 2:
         return SETTINGS_RESET;
-    return Any ? SETTINGS_PARTLY_RESET : SETTINGS_AS_THEY_WERE;
+    case 1:
+        return SETTINGS_RESET_UNCONFIRMED;
+    default:
+        return SETTINGS_AS_THEY_WERE;
+    }
 }
 
 QStringList CLASS_FACTORY_RESET_MANAGER::ErasedBanks() const

@@ -44,12 +44,13 @@ public:
     // A reset is asked for or running.
     bool IsUnderWay() const { return requestPending || step != 0; }
     // What a start would find of the settings of a reset under way, as the
-    // banks have them now (call once they are frozen for it to hold): the
-    // erased banks put away and the values put back in place.
+    // banks have them now (call once they are frozen for it to hold): its
+    // intent (the erased banks put away and the values put back, as one)
+    // not written, written and not confirmed by the disk, or synced.
     enum T_SETTINGS
     {
         SETTINGS_AS_THEY_WERE,
-        SETTINGS_PARTLY_RESET,
+        SETTINGS_RESET_UNCONFIRMED,
         SETTINGS_RESET,
     };
     T_SETTINGS SettingsState() const;
@@ -69,8 +70,6 @@ private:
     bool Selected(CLASS_VARS const *variable) const;
     // The banks the reset erases.
     QStringList ErasedBanks() const;
-    // Resumes the walk of List at the position; false while a variable of it is being saved.
-    bool WaitForSaves(QList<CLASS_VARS *> const &list);
     void CutListeners();
     void RemoveFolder(QString const &folder, char const *function);
     // Syncs the session's data (Removals: the folders that named what the
@@ -92,6 +91,8 @@ private:
     bool keepUserPreferences = false;
     QBitArray moduleFilter;
     int position = 0;
+    // The store group holding the reset's values for its commit.
+    quint32 resetGroup = 0;
     unsigned int totalToReset = 0;
     unsigned int resetSoFar = 0;
     T_MISC_CLOCK clock;

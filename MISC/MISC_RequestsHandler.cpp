@@ -382,9 +382,9 @@ QString CLASS_MISC_REQUESTS_HANDLER::FactoryResetCutText(QString const &Why) con
     {
     case CLASS_FACTORY_RESET_MANAGER::SETTINGS_AS_THEY_WERE:
         return QStringLiteral("the factory reset was not done: %1").arg(Why);
-    case CLASS_FACTORY_RESET_MANAGER::SETTINGS_PARTLY_RESET:
-        return QStringLiteral("the factory reset was cut short: some of its settings are reset, the others are as "
-                              "they were (%1)")
+    case CLASS_FACTORY_RESET_MANAGER::SETTINGS_RESET_UNCONFIRMED:
+        return QStringLiteral("the factory reset was cut short: the next start finishes it, unless the disk loses "
+                              "what it had not confirmed (%1)")
             .arg(Why);
     case CLASS_FACTORY_RESET_MANAGER::SETTINGS_RESET:
         break;

@@ -85,8 +85,8 @@ void SayOnStderr(QString const &Text)
     // what the next start finds.
     VARSMEMFAT_FreezeStores();
     // A factory reset that was acknowledged and is not done is said, as the
-    // next start finds it: not done, partly, or its settings reset with some
-    // of its files left.
+    // next start finds it: not done, finished by it (its intent written, or
+    // synced), or its settings reset with some of its files left.
     QString const ResetCut = MISC_FactoryResetCutText(Why);
     bool const ResetLeft = !ResetCut.isEmpty();
     if (ResetLeft)
@@ -131,14 +131,22 @@ void WaitFlush(std::shared_ptr<CLASS_BANK_FLUSH> const &Flush, int Code)
             EndAtOnce(Code, QStringLiteral("the disk did not take them within %1 s").arg(LongestWaitMs / 1000));
         if (Waited.elapsed() >= NextLine)
         {
+            // What it waits for, counted wherever it is known: settings to
+            // store (a second signal loses them), else settings stored in a
+            // journal to put in their own files (the next start does it).
             QString const Waiting = VARSMEMFAT_WaitingText();
+            QString const Filing = VARSMEMFAT_FilingText();
             QString const What =
                 MISC_FactoryResetUnderWay() ? QStringLiteral(" (and to end the factory reset)") : QString();
-            SayOnStderr(Waiting.isEmpty()
-                            ? QStringLiteral("stopping: waiting for the disk%1 (a second signal ends now)").arg(What)
-                            : QStringLiteral("stopping: waiting for the disk to store %1%2 (a second signal ends now "
+            SayOnStderr(!Waiting.isEmpty()
+                            ? QStringLiteral("stopping: waiting for the disk to store %1%2 (a second signal ends now "
                                              "without them)")
-                                  .arg(Waiting, What));
+                                  .arg(Waiting, What)
+                        : !Filing.isEmpty()
+                            ? QStringLiteral("stopping: waiting for the disk to copy %1 from the journal into the "
+                                             "bank files%2 (a second signal ends now: the next start does it)")
+                                  .arg(Filing, What)
+                            : QStringLiteral("stopping: waiting for the disk%1 (a second signal ends now)").arg(What));
             NextLine += WaitLineEveryMs;
         }
     }

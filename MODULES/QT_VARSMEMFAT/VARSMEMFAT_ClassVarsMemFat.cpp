@@ -1,5 +1,8 @@
 #include "VARSMEMFAT_ClassVarsMemFat.h"
 
+#include "FILE/VARSMEMFAT_ClassVarsBankFile.h"
+#include "FILE/VARSMEMFAT_ResetIntent.h"
+
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassAbstractVarsMemInfo.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
@@ -257,32 +260,42 @@ bool CLASS_VARS_MEM_FAT::EraseBanksNow(QString const &BankName)
     return Status;
 }
 
-std::shared_ptr<CLASS_BANK_FLUSH> CLASS_VARS_MEM_FAT::StartErase(QStringList const &BankNames)
+std::shared_ptr<CLASS_BANK_FLUSH> CLASS_VARS_MEM_FAT::StartReset(QStringList const &BankNames, quint32 Group)
 {
-    // Every bank's settings renamed away before any of them is synced: a
-    // disk that holds the syncs never leaves one bank erased and not the
-    // other, as far as a start tells.
+    // The erased banks put away and the reset's values of the others, as
+    // one intent that a start finds whole or not at all; then each erase.
     QList<CLASS_ABSTRACT_VARS_BANK *> Erased;
-    for (QString const &BankName : BankNames)
+    QList<CLASS_VARS_BANK_FILE *> ErasedFiles;
+    QList<CLASS_VARS_BANK_FILE *> KeptFiles;
+    for (int Position = 0; Position < Banks.size(); ++Position)
     {
-        int const Position = BankPosition(BankName);
-        if (Position >= 0 && !EraseDone.testBit(Position))
+        auto *File = qobject_cast<CLASS_VARS_BANK_FILE *>(Banks.at(Position));
+        bool const Erase = BankNames.contains(Banks.at(Position)->GetBankName());
+        if (Erase && !EraseDone.testBit(Position))
             Erased.append(Banks.at(Position));
+        if (File != nullptr && Erase && !EraseDone.testBit(Position))
+            ErasedFiles.append(File);
+        else if (File != nullptr && !Erase)
+            KeptFiles.append(File);
     }
-    auto const Erase = [Erased] {
-        for (CLASS_ABSTRACT_VARS_BANK *Bank : Erased)
-            Bank->PutSettingsAway();
+    auto const Reset = [Erased, ErasedFiles, KeptFiles, Group] {
+        CLASS_VARS_BANK_FILE::CommitReset(ErasedFiles, KeptFiles, Group);
         for (CLASS_ABSTRACT_VARS_BANK *Bank : Erased)
             Bank->EraseAll();
     };
     bool const Queued =
-        BankThread.isRunning() && QThread::currentThread() != &BankThread &&
-        std::all_of(Erased.cbegin(), Erased.cend(), [this](auto *Bank) { return Bank->thread() == &BankThread; });
-    if (Queued && !Erased.isEmpty())
-        QMetaObject::invokeMethod(Erased.first(), Erase, Qt::QueuedConnection);
+        BankThread.isRunning() && QThread::currentThread() != &BankThread && !Banks.isEmpty() &&
+        std::all_of(Banks.cbegin(), Banks.cend(), [this](auto *Bank) { return Bank->thread() == &BankThread; });
+    if (Queued)
+        QMetaObject::invokeMethod(Banks.first(), Reset, Qt::QueuedConnection);
     else
-        Erase();
+        Reset();
     return StartFlush();
+}
+
+int CLASS_VARS_MEM_FAT::ResetState() const
+{
+    return BankFile::ResetIntentState();
 }
 
 bool CLASS_VARS_MEM_FAT::SettingsPutAway(QString const &BankName) const

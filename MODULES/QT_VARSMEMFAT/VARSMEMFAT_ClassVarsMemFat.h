@@ -79,11 +79,17 @@ public:
     // whether it was erased (BanksHaveBeenErased tells it as well).
     bool EraseBanksNow(QString const &BankName);
     bool BanksHaveBeenErased(QString const &BankName) const;
-    // The erase of each bank of BankNames queued to its thread (done now for
-    // a bank on no running thread), then a flush behind them: once it is
-    // done, so are they (BanksHaveBeenErased tells it once the main thread
-    // has taken their word).
-    std::shared_ptr<CLASS_BANK_FLUSH> StartErase(QStringList const &BankNames);
+    // A factory reset's commit queued to the banks' thread (done now when it
+    // does not run): the banks of BankNames put away and the settings of
+    // the held store group Group in the others stored, as one intent a
+    // start finds whole or not at all; then the erase of each bank of
+    // BankNames, and a flush behind them: once it is done, so are they
+    // (BanksHaveBeenErased tells it once the main thread has taken their
+    // word).
+    std::shared_ptr<CLASS_BANK_FLUSH> StartReset(QStringList const &BankNames, quint32 Group);
+    // Where the reset's intent is: 0 not written, 1 written and its sync
+    // not answered, 2 synced (the next start finds the reset done).
+    int ResetState() const;
     // Whether the bank's settings are out of the way (its erase renamed
     // them): a start finds none of them. From any thread.
     bool SettingsPutAway(QString const &BankName) const;

@@ -1,25 +1,48 @@
 #include "VARSMEMFAT_StoreGroup.h"
 
-#include <atomic>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QWaitCondition>
 
 namespace
 {
-std::atomic<int> Open{0};
-std::atomic<quint32> Last{0};
+QMutex &Lock()
+{
+    static QMutex Instance;
+    return Instance;
+}
+QWaitCondition &Formed()
+{
+    static QWaitCondition Instance;
+    return Instance;
+}
+// Guarded by Lock.
+int Open = 0;
+int Forming = 0;
+int Waiting = 0;
+quint32 Held = 0;
+quint32 Last = 0;
 thread_local int Depth = 0;
 thread_local quint32 Current = 0;
 }
 
 void VARSMEMFAT_BeginStoreGroup()
 {
-    if (Depth++ == 0)
+    if (Depth++ != 0)
+        return;
+    QMutexLocker Locker(&Lock());
+    // A batch taking its settings now would take part of the action.
+    while (Forming > 0)
     {
-        quint32 Id = ++Last;
-        if (Id == 0)
-            Id = ++Last;
-        Current = Id;
-        ++Open;
+        ++Waiting;
+        Formed().wait(&Lock());
+        --Waiting;
     }
+    quint32 Id = ++Last;
+    if (Id == 0)
+        Id = ++Last;
+    Current = Id;
+    ++Open;
 }
 
 void VARSMEMFAT_EndStoreGroup()
@@ -28,6 +51,7 @@ void VARSMEMFAT_EndStoreGroup()
         return;
     if (--Depth == 0)
     {
+        QMutexLocker Locker(&Lock());
         Current = 0;
         --Open;
     }
@@ -50,5 +74,55 @@ quint32 VARSMEMFAT_CurrentStoreGroup()
 
 int VARSMEMFAT_OpenStoreGroups()
 {
-    return Open.load();
+    QMutexLocker Locker(&Lock());
+    return Open;
+}
+
+void VARSMEMFAT_HoldStoreGroup(quint32 Group)
+{
+    QMutexLocker Locker(&Lock());
+    Held = Group;
+}
+
+void VARSMEMFAT_LetGoStoreGroup(quint32 Group)
+{
+    QMutexLocker Locker(&Lock());
+    if (Held == Group)
+        Held = 0;
+}
+
+quint32 VARSMEMFAT_HeldStoreGroup()
+{
+    QMutexLocker Locker(&Lock());
+    return Held;
+}
+
+int VARSMEMFAT_GroupsWaitingForABatch()
+{
+    QMutexLocker Locker(&Lock());
+    return Waiting;
+}
+
+VARSMEMFAT_BATCH_FORMING::VARSMEMFAT_BATCH_FORMING()
+{
+    QMutexLocker Locker(&Lock());
+    if (Open > 0)
+        return;
+    ++Forming;
+    Taken = true;
+}
+
+VARSMEMFAT_BATCH_FORMING::~VARSMEMFAT_BATCH_FORMING()
+{
+    Release();
+}
+
+void VARSMEMFAT_BATCH_FORMING::Release()
+{
+    if (!Taken)
+        return;
+    Taken = false;
+    QMutexLocker Locker(&Lock());
+    if (--Forming == 0)
+        Formed().wakeAll();
 }

@@ -87,6 +87,15 @@ QByteArray Ask(QByteArray const &Line, QByteArray const &Code, int TimeoutMs = 3
 }
 
 // A bank file of the variable whose folder starts with Prefix holds Text.
+// Whether Data holds Text, as Latin-1 or UTF-16 (a bank file's strings).
+bool HoldsText(QByteArray const &Data, QByteArray const &Text)
+{
+    QByteArray Utf16;
+    for (char C : Text)
+        Utf16 += QByteArray(1, C) + QByteArray(1, '\0');
+    return Data.contains(Text) || Data.contains(Utf16);
+}
+
 bool BankHolds(QString const &Session, QString const &Prefix, QByteArray const &Text)
 {
     QDirIterator It(Session + "/QV_USER_INTERNAL/SaveVarFileBank", {Prefix + "*"}, QDir::Dirs);
@@ -94,16 +103,16 @@ bool BankHolds(QString const &Session, QString const &Prefix, QByteArray const &
     {
         QDirIterator Files(It.next(), {"*.json"}, QDir::Files);
         while (Files.hasNext())
-        {
-            QByteArray const Data = ReadFile(Files.next());
-            QByteArray Utf16;
-            for (char C : Text)
-                Utf16 += QByteArray(1, C) + QByteArray(1, '\0');
-            if (Data.contains(Text) || Data.contains(Utf16))
+            if (HoldsText(ReadFile(Files.next()), Text))
                 return true;
-        }
     }
     return false;
+}
+
+// Whether the main bank's journal holds Text (a batch's record written).
+bool JournalHolds(QString const &Session, QByteArray const &Text)
+{
+    return HoldsText(ReadFile(Session + "/QV_USER_INTERNAL/SaveVarFileBank/.journal"), Text);
 }
 
 // A session's simulator, what holds its control port, and its traces.
@@ -888,11 +897,11 @@ private slots:
         QVERIFY(Env.Boxes.isEmpty());
     }
 
-    // A Stop on a disk that holds the label folder's sync: the label set
-    // over QVP is synced and named, only its folder's sync waits. The second
-    // SIGTERM ends draxim; its box says the setting may not be stored (never
-    // that it is lost) with draxim's line, and the next start answers the
-    // label. Alt+F4 (the window manager's close) or Ctrl+Q pressed while the
+    // A Stop on a disk that holds the sync of the bank's journal: the label
+    // set over QVP is written in its batch's record, only the record's sync
+    // waits, which the stop waits for. The second SIGTERM ends draxim; its
+    // box says the setting may not be stored (never that it is lost) with
+    // draxim's line, and the next start answers the label. Alt+F4 (the window manager's close) or Ctrl+Q pressed while the
     // Stop holds the window is obeyed once the box is answered; a quit signal
     // then has no box (its words on the standard error) and closes.
     void stopOnAHeldDisk_data()
@@ -938,18 +947,23 @@ private slots:
         QString const Hold = Env.Path("hold");
         QVERIFY(QFileInfo::exists(Store) ? QDir().rename(Store, Backing) : QDir().mkpath(Backing));
         QVERIFY(QDir().mkpath(Store));
-        SlowDiskMount Disk(Backing, Store,
-                           {"--sync-ms", "5", "--hold", Hold, "--hold-under", "/SaveVarFileBank/xDEV_LABEL__",
-                            "--hold-what", "folders"},
-                           Hold);
+        SlowDiskMount Disk(
+            Backing, Store,
+            {"--sync-ms", "5", "--hold", Hold, "--hold-under", "/SaveVarFileBank/.journal", "--hold-what", "files"},
+            Hold);
         QVERIFY(Disk.Mounted());
 
         Sessions->SLOT_StartOrStop(0);
         DRX_VERIFY2(WaitReady(), Diagnostics(Sessions->Sessions().first()));
+        // A label in its own file: the bank had nothing else waiting (it
+        // files the journal's settings only then).
+        QCOMPARE(Ask("\"BEFORE HOLD\"DVlab", "DVlab"), QByteArray("DVlab\"BEFORE HOLD\""));
+        // (bounded for a loaded machine)
+        QVERIFY(WaitFor([&] { return BankHolds(Beside, "xDEV_LABEL__", "BEFORE HOLD"); }, 120000));
         WriteFile(Hold, "");
         QCOMPARE(Ask("\"HELD SYNC\"DVlab", "DVlab"), QByteArray("DVlab\"HELD SYNC\""));
-        // Synced and under its name; its folder's sync waits.
-        QVERIFY(WaitFor([&] { return BankHolds(Beside, "xDEV_LABEL__", "HELD SYNC"); }, 120000));
+        // Written in the journal; its sync waits.
+        QVERIFY(WaitFor([&] { return JournalHolds(Beside, "HELD SYNC"); }, 120000));
 
         qint64 const Pid = Sessions->Sessions().first()->Process->processId();
         WId const Id = Window->winId();
@@ -1081,6 +1095,9 @@ private slots:
             QVERIFY(Asked || how == "quit signal while it waits");
             // Obeyed once the Stop and its box have ended.
             QVERIFY2(WaitFor([&] { return !Window->isVisible(); }), qPrintable(how));
+            // A setting the disk had not confirmed is not one lost: the
+            // launcher's status says no loss.
+            QCOMPARE(Sessions->QuitStatus(), 0);
             return;
         }
         BackEnd.reset();

@@ -294,7 +294,8 @@ private slots:
         QVERIFY(!QFileInfo::exists(CLASS_FACTORY_RESET_MANAGER::ErrorLogPath));
     }
 
-    // OUT_OF_MY_BOX: the commanded preferences are stored first.
+    // OUT_OF_MY_BOX: the commanded preferences are kept, stored with the
+    // reset's commit (held for it, not waited for on their own).
     void keepUserPreferences()
     {
         FAKE_SYNC Sync;

@@ -17,7 +17,9 @@
 
 #include "QT_VARSMEMFAT/FILE/VARSMEMFAT_BankFiles.h"
 #include "QT_VARSMEMFAT/FILE/VARSMEMFAT_ClassDescriptionForms.h"
+#include "QT_VARSMEMFAT/FILE/VARSMEMFAT_ResetIntent.h"
 #include "QT_VARSMEMFAT/FILE/VARSMEMFAT_StoreOps.h"
+#include "QT_VARSMEMFAT/VARSMEMFAT_StoreGroup.h"
 
 #include <sys/time.h>
 
@@ -265,27 +267,35 @@ private slots:
 
     // A journal's record never takes a setting back: a file written in its
     // folder after the journal's last record (an older program run on the
-    // session after a kill) stays; an older file is replaced.
+    // session after a kill) stays; an older file is replaced. A temporary
+    // file newer than the journal (a fold cut before its rename) is no
+    // stored value: the journal's is read, the temporary file goes.
     void journalNeverTakesASettingBack_data()
     {
+        QTest::addColumn<QString>("suffix");
         QTest::addColumn<bool>("journalNewer");
-        QTest::newRow("file newer") << false;
-        QTest::newRow("journal newer") << true;
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("file newer") << QString() << false << "in the file";
+        QTest::newRow("journal newer") << QString() << true << "from the journal";
+        QTest::newRow("temporary file newer") << ".tmp-1-0" << false << "from the journal";
     }
     void journalNeverTakesASettingBack()
     {
+        QFETCH(QString, suffix);
         QFETCH(bool, journalNewer);
+        QFETCH(QString, expected);
         QByteArray const FromJournal = NameData("from the journal");
         QByteArray const InFile = NameData("in the file");
         WriteJournal({FromJournal});
-        QString const File = P.Var() + "/vName__11/" + BankFileName(InFile);
+        QString const File = P.Var() + "/vName__11/" + BankFileName(InFile) + suffix;
         WriteFile(File, InFile);
         SetFolderAge(journalNewer ? File : P.Var() + "/.journal", 3600);
         TakeErrors();
-        QCOMPARE(NameAtStart(), QString(journalNewer ? "from the journal" : "in the file"));
+        QCOMPARE(NameAtStart(), expected);
         QCOMPARE(TakeErrors(), QString());
         QVERIFY(!QFileInfo::exists(P.Var() + "/.journal"));
-        QCOMPARE(NameAtStart(), QString(journalNewer ? "from the journal" : "in the file"));
+        QCOMPARE(QFileInfo::exists(File), suffix.isEmpty() && !journalNewer);
+        QCOMPARE(NameAtStart(), expected);
     }
 
     void initTestCase() { DrxTest::StartTracesInPlace(); }
@@ -741,6 +751,79 @@ private slots:
         QJsonObject const Json =
             BankDataToJson(ReadFile(P.Var() + "/vSlow__10/" + Files.first()), CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
         QVERIFY(QJsonDocument(Json).toJson().contains("3"));
+    }
+
+    // A factory reset's intent found by a start: whole, what it holds is
+    // made (renames, files) and it goes; cut short at any byte, nothing of
+    // it is made and it goes.
+    void resetIntentAtStart_data()
+    {
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("whole") << true;
+        QTest::newRow("cut short") << false;
+    }
+    void resetIntentAtStart()
+    {
+        QFETCH(bool, whole);
+        QString const Banks = P.Root + "/banks";
+        QVERIFY(QDir().mkpath(Banks + "/Erased/vA__1"));
+        QVERIFY(QDir().mkpath(Banks + "/Kept"));
+        BankFile::T_RESET_INTENT Intent;
+        QByteArray Intents;
+        {
+            BankFile::T_HELD const Parent(QFile::encodeName(Banks));
+            BankFile::PlanPutAway(Parent, "Erased", false, Intent);
+            Intent.Files.push_back({"Kept", "vB__2", "7.json", "reset value"});
+            QCOMPARE(BankFile::WriteResetIntent(Parent, Intent, nullptr), 0);
+            QCOMPARE(BankFile::ResetIntentState(), 2);
+            Intents = ReadFile(Banks + "/.reset");
+        }
+        QCOMPARE(int(Intent.Renames.size()), 1);
+        QCOMPARE(Intent.Renames.front().second, QByteArray("Erased.erased-0"));
+        QList<QByteArray> Cases;
+        if (whole)
+            Cases.append(Intents);
+        else
+            for (int Cut = 0; Cut < Intents.size(); ++Cut)
+                Cases.append(Intents.left(Cut));
+        for (QByteArray const &Case : Cases)
+        {
+            WriteFile(Banks + "/.reset", Case);
+            BankFile::T_HELD const Parent(QFile::encodeName(Banks));
+            BankFile::RecoverResetIntent(Parent);
+            QVERIFY(!QFileInfo::exists(Banks + "/.reset"));
+            QCOMPARE(QFileInfo::exists(Banks + "/Erased.erased-0/vA__1"), whole);
+            QCOMPARE(QFileInfo::exists(Banks + "/Erased/vA__1"), !whole);
+            QCOMPARE(ReadFile(Banks + "/Kept/vB__2/7.json"), QByteArray(whole ? "reset value" : ""));
+        }
+    }
+
+    // A batch is formed only while no action is under way, and an action
+    // that begins meanwhile waits until the batch's values are read: a
+    // batch never holds part of an action.
+    void batchAndStoreGroupExcludeEachOther()
+    {
+        {
+            VARSMEMFAT_STORE_GROUP const Group;
+            VARSMEMFAT_BATCH_FORMING const Forming;
+            QVERIFY(!Forming.IsTaken());
+        }
+        VARSMEMFAT_BATCH_FORMING Forming;
+        QVERIFY(Forming.IsTaken());
+        std::atomic<bool> Released{false};
+        std::atomic<bool> SawReleased{false};
+        std::unique_ptr<QThread> Action(QThread::create([&] {
+            VARSMEMFAT_STORE_GROUP const Group;
+            SawReleased = Released.load();
+        }));
+        Action->start();
+        QTRY_COMPARE(VARSMEMFAT_GroupsWaitingForABatch(), 1);
+        QCOMPARE(VARSMEMFAT_OpenStoreGroups(), 0);
+        Released = true;
+        Forming.Release();
+        QVERIFY(Action->wait(10000));
+        QVERIFY(SawReleased.load());
+        QCOMPARE(VARSMEMFAT_OpenStoreGroups(), 0);
     }
 
     // A slow level waits for quiet, but a second at most after the first

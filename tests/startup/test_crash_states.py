@@ -65,9 +65,10 @@ after the other on a session whose descriptions were never written; a
 screen preset saved twice into one slot and recalled into the program; the
 session folder moved while the device runs; a stored set of descriptions
 replaced, and a start that finds that replacement cut between its renames;
-a factory reset, and the start that removes the erased banks; and on a
-disk that syncs each file and folder on its own (a FUSE pass-through),
-values of each kind written and a preset saved twice. A recorded start
+a factory reset of both banks, and the start that removes the erased
+banks; and on a disk that syncs each file and folder on its own (a FUSE
+pass-through), values of each kind written on banks made by the run and a
+preset saved twice. A recorded start
 runs until it has removed what was put away, and is cut as any run is; its
 states keep what it read. A run that fails is said, and the runs after it
 go on."""
@@ -99,13 +100,13 @@ from drxsession import DRAXIM, PORT_KEYS, private_env, put_idle_web_server, temp
 
 # The values a start is asked for, each a QVP read with its factory value:
 # labels, an enumeration, an array of numbers, the start-up mode, a preset
-# slot of the bank (its input, position and validity) and the program's
-# layer a recall fills.
+# slot of the bank (its input, position and validity), the program's layer
+# a recall fills, and a user preference (the preferences' bank).
 QUERIES = {
     "0,INlab": "", "1,INlab": "", "0,SClab": "", "DVlab": "CASTREL",
     "0,OScro": "0", "TAset": "[0;0;0;0]", "SMsmd": "0",
     "5,0,PMinp": "0", "5,0,PMpoh": "i44700000", "5,PMval": "0",
-    "0,0,0,PRinp": "0", "0,0,0,PRpoh": "i44700000",
+    "0,0,0,PRinp": "0", "0,0,0,PRpoh": "i44700000", "PUtfc": "0",
 }
 # Values a bank file holds as their text: their store is seen in the files.
 TEXTS = ("0,INlab", "1,INlab", "0,SClab", "DVlab")
@@ -115,6 +116,7 @@ NOT_STATE = ("QV_TRACES", "draxim.lock", "QV_INTERNAL", "QV_APPS", "ErrorCrash.l
 # Left out of a started state (the device makes them).
 NOT_COPIED = ("QV_TRACES", "draxim.lock", "ErrorCrash.log")
 DESCRIPTIONS = "QV_USER_INTERNAL/SaveDimensionsFileBank"
+BANKS = ("SaveVarFileBank", "SavePrefVarFileBank")
 # A description no bank of this program uses, which a replaced set carries.
 CARRIED = ("ENUM_OUTPUT_ROTATION", "ENUM_OLDOUT_ROTATION")
 # Starts at once (each mostly waits for draxim).
@@ -932,11 +934,15 @@ class CrashStates(unittest.TestCase):
         self.addCleanup(disk.close)
         folder = os.path.join(disk.mount, "session")
         shutil.copytree(source, folder, symlinks=True)
-        # The screens' start-up mode left as it is: the live presets are not
+        # The banks' folders made by the run, as on a fresh session (each
+        # folder's name lasts once the folder holding it is synced). The
+        # screens' start-up mode left as it is: the live presets are not
         # stored, and a recall is not tried.
+        for bank in BANKS:
+            shutil.rmtree(os.path.join(folder, "QV_USER_INTERNAL", bank))
         before = self.values_before(folder)
         initial, record, _ = self.record_run(lambda run: first_start(run, mode=False),
-                                             "each file synced: values written", folder=folder)
+                                             "each file synced: values written, banks made", folder=folder)
         self.every_state(initial, record, before, folder=folder)
         before = self.values_before(folder)
         initial, record, _ = self.record_run(lambda run: presets(run, recall=False),
@@ -995,14 +1001,17 @@ class CrashStates(unittest.TestCase):
         self.assertTrue(cut, "the run did not replace the stored descriptions")
         self.recorded_start(record, cut[-1], "a start on a replacement cut", carried=True)
 
-        # A factory reset: the device reboots (1) once it is done; then the
-        # start that removes the erased banks.
+        # A factory reset that keeps the commanded preferences: the main
+        # bank erased, a preference of the other bank set. The device
+        # reboots (1) once it is done; then the start that removes the
+        # erased bank. A start never finds one bank reset and not the other.
         def reset(run):
             run.ack("0,INlab", "reset-A")
-            run.qvp.qvp_ask("3CTfmd", "CTfmd", timeout=TIMEOUT)
+            run.qvp.qvp_ask("1PCtfc", "PCtfc", timeout=TIMEOUT)
+            run.qvp.qvp_ask("2CTfmd", "CTfmd", timeout=TIMEOUT)
             run.qvp.qvp_ask("1CTfar", "CTfar", timeout=TIMEOUT)
             run.device.process.wait(TIMEOUT)
-            run.note(sorted(QUERIES.items()))
+            run.note(sorted(dict(QUERIES, PUtfc="1").items()))
         before = self.values_before(self.folder)
         initial, path, _ = self.record_run(reset, "a factory reset", expect_code=1)
         record = self.every_state(initial, path, before)

@@ -78,14 +78,16 @@ FEW_SYNCS = 6
 KILL_BOUND = 0.45
 STOPPING = re.compile(r"^draxim: stopping: waiting for the disk to store (\d+) settings? in (.+)/SaveVarFileBank "
                       r"\(a second signal ends now without them\)$")
+FILING = re.compile(r"^draxim: stopping: waiting for the disk to copy (\d+) settings? in (.+)/SaveVarFileBank from the "
+                    r"journal into the bank files \(a second signal ends now: the next start does it\)$")
 CUT_SHORT = re.compile(r"^draxim: (\d+) settings? could not be stored in (.+): the stop was ended by a second signal$")
 RESET_NOT_DONE = "draxim: the factory reset was not done: the stop was ended by a second signal"
 RESET_SETTINGS_DONE = ("draxim: the factory reset was cut short: its settings are reset, some of the files it removes "
                        "may be left (the stop was ended by a second signal)")
-# Some of the reset's settings in place, others not (a batch of one bank's
-# values stored, not the other's).
-RESET_PARTLY = ("draxim: the factory reset was cut short: some of its settings are reset, the others are as they "
-                "were (the stop was ended by a second signal)")
+# The reset's intent written, its sync not answered: a start finishes it
+# unless a power cut takes it.
+RESET_UNCONFIRMED = ("draxim: the factory reset was cut short: the next start finishes it, unless the disk loses "
+                     "what it had not confirmed (the stop was ended by a second signal)")
 RESET_LINE = re.compile(r"^draxim: the factory reset ")
 FACTORY_LABEL = '"CASTREL"'
 IN_PLACE = re.compile(r"^draxim: (\d+) settings? may not be stored in (.+): the disk had not confirmed (?:it|them) "
@@ -378,10 +380,11 @@ class SlowDisk(unittest.TestCase):
         self.assertEqual((code, said), (4, [RESET_NOT_DONE]), lines)
         self.assert_reset_found(False, "record written")
 
-    def test_reset_cut_after_its_erase(self):
-        # Only the sync of the banks' folder after the erase's renames is
-        # held: both banks' settings are out of the way, what follows
-        # (files, syncs) is not done.
+    def test_reset_cut_before_its_intent_is_confirmed(self):
+        # Only the syncs of the banks' folder held: the reset's intent (the
+        # erase of both banks, as one) is written, its sync waits, nothing
+        # of it is made. The process's end keeps what it wrote: the next
+        # start finishes the reset.
         self.mount(hold=self.hold, hold_under=BANKS.rstrip("/") + "$", hold_what="folders")
         device = self.start()
         device.label("before the reset")
@@ -392,14 +395,42 @@ class SlowDisk(unittest.TestCase):
             pass
         device.device.qvp_ask("3CTfmd", "CTfmd")
         device.device.qvp_ask("1CTfar", "CTfar")
-        banks = os.path.join(self.backing, "QV_USER_INTERNAL")
-        end = time.monotonic() + 60
-        while not any(name.startswith("SaveVarFileBank.erased-") for name in os.listdir(banks)):
-            self.assertLess(time.monotonic(), end, "the bank is never put away: %s" % os.listdir(banks))
-            time.sleep(0.02)
+        self.wait_in_banks(lambda names: ".reset" in names, "the reset's intent is never written")
+        code, said, lines = self.second_signal(device)
+        self.assertEqual((code, said), (4, [RESET_UNCONFIRMED]), lines)
+        self.assert_reset_found(True, "before the reset")
+
+    def test_reset_cut_after_its_erase(self):
+        # A reset that keeps the commanded preferences: its intent synced,
+        # the main bank put away, the preference's file in the other bank
+        # waits for its sync. The next start finds the reset done.
+        self.mount(hold=self.hold, hold_under=BANKS + "SavePrefVarFileBank/", hold_what="files")
+        device = self.start()
+        device.label("before the reset")
+        self.wait_on_disk("before the reset")
+        self.wait_folded()
+        self.descriptions_in_place()
+        with open(self.hold, "w"):
+            pass
+        device.device.qvp_ask("1PCtfc", "PCtfc")
+        device.device.qvp_ask("2CTfmd", "CTfmd")
+        device.device.qvp_ask("1CTfar", "CTfar")
+        self.wait_in_banks(lambda names: any(name.startswith("SaveVarFileBank.erased-") for name in names),
+                           "the bank is never put away")
         code, said, lines = self.second_signal(device)
         self.assertEqual((code, said), (4, [RESET_SETTINGS_DONE]), lines)
-        self.assert_reset_found(True, "before the reset")
+        device = self.start()
+        self.assertEqual((device.read_label(), device.device.qvp_read("PUtfc")), (FACTORY_LABEL, "1"))
+        device.signal(signal.SIGTERM)
+        self.assertEqual(device.end()[0], 0)
+
+    def wait_in_banks(self, found, why):
+        """Until found(the names in the banks' folder, beside the disk)."""
+        banks = os.path.join(self.backing, "QV_USER_INTERNAL")
+        end = time.monotonic() + 60
+        while not found(os.listdir(banks)):
+            self.assertLess(time.monotonic(), end, "%s: %s" % (why, os.listdir(banks)))
+            time.sleep(0.02)
 
     def test_reset_cut_soon_after_the_stop(self):
         # A second SIGTERM 0.3 s after the first, the disk slow: the stop
@@ -409,7 +440,8 @@ class SlowDisk(unittest.TestCase):
         device.label("before the reset")
         self.wait_on_disk("before the reset")
         code, said, lines = self.reset_cut(device, 0.3)
-        self.assertIn((code, said), [(0, []), (4, [RESET_NOT_DONE]), (4, [RESET_SETTINGS_DONE])], lines)
+        self.assertIn((code, said), [(0, []), (4, [RESET_NOT_DONE]), (4, [RESET_UNCONFIRMED]),
+                                     (4, [RESET_SETTINGS_DONE])], lines)
         self.assert_reset_found(said != [RESET_NOT_DONE], "before the reset")
 
     def test_killed_session_copied_keeps_its_journal(self):
@@ -457,6 +489,36 @@ class SlowDisk(unittest.TestCase):
         # The label's record was whole: the process's end does not take it.
         self.assertEqual(len([line for line in lines if IN_PLACE.match(line)]), 1, lines)
         self.assert_label_at_next_start("record written")
+
+    def test_second_signal_ends_a_stop_that_files_the_journal(self):
+        # Only the syncs of the label's own file held: its record is in the
+        # journal, synced; the stop waits to copy it into its file, says so
+        # with its count, and a second signal loses nothing.
+        self.mount(hold=self.hold, hold_under=BANKS + "SaveVarFileBank/xDEV_LABEL__", hold_what="files")
+        device = self.start()
+        device.label("stored before")
+        self.wait_on_disk("stored before")
+        self.wait_folded()
+        with open(self.hold, "w"):
+            pass
+        device.label("in the journal")
+        # The fold under way (its file written, its sync held): the record's
+        # own sync had answered before it began.
+        banks = os.path.join(self.backing, "QV_USER_INTERNAL", "SaveVarFileBank")
+        end = time.monotonic() + 60
+        while not any(re.search(r"\.json\.tmp-", name) for folder in os.listdir(banks)
+                      if folder.startswith("xDEV_LABEL__") for name in os.listdir(os.path.join(banks, folder))):
+            self.assertLess(time.monotonic(), end, "the journal is never filed")
+            time.sleep(0.02)
+        device.signal(signal.SIGTERM)
+        filing = device.wait_line(FILING)
+        self.assertEqual((filing.group(1), filing.group(2)), ("1", os.path.join(self.folder, "QV_USER_INTERNAL")))
+        device.signal(signal.SIGINT)
+        self.release()
+        code, lines = device.end()
+        self.assertEqual(code, 0, lines)
+        self.assertEqual([line for line in lines if CUT_SHORT.match(line) or IN_PLACE.match(line)], [], lines)
+        self.assert_label_at_next_start("in the journal")
 
     def test_second_signal_says_a_setting_in_place_may_not_be_stored(self):
         # Only the bank journal's syncs held: the batch's record is written

@@ -15,6 +15,7 @@
 #include "VARSMEMFAT_ClassDescriptionForms.h"
 #include "VARSMEMFAT_DescriptionSet.h"
 #include "VARSMEMFAT_FolderListing.h"
+#include "VARSMEMFAT_ResetIntent.h"
 #include "VARSMEMFAT_StoreOps.h"
 #include "VARSMEMFAT_StoreState.h"
 
@@ -78,14 +79,23 @@ CLASS_VARS_BANK_FILE::CLASS_VARS_BANK_FILE(QStringList const &SourcesArg, QStrin
     // Each folder is held from here on: what the bank stores follows it.
     QByteArray const VarAbove = ParentOf(VarFolderPath);
     VarLeaf = LeafOf(VarFolderPath);
-    if (CreateFolders && !QFileInfo(QFile::decodeName(VarAbove)).isDir())
-        QDir().mkpath(QFile::decodeName(VarAbove));
+    // The folders that name a folder made here: the first record syncs them
+    // (on a disk that syncs each folder on its own, a folder's name lasts
+    // once the folder holding it is synced).
+    std::vector<QByteArray> NewNamesIn;
+    if (CreateFolders)
+        BankFile::MakeFolderPath(VarAbove, NewNamesIn);
     VarParent.reset(new BankFile::T_HELD(VarAbove));
+    // A factory reset cut after its intent was synced is made whole (or one
+    // cut before, dropped) before any bank holds its folder.
+    BankFile::RecoverResetIntent(*VarParent);
     if (FolderThere(*VarParent, VarLeaf))
         VarFolderUsable = true;
     else if (CreateFolders)
     {
         VarFolderUsable = BankFile::MakeFolder(*VarParent, VarLeaf) == 0;
+        if (VarFolderUsable)
+            NewNamesIn.push_back(VarAbove);
         if (!VarFolderUsable)
             TraceError("CLASS_VARS_BANK_FILE", __LINE__,
                        "Can't create Variable Base directory " + VarFolder.absolutePath() + " of bank " + BankName);
@@ -96,11 +106,17 @@ CLASS_VARS_BANK_FILE::CLASS_VARS_BANK_FILE(QStringList const &SourcesArg, QStrin
     VarHeld.reset(new BankFile::T_HELD(*VarParent, VarLeaf));
     VarFolderUsable = VarFolderUsable && VarHeld->IsOpen();
     Journal.reset(new BankFile::T_JOURNAL(VarHeld.get(), JournalName));
+    Journal->SyncWithNextRecord(NewNamesIn);
 
     QByteArray const DimAbove = ParentOf(DimFolderPath);
     DimLeaf = LeafOf(DimFolderPath);
-    if (CreateFolders && !QFileInfo(QFile::decodeName(DimAbove)).isDir())
-        QDir().mkpath(QFile::decodeName(DimAbove));
+    if (CreateFolders)
+    {
+        // No setting relies on it: a set of descriptions lost is written
+        // again.
+        std::vector<QByteArray> DimNewNamesIn;
+        BankFile::MakeFolderPath(DimAbove, DimNewNamesIn);
+    }
     DimParent.reset(new BankFile::T_HELD(DimAbove));
     // A replacement of the descriptions cut between its renames is
     // finished before anything looks at them.
@@ -272,11 +288,18 @@ bool CLASS_VARS_BANK_FILE::NoteSaveRequest(CLASS_VARS *Var)
     AskedTime[Id] = Now();
     // Asked for by an action: stored with the rest of it. A setting still
     // waiting for an earlier action's batch takes that action along.
+    // One held for an action that commits it itself takes the other along.
     if (quint32 const Group = VARSMEMFAT_CurrentStoreGroup(); Group != 0 && GroupOf.at(Id) != Group)
     {
-        if (quint32 const Earlier = GroupOf.at(Id); Earlier != 0)
-            std::replace(GroupOf.begin(), GroupOf.end(), Earlier, Group);
-        GroupOf[Id] = Group;
+        quint32 const Earlier = GroupOf.at(Id);
+        if (Earlier != 0 && Earlier == VARSMEMFAT_HeldStoreGroup())
+            std::replace(GroupOf.begin(), GroupOf.end(), Group, Earlier);
+        else
+        {
+            if (Earlier != 0)
+                std::replace(GroupOf.begin(), GroupOf.end(), Earlier, Group);
+            GroupOf[Id] = Group;
+        }
     }
     // Its file in place holds an older value now.
     SetPlaced(Id, false);
@@ -357,30 +380,24 @@ void CLASS_VARS_BANK_FILE::SaveVar(CLASS_VARS *Var)
         SaveTimer->start(Wait);
 }
 
-namespace
-{
 // One setting's store within a batch.
-struct T_STORE
+struct CLASS_VARS_BANK_FILE::T_STORE
 {
     int Position = -1;
     // The setting's requests when its content was taken.
     quint64 Count = 0;
     bool WasFailing = false;
-    // Its entry in the batch's record; -1: nothing to write (stored already).
+    // Its entry in the batch's files; -1: nothing to write (stored already).
     int Entry = -1;
     bool Written = false;
 };
 
-} // namespace
-
-void CLASS_VARS_BANK_FILE::WriteSettings(QVector<int> const &Positions)
+void CLASS_VARS_BANK_FILE::TakeBatch(QVector<int> const &Positions, T_BATCH &Batch)
 {
-    if (Positions.isEmpty())
-        return;
-    qint64 const Began = Now();
-    std::vector<T_STORE> Stores;
+    Batch.Began = Now();
+    std::vector<T_STORE> &Stores = Batch.Stores;
     Stores.reserve(size_t(Positions.size()));
-    std::vector<BankFile::T_COMMIT> Files;
+    std::vector<BankFile::T_COMMIT> &Files = Batch.Files;
     for (int const Position : Positions)
     {
         T_STORE Store;
@@ -410,23 +427,43 @@ void CLASS_VARS_BANK_FILE::WriteSettings(QVector<int> const &Positions)
         Files.emplace_back(VarHeld.get(), Folder, Name, Data);
         Stores.push_back(Store);
     }
+}
+
+void CLASS_VARS_BANK_FILE::BatchPlaced(T_BATCH const &Batch)
+{
+    // In place, waiting only for the disk's word, while no newer value is
+    // asked for.
+    QMutexLocker Locker(&FlagLock);
+    for (T_STORE const &Store : Batch.Stores)
+        if (Store.Entry >= 0 && RequestCount.at(Store.Position) == Store.Count)
+            SetPlaced(Store.Position, true);
+}
+
+void CLASS_VARS_BANK_FILE::WriteSettings(QVector<int> const &Positions, VARSMEMFAT_BATCH_FORMING *Forming)
+{
+    if (Positions.isEmpty())
+        return;
+    T_BATCH Batch;
+    TakeBatch(Positions, Batch);
+    // Its values are read: an action may begin.
+    if (Forming != nullptr)
+        Forming->Release();
     // Every file of the batch in one record of the journal, one write and
     // one sync: the batch is stored as a whole or not at all, whatever its
     // size; its files reach the bank's folders later (Fold).
     int Error = 0;
-    if (!Files.empty())
-    {
-        Error = Journal->Append(BankFile::EncodeJournalRecord(Files), [this, &Stores] {
-            // In place, waiting only for the disk's word, while no newer
-            // value is asked for.
-            QMutexLocker Locker(&FlagLock);
-            for (T_STORE const &Store : Stores)
-                if (Store.Entry >= 0 && RequestCount.at(Store.Position) == Store.Count)
-                    SetPlaced(Store.Position, true);
-        });
-        if (Error != 0)
-            LastFailure = QString::fromLocal8Bit(std::strerror(Error));
-    }
+    if (!Batch.Files.empty())
+        Error = Journal->Append(BankFile::EncodeJournalRecord(Batch.Files), [this, &Batch] { BatchPlaced(Batch); });
+    FinishBatch(Batch, Error, false);
+}
+
+void CLASS_VARS_BANK_FILE::FinishBatch(T_BATCH &Batch, int Error, bool InTheirFiles)
+{
+    if (Error != 0)
+        LastFailure = QString::fromLocal8Bit(std::strerror(Error));
+    std::vector<T_STORE> &Stores = Batch.Stores;
+    std::vector<BankFile::T_COMMIT> const &Files = Batch.Files;
+    qint64 const Began = Batch.Began;
     for (T_STORE &Store : Stores)
     {
         int const Position = Store.Position;
@@ -438,7 +475,11 @@ void CLASS_VARS_BANK_FILE::WriteSettings(QVector<int> const &Positions)
         {
             Store.Written = Error == 0;
             BankFile::T_COMMIT const &File = Files[size_t(Store.Entry)];
-            if (Store.Written)
+            // In the journal, for a fold to put in its file; or there
+            // already, newer than anything the journal holds of it.
+            if (Store.Written && InTheirFiles)
+                Unfolded.remove(Position);
+            else if (Store.Written)
                 Unfolded.insert(Position, {File.Name, File.Data});
             else if (!Store.WasFailing)
             {
@@ -493,7 +534,10 @@ bool CLASS_VARS_BANK_FILE::Fold()
         Positions.push_back(It.key());
     }
     LastFold = Now();
+    // Said by a stop that waits for it.
+    VARSMEMFAT_NoteFiling(StoreFolder, int(Batch.size()));
     BankFile::CommitFiles(Batch);
+    VARSMEMFAT_NoteFiling(StoreFolder, -int(Batch.size()));
     std::vector<QByteArray> Older;
     QString Failure;
     for (size_t I = 0; I < Batch.size(); ++I)
@@ -571,11 +615,12 @@ void CLASS_VARS_BANK_FILE::ReplayJournal()
     {
         // Stored already, or a file written after the journal's last record
         // (by another program, an older run of it): that one stays, a
-        // stored value never goes back.
+        // stored value never goes back. Only what a load reads counts: a
+        // temporary file (a fold cut before its rename) is no stored value.
         bool Later = false;
         bool Stored = false;
         T_FOLDER const Open(VarHeld->Fd(), It.key().constData());
-        for (QString const &Name : Open.Fd >= 0 ? BankFolder_ListEntries(Open.Fd, false) : QStringList())
+        for (QString const &Name : Open.Fd >= 0 ? BankFile::JsonNamesNewestFirstIn(Open.Fd) : QStringList())
         {
             struct stat File;
             if (QFile::encodeName(Name) == It->first)
@@ -617,13 +662,22 @@ void CLASS_VARS_BANK_FILE::ReplayJournal()
         Journal->Remove();
 }
 
-QVector<int> CLASS_VARS_BANK_FILE::DueSettings(qint64 Now, bool &WorkLeft)
+bool CLASS_VARS_BANK_FILE::IsHeld(int Position, quint32 Held) const
+{
+    if (Held == 0)
+        return false;
+    QMutexLocker Locker(&FlagLock);
+    return GroupOf.at(Position) == Held;
+}
+
+QVector<int> CLASS_VARS_BANK_FILE::DueSettings(qint64 Now, bool &WorkLeft, bool GroupsClosed)
 {
     QVector<int> Due;
     qint64 Next = -1;
+    quint32 const Held = VARSMEMFAT_HeldStoreGroup();
     for (int i = 0; i < Vars.size(); ++i)
     {
-        if (!SavePending.at(i))
+        if (!SavePending.at(i) || IsHeld(i, Held))
             continue;
         WorkLeft = true;
         auto const *Info = dynamic_cast<CLASS_ABSTRACT_VARSMEM_INFO_FILE const *>(Vars.at(i)->GetMemInfo());
@@ -646,7 +700,7 @@ QVector<int> CLASS_VARS_BANK_FILE::DueSettings(qint64 Now, bool &WorkLeft)
     // An action under way (a preset saved, a recall, a reset, an import)
     // is stored once it is done, all of it in one batch: no batch is formed
     // meanwhile.
-    if (VARSMEMFAT_OpenStoreGroups() > 0)
+    if (!GroupsClosed)
     {
         NextDue = Now + GroupWaitMs;
         return QVector<int>();
@@ -677,8 +731,12 @@ void CLASS_VARS_BANK_FILE::SaveVarBackgroundProcess()
     if (!GetBankValidity())
         return;
     bool WorkLeft = false;
-    // The settings due go as one batch: one sync for all of them.
-    WriteSettings(DueSettings(Now(), WorkLeft));
+    {
+        // The settings due go as one batch: one sync for all of them. No
+        // action begins while they are chosen and read.
+        VARSMEMFAT_BATCH_FORMING Forming;
+        WriteSettings(DueSettings(Now(), WorkLeft, Forming.IsTaken()), &Forming);
+    }
     for (int i = 0; i < Vars.size(); ++i)
         if (ErasePending.at(i))
         {
@@ -766,6 +824,7 @@ void CLASS_VARS_BANK_FILE::FlushPendingSaves()
     if (!VarFolderUsable || !GetBankValidity())
         return;
     QVector<int> Wanted;
+    quint32 const Held = VARSMEMFAT_HeldStoreGroup();
     for (int i = 0; i < Vars.size(); ++i)
     {
         bool Asked;
@@ -773,7 +832,8 @@ void CLASS_VARS_BANK_FILE::FlushPendingSaves()
             QMutexLocker FlagLocker(&FlagLock);
             Asked = Requested.at(i);
         }
-        if (SavePending.at(i) || Asked)
+        // The settings of a held action wait for its own commit.
+        if ((SavePending.at(i) || Asked) && !IsHeld(i, Held))
         {
             SavePending[i] = true;
             Wanted.append(i);
@@ -782,7 +842,11 @@ void CLASS_VARS_BANK_FILE::FlushPendingSaves()
     // Every setting asked for, as one batch, then all of the journal into
     // the bank's files (what a fold cannot store stays in the journal, for
     // the next start); the erases after them.
-    WriteSettings(Wanted);
+    {
+        // An action open on another thread is not waited for at a stop.
+        VARSMEMFAT_BATCH_FORMING Forming;
+        WriteSettings(Wanted, &Forming);
+    }
     if (Fold())
         Journal->Remove();
     for (int i = 0; i < Vars.size(); ++i)
@@ -877,6 +941,70 @@ void CLASS_VARS_BANK_FILE::EraseVarFiles(CLASS_VARS *Var, unsigned int Position)
     // A folder that is not there holds nothing to erase: it is not made (a
     // start that stops keeping some settings would make one for each).
     RemoveOtherFiles(*VarHeld, QFile::encodeName(GetVarDirName(Var)), QString());
+}
+
+void CLASS_VARS_BANK_FILE::CommitReset(QList<CLASS_VARS_BANK_FILE *> const &Erased,
+                                       QList<CLASS_VARS_BANK_FILE *> const &Kept, quint32 Group)
+{
+    // One intent for all of it, in the banks' common folder: the erased
+    // banks and their descriptions put away, the kept banks' values of the
+    // reset (its held group) in their files.
+    QList<CLASS_VARS_BANK_FILE *> const All = Erased + Kept;
+    if (All.isEmpty())
+        return;
+    BankFile::T_HELD const &Parent = *All.first()->VarParent;
+    QString const Where = Parent.PathNow();
+    BankFile::T_RESET_INTENT Intent;
+    for (CLASS_VARS_BANK_FILE *Bank : Erased)
+    {
+        QMutexLocker Locker(&Bank->Lock);
+        if (Bank->VarFolderUsable && Bank->VarParent->PathNow() == Where)
+            BankFile::PlanPutAway(Parent, Bank->VarLeaf, false, Intent);
+        if (Bank->DimFolderUsable && Bank->DimParent->PathNow() == Where)
+            BankFile::PlanPutAway(Parent, Bank->DimLeaf, true, Intent);
+    }
+    std::vector<T_BATCH> Batches(size_t(Kept.size()));
+    for (int I = 0; I < Kept.size(); ++I)
+    {
+        CLASS_VARS_BANK_FILE *Bank = Kept.at(I);
+        QMutexLocker Locker(&Bank->Lock);
+        if (!Bank->VarFolderUsable || !Bank->GetBankValidity() || Bank->VarParent->PathNow() != Where)
+            continue;
+        QVector<int> Positions;
+        {
+            QMutexLocker FlagLocker(&Bank->FlagLock);
+            for (int i = 0; i < Bank->Vars.size(); ++i)
+                if (Bank->GroupOf.at(i) == Group && (Bank->SavePending.at(i) || Bank->Requested.at(i)))
+                    Positions.append(i);
+        }
+        Bank->TakeBatch(Positions, Batches[size_t(I)]);
+        for (BankFile::T_COMMIT const &File : Batches[size_t(I)].Files)
+            Intent.Files.push_back({Bank->VarLeaf, File.Folder, File.Name, File.Data});
+    }
+    int Error = BankFile::WriteResetIntent(Parent, Intent, [&] {
+        for (int I = 0; I < Kept.size(); ++I)
+            Kept.at(I)->BatchPlaced(Batches[size_t(I)]);
+    });
+    if (Error == 0)
+    {
+        if (int const Failed = BankFile::ApplyResetIntent(Parent, Intent); Failed != 0)
+            TraceError("CommitReset", __LINE__,
+                       "Can't finish the factory reset in " + Where + ": " +
+                           QString::fromLocal8Bit(std::strerror(Failed)) + " (the next start finishes it)");
+    }
+    else
+        TraceError("CommitReset", __LINE__,
+                   "Can't store the factory reset in " + Where + ": " + QString::fromLocal8Bit(std::strerror(Error)));
+    // Stored as a start finds them once the intent is synced.
+    for (int I = 0; I < Kept.size(); ++I)
+    {
+        CLASS_VARS_BANK_FILE *Bank = Kept.at(I);
+        QMutexLocker Locker(&Bank->Lock);
+        Bank->FinishBatch(Batches[size_t(I)], Error, true);
+    }
+    for (CLASS_VARS_BANK_FILE *Bank : Erased)
+        if (Error == 0)
+            Bank->PutAway = true;
 }
 
 int CLASS_VARS_BANK_FILE::PutSettingsAway()

@@ -15,6 +15,7 @@
 // (a start never finds a bank half erased) and removes them afterwards.
 
 #include "QT_VARSMEMFAT/VARSMEMFAT_ClassAbstractVarsBank.h"
+#include "VARSMEMFAT_StoreOps.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -33,6 +34,7 @@
 class CLASS_VARS_DESCRIPTION_FORMS;
 class CLASS_VARS_DIM;
 class QTimer;
+class VARSMEMFAT_BATCH_FORMING;
 namespace BankFile
 {
 class T_HELD;
@@ -73,6 +75,13 @@ public:
     void WriteVersionAndSaveType();
     bool ValidateVarDirectory(CLASS_VARS const *Var);
     void EraseVarFiles(CLASS_VARS *Var, unsigned int Identifier);
+
+    // A factory reset's changes as one intent (on the banks' thread): the
+    // Erased banks put away, with their descriptions, and the settings of
+    // the held store group Group in the Kept banks stored; the erase of each
+    // erased bank follows (EraseAll).
+    static void CommitReset(QList<CLASS_VARS_BANK_FILE *> const &Erased, QList<CLASS_VARS_BANK_FILE *> const &Kept,
+                            quint32 Group);
 
     // The bank keeps the files as they are for this run (unusable Version.ini).
     bool IsLeftUntouched() const { return LeftUntouched; }
@@ -136,10 +145,28 @@ private:
     int PutSettingsAway() override;
     // The same, the bank's lock held.
     int RenameSettingsAway();
-    // Stores the settings at Positions, as one batch of files.
-    void WriteSettings(QVector<int> const &Positions);
-    // The settings due now, with the others of the actions they belong to.
-    QVector<int> DueSettings(qint64 Now, bool &WorkLeft);
+    // A batch of settings: each one's store, and the files to write.
+    struct T_STORE;
+    struct T_BATCH
+    {
+        qint64 Began = 0;
+        std::vector<T_STORE> Stores;
+        std::vector<BankFile::T_COMMIT> Files;
+    };
+    // The settings at Positions, their values read into Batch's files.
+    void TakeBatch(QVector<int> const &Positions, T_BATCH &Batch);
+    // The batch's files are written, waiting for the disk's word.
+    void BatchPlaced(T_BATCH const &Batch);
+    // The batch stored (Error 0) or not: in the journal, or InTheirFiles.
+    void FinishBatch(T_BATCH &Batch, int Error, bool InTheirFiles);
+    // Whether the setting at Position belongs to the held group Held.
+    bool IsHeld(int Position, quint32 Held) const;
+    // Stores the settings at Positions, as one batch of files; Forming
+    // (when given) is released once their values are read.
+    void WriteSettings(QVector<int> const &Positions, VARSMEMFAT_BATCH_FORMING *Forming = nullptr);
+    // The settings due now, with the others of the actions they belong to;
+    // none while an action is under way (GroupsClosed false).
+    QVector<int> DueSettings(qint64 Now, bool &WorkLeft, bool GroupsClosed);
     // The files the journal holds into the bank's folders, the journal
     // emptied: false when some could not be stored (they stay in it).
     bool Fold();

@@ -414,6 +414,24 @@ int MakeFolder(T_HELD const &At, QByteArray const &Rel)
     return Error;
 }
 
+int MakeFolderPath(QByteArray const &Path, std::vector<QByteArray> &NewNamesIn)
+{
+    struct stat Status;
+    if (Path.isEmpty() || ::stat(Path.constData(), &Status) == 0)
+        return Path.isEmpty() || S_ISDIR(Status.st_mode) ? 0 : ENOTDIR;
+    int const Slash = Path.lastIndexOf('/');
+    QByteArray const Above = Slash < 0 ? QByteArray(".") : Slash == 0 ? QByteArray("/") : Path.left(Slash);
+    if (Slash >= 0 && Above != "/")
+        if (int const Error = MakeFolderPath(Above, NewNamesIn); Error != 0)
+            return Error;
+    if (::mkdir(Path.constData(), 0777) != 0)
+        return errno == EEXIST ? 0 : errno;
+    Note("mkdir", Path);
+    if (std::find(NewNamesIn.begin(), NewNamesIn.end(), Above) == NewNamesIn.end())
+        NewNamesIn.push_back(Above);
+    return 0;
+}
+
 int RemoveFile(T_HELD const &At, QByteArray const &Rel)
 {
     if (!At.IsOpen())
@@ -779,6 +797,13 @@ void T_JOURNAL::Close()
     Good = 0;
 }
 
+void T_JOURNAL::SyncWithNextRecord(std::vector<QByteArray> const &Folders)
+{
+    for (QByteArray const &Folder : Folders)
+        if (std::find(Above.begin(), Above.end(), Folder) == Above.end())
+            Above.push_back(Folder);
+}
+
 int T_JOURNAL::Append(QByteArray const &Record, std::function<void()> const &Placed)
 {
     if (At == nullptr || !At->IsOpen())
@@ -855,14 +880,25 @@ int T_JOURNAL::Append(QByteArray const &Record, std::function<void()> const &Pla
     }
     if (Error == 0)
     {
-        // The record's sync, and its folder's for a file just made (both
-        // at once where each costs the disk its own wait).
-        int const Count = Made ? 2 : 1;
+        // The record's sync, its folder's for a file just made, and those of
+        // the folders that name a folder just made above it (all at once
+        // where each costs the disk its own wait).
+        int const Count = (Made ? 2 : 1) + int(Above.size());
         Error = UTILS_ForEachAtOnce(Count, SyncsEachFile(Fd) ? Count : 1, [&](int I) {
             if (I == 0)
                 return Fsync(Fd, Path, true);
-            return Fsync(At->Fd(), At->Name());
+            if (Made && I == 1)
+                return Fsync(At->Fd(), At->Name());
+            QByteArray const &Folder = Above[size_t(I - (Made ? 2 : 1))];
+            int const Open = ::open(Folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (Open < 0)
+                return errno;
+            int const Failed = Fsync(Open, Folder);
+            ::close(Open);
+            return Failed;
         });
+        if (Error == 0)
+            Above.clear();
     }
     if (Error != 0)
     {

@@ -71,6 +71,10 @@ private:
 // Makes the folder Rel (not the folders above it); an existing folder is
 // no error.
 int MakeFolder(T_HELD const &At, QByteArray const &Rel);
+// Makes the folder Path (absolute, or relative to the current folder) and
+// each folder above it that is missing; NewNamesIn gets the folders that
+// name one made (to sync before anything in them is relied on).
+int MakeFolderPath(QByteArray const &Path, std::vector<QByteArray> &NewNamesIn);
 // Removes the file Rel; a missing file is no error.
 int RemoveFile(T_HELD const &At, QByteArray const &Rel);
 // Removes the folder Rel with all it holds, never following a link out of
@@ -188,6 +192,10 @@ public:
     int Remove();
     // Forgets what it knows of the file (its folder was put away).
     void Close();
+    // Folders (paths as MakeFolderPath gives them) whose names of the
+    // journal's folder, or of a folder above it, were just made: synced
+    // with the next record, before it counts as stored.
+    void SyncWithNextRecord(std::vector<QByteArray> const &Folders);
     // The records of the file Name in At, in order, up to the first cut
     // short or damaged; Valid: the bytes they take; WholeAfter: whether a
     // whole record lies after that one (it was damaged, not cut short by
@@ -201,6 +209,7 @@ private:
     // Its size as this run left it, once known.
     bool Known = false;
     qint64 Good = 0;
+    std::vector<QByteArray> Above;
 };
 } // namespace BankFile
 

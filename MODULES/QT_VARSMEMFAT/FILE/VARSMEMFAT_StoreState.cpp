@@ -27,6 +27,8 @@ struct T_STORE_STATE
     std::atomic<int> WaitingTotal{0};
     // Of those, the ones in place, waiting for the disk's word.
     QMap<QString, int> Placed;
+    // Settings of a journal being put into their files.
+    QMap<QString, int> Filing;
     // The open folder each folder is said by.
     QMap<QString, int> Named;
 };
@@ -154,14 +156,37 @@ int VARSMEMFAT_WaitingCount()
     return State().WaitingTotal.load();
 }
 
+namespace
+{
+// "3 settings in /a/b, 1 setting in /c"; the lock held.
+QString ByFolder(T_STORE_STATE const &S, QMap<QString, int> const &Counts)
+{
+    QStringList Parts;
+    for (auto It = Counts.cbegin(); It != Counts.cend(); ++It)
+        Parts.append(QStringLiteral("%1 in %2").arg(Settings(It.value()), Shown(S, It.key())));
+    return Parts.join(QStringLiteral(", "));
+}
+}
+
 QString VARSMEMFAT_WaitingText()
 {
     T_STORE_STATE &S = State();
     QMutexLocker Locker(&S.Lock);
-    QStringList Parts;
-    for (auto It = S.Waiting.cbegin(); It != S.Waiting.cend(); ++It)
-        Parts.append(QStringLiteral("%1 in %2").arg(Settings(It.value()), Shown(S, It.key())));
-    return Parts.join(QStringLiteral(", "));
+    return ByFolder(S, S.Waiting);
+}
+
+void VARSMEMFAT_NoteFiling(QString const &Folder, int Delta)
+{
+    T_STORE_STATE &S = State();
+    QMutexLocker Locker(&S.Lock);
+    Count(S.Filing, Folder, Delta);
+}
+
+QString VARSMEMFAT_FilingText()
+{
+    T_STORE_STATE &S = State();
+    QMutexLocker Locker(&S.Lock);
+    return ByFolder(S, S.Filing);
 }
 
 QString VARSMEMFAT_WaitingUnstoredText(QString const &Reason, int *NotInPlace)

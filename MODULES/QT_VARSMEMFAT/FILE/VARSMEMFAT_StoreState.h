@@ -35,6 +35,11 @@ void VARSMEMFAT_NotePlaced(QString const &Folder, int Delta);
 // The counts kept under Folder are said with the path the open folder Fd
 // has when they are said (it may have moved); -1: with Folder itself.
 void VARSMEMFAT_NameFolder(QString const &Folder, int Fd);
+// Settings stored in Folder's journal being put into their own files:
+// Delta more (less).
+void VARSMEMFAT_NoteFiling(QString const &Folder, int Delta);
+// Those, by folder ("3 settings in /a/b"); empty when none.
+QString VARSMEMFAT_FilingText();
 // How many settings wait to be stored, in every bank.
 int VARSMEMFAT_WaitingCount();
 // The settings waiting, by folder ("3 settings in /a/b, 1 setting in /c");
