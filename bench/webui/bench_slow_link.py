@@ -8,6 +8,7 @@ browser's cache off (a first visit). DRX_WEBAPP_DIST names the pages
 measured (default build/webapp/dist).
 
     /usr/bin/python3 bench/webui/bench_slow_link.py [loads] [slow3g|fast3g] [page ...]
+    /usr/bin/python3 bench/webui/bench_slow_link.py loopback
 
 For each page (default: screens/S1 and presets; "all" for every page of
 bench_lighthouse.py), `loads` fresh loads (default 2): the time from the
@@ -26,6 +27,11 @@ until the page says so (the program's buffer drawn anew).
 With "waterfall": after the loads, every request of the last load until
 ready, in the order asked: when it was asked, when its answer began and
 ended (s from the navigation's start), and its bytes as sent.
+
+With "loopback" (no link emulated, nothing else measured): what compressing
+the answers costs the operator on the same machine, the page's fetch of a
+few large reads until its JSON is parsed (ms, median and max of
+LOOPBACK_ROUNDS each) and their bytes as sent.
 """
 
 import os
@@ -55,6 +61,10 @@ const seen = setInterval(() => {
 """
 QUIET_S = 10
 TIMEOUT_S = 240
+# The large reads timed on loopback: the largest subtree the API serves, the
+# largest of Screens' first reads, and Screens' screen.
+LOOPBACK_READS = ["DeviceObject/presetBank", "DeviceObject/$input/@items", "DeviceObject/$screen/@items/S1"]
+LOOPBACK_ROUNDS = 15
 
 
 def mark(driver, name):
@@ -122,6 +132,31 @@ def load(driver, url, session=None):
     return (word, ready, at_ready, count, settled_ms(driver) - ready) + cut
 
 
+def loopback(driver, base):
+    """Each large read fetched and parsed in the page, one after the other:
+    (path, median ms, max ms, KB as sent)."""
+    driver.get(base + "#/device")
+    rows = []
+    for path in LOOPBACK_READS:
+        times, sent = driver.execute_async_script("""
+          const [path, rounds, done] = arguments;
+          (async () => {
+            const times = [];
+            let sent = 0;
+            for (let n = 0; n < rounds; n++) {
+              const url = '/api/get?path=' + encodeURIComponent(path) + '&n=' + n;
+              const start = performance.now();
+              await (await fetch(url, { cache: 'no-store' })).json();
+              times.push(performance.now() - start);
+              const entry = performance.getEntriesByName(new URL(url, location.href).href)[0];
+              sent = entry ? entry.transferSize : 0;
+            }
+            return [times, sent];
+          })().then(done, (e) => done([[], String(e)]));""", path, LOOPBACK_ROUNDS)
+        rows.append((path, statistics.median(times), max(times), sent / 1000))
+    return rows
+
+
 def main(argv):
     loads = int(argv[1]) if len(argv) > 1 and argv[1].isdigit() else 2
     links = [a for a in argv[1:] if a in LINKS] or list(LINKS)
@@ -132,6 +167,14 @@ def main(argv):
         pages = ["screens/S1"]
     if pages == ["all"]:
         pages = PAGES
+    if "loopback" in argv[1:]:
+        with show_ready_device() as (session, driver):
+            driver.set_script_timeout(TIMEOUT_S)
+            print("| read | median ms | max ms | KB sent |\n|---|---|---|---|")
+            for path, median, top, kb in loopback(driver, "http://127.0.0.1:%d/" % session.http_port):
+                print("| %s | %.1f | %.1f | %.1f |" % (path, median, top, kb))
+            print("\nLoopback, %d rounds a read, one after the other" % LOOPBACK_ROUNDS)
+        return 0
     with show_ready_device() as (session, driver):
         driver.set_page_load_timeout(TIMEOUT_S)
         driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": RECORDER})
