@@ -14,7 +14,8 @@ For each page (default: screens/S1 and presets; "all" for every page of
 bench_lighthouse.py), `loads` fresh loads (default 2): the time from the
 navigation's start to the first word in the page area (a line saying what
 loads, or the page itself), to the page ready (it shows the device's
-values), the requests made until then, and the requests once the page has
+values), to the link up (the event stream heard the device: the page is
+read-only until then), the requests made until the page is ready, and the requests once the page has
 made none for 10 s (what the page reads after it is drawn included), and
 the time from the page ready to its last request answered (the screen list
 and what else it reads once drawn).
@@ -49,14 +50,19 @@ LINKS = {
     "slow3g": {"offline": False, "latency": 2000, "downloadThroughput": 400 * 1000 / 8, "uploadThroughput": 400 * 1000 / 8},
     "fast3g": {"offline": False, "latency": 562.5, "downloadThroughput": 1440 * 1000 / 8, "uploadThroughput": 675 * 1000 / 8},
 }
-# Marked in the page as it loads: the first word in the page area, and the page ready.
+# Marked in the page as it loads: the first word in the page area, the page
+# ready, and the link up (the event stream heard the device: until then the
+# page is read-only, "Reaching the device…").
 RECORDER = """
 performance.setResourceTimingBufferSize(5000);
+const marked = (name) => performance.getEntriesByName(name).length > 0;
 const seen = setInterval(() => {
   const main = document.getElementById('frame-main');
-  if (main && !performance.getEntriesByName('first-word').length && main.innerText.trim()) performance.mark('first-word');
+  if (main && !marked('first-word') && main.innerText.trim()) performance.mark('first-word');
   const page = document.querySelector('#frame-main > section.page:not([hidden])');
-  if (page && page.dataset.ready === 'true') { performance.mark('page-ready'); clearInterval(seen); }
+  if (page && page.dataset.ready === 'true' && !marked('page-ready')) performance.mark('page-ready');
+  if (document.body && document.body.dataset.device === 'up' && !marked('link-up')) performance.mark('link-up');
+  if (marked('page-ready') && marked('link-up')) clearInterval(seen);
 }, 20);
 """
 QUIET_S = 10
@@ -111,7 +117,7 @@ def waterfall(driver):
 
 def load(driver, url, session=None):
     """One fresh load: (first word ms, ready ms, requests at ready, requests
-    once quiet, settled ms[, s to the device's cut, s to the page's])."""
+    once quiet, settled ms, link up ms[, s to the device's cut, s to the page's])."""
     driver.get("about:blank")
     driver.get(url)
     end = time.monotonic() + TIMEOUT_S
@@ -119,7 +125,11 @@ def load(driver, url, session=None):
         if time.monotonic() > end:
             raise TimeoutError("not ready: " + url)
         time.sleep(0.1)
-    word, ready = mark(driver, "first-word"), mark(driver, "page-ready")
+    while mark(driver, "link-up") is None:
+        if time.monotonic() > end:
+            raise TimeoutError("no link: " + url)
+        time.sleep(0.1)
+    word, ready, up = mark(driver, "first-word"), mark(driver, "page-ready"), mark(driver, "link-up")
     at_ready = driver.execute_script(
         "return performance.getEntriesByType('resource').filter((e) => e.startTime <= arguments[0]).length", ready)
     cut = cut_once(driver, session) if session else ()
@@ -129,7 +139,7 @@ def load(driver, url, session=None):
         now = requests(driver)
         if now != count:
             count, still = now, time.monotonic()
-    return (word, ready, at_ready, count, settled_ms(driver) - ready) + cut
+    return (word, ready, at_ready, count, settled_ms(driver) - ready, up) + cut
 
 
 def loopback(driver, base):
@@ -187,22 +197,22 @@ def main(argv):
             for page in pages:
                 runs = [load(driver, "%s?load=%d#/%s" % (base, n, page), session if cut else None) for n in range(loads)]
                 for r in runs:
-                    word, ready, at_ready, total, settled = r[:5]
-                    print("%s %s: first word %.1f s, ready %.1f s, %d requests at ready, %d once quiet, last answer %.1f s after ready%s"
-                          % (link, page, word / 1000, ready / 1000, at_ready, total, settled / 1000,
-                             ", CUT on the device after %.2f s, in the page after %.2f s" % r[5:] if cut else ""), flush=True)
+                    word, ready, at_ready, total, settled, up = r[:6]
+                    print("%s %s: first word %.1f s, ready %.1f s, link up %.1f s, %d requests at ready, %d once quiet, last answer %.1f s after ready%s"
+                          % (link, page, word / 1000, ready / 1000, up / 1000, at_ready, total, settled / 1000,
+                             ", CUT on the device after %.2f s, in the page after %.2f s" % r[6:] if cut else ""), flush=True)
                 rows.append((link, page, [statistics.median(r[i] for r in runs) for i in range(len(runs[0]))]))
                 if flow:
                     print("\n| asked s | answer s | ended s | KB sent | request |\n|---|---|---|---|---|")
                     for asked, began, ended, kb, name in waterfall(driver):
                         print("| %.1f | %.1f | %.1f | %.1f | %s |" % (asked, began, ended, kb, name))
                     print(flush=True)
-        print("\n| link | page | first word s | ready s | requests at ready | requests once quiet | last answer after ready s |%s\n|---|---|---|---|---|---|---|%s"
+        print("\n| link | page | first word s | ready s | link up s | requests at ready | requests once quiet | last answer after ready s |%s\n|---|---|---|---|---|---|---|---|%s"
               % (" CUT on the device s | in the page s |" if cut else "", "---|---|" if cut else ""))
         for link, page, r in rows:
-            word, ready, at_ready, total, settled = r[:5]
-            print("| %s | %s | %.1f | %.1f | %d | %d | %.1f |%s" % (link, page, word / 1000, ready / 1000, at_ready, total,
-                                                                  settled / 1000, " %.2f | %.2f |" % tuple(r[5:]) if cut else ""))
+            word, ready, at_ready, total, settled, up = r[:6]
+            print("| %s | %s | %.1f | %.1f | %.1f | %d | %d | %.1f |%s" % (link, page, word / 1000, ready / 1000, up / 1000, at_ready, total,
+                                                                  settled / 1000, " %.2f | %.2f |" % tuple(r[6:]) if cut else ""))
         print("\nCache off; median of %d loads a page" % loads)
     return 0
 
