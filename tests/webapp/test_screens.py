@@ -872,11 +872,14 @@ class TestScreens(WebTestCase):
         self.wait_js("return document.querySelector(arguments[0] + ' .op-layers').dataset.buffer === arguments[1]", PAGE, on_air)
         self.assertIn("TAKE was not done: it did not reach the web server.", self.said(line))
         self.click_css(PAGE + " button[data-cmd='take']")
-        self.wait_on_air("B" if on_air == "A" else "A")
+        after = "B" if on_air == "A" else "A"
+        self.wait_on_air(after)
         self.wait_js("return !document.querySelector(arguments[0]).textContent.includes('TAKE')", line)
         self.assertEqual(self.said(line), [refused])
         self.wait_js("return document.querySelector(arguments[0] + \" button[data-cmd='take']\").getAttribute('aria-busy') === 'false'", PAGE)
-        # The layer's source set: its refusal is answered.
+        # The layer's source set on the new preview, once drawn (a menu of the
+        # buffer just taken is refused as on program): its refusal is answered.
+        self.wait_js("return document.querySelector(arguments[0] + ' .op-layers').dataset.buffer === arguments[1]", PAGE, after)
         self.choose_source(2, "LIVE_4")
         self.wait_js("return document.querySelector(arguments[0]).textContent === ''", line)
 
