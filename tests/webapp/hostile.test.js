@@ -216,26 +216,56 @@ test("requests other sites' pages make are refused; a link to the pages opens th
   assert.strictEqual(embedded.status, 403);
 });
 
+// What a request takes, the encoding it gets, and how it is read back.
+/** @type {[string, string | undefined, (b: Buffer) => Buffer][]} */
+const FORMS = [['gzip, deflate, br', 'br', zlib.brotliDecompressSync],
+  ['gzip', 'gzip', zlib.gunzipSync], ['br;q=0, gzip', 'gzip', zlib.gunzipSync], ['identity', undefined, (b) => b]];
+
+/**
+ * A GET of `route` taking the encodings `accept` names: the answer and its bytes as sent.
+ * @param {number} port
+ * @param {string} route
+ * @param {string} accept
+ * @returns {Promise<{ res: http.IncomingMessage, body: Buffer }>}
+ */
+function encoded(port, route, accept) {
+  return new Promise((resolve, reject) => {
+    http.get({ host: '127.0.0.1', port, path: route, headers: { Host: `127.0.0.1:${port}`, 'Accept-Encoding': accept } }, (res) => {
+      /** @type {Buffer[]} */
+      const chunks = [];
+      res.on('data', (c) => chunks.push(c));
+      res.on('end', () => resolve({ res, body: Buffer.concat(chunks) }));
+    }).on('error', reject);
+  });
+}
+
+test('the device\'s answers: compressed as the browser asks past a packet, small ones as they are', async (t) => {
+  const text = 'a layer\'s label '.repeat(200);
+  const { port } = await setup(t, { [P + '/text']: text });
+  const route = (/** @type {string} */ leaf) => '/api/get?path=' + encodeURIComponent(leaf);
+  for (const [accept, encoding, unpack] of FORMS) {
+    const large = await encoded(port, route(P + '/text'), accept);
+    assert.strictEqual(large.res.headers['content-encoding'], encoding, accept);
+    assert.deepStrictEqual(JSON.parse(unpack(large.body).toString()), { path: P + '/text', value: text }, accept);
+    if (encoding) assert.ok(large.body.length < text.length / 10, `${accept}: ${large.body.length} bytes`);
+    // A read of several: one answer, compressed as one.
+    const many = await encoded(port, `${route(P + '/text')}&path=${encodeURIComponent(P + '/lock')}`, accept);
+    assert.strictEqual(many.res.headers['content-encoding'], encoding, accept);
+    assert.deepStrictEqual(JSON.parse(unpack(many.body).toString()).map((/** @type {any} */ a) => a.frame.value), [text, 'NONE']);
+    const small = await encoded(port, route(P + '/lock'), accept);
+    assert.deepStrictEqual([small.res.headers['content-encoding'], JSON.parse(small.body.toString())],
+      [undefined, { path: P + '/lock', value: 'NONE' }], accept);
+  }
+});
+
 test('pages and the schema: validators answer 304, compression as the browser asks', async (t) => {
   const { port, dist } = await setup(t);
   const tree = JSON.parse(fs.readFileSync(path.join(dist, 'schema.json'), 'utf8'));
   for (let i = 0; i < 100; i++) tree.items[`DeviceObject/n${i}`] = { kind: 'node', children: [] };
   fs.writeFileSync(path.join(dist, 'schema.json'), JSON.stringify(tree));
   const schema = fs.readFileSync(path.join(dist, 'schema.json'));
-  /** @type {[string, string | undefined, (b: Buffer) => Buffer][]} */
-  const forms = [['gzip, deflate, br', 'br', zlib.brotliDecompressSync],
-    ['gzip', 'gzip', zlib.gunzipSync], ['br;q=0, gzip', 'gzip', zlib.gunzipSync], ['identity', undefined, (b) => b]];
-  for (const [accept, encoding, unpack] of forms) {
-    /** @type {{ res: http.IncomingMessage, body: Buffer }} */
-    const r = await new Promise((resolve) => {
-      http.get({ host: '127.0.0.1', port, path: '/api/schema', headers: { Host: `127.0.0.1:${port}`, 'Accept-Encoding': accept } },
-        (res) => {
-          /** @type {Buffer[]} */
-          const chunks = [];
-          res.on('data', (c) => chunks.push(c));
-          res.on('end', () => resolve({ res, body: Buffer.concat(chunks) }));
-        });
-    });
+  for (const [accept, encoding, unpack] of FORMS) {
+    const r = await encoded(port, '/api/schema', accept);
     assert.strictEqual(r.res.headers['content-encoding'], encoding, accept);
     assert.deepStrictEqual(unpack(r.body), schema, accept);
     assert.strictEqual(r.res.headers['cache-control'], 'no-cache');
@@ -246,16 +276,7 @@ test('pages and the schema: validators answer 304, compression as the browser as
   fs.mkdirSync(path.join(dist, 'app', 'fonts'), { recursive: true });
   const font = Buffer.alloc(64 << 10, 'glyf');
   fs.writeFileSync(path.join(dist, 'app', 'fonts', 'Sans.ttf'), font);
-  /** @type {{ res: http.IncomingMessage, body: Buffer }} */
-  const packed = await new Promise((resolve) => {
-    http.get({ host: '127.0.0.1', port, path: '/app/fonts/Sans.ttf', headers: { Host: `127.0.0.1:${port}`, 'Accept-Encoding': 'gzip, br' } },
-      (res) => {
-        /** @type {Buffer[]} */
-        const chunks = [];
-        res.on('data', (c) => chunks.push(c));
-        res.on('end', () => resolve({ res, body: Buffer.concat(chunks) }));
-      });
-  });
+  const packed = await encoded(port, '/app/fonts/Sans.ttf', 'gzip, br');
   assert.deepStrictEqual([packed.res.headers['content-encoding'], packed.res.headers['content-type']], ['br', 'font/ttf']);
   assert.deepStrictEqual(zlib.brotliDecompressSync(packed.body), font);
   const page = await request(port, { route: '/' });

@@ -36,7 +36,8 @@ test('index.html asks for every module the frame imports at once', () => {
   assert.deepStrictEqual(scripts, ['app/boot.js', 'app/frame.js']);
   assert.deepStrictEqual([...reached('app/boot.js')], ['app/boot.js']);
   const entry = 'app/frame.js';
-  const needed = [...reached(entry)].filter((f) => f !== entry).sort();
+  // The device module takes the first reads boot.js asked for: its import is the document's script.
+  const needed = [...reached(entry)].filter((f) => !scripts.includes(f)).sort();
   assert.deepStrictEqual([...asked].sort(), needed);
 });
 

@@ -45,7 +45,44 @@ test('a query reads as URLSearchParams reads it, the one-name form too', () => {
       assert.deepStrictEqual(query.getAll(name), expected.getAll(name), `all ${name} of "${text}"`);
       assert.strictEqual(query.get(name), expected.get(name), `${name} of "${text}" once parsed`);
     }
+    assert.deepStrictEqual(new Query(text).paths(), expected.getAll('path'), `paths of "${text}"`);
   }
+});
+
+test('a read of several paths: each answer in the order asked with its own status; bounded in count and bytes', async (t) => {
+  const { port, bridge, app } = await setup(t, { [P + '/text']: 'x'.repeat(3000) }, { frameLimit: 4000 });
+  // The schema expects the text as long as it is.
+  Object.assign(/** @type {any} */ (app.bridge.schema.items.get(P + '/text')), { type: 'STRING', default: 'x'.repeat(3000) });
+  app.bridge.schema.sizes.clear();
+  const ask = (/** @type {string[]} */ paths) => request(port, { route: '/api/get?' + paths.map((p) => 'path=' + encodeURIComponent(p)).join('&') });
+  // A leaf is answered by the device after a node asked behind it: the answers still come in the order asked.
+  const many = await ask([P + '/lcdBrightness', 'DeviceObject/nope', P, P + '/lcdBrightness', '']);
+  assert.strictEqual(many.status, 200);
+  assert.deepStrictEqual(many.json.map((/** @type {any} */ a) => a.status), [200, 404, 200, 200, 400]);
+  assert.deepStrictEqual(many.json[0].frame, { path: P + '/lcdBrightness', value: 100 });
+  assert.strictEqual(many.json[1].frame.error[0].code, 'E12');
+  assert.strictEqual(many.json[2].frame.value.lock, 'NONE');
+  assert.match(many.json[4].frame.error[0].message, /path missing/);
+  // Each answer its own read: a change in between is in the later ones.
+  bridge.values.set(P + '/lcdBrightness', 40);
+  assert.deepStrictEqual((await ask([P + '/lock', P + '/lcdBrightness'])).json.map((/** @type {any} */ a) => a.frame.value), ['NONE', 40]);
+  /** @type {[string[], number, RegExp | null][]} */
+  const bounds = [
+    [Array(LIMITS.readPaths).fill(P + '/lock'), 200, null],
+    [Array(LIMITS.readPaths + 1).fill(P + '/lock'), 400, new RegExp(`at most ${LIMITS.readPaths} paths`)],
+    // Each within the frame limit, together past it: refused before the device is asked.
+    [[P + '/text', P + '/text'], 413, /read fewer paths at once/],
+  ];
+  for (const [paths, status, said] of bounds) {
+    const asked = bridge.requests.length;
+    const r = await ask(paths);
+    assert.strictEqual(r.status, status, `${paths.length} paths`);
+    if (said) {
+      assert.match(r.json.error[0].message, said);
+      assert.strictEqual(bridge.requests.length, asked, 'the device was asked');
+    }
+  }
+  assert.strictEqual((await ask([P + '/text'])).status, 200);
 });
 
 test('an answer over the frame limit is refused, the next is answered', async (t) => {

@@ -9,7 +9,7 @@ slots' labels in one request, not one a slot."""
 import re
 
 from operator_setup import configure_screen, place_layer, wait_qvp_at
-from webui import WebTestCase, main
+from webui import WebTestCase, main, read_paths
 
 SCREENS = "#page-screens"
 MTVW = "#page-multiviewer"
@@ -123,17 +123,19 @@ class TestSourceLabels(WebTestCase):
             self.device.send('1,""STlab')
 
     def test_b_screens_reads_labels_at_once(self):
-        """Of a load of the Screens page: the still slots and library in one
-        read (the picture of layer 2's still slot too), and the labels of the screens
-        in use only (one here, of 48)."""
+        """Of a load of the Screens page: the still slots and library read
+        whole, never slot by slot (the picture of layer 2's still slot too),
+        and the labels of the screens in use only (one here, of 48)."""
         self.driver.get("about:blank")
         self.open("#/screens/S1")
         self.wait_css(SCREENS + "[data-ready='true']")
-        entries = self.js("return performance.getEntriesByType('resource').map(e => decodeURIComponent(e.name))")
+        entries = self.js("return performance.getEntriesByType('resource').map(e => e.name)")
         # Every request of the load is listed (the browser keeps 250).
         self.assertLess(len(entries), 250)
-        stills = [e for e in entries if "/api/get?path=DeviceObject/$still" in e]
-        self.assertEqual([e.split("path=")[1] for e in stills], ["DeviceObject/$still"])
+        # A read may name several paths (the page's first reads, and those read again once followed).
+        paths = [p for e in entries if "/api/get?" in e for p in read_paths(e)]
+        stills = [p for p in paths if p.startswith("DeviceObject/$still")]
+        self.assertEqual(set(stills), {"DeviceObject/$still"})
         screens = [e for e in entries if re.search(r"\$screen/@items/[^/]+/control", e)]
         self.assertLessEqual(len(screens), 2, screens)
 

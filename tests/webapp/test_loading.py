@@ -6,7 +6,9 @@ A page whose module could not be fetched at the first try loads at the
 retry, and so does one whose entry the frame could not fetch as it started
 (it stays in the navigation); one whose module never comes says so on the
 page, and the other pages still load. The navigation is whole once the
-first page is drawn, whatever other page's code is still on its way. On a link that is slow to answer the
+first page is drawn, whatever other page's code is still on its way. A
+page's first reads are asked beside the frame's code, and a change made
+before the page's code came is what the page shows. On a link that is slow to answer the
 page area says what loads until the page is drawn: before the frame's code
 comes, and while the device's answers are on their way (how many came);
 Screens is drawn before the other screens of its list are read."""
@@ -16,6 +18,7 @@ import os
 import re
 import threading
 
+from operator_setup import put
 from webui import SCREENSHOTS, WAIT_TIMEOUT, WEBAPP_DIST, DevTools, WebTestCase, main, open_files_limit, processes_below, wait_until
 
 BANK = "DeviceObject/masterPresetBank"
@@ -129,6 +132,24 @@ class TestLoading(WebTestCase):
         self.wait_css("#page-screens[data-ready='true']")
         self.wait_js("return document.getElementById('frame-loading').hidden")
         self.assertTrue(re.match(r"Screens\b", self.js("return document.getElementById('page-screens').innerText").strip()))
+
+    def test_first_reads_go_with_the_document_and_a_change_meanwhile_is_shown(self):
+        # Screens' first reads come in one answer while the frame's code is
+        # still held; the screen's label changes then, when no stream names
+        # it: the page drawn says the new label.
+        label = "$screen/@items/S1/control/@props/label"
+        self.addCleanup(put, self.session, label, "")
+        self.driver.get("about:blank")
+        tools, release = self.holding("*/app/frame.js*")
+        tools.command("Page.navigate", {"url": self.base + "#/screens/S1"})
+        answered = ("performance.getEntriesByType('resource').some((e) => e.name.includes('/api/get?path=')"
+                    " && e.name.includes('&path=') && e.name.includes(encodeURIComponent('DeviceObject/$screen/@items/S1')) && e.responseEnd > 0)")
+        wait_until(lambda: tools.command("Runtime.evaluate", {"expression": answered, "returnByValue": True})["result"].get("value"),
+                   WAIT_TIMEOUT, "the first reads answered before the frame's code came")
+        put(self.session, label, "Rehearsal")
+        release()
+        self.wait_js("return document.body.dataset.frame === 'ready'")
+        self.wait_js("return /^Screen S1 Rehearsal /.test(document.querySelector('#page-screens .op-title').textContent)")
 
     def test_a_page_drawn_has_no_line_of_another_that_loads(self):
         self.driver.get("about:blank")

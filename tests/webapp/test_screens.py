@@ -20,7 +20,7 @@ import time
 
 from filepages import restarted  # noqa: I100 (before webui: a short temporary folder)
 from operator_setup import drag, configure_screen, get, place_layer, put, qvp_at, qvp_float, qvp_now, type_over, wait_qvp_at
-from webui import START_TIMEOUT, WebTestCase, main, wait_until
+from webui import START_TIMEOUT, WebTestCase, main, read_paths, wait_until
 
 PAGE = "#page-screens"
 
@@ -626,12 +626,14 @@ class TestScreens(WebTestCase):
         drawn = names[:others[0]] if others else names
         # The other pages' entries the frame reads in the background are not the drawing's.
         drawn = [n for n in drawn if not re.search(r"/pages/(?!screens/)[^/]+/page\.js$", n)]
-        # The screen in one read, its layers and buffers with it, and the
-        # stills in another: no read of a layer, none a round of its own.
+        # The screen read whole, its layers and buffers with it, and the
+        # stills whole: no read of a layer, none a round of its own (a read
+        # may name several paths: the page's first reads are one).
         reads = [n for n in drawn if "/api/get?" in n]
-        self.assertTrue([n for n in reads if n.endswith("%24screen%2F%40items%2FS1")], reads)
-        self.assertEqual([n for n in reads if "S1%2F" in n], [])
-        self.assertTrue([n for n in reads if n.endswith("%24still")], reads)
+        paths = [p for n in reads for p in read_paths(n)]
+        self.assertIn("DeviceObject/$screen/@items/S1", paths)
+        self.assertEqual([p for p in paths if p.startswith("DeviceObject/$screen/@items/S1/")], [])
+        self.assertIn("DeviceObject/$still", paths)
         self.assertLessEqual(len(reads), 12, reads)
         self.assertLessEqual(len(drawn), 40, drawn)
         # Once the list is read (it said so meanwhile), all the load read.
@@ -870,11 +872,14 @@ class TestScreens(WebTestCase):
         self.wait_js("return document.querySelector(arguments[0] + ' .op-layers').dataset.buffer === arguments[1]", PAGE, on_air)
         self.assertIn("TAKE was not done: it did not reach the web server.", self.said(line))
         self.click_css(PAGE + " button[data-cmd='take']")
-        self.wait_on_air("B" if on_air == "A" else "A")
+        after = "B" if on_air == "A" else "A"
+        self.wait_on_air(after)
         self.wait_js("return !document.querySelector(arguments[0]).textContent.includes('TAKE')", line)
         self.assertEqual(self.said(line), [refused])
         self.wait_js("return document.querySelector(arguments[0] + \" button[data-cmd='take']\").getAttribute('aria-busy') === 'false'", PAGE)
-        # The layer's source set: its refusal is answered.
+        # The layer's source set on the new preview, once drawn (a menu of the
+        # buffer just taken is refused as on program): its refusal is answered.
+        self.wait_js("return document.querySelector(arguments[0] + ' .op-layers').dataset.buffer === arguments[1]", PAGE, after)
         self.choose_source(2, "LIVE_4")
         self.wait_js("return document.querySelector(arguments[0]).textContent === ''", line)
 

@@ -99,6 +99,12 @@ def short_temp_root():
     return "/tmp" if os.access("/tmp", os.W_OK | os.X_OK) else base
 
 
+def read_paths(url):
+    """The paths a read of the web API names (/api/get?path=A&path=B...), decoded."""
+    from urllib.parse import parse_qs, urlsplit
+    return parse_qs(urlsplit(url).query, keep_blank_values=True).get("path", [])
+
+
 def wait_until(condition, timeout, what):
     end = time.monotonic() + timeout
     while time.monotonic() < end:

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Writes the document (index.html) with the navigation in it: each page's
-link, in the pages' order, with its label, its place and the files its
-first visit fetches, read from its page.js. The navigation is whole as
-soon as the document came, and app/boot.js asks for the files of the page
-the address names at once, beside the frame's (on a slow link each round
-of imports is a round trip).
+link, in the pages' order, with its label, its place, the files its
+first visit fetches and the reads it makes first, read from its page.js.
+The navigation is whole as soon as the document came, and app/boot.js
+asks for the files of the page the address names at once, beside the
+frame's, and for its first reads in one request (on a slow link each
+round of imports is a round trip, and the reads waited for them all).
 
 Usage: generate_pages.py <src/pages folder> <src/index.html> <out index.html>
 
@@ -13,7 +14,9 @@ as `title: 'Label'` and `order: 10` of the object it exports; a page.js
 that does neither fails the build, as does a document without its empty
 navigation. Its own module and what it uses are the arguments of its
 pageModule(import.meta.url, './own.js', [...]) (tests/webapp/pages.test.js
-checks that list against the imports). Standard library only.
+checks that list against the imports); its first reads, the paths of its
+`export const FIRST_READS = [...]` ("{rest}" for the rest of the address).
+Standard library only.
 """
 
 import html
@@ -29,9 +32,12 @@ OPERATOR = re.compile(r"operatorPage\(\s*'((?:[^'\\]|\\.)+)'\s*,\s*(\d+)\s*,")
 TITLE = re.compile(r"^\s*title:\s*'((?:[^'\\]|\\.)+)',\s*$", re.M)
 ORDER = re.compile(r"^\s*order:\s*(\d+),\s*$", re.M)
 MODULE = re.compile(r"pageModule\(import\.meta\.url, '([^']+)'(?:,\s*\[([^\]]*)\])?\)")
+READS = re.compile(r"^export const FIRST_READS = \[([^\]]*)\];", re.M)
 NAV = '<nav id="frame-nav"></nav>'
 # The style sheet of the pages made with operatorPage (app/define.js adds it).
 OPERATOR_STYLE = "app/operator.css"
+# The tree's root: a page's first reads name the paths after it.
+ROOT = "DeviceObject"
 
 
 def entry(page, text):
@@ -50,12 +56,15 @@ def entry(page, text):
         files += [posixpath.normpath(posixpath.join(folder, u)) for u in re.findall(r"'([^']+)'", uses)]
     if found:
         files.append(OPERATOR_STYLE)
-    return {"id": page, "title": title.replace("\\'", "'"), "order": order, "files": list(dict.fromkeys(files))}
+    reads = READS.search(text)
+    paths = [ROOT + "/" + p for p in re.findall(r"'([^'\s]+)'", reads.group(1))] if reads else []
+    return {"id": page, "title": title.replace("\\'", "'"), "order": order, "files": list(dict.fromkeys(files)), "reads": paths}
 
 
 def link(page):
-    return '<a href="#/%s" data-page="%s" data-order="%d" data-files="%s">%s</a>' % (
-        page["id"], page["id"], page["order"], html.escape(" ".join(page["files"])), html.escape(page["title"]))
+    reads = ' data-reads="%s"' % html.escape(" ".join(page["reads"])) if page["reads"] else ""
+    return '<a href="#/%s" data-page="%s" data-order="%d" data-files="%s"%s>%s</a>' % (
+        page["id"], page["id"], page["order"], html.escape(" ".join(page["files"])), reads, html.escape(page["title"]))
 
 
 def main(argv):

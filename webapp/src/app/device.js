@@ -3,6 +3,7 @@
 // schema of the device-object tree. One module instance per browser page.
 
 import { ROOT, Streams, covers } from './streams.js';
+import { firstReads } from './boot.js';
 
 /**
  * @typedef {import('./types.js').Path} Path
@@ -449,6 +450,16 @@ export function canonicalPath(path) {
  * @returns {Promise<Frame>}
  */
 export function getFrame(path) {
+  const first = early.get(canonicalPath(path));
+  if (first) return fromEarly(path, first);
+  return readFrame(path);
+}
+
+/**
+ * @param {Path} path
+ * @returns {Promise<Frame>}
+ */
+function readFrame(path) {
   return answerWithChanges(path, async () => {
     /** @type {Frame} */
     const answer = await call('/api/get?path=' + encodeURIComponent(path));
@@ -457,6 +468,121 @@ export function getFrame(path) {
     }
     return answer;
   });
+}
+
+// The page's first reads, asked by app/boot.js as the document came (one
+// request, before the page's code): each answer is taken once, by the
+// page's read of its path, with the changes heard since this module ran
+// laid over it, as over any answer on its way. The server read them before
+// an event stream named their paths: a change made in between reaches no
+// stream, so each path taken is read again once a stream that names it is
+// registered, and that answer goes to the pages as a change (a value that
+// differs is drawn anew). Dropped unused after EARLY_KEEP_MS, or once the
+// device goes away.
+const EARLY_KEEP_MS = 30000;
+/** @typedef {{ pending: { path: Path, changes: Frame[] }, answer: Promise<Frame | null> }} Early */
+/** @type {Map<Path, Early>} */
+const early = new Map();
+/** @type {Set<Path>} early answers taken, read again once a registered stream names them */
+const renewing = new Set();
+/** @type {Path[] | null} the prefixes of the stream the server registered last */
+let livePrefixes = null;
+
+/**
+ * The first reads asked for this page, their answers taken as the page
+ * reads their paths.
+ * @param {import('./boot.js').FirstReads} reads
+ */
+export function expectFirstReads(reads) {
+  reads.paths.forEach((asked, n) => {
+    const path = canonicalPath(asked);
+    const pending = { path, changes: [] };
+    pendingAnswers.add(pending);
+    early.set(path, { pending, answer: reads.answer.then((parts) => {
+      const part = parts && parts[n];
+      return part && part.status === 200 && part.frame && part.frame.path === path ? part.frame : null;
+    }, () => null) });
+  });
+  setTimeout(dropEarly, EARLY_KEEP_MS);
+}
+
+function dropEarly() {
+  for (const first of early.values()) pendingAnswers.delete(first.pending);
+  early.clear();
+}
+
+/**
+ * The early answer of `path`, or its read when none came.
+ * @param {Path} path
+ * @param {Early} first
+ * @returns {Promise<Frame>}
+ */
+async function fromEarly(path, first) {
+  const key = canonicalPath(path);
+  early.delete(key);
+  // Counted as any call, on its way until its answer came.
+  counted.asked += 1;
+  tellCounts();
+  let frame;
+  try {
+    frame = await first.answer;
+  } finally {
+    pendingAnswers.delete(first.pending);
+    counted.answered += 1;
+    tellCounts();
+  }
+  if (!frame) return readFrame(path);
+  renewing.add(key);
+  renewEarly();
+  const { changes } = first.pending;
+  return changes.length ? { ...frame, value: overlayChanges(key, frame.value, changes) } : frame;
+}
+
+// The early answers taken that a registered stream names: read again
+// (each with the changes heard meanwhile), handed on as changes.
+function renewEarly() {
+  const live = livePrefixes;
+  if (!live) return;
+  const due = [...renewing].filter((p) => live.some((prefix) => covers(prefix, p)));
+  if (due.length === 0) return;
+  for (const p of due) renewing.delete(p);
+  getFrames(due).then((frames) => { for (const frame of frames) if (frame) dispatch(frame); }, () => undefined);
+}
+
+/**
+ * The device's frames of `paths` in one request (a read of several), in
+ * their order, each with the changes of its path heard while it came; null
+ * for a path refused.
+ * @param {Path[]} paths
+ * @returns {Promise<(Frame | null)[]>}
+ */
+export async function getFrames(paths) {
+  const keys = paths.map(canonicalPath);
+  const pendings = keys.map((path) => ({ path, changes: /** @type {Frame[]} */ ([]) }));
+  for (const pending of pendings) pendingAnswers.add(pending);
+  try {
+    const answer = await call('/api/get?' + keys.map((p) => 'path=' + encodeURIComponent(p)).join('&'));
+    // One path is answered as a read of it alone.
+    /** @type {{ status: number, frame: any }[]} */
+    const parts = keys.length === 1 ? [{ status: 200, frame: answer }] : answer;
+    return keys.map((path, n) => {
+      const part = Array.isArray(parts) ? parts[n] : undefined;
+      if (!part || part.status !== 200 || !part.frame || part.frame.path !== path) return null;
+      const { changes } = pendings[n];
+      return changes.length ? { ...part.frame, value: overlayChanges(path, part.frame.value, changes) } : part.frame;
+    });
+  } finally {
+    for (const pending of pendings) pendingAnswers.delete(pending);
+  }
+}
+
+/**
+ * The prefixes of the stream the server registered last (null: none).
+ * @param {Path[] | null} prefixes
+ */
+function streamLive(prefixes) {
+  livePrefixes = prefixes;
+  renewEarly();
 }
 
 /**
@@ -572,7 +698,11 @@ let updateQueued = false;
 /** @param {StreamState} next */
 function publishState(next) {
   // Kept without the mark of a read anew, which is for this call's listeners.
+  const wasUp = isUp();
   state = { server: next.server, device: next.device };
+  // What was read before the device went away is no answer for after.
+  if (wasUp && !isUp()) dropEarly();
+  if (next.server !== 'up') livePrefixes = null;
   linkLost(next.server === 'down' && !!next.silentMs);
   const summary = isUp() ? 'up' : 'down';
   for (const listener of stateListeners) listener(summary, { ...next });
@@ -609,6 +739,7 @@ function openTransport() {
         if (data.type === 'change') dispatch(data.frame);
         else if (data.type === 'state') publishState(data.state);
         else if (data.type === 'beat') link.beat = data.t;
+        else if (data.type === 'live') streamLive(data.prefixes);
       };
       port.start();
       window.addEventListener('pagehide', () => port.postMessage({ type: 'bye' }));
@@ -620,7 +751,7 @@ function openTransport() {
       /* a stream of the page's own */
     }
   }
-  const own = new Streams(dispatch, publishState, { onBeat: (t) => { link.beat = t; } });
+  const own = new Streams(dispatch, publishState, { onBeat: (t) => { link.beat = t; }, onLive: streamLive });
   return { update: (prefixes) => own.setPrefixes(prefixes) };
 }
 
@@ -764,3 +895,6 @@ export function childrenIn(tree, path) {
   if (found.item.kind === 'dim' && !found.element) return dimensionLabels(tree, found.item.dimension);
   return found.item.children || [];
 }
+
+const asked = firstReads();
+if (asked) expectFirstReads(asked);

@@ -2,8 +2,9 @@
 // event stream (browsers allow few connections per server, and each page
 // would otherwise hold one) whose changes go to the pages that subscribed to
 // their paths. Pages post {type: 'prefixes', prefixes} and {type: 'bye'};
-// they receive {type: 'change', frame}, {type: 'state', state} and
-// {type: 'beat', t} (the server's time of each beat: it stamps their writes).
+// they receive {type: 'change', frame}, {type: 'state', state},
+// {type: 'beat', t} (the server's time of each beat: it stamps their writes)
+// and {type: 'live', prefixes} (those of the stream the server registered).
 
 import { Streams, covers } from './streams.js';
 
@@ -11,7 +12,8 @@ import { Streams, covers } from './streams.js';
  * What a page posts, and what it receives.
  * @typedef {{ type: 'prefixes', prefixes: string[] } | { type: 'bye' }} FromPage
  * @typedef {{ type: 'change', frame: import('./types.js').Frame }
- *   | { type: 'state', state: import('./types.js').StreamState } | { type: 'beat', t: number }} ToPage
+ *   | { type: 'state', state: import('./types.js').StreamState } | { type: 'beat', t: number }
+ *   | { type: 'live', prefixes: string[] }} ToPage
  */
 
 /** @type {Map<MessagePort, string[]>} the pages and the prefixes each subscribed to */
@@ -36,7 +38,8 @@ const streams = new Streams(
   (state) => {
     for (const port of pages.keys()) post(port, { type: 'state', state });
   },
-  { onBeat: (t) => { lastBeat = t; for (const port of pages.keys()) post(port, { type: 'beat', t }); } });
+  { onBeat: (t) => { lastBeat = t; for (const port of pages.keys()) post(port, { type: 'beat', t }); },
+    onLive: (prefixes) => { for (const port of pages.keys()) post(port, { type: 'live', prefixes }); } });
 
 function update() {
   streams.setPrefixes([...pages.values()].flat());
@@ -61,5 +64,6 @@ scope.onconnect = (/** @type {MessageEvent} */ event) => {
   port.start();
   post(port, { type: 'state', state: streams.state });
   if (lastBeat !== null && streams.state.server === 'up') post(port, { type: 'beat', t: lastBeat });
+  if (streams.live) post(port, { type: 'live', prefixes: streams.live });
   update();
 };

@@ -31,9 +31,9 @@
  */
 
 /**
- * A stream of the server: its source, its id once it said hello, and the
- * changes it holds until the one before it hands over.
- * @typedef {{ source: Source, id: string | null, waiting: Frame[] | null }} Stream
+ * A stream of the server: its source, its id once it said hello, the
+ * changes it holds until the one before it hands over, and its prefixes.
+ * @typedef {{ source: Source, id: string | null, waiting: Frame[] | null, list: string[] }} Stream
  */
 
 export const ROOT = 'DeviceObject';
@@ -73,6 +73,8 @@ function parse(event) {
  * @property {(fn: () => void, ms: number) => unknown} [setTimer]
  * @property {(timer: unknown) => void} [clearTimer]
  * @property {(t: number) => void} [onBeat] told the server's time of each beat
+ * @property {(prefixes: string[]) => void} [onLive] told the prefixes of each stream the server
+ *   registered (its hello): every change under them made after a read they cover began comes
  */
 
 export class Streams {
@@ -82,10 +84,13 @@ export class Streams {
    * @param {StreamOptions} [options]
    */
   constructor(onFrame, onState, { Source = globalThis.EventSource, setTimer = (fn, ms) => setTimeout(fn, ms),
-    clearTimer = (timer) => clearTimeout(/** @type {number} */ (timer)), onBeat = () => {} } = {}) {
+    clearTimer = (timer) => clearTimeout(/** @type {number} */ (timer)), onBeat = () => {}, onLive = () => {} } = {}) {
     this.onFrame = onFrame;
     this.onState = onState;
     this.onBeat = onBeat;
+    this.onLive = onLive;
+    /** @type {string[] | null} the prefixes of the current stream, once the server registered it */
+    this.live = null;
     this.lateMs = LATE_MS;
     /** @type {unknown} the silence that says the link is lost */
     this.silence = null;
@@ -146,6 +151,7 @@ export class Streams {
       this.previous = null;
     }
     this.lost = false;
+    this.live = null;
     this.setState({ server: 'down', silentMs: this.lateMs });
     this.reopenLater();
   }
@@ -204,7 +210,7 @@ export class Streams {
     const query = (this.list.length ? this.list : [IDLE_PREFIX]).map((p) => 'path=' + encodeURIComponent(p));
     if (after) query.push('after=' + encodeURIComponent(after));
     /** @type {Stream} */
-    const stream = { source: new Source('/api/events?' + query.join('&')), id: null, waiting: after ? [] : null };
+    const stream = { source: new Source('/api/events?' + query.join('&')), id: null, waiting: after ? [] : null, list: this.list };
     this.current = stream;
     this.follow(stream);
   }
@@ -224,6 +230,8 @@ export class Streams {
       this.reopenMs = REOPEN_MIN_MS;
       // The browser opened it again by itself after it ended: changes were lost.
       if (reopened) this.lost = true;
+      this.live = stream.list;
+      this.onLive(stream.list);
       this.openDeferred();
     });
     source.addEventListener('beat', (event) => {
@@ -266,6 +274,7 @@ export class Streams {
       if (stream !== this.current) return;
       this.clearTimer(this.silence);
       this.silence = null;
+      this.live = null;
       this.setState({ server: 'down' });
       this.lost = false;
       if (source.readyState === Source.CLOSED) this.reopenLater();

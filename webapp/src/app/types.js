@@ -152,6 +152,14 @@
  */
 
 /**
+ * One of a page's first reads (its page.js's FIRST_READS, which app/boot.js
+ * asks for as the document comes): a path of the tree after "DeviceObject/",
+ * "{rest}" for the item of a dimension the rest of the address names.
+ * @typedef {import('./device-paths.js').TreePath
+ *   | `${Extract<import('./device-paths.js').TreePath, `${string}/@items`>}/{rest}`} FirstRead
+ */
+
+/**
  * A page module's default export. mount() runs once, at the first visit,
  * builds the page in `container` (its own section, hidden while another
  * page is shown) and resolves to its view; the page sets

@@ -1,7 +1,7 @@
 // Screens: the screens in use, program and preview of the selected screen
 // drawn with their layers, the transition controls and the layer editor.
 
-import { Live, item, path, under } from '../../app/live.js';
+import { Live, ROOT, item, path, under } from '../../app/live.js';
 import { element, clear, redrawer, keepingFocus } from '../../app/dom.js';
 import { act, agreed, attempt, forget, note, refuse } from '../../app/outcomes.js';
 import { CanvasView, anchoredBox, anchorPoint } from '../../app/canvas.js';
@@ -22,7 +22,8 @@ import { literals, labels, field, group, release, format, shown, pendingEdits, c
  * @typedef {import('../../app/canvas.js').RectId} RectId
  * @typedef {import('../../app/show.js').Box} Box
  * @typedef {import('../../app/canvas.js').Border} Border
- * @typedef {{ screen?: string, onScreen?: (screen: string) => void }} ScreensOptions
+ * @typedef {{ screen?: string, onScreen?: (screen: string) => void, first?: import('../../app/types.js').FirstRead[] }} ScreensOptions
+ *   the screen to show, told of the one shown, the page's first reads ("{rest}": the screen)
  * @typedef {{ screen: string | null, layer: string | null, showAll: boolean }} ScreensState
  *   the chosen screen and layer, and whether disabled screens are listed
  */
@@ -961,10 +962,11 @@ async function firstInUse(pg) {
 async function loadAll(pg) {
   const { live, state, screens } = pg;
   pg.listing = true;
-  // The sources first, the largest (the inputs, 58 KB as sent) leading: on
-  // a slow link the reads' lane takes four at a time, and the inputs'
-  // answer, last of six, made the page wait a second more for its bytes.
-  // The still slots and library beside them (2 KB as sent): the layers' stills need no round of their own.
+  // The page's first reads lead (app/boot.js asked for them as the
+  // document came: they may have come already); the reads below share them.
+  const first = (pg.options.first || []).flatMap((p) => (!p.includes('{rest}') ? [p] : state.screen ? [p.replace('{rest}', state.screen)] : []));
+  live.loadAll(first.map((p) => `${ROOT}/${p}`)).catch(() => undefined);
+  // The sources, the still slots and library beside them: the layers' stills need no round of their own.
   const sources = live.loadAll([path('$input/@items'), path('$output/@items'), path('$still')]);
   // The screen asked for: its reads lead to the next ones (its buffers'
   // layers), which then go beside the sources'.

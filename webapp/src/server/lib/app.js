@@ -1,6 +1,7 @@
 // The web server: static pages, the device API and the session's files.
 //
 //   GET  /api/get?path=P          the device's {"path","value"} or its error frame
+//   GET  /api/get?path=P&path=Q…  [{"status","frame"}, …]: each path's, in the order asked
 //   POST /api/replace             {"path","value"}: the device's echo (refused: true when it kept another value)
 //   GET  /api/events?path=P...    text/event-stream of "change" and "device" events
 //   GET  /api/schema              dist/schema.json
@@ -126,6 +127,15 @@ class Query {
     return this.parsed().getAll(name);
   }
 
+  // The paths of a read: one is only decoded (see get()).
+  paths() {
+    if (this.text.indexOf('&') < 0) {
+      const one = this.get('path');
+      return one === null ? [] : [one];
+    }
+    return this.getAll('path');
+  }
+
   parsed() {
     if (this.params === null) this.params = new URLSearchParams(this.text);
     return this.params;
@@ -248,7 +258,9 @@ class WebApp {
    * @param {Query} query
    */
   async getCall(req, res, query) {
-    const at = query.get('path');
+    const paths = query.paths();
+    if (paths.length > 1) return this.readMany(req, res, paths);
+    const at = paths[0];
     if (!at) throw new HttpError(400, 'path missing');
     const found = this.bridge.resolvePath(at);
     // Its bytes are held from now until its client has taken them (or gone).
@@ -263,6 +275,88 @@ class WebApp {
     // Larger than expected: held as it is (its next read asks for its size).
     share.atLeast(frame.bytes.length);
     return sendJsonTo(req, res, 200, frame.bytes);
+  }
+
+  /**
+   * A read of several paths: each answer held in the room as a read of its
+   * own, all of them sent in the order asked, each with its status (one
+   * path's refusal is its own frame's). Their count and the bytes the schema
+   * expects of them all are bounded (readPaths, readLimit), before anything
+   * is asked.
+   * @param {Request} req
+   * @param {Response} res
+   * @param {string[]} paths
+   */
+  async readMany(req, res, paths) {
+    const parts = WebApp.manyExpected(this.bridge, paths);
+    this.answeredAt = this.connections.now();
+    /** @type {import('./answerroom.js').Share[]} */
+    const shares = [];
+    const giveAll = () => { for (const share of shares.splice(0)) share.give(); };
+    /** @type {[number, Buffer][]} */
+    const answers = await Promise.all(parts.map(async (part) => {
+      if ('error' in part) return this.partFailed(req, part.error);
+      try {
+        const { share, frame } = await this.answers.read(part.expected, req.socket, part.found.path,
+          () => this.bridge.getResolved(part.found));
+        shares.push(share);
+        share.atLeast(frame.bytes.length);
+        return /** @type {[number, Buffer]} */ ([200, frame.bytes]);
+      } catch (e) {
+        return this.partFailed(req, e);
+      }
+    }));
+    if (res.destroyed) {
+      giveAll();
+      return undefined;
+    }
+    res.once('close', giveAll);
+    /** @type {Buffer[]} */
+    const body = [Buffer.from('[')];
+    answers.forEach(([status, frame], n) => {
+      body.push(Buffer.from(`${n ? ',' : ''}{"status":${status},"frame":`), frame, Buffer.from('}'));
+    });
+    body.push(Buffer.from(']'));
+    return sendJsonTo(req, res, 200, Buffer.concat(body));
+  }
+
+  /**
+   * The paths of a read of several, resolved, each with the bytes its answer
+   * is expected to take (or the refusal that is its answer); throws the
+   * refusal of the whole read, past readPaths or readLimit.
+   * @param {Bridge} bridge
+   * @param {string[]} paths
+   * @returns {({ found: import('./schema.js').Resolved, expected: number } | { error: unknown })[]}
+   */
+  static manyExpected(bridge, paths) {
+    if (paths.length > LIMITS.readPaths) throw new HttpError(400, `at most ${LIMITS.readPaths} paths a read`);
+    /** @type {({ found: import('./schema.js').Resolved, expected: number } | { error: unknown })[]} */
+    const parts = paths.map((at) => {
+      try {
+        if (!at) throw new HttpError(400, 'path missing');
+        const found = bridge.resolvePath(at);
+        return { found, expected: bridge.answerSize(found) };
+      } catch (error) {
+        return { error };
+      }
+    });
+    const total = parts.reduce((sum, part) => sum + ('expected' in part ? part.expected : 0), 0);
+    if (total > bridge.frameLimit) {
+      throw new HttpError(413, `the answers would be about ${total} bytes, more than ${bridge.frameLimit}: read fewer paths at once`);
+    }
+    return parts;
+  }
+
+  /**
+   * One path's refusal in a read of several: [status, its error frame's bytes].
+   * @param {Request} req
+   * @param {unknown} error
+   * @returns {[number, Buffer]}
+   */
+  partFailed(req, error) {
+    if (error instanceof HttpError) return [error.status, Buffer.from(JSON.stringify(error.frame))];
+    this.log(`web server: ${req.method} ${String(req.url).slice(0, 200)} failed (${error instanceof Error ? error.message : error})`);
+    return [500, Buffer.from(JSON.stringify(errorFrame('the web server failed on this read')))];
   }
 
   // Every answer has gone: large ones' memory is collected once none has been asked for a while.
@@ -493,7 +587,10 @@ class WebApp {
     const at = target(req);
     if (!at || at.route !== '/api/get') return false;
     try {
-      return this.bridge.answerSize(this.bridge.resolvePath(String(at.query.get('path')))) <= LIMITS.answerSmall;
+      const paths = at.query.paths();
+      if (paths.length <= 1) return this.bridge.answerSize(this.bridge.resolvePath(String(paths[0]))) <= LIMITS.answerSmall;
+      const parts = WebApp.manyExpected(this.bridge, paths);
+      return parts.reduce((sum, part) => sum + ('expected' in part ? part.expected : 0), 0) <= LIMITS.answerSmall;
     } catch {
       return true;
     }

@@ -82,7 +82,12 @@ const COMPRESSIBLE = new Set(['.html', '.js', '.mjs', '.css', '.json', '.svg', '
 const CACHE_FILE_LIMIT = LIMITS.pageFile;
 const CACHE_LIMIT = LIMITS.pageCache;
 const COMPRESS_FROM = 1024;
-const JSON_COMPRESS_FROM = 32 << 10;
+// The device's answers in brotli when the browser takes it, at its fastest:
+// the largest subtree (10.9 MiB) in 46 KB and 2 ms, where gzip's fastest
+// made 363 KB in 8 ms; Screens' first answers 19 KB, 100 KB in gzip's
+// (bench_slow_link.py loopback: the page's large reads as fast as before;
+// quality 4 made 11 KB but its reads some 8 % slower).
+const JSON_QUALITY = 1;
 
 /** @param {string} file */
 function contentType(file) {
@@ -459,8 +464,9 @@ function sendJson(res, status, body, extra = null) {
   res.end(text);
 }
 
-// A JSON answer (a value, or bytes of JSON text), compressed when it is
-// large and the request takes gzip.
+// A JSON answer (a value, or bytes of JSON text), compressed past a packet
+// when the request takes brotli or gzip (bench_slow_link.py loopback: what
+// it costs the operator on the machine itself).
 /**
  * @param {Request} req
  * @param {Response} res
@@ -469,13 +475,17 @@ function sendJson(res, status, body, extra = null) {
  */
 function sendJsonTo(req, res, status, body) {
   const text = Buffer.isBuffer(body) ? body : JSON.stringify(body);
-  if (text.length < JSON_COMPRESS_FROM || !acceptsEncoding(req, 'gzip')) {
+  const encoding = text.length < COMPRESS_FROM ? null : acceptsEncoding(req, 'br') ? 'br' : acceptsEncoding(req, 'gzip') ? 'gzip' : null;
+  if (!encoding) {
     res.writeHead(status, jsonHeaders(Buffer.byteLength(text)));
     endWith(res, text);
     return Promise.resolve();
   }
-  return gzip(text, { level: 1 }).then((packed) => {
-    res.writeHead(status, { ...jsonHeaders(packed.length), 'Content-Encoding': 'gzip', Vary: 'Accept-Encoding' });
+  const packing = encoding === 'br'
+    ? brotli(text, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: JSON_QUALITY, [zlib.constants.BROTLI_PARAM_SIZE_HINT]: text.length } })
+    : gzip(text, { level: 1 });
+  return packing.then((packed) => {
+    res.writeHead(status, { ...jsonHeaders(packed.length), 'Content-Encoding': encoding, Vary: 'Accept-Encoding' });
     endWith(res, packed);
   });
 }

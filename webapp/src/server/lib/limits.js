@@ -111,8 +111,12 @@ const TABLE = {
   },
   // Reads and writes of the device (lib/bridge.js, lib/link.js, lib/window.js).
   readLimit: {
-    value: 16 * MiB, rule: 'a read whose answer the schema says would pass this: 413 before the device is asked (read the items under it); a device frame past it ends the device connection',
+    value: 16 * MiB, rule: 'a read whose answer (a read of several paths: their answers together) the schema says would pass this: 413 before the device is asked (read the items under it, or fewer paths at once); a device frame past it ends the device connection',
     protects: 'the worker\'s memory and the device\'s time', test: 'bounds.test.js: readLimit, laneFrom: reads past the bound refused before asking, large ones over the lane',
+  },
+  readPaths: {
+    value: 16, rule: 'paths one read names at most (GET /api/get?path=A&path=B…); 400 past it, before anything is asked; each path\'s answer takes its room as a read of its own, and a read of several is small (answerSmall) only when their answers together are',
+    protects: 'the worker\'s memory and time, and the device\'s', test: 'server.test.js: a read of several paths: each answer in the order asked with its own status; bounded in count and bytes',
   },
   laneFrom: {
     value: 32 * KiB, rule: 'answers expected above this (the item\'s last size, else the schema\'s estimate) travel over a second device connection',
@@ -332,8 +336,8 @@ const NOT_BOUNDS = {
   READS_PER_BATCH: ['work', 'reads sent to the device in one batch at most'],
   ONE_READ_LIMIT: ['work', 'paths remembered as read alone at most'],
   // Answers written (lib/files.js) and events (lib/events.js).
-  COMPRESS_FROM: ['work', 'a page smaller than this is sent as it is'],
-  JSON_COMPRESS_FROM: ['work', 'a JSON answer smaller than this is sent as it is'],
+  COMPRESS_FROM: ['work', 'a page or a JSON answer smaller than this is sent as it is'],
+  JSON_QUALITY: ['work', 'the brotli quality of the JSON answers'],
   WRITE_PART: ['work', 'a large answer is written this much at a time'],
   TURN_BYTES: ['work', 'a large answer is written at most this much a turn of the loop'],
   // Uploads and exports (lib/upload.js, lib/logs.js).
