@@ -1702,7 +1702,7 @@ class TestLauncherImportChild : public QObject
 {
     Q_OBJECT
 
-  private slots:
+private slots:
     void importUntilKilled()
     {
         QStringList const Given = qEnvironmentVariable(ImportChild).split('\n');
