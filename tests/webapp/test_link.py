@@ -48,6 +48,8 @@ class TestLink(WebTestCase):
     def test_a_link_held_for_30_s(self):
         self.open_screen()
         group = qvp_now(self.session, "0", "SGsta")
+        # The header's label is read after the page is ready: once shown.
+        self.wait_js("return document.getElementById('label').textContent !== ''")
         label = self.js("return document.getElementById('label').textContent")
         self.relay.hold()
         # Let go whatever happens, for the tests after this one.
