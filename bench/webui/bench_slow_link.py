@@ -27,7 +27,10 @@ until the page says so (the program's buffer drawn anew).
 
 With "waterfall": after the loads, every request of the last load until
 ready, in the order asked: when it was asked, when its answer began and
-ended (s from the navigation's start), and its bytes as sent.
+ended (s from the navigation's start), and its bytes as sent; the pages
+the navigation showed at ready, and with DRX_BENCH_SCREENSHOTS naming a
+folder, the page's screenshot there once the link is up
+(slow-link-<link>-<page>.png).
 
 With "loopback" (no link emulated, nothing else measured): what compressing
 the answers costs the operator on the same machine, the page's fetch of a
@@ -60,7 +63,11 @@ const seen = setInterval(() => {
   const main = document.getElementById('frame-main');
   if (main && !marked('first-word') && main.innerText.trim()) performance.mark('first-word');
   const page = document.querySelector('#frame-main > section.page:not([hidden])');
-  if (page && page.dataset.ready === 'true' && !marked('page-ready')) performance.mark('page-ready');
+  if (page && page.dataset.ready === 'true' && !marked('page-ready')) {
+    performance.mark('page-ready');
+    // The pages the navigation shows then.
+    window.navAtReady = [...document.querySelectorAll('#frame-nav a')].filter((a) => a.offsetWidth > 0).length;
+  }
   if (document.body && document.body.dataset.device === 'up' && !marked('link-up')) performance.mark('link-up');
   if (marked('page-ready') && marked('link-up')) clearInterval(seen);
 }, 20);
@@ -206,6 +213,12 @@ def main(argv):
                     print("\n| asked s | answer s | ended s | KB sent | request |\n|---|---|---|---|---|")
                     for asked, began, ended, kb, name in waterfall(driver):
                         print("| %.1f | %.1f | %.1f | %.1f | %s |" % (asked, began, ended, kb, name))
+                    print("\nThe navigation at ready: %s of %d pages shown" % (
+                        driver.execute_script("return window.navAtReady"),
+                        driver.execute_script("return document.querySelectorAll('#frame-nav a').length")))
+                    shots = os.environ.get("DRX_BENCH_SCREENSHOTS")
+                    if shots:
+                        driver.save_screenshot(os.path.join(shots, "slow-link-%s-%s.png" % (link, page.replace("/", "-"))))
                     print(flush=True)
         print("\n| link | page | first word s | ready s | link up s | requests at ready | requests once quiet | last answer after ready s |%s\n|---|---|---|---|---|---|---|---|%s"
               % (" CUT on the device s | in the page s |" if cut else "", "---|---|" if cut else ""))
