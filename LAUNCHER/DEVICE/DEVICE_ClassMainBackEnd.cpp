@@ -2060,6 +2060,11 @@ void CLASS_MAIN_BACKEND::SetStopTimeout(int Ms)
     StopTimeoutMs() = Ms;
 }
 
+int CLASS_MAIN_BACKEND::StopTimeout()
+{
+    return StopTimeoutMs();
+}
+
 void CLASS_MAIN_BACKEND::SLOT_ShutOrRebootSession(int ExitCode, QProcess::ExitStatus Status)
 {
     int Index = -1;

@@ -104,6 +104,7 @@ public:
     // How long a stop waits for the simulator (and its children) after
     // SIGTERM before it kills it (10 s unless a test sets it).
     static void SetStopTimeout(int Ms);
+    static int StopTimeout();
 
     CLASS_MAIN_BACKEND(CLASS_MAIN_WINDOW_IF *MainWindow, QObject *Parent);
     ~CLASS_MAIN_BACKEND() override;

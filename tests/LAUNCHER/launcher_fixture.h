@@ -27,6 +27,16 @@
 
 namespace LauncherTest
 {
+// A stop's time-out for one test, given back at its end however it ends.
+struct StopTimeout
+{
+    explicit StopTimeout(int Ms) : Before(CLASS_MAIN_BACKEND::StopTimeout()) { CLASS_MAIN_BACKEND::SetStopTimeout(Ms); }
+    ~StopTimeout() { CLASS_MAIN_BACKEND::SetStopTimeout(Before); }
+    StopTimeout(StopTimeout const &) = delete;
+    StopTimeout &operator=(StopTimeout const &) = delete;
+    int const Before;
+};
+
 // Screenshots kept in the build folder, beside the test binary.
 inline QString ShotFolder()
 {

@@ -418,7 +418,7 @@ private slots:
     {
         Environment Env;
         FakeEnds Ends("ignore", QByteArray());
-        CLASS_MAIN_BACKEND::SetStopTimeout(1500);
+        StopTimeout const Timeout(1500);
         auto BackEnd = OpenLauncher();
         CLASS_LAUNCHER_WINDOW *Window = WindowOf(BackEnd);
         CLASS_MAIN_WINDOW *Main = Window->MainWindow();
@@ -448,7 +448,6 @@ private slots:
         });
         QTest::mouseClick(Main->StartWindow()->StartButton(), Qt::LeftButton);
         QVERIFY(WaitFor([&] { return Sessions->Sessions().first()->Stopped; }, 30000));
-        CLASS_MAIN_BACKEND::SetStopTimeout(10000);
         QCOMPARE(Shown, QStringList({"Stopping the simulator of session \"Session 1\": it stores what it still holds "
                                      "first...",
                                      "The simulator of session \"Session 1\" did not stop within 1.5 s: ending it...",
@@ -472,7 +471,7 @@ private slots:
         QByteArray const Said = "draxim: 3 settings could not be stored in /s: the stop was ended by a second signal";
         FakeEnds Ends("second 4", QByteArray(Waiting).replace("%1", "5") + QByteArray(Waiting).replace("%1", "3") +
                                       QByteArray(Waiting).replace("%1", "3") + Said + "\n");
-        CLASS_MAIN_BACKEND::SetStopTimeout(1500);
+        StopTimeout const Timeout(1500);
         auto BackEnd = OpenLauncher();
         CLASS_LAUNCHER_WINDOW *Window = WindowOf(BackEnd);
         CLASS_MAIN_BACKEND *Sessions = Window->BackEnd();
@@ -480,7 +479,6 @@ private slots:
         qint64 const Pid = Starts().first().Pid;
         QTest::mouseClick(Window->MainWindow()->StartWindow()->StartButton(), Qt::LeftButton);
         QVERIFY(WaitFor([&] { return Sessions->Sessions().first()->Stopped; }, 30000));
-        CLASS_MAIN_BACKEND::SetStopTimeout(10000);
         QVERIFY(!Alive(Pid));
         QCOMPARE(Terms().size(), 2);
         QCOMPARE(

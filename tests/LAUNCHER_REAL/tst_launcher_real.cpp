@@ -382,6 +382,20 @@ void RunTestInNamespace(char const *Class, QString const &Case)
     QCOMPARE(Run.exitStatus(), QProcess::NormalExit);
     QCOMPARE(Run.exitCode(), 0);
 }
+
+// A slow-disk case: run again as Case of Class in a namespace of its own
+// (where the disk is mounted), unless this is that run.
+#define DRX_ON_SLOW_DISK(Class, Case)                                             \
+    do                                                                            \
+    {                                                                             \
+        if (!QFileInfo::exists("/dev/fuse"))                                      \
+            DRX_MISSING_TOOL("/dev/fuse", "the slow disk is a FUSE file system"); \
+        if (qgetenv(DiskNamespace) != "1")                                        \
+        {                                                                         \
+            RunTestInNamespace(Class, Case);                                      \
+            return;                                                               \
+        }                                                                         \
+    } while (false)
 }
 
 // The names of the windows on the test's display and the state of Process.
@@ -1277,13 +1291,7 @@ private slots:
 #ifndef DRX_SLOWDISK_EXE
         DRX_MISSING_TOOL(SlowDisk, "libfuse3-dev was missing at the build");
 #else
-        if (!QFileInfo::exists("/dev/fuse"))
-            DRX_MISSING_TOOL("/dev/fuse", "the slow disk is a FUSE file system");
-        if (qgetenv(DiskNamespace) != "1")
-        {
-            RunTestInNamespace("TestLauncherSlowDisk", QString("saveOnASlowDisk:%1").arg(how));
-            return;
-        }
+        DRX_ON_SLOW_DISK("TestLauncherSlowDisk", QString("saveOnASlowDisk:%1").arg(how));
         Environment Env;
         HeldSessionsDisk Held(Env);
         QVERIFY(Held.Mounted());
@@ -1438,13 +1446,7 @@ private slots:
 #ifndef DRX_SLOWDISK_EXE
         DRX_MISSING_TOOL(SlowDisk, "libfuse3-dev was missing at the build");
 #else
-        if (!QFileInfo::exists("/dev/fuse"))
-            DRX_MISSING_TOOL("/dev/fuse", "the slow disk is a FUSE file system");
-        if (qgetenv(DiskNamespace) != "1")
-        {
-            RunTestInNamespace("TestLauncherSlowDisk", "importKilledPartWay");
-            return;
-        }
+        DRX_ON_SLOW_DISK("TestLauncherSlowDisk", "importKilledPartWay");
         Environment Env;
         int const Files = 3000;
         QString const Source = Env.Path("source");
@@ -1511,13 +1513,7 @@ private slots:
 #ifndef DRX_SLOWDISK_EXE
         DRX_MISSING_TOOL(SlowDisk, "libfuse3-dev was missing at the build");
 #else
-        if (!QFileInfo::exists("/dev/fuse"))
-            DRX_MISSING_TOOL("/dev/fuse", "the slow disk is a FUSE file system");
-        if (qgetenv(DiskNamespace) != "1")
-        {
-            RunTestInNamespace("TestLauncherSlowDisk", "duplicateWhileAnotherIsChosen");
-            return;
-        }
+        DRX_ON_SLOW_DISK("TestLauncherSlowDisk", "duplicateWhileAnotherIsChosen");
         Environment Env;
         HeldSessionsDisk Held(Env, false);
         QByteArray const Settings = "[General]\nVERSION=3_1_78\nDEVICE_TYPE=2\nDEVICE_CHASSIS_TYPE=0\nPORT=3100\n";
@@ -1589,13 +1585,7 @@ private slots:
 #ifndef DRX_SLOWDISK_EXE
         DRX_MISSING_TOOL(SlowDisk, "libfuse3-dev was missing at the build");
 #else
-        if (!QFileInfo::exists("/dev/fuse"))
-            DRX_MISSING_TOOL("/dev/fuse", "the slow disk is a FUSE file system");
-        if (qgetenv(DiskNamespace) != "1")
-        {
-            RunTestInNamespace("TestLauncherSlowDisk", "oldVersionMovesBesideTheWindow");
-            return;
-        }
+        DRX_ON_SLOW_DISK("TestLauncherSlowDisk", "oldVersionMovesBesideTheWindow");
         Environment Env;
         HeldSessionsDisk Held(Env);
         WriteFile(Held.Backing + "/Old/settings.ini",

@@ -290,11 +290,7 @@ private slots:
         QString const Folder = MakeSession("S1", SavedSettings);
         LockHolder Holder(Folder, false, true);
         QVERIFY(Holder.Locked);
-        CLASS_MAIN_BACKEND::SetStopTimeout(300);
-        struct T_TIMEOUT
-        {
-            ~T_TIMEOUT() { CLASS_MAIN_BACKEND::SetStopTimeout(10000); }
-        } const Timeout;
+        StopTimeout const Timeout(300);
         auto BackEnd = OpenLauncher();
         QVERIFY(!WindowOf(BackEnd)->BackEnd()->Sessions().first()->Stopped);
         T_QUIT const Quit = QuitBySignal(BackEnd.get(), 30000);
@@ -428,11 +424,7 @@ private slots:
         QString const Folder = MakeSession("S1", SavedSettings);
         LockHolder Holder(Folder, false, true);
         QVERIFY(Holder.Locked);
-        CLASS_MAIN_BACKEND::SetStopTimeout(300);
-        struct T_TIMEOUT
-        {
-            ~T_TIMEOUT() { CLASS_MAIN_BACKEND::SetStopTimeout(10000); }
-        } const Timeout;
+        StopTimeout const Timeout(300);
         auto BackEnd = OpenLauncher();
         CLASS_LAUNCHER_WINDOW *Window = WindowOf(BackEnd);
         QVERIFY(ActiveAndTracking(Window));
