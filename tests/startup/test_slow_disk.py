@@ -444,11 +444,9 @@ class SlowDisk(unittest.TestCase):
                                      (4, [RESET_SETTINGS_DONE])], lines)
         self.assert_reset_found(said != [RESET_NOT_DONE], "before the reset")
 
-    def test_killed_session_copied_keeps_its_journal(self):
-        # The label's batch is in the journal, its own file not made yet
-        # (the disk holds the fold's file syncs), and the device is killed:
-        # the session's folder copied whole, hidden files too (as the
-        # launcher's duplicate and export take it), starts with the label.
+    def label_with_its_file_held(self, text):
+        """A device whose label, written once and filed, is written again as
+        `text` while the syncs of the label's own file are held."""
         self.mount(hold=self.hold, hold_under=BANKS + "SaveVarFileBank/xDEV_LABEL__", hold_what="files")
         device = self.start()
         device.label("stored before")
@@ -456,7 +454,15 @@ class SlowDisk(unittest.TestCase):
         self.wait_folded()
         with open(self.hold, "w"):
             pass
-        device.label("only in the journal")
+        device.label(text)
+        return device
+
+    def test_killed_session_copied_keeps_its_journal(self):
+        # The label's batch is in the journal, its own file not made yet
+        # (the disk holds the fold's file syncs), and the device is killed:
+        # the session's folder copied whole, hidden files too (as the
+        # launcher's duplicate and export take it), starts with the label.
+        device = self.label_with_its_file_held("only in the journal")
         self.journal_holds("only in the journal")
         device.process.kill()
         copy = os.path.join(self.root, "copy")
@@ -494,14 +500,7 @@ class SlowDisk(unittest.TestCase):
         # Only the syncs of the label's own file held: its record is in the
         # journal, synced; the stop waits to copy it into its file, says so
         # with its count, and a second signal loses nothing.
-        self.mount(hold=self.hold, hold_under=BANKS + "SaveVarFileBank/xDEV_LABEL__", hold_what="files")
-        device = self.start()
-        device.label("stored before")
-        self.wait_on_disk("stored before")
-        self.wait_folded()
-        with open(self.hold, "w"):
-            pass
-        device.label("in the journal")
+        device = self.label_with_its_file_held("in the journal")
         # The fold under way (its file written, its sync held): the record's
         # own sync had answered before it began.
         banks = os.path.join(self.backing, "QV_USER_INTERNAL", "SaveVarFileBank")
