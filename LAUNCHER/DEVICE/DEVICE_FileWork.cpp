@@ -17,7 +17,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -37,7 +36,7 @@ int SyncOne(QString const &Path, bool Folder)
                           (Folder ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC | O_NOFOLLOW);
     if (Fd < 0)
         return errno;
-    int const Result = ::fsync(Fd) == 0 || errno == EINVAL ? 0 : errno;
+    int const Result = UTILS_SyncOne(Fd);
     ::close(Fd);
     return Result;
 }
@@ -220,29 +219,19 @@ bool DEVICE_SyncPaths(QStringList const &Files, QStringList const &Folders, CLAS
     // then the folders that name them.
     for (QStringList const *List : {&Files, &Folders})
     {
-        std::atomic<int> Next{0};
-        auto const Step = [&]() {
-            for (int At = Next++; At < List->size(); At = Next++)
+        UTILS_ForEachAtOnce(int(List->size()), UTILS_ParallelSyncs, [&](int At) {
+            if (Failed || (Work != nullptr && Work->Cancelled()))
+                return 0;
+            if (int const Error = SyncOne(List->at(At), List == &Folders))
             {
-                if (Failed || (Work != nullptr && Work->Cancelled()))
-                    return;
-                if (int const Error = SyncOne(List->at(At), List == &Folders))
-                {
-                    Failed = true;
-                    if (Work != nullptr)
-                        Work->Fail(List->at(At) + ": " + Reason(Error));
-                    return;
-                }
-                if (Work != nullptr)
-                    Work->Progress(++Done, Total, "sync");
+                if (!Failed.exchange(true) && Work != nullptr)
+                    Work->Fail(List->at(At) + ": " + Reason(Error));
+                return Error;
             }
-        };
-        std::vector<std::thread> Helpers;
-        for (int I = 1; I < qMin(UTILS_ParallelSyncs, int(List->size())); ++I)
-            Helpers.emplace_back(Step);
-        Step();
-        for (std::thread &Helper : Helpers)
-            Helper.join();
+            if (Work != nullptr)
+                Work->Progress(++Done, Total, "sync");
+            return 0;
+        });
         if (Failed || (Work != nullptr && Work->Cancelled()))
             return false;
     }

@@ -187,3 +187,8 @@ void UTILS_SetSyncCallForTests(std::function<int(int Fd, bool WholeFileSystem)> 
     std::lock_guard<std::mutex> Locker(CallLock);
     TestCall = Call ? std::make_shared<T_SYNC_CALL>(std::move(Call)) : nullptr;
 }
+
+int UTILS_SyncOne(int Fd)
+{
+    return SyncOne(Fd);
+}

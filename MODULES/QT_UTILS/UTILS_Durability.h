@@ -17,6 +17,8 @@ int const UTILS_ParallelSyncs = 32;
 // Whether the file system of the open file or folder Fd needs each file and
 // folder synced on its own (true too when it cannot be told).
 bool UTILS_SyncsEachFile(int Fd);
+// Syncs the open file or folder Fd alone: 0 or the system's error.
+int UTILS_SyncOne(int Fd);
 // Syncs the file system of Fd once: 0 or the system's error.
 int UTILS_SyncFileSystem(int Fd);
 // Syncs the file system of Fd where one sync serves all of it; else the
