@@ -424,13 +424,32 @@ async function answerWithChanges(path, request) {
   pendingAnswers.add(pending);
   try {
     const answer = await request();
-    if (pending.changes.length > 0 && answer && typeof answer === 'object' && 'value' in answer) {
-      return { ...answer, value: overlayChanges(pending.path, answer.value, pending.changes) };
-    }
+    if (answer && typeof answer === 'object' && 'value' in answer) return withChanges(pending, answer);
     return answer;
   } finally {
     pendingAnswers.delete(pending);
   }
+}
+
+/**
+ * `frame` with the changes heard while it came laid over it.
+ * @template {{ value: Value }} F
+ * @param {{ path: Path, changes: Frame[] }} pending
+ * @param {F} frame
+ * @returns {F}
+ */
+function withChanges(pending, frame) {
+  return pending.changes.length ? { ...frame, value: overlayChanges(pending.path, frame.value, pending.changes) } : frame;
+}
+
+/**
+ * The frame of `path` in one part of a read of several paths, or null.
+ * @param {any} part
+ * @param {Path} path
+ * @returns {Frame | null}
+ */
+function framePart(part, path) {
+  return part && part.status === 200 && part.frame && part.frame.path === path ? part.frame : null;
 }
 
 /**
@@ -498,10 +517,7 @@ export function expectFirstReads(reads) {
     const path = canonicalPath(asked);
     const pending = { path, changes: [] };
     pendingAnswers.add(pending);
-    early.set(path, { pending, answer: reads.answer.then((parts) => {
-      const part = parts && parts[n];
-      return part && part.status === 200 && part.frame && part.frame.path === path ? part.frame : null;
-    }, () => null) });
+    early.set(path, { pending, answer: reads.answer.then((parts) => framePart(parts && parts[n], path), () => null) });
   });
   setTimeout(dropEarly, EARLY_KEEP_MS);
 }
@@ -534,8 +550,7 @@ async function fromEarly(path, first) {
   if (!frame) return readFrame(path);
   renewing.add(key);
   renewEarly();
-  const { changes } = first.pending;
-  return changes.length ? { ...frame, value: overlayChanges(key, frame.value, changes) } : frame;
+  return withChanges(first.pending, frame);
 }
 
 // The early answers taken that a registered stream names: read again
@@ -566,10 +581,8 @@ export async function getFrames(paths) {
     /** @type {{ status: number, frame: any }[]} */
     const parts = keys.length === 1 ? [{ status: 200, frame: answer }] : answer;
     return keys.map((path, n) => {
-      const part = Array.isArray(parts) ? parts[n] : undefined;
-      if (!part || part.status !== 200 || !part.frame || part.frame.path !== path) return null;
-      const { changes } = pendings[n];
-      return changes.length ? { ...part.frame, value: overlayChanges(path, part.frame.value, changes) } : part.frame;
+      const frame = framePart(Array.isArray(parts) ? parts[n] : undefined, path);
+      return frame && withChanges(pendings[n], frame);
     });
   } finally {
     for (const pending of pendings) pendingAnswers.delete(pending);
