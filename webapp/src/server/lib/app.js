@@ -288,7 +288,7 @@ class WebApp {
    * @param {string[]} paths
    */
   async readMany(req, res, paths) {
-    const parts = WebApp.manyExpected(this.bridge, paths);
+    const { parts } = WebApp.manyExpected(this.bridge, paths);
     this.answeredAt = this.connections.now();
     /** @type {import('./answerroom.js').Share[]} */
     const shares = [];
@@ -322,11 +322,12 @@ class WebApp {
 
   /**
    * The paths of a read of several, resolved, each with the bytes its answer
-   * is expected to take (or the refusal that is its answer); throws the
-   * refusal of the whole read, past readPaths or readLimit.
+   * is expected to take (or the refusal that is its answer), and the bytes
+   * of them all; throws the refusal of the whole read, past readPaths or
+   * readLimit.
    * @param {Bridge} bridge
    * @param {string[]} paths
-   * @returns {({ found: import('./schema.js').Resolved, expected: number } | { error: unknown })[]}
+   * @returns {{ parts: ({ found: import('./schema.js').Resolved, expected: number } | { error: unknown })[], total: number }}
    */
   static manyExpected(bridge, paths) {
     if (paths.length > LIMITS.readPaths) throw new HttpError(400, `at most ${LIMITS.readPaths} paths a read`);
@@ -344,7 +345,7 @@ class WebApp {
     if (total > bridge.frameLimit) {
       throw new HttpError(413, `the answers would be about ${total} bytes, more than ${bridge.frameLimit}: read fewer paths at once`);
     }
-    return parts;
+    return { parts, total };
   }
 
   /**
@@ -589,8 +590,7 @@ class WebApp {
     try {
       const paths = at.query.paths();
       if (paths.length <= 1) return this.bridge.answerSize(this.bridge.resolvePath(String(paths[0]))) <= LIMITS.answerSmall;
-      const parts = WebApp.manyExpected(this.bridge, paths);
-      return parts.reduce((sum, part) => sum + ('expected' in part ? part.expected : 0), 0) <= LIMITS.answerSmall;
+      return WebApp.manyExpected(this.bridge, paths).total <= LIMITS.answerSmall;
     } catch {
       return true;
     }
