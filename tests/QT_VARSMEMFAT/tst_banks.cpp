@@ -10,11 +10,13 @@
 #include <QSignalSpy>
 
 #include <QTemporaryDir>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include "QT_UTILS/UTILS_Durability.h"
 #include "QT_VARSMEMFAT/FILE/VARSMEMFAT_BankFiles.h"
 #include "QT_VARSMEMFAT/FILE/VARSMEMFAT_ClassDescriptionForms.h"
 #include "QT_VARSMEMFAT/FILE/VARSMEMFAT_ResetIntent.h"
@@ -263,6 +265,41 @@ private slots:
                  qPrintable(Trace));
         QCOMPARE(ReadFile(P.Var() + "/.journal.damaged"), Journal);
         QVERIFY(!QFileInfo::exists(P.Var() + "/.journal"));
+    }
+
+    // A journal whose file is already in place (a run killed after the
+    // fold's rename, before its syncs): the start relies on that file, and
+    // on a file written later, only once it is synced, and the journal goes
+    // after that, never before.
+    void journalGoesOnceWhatItReliesOnIsSynced_data()
+    {
+        QTest::addColumn<bool>("later");
+        QTest::newRow("the journal's file in place") << false;
+        QTest::newRow("a later file in place") << true;
+    }
+    void journalGoesOnceWhatItReliesOnIsSynced()
+    {
+        QFETCH(bool, later);
+        QByteArray const FromJournal = NameData("from the journal");
+        QByteArray const InFile = later ? NameData("in a later file") : FromJournal;
+        WriteJournal({FromJournal});
+        QString const File = P.Var() + "/vName__11/" + BankFileName(InFile);
+        WriteFile(File, InFile);
+        SetFolderAge(P.Var() + "/.journal", 3600);
+        QString const JournalPath = P.Var() + "/.journal";
+        std::atomic<int> WhileThere{0};
+        UTILS_SetSyncCallForTests([&](int Fd, bool Whole) {
+            if (Whole && QFileInfo::exists(JournalPath))
+                ++WhileThere;
+            return Whole ? (::syncfs(Fd) == 0 ? 0 : errno) : (::fsync(Fd) == 0 ? 0 : errno);
+        });
+        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        auto *Name = R.Add(MakeString(11, "vName", nullptr, 3));
+        R.Start();
+        UTILS_SetSyncCallForTests(nullptr);
+        QCOMPARE(Name->LinearGetString(Src, 0), later ? QString("in a later file") : QString("from the journal"));
+        QVERIFY(!QFileInfo::exists(JournalPath));
+        QVERIFY(WhileThere.load() > 0);
     }
 
     // A journal's record never takes a setting back: a file written in its

@@ -611,6 +611,9 @@ void CLASS_VARS_BANK_FILE::ReplayJournal()
     for (QByteArray const &Record : Records)
         BankFile::DecodeJournalRecord(Record, Files);
     std::vector<BankFile::T_COMMIT> Batch;
+    // The files found in place that a record is left out for: a killed run
+    // may have given them their names unsynced.
+    std::vector<QByteArray> ReliedOn;
     for (auto It = Files.cbegin(); It != Files.cend(); ++It)
     {
         // Stored already, or a file written after the journal's last record
@@ -629,6 +632,9 @@ void CLASS_VARS_BANK_FILE::ReplayJournal()
                      (File.st_mtim.tv_sec > Written.st_mtim.tv_sec || (File.st_mtim.tv_sec == Written.st_mtim.tv_sec &&
                                                                        File.st_mtim.tv_nsec > Written.st_mtim.tv_nsec)))
                 Later = true;
+            else
+                continue;
+            ReliedOn.push_back(It.key() + "/" + QFile::encodeName(Name));
         }
         if (Stored || Later)
             continue;
@@ -651,6 +657,16 @@ void CLASS_VARS_BANK_FILE::ReplayJournal()
                 Older.push_back(File.Folder + "/" + QFile::encodeName(Name));
     }
     BankFile::RemoveFiles(*VarHeld, Older);
+    // Those found in place, their folders and the folders' names, synced
+    // before the journal goes.
+    if (Failure.isEmpty() && !ReliedOn.empty())
+    {
+        int Error = BankFile::SyncFilesAndFolders(*VarHeld, ReliedOn);
+        if (Error == 0 && !BankFile::GroupSyncs(*VarHeld))
+            Error = BankFile::SyncFolder(*VarHeld, ".");
+        if (Error != 0)
+            Failure = QString::fromLocal8Bit(std::strerror(Error));
+    }
     if (!Failure.isEmpty())
     {
         TraceError("Fold", __LINE__,

@@ -28,29 +28,19 @@ bool IsThere(T_HELD const &At, QByteArray const &Rel)
     return At.IsOpen() && ::fstatat(At.Fd(), Rel.constData(), &Status, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-void Number(QByteArray &Into, quint32 Value)
-{
-    for (int I = 0; I < 4; ++I)
-        Into.append(char((Value >> (8 * I)) & 0xff));
-}
-
 QByteArray Encode(T_RESET_INTENT const &Intent)
 {
     QByteArray Record;
-    auto const Field = [&Record](QByteArray const &Value) {
-        Number(Record, quint32(Value.size()));
-        Record += Value;
-    };
-    Number(Record, quint32(Intent.Renames.size()));
+    AppendRecordCount(Record, quint32(Intent.Renames.size()));
     for (auto const &Rename : Intent.Renames)
     {
-        Field(Rename.first);
-        Field(Rename.second);
+        AppendRecordField(Record, Rename.first);
+        AppendRecordField(Record, Rename.second);
     }
-    Number(Record, quint32(Intent.Files.size()));
+    AppendRecordCount(Record, quint32(Intent.Files.size()));
     for (T_RESET_INTENT::T_FILE const &File : Intent.Files)
         for (QByteArray const *Value : {&File.Bank, &File.Folder, &File.Name, &File.Data})
-            Field(*Value);
+            AppendRecordField(Record, *Value);
     return Record;
 }
 
@@ -62,46 +52,29 @@ bool Plain(QByteArray const &Name)
 
 bool Decode(QByteArray const &Record, T_RESET_INTENT &Intent)
 {
-    int At = 0;
-    auto const Count = [&](quint32 &Value) {
-        if (Record.size() - At < 4)
-            return false;
-        Value = 0;
-        for (int I = 0; I < 4; ++I)
-            Value |= quint32(uchar(Record.at(At + I))) << (8 * I);
-        At += 4;
-        return true;
-    };
-    auto const Field = [&](QByteArray &Into) {
-        quint32 Size = 0;
-        if (!Count(Size) || qint64(Size) > qint64(Record.size() - At))
-            return false;
-        Into = Record.mid(At, int(Size));
-        At += int(Size);
-        return true;
-    };
+    T_RECORD_READER Reader(Record);
     quint32 Renames = 0;
-    if (!Count(Renames))
+    if (!Reader.Count(Renames))
         return false;
     for (quint32 I = 0; I < Renames; ++I)
     {
         QByteArray From, To;
-        if (!Field(From) || !Field(To) || !Plain(From) || !Plain(To))
+        if (!Reader.Field(From) || !Reader.Field(To) || !Plain(From) || !Plain(To))
             return false;
         Intent.Renames.emplace_back(From, To);
     }
     quint32 Files = 0;
-    if (!Count(Files))
+    if (!Reader.Count(Files))
         return false;
     for (quint32 I = 0; I < Files; ++I)
     {
         T_RESET_INTENT::T_FILE File;
-        if (!Field(File.Bank) || !Field(File.Folder) || !Field(File.Name) || !Field(File.Data) || !Plain(File.Bank) ||
-            !Plain(File.Folder) || !Plain(File.Name))
+        if (!Reader.Field(File.Bank) || !Reader.Field(File.Folder) || !Reader.Field(File.Name) ||
+            !Reader.Field(File.Data) || !Plain(File.Bank) || !Plain(File.Folder) || !Plain(File.Name))
             return false;
         Intent.Files.push_back(File);
     }
-    return At == Record.size();
+    return Reader.AtEnd();
 }
 } // namespace
 

@@ -736,51 +736,61 @@ int WriteAllAt(int Fd, QByteArray const &Data, qint64 Offset)
 }
 } // namespace
 
+void AppendRecordCount(QByteArray &Into, quint32 Value)
+{
+    for (int I = 0; I < 4; ++I)
+        Into.append(char((Value >> (8 * I)) & 0xff));
+}
+
+void AppendRecordField(QByteArray &Into, QByteArray const &Value)
+{
+    AppendRecordCount(Into, quint32(Value.size()));
+    Into += Value;
+}
+
+bool T_RECORD_READER::Count(quint32 &Value)
+{
+    if (Bytes.size() - At < 4)
+        return false;
+    Value = 0;
+    for (int I = 0; I < 4; ++I)
+        Value |= quint32(uchar(Bytes.at(At + I))) << (8 * I);
+    At += 4;
+    return true;
+}
+
+bool T_RECORD_READER::Field(QByteArray &Into)
+{
+    quint32 Size = 0;
+    if (!Count(Size) || qint64(Size) > qint64(Bytes.size() - At))
+        return false;
+    Into = Bytes.mid(At, int(Size));
+    At += int(Size);
+    return true;
+}
+
 QByteArray EncodeJournalRecord(std::vector<T_COMMIT> const &Files)
 {
     QByteArray Record;
-    auto const Number = [&Record](quint32 Value) {
-        for (int I = 0; I < 4; ++I)
-            Record.append(char((Value >> (8 * I)) & 0xff));
-    };
-    Number(quint32(Files.size()));
+    AppendRecordCount(Record, quint32(Files.size()));
     for (T_COMMIT const &File : Files)
         for (QByteArray const *Field : {&File.Folder, &File.Name, &File.Data})
-        {
-            Number(quint32(Field->size()));
-            Record += *Field;
-        }
+            AppendRecordField(Record, *Field);
     return Record;
 }
 
 bool DecodeJournalRecord(QByteArray const &Record, QHash<QByteArray, QPair<QByteArray, QByteArray>> &Files)
 {
-    int At = 0;
-    auto const Number = [&Record, &At](quint32 &Value) {
-        if (Record.size() - At < 4)
-            return false;
-        Value = 0;
-        for (int I = 0; I < 4; ++I)
-            Value |= quint32(uchar(Record.at(At + I))) << (8 * I);
-        At += 4;
-        return true;
-    };
-    auto const Field = [&](QByteArray &Into) {
-        quint32 Size = 0;
-        if (!Number(Size) || qint64(Size) > qint64(Record.size() - At))
-            return false;
-        Into = Record.mid(At, int(Size));
-        At += int(Size);
-        return true;
-    };
+    T_RECORD_READER Reader(Record);
     quint32 Count = 0;
-    if (!Number(Count))
+    if (!Reader.Count(Count))
         return false;
     for (quint32 I = 0; I < Count; ++I)
     {
         QByteArray Folder, Name, Data;
-        if (!Field(Folder) || !Field(Name) || !Field(Data) || Folder.isEmpty() || Folder.contains('/') ||
-            Folder.startsWith('.') || Name.isEmpty() || Name.contains('/') || Name.startsWith('.'))
+        if (!Reader.Field(Folder) || !Reader.Field(Name) || !Reader.Field(Data) || Folder.isEmpty() ||
+            Folder.contains('/') || Folder.startsWith('.') || Name.isEmpty() || Name.contains('/') ||
+            Name.startsWith('.'))
             return false;
         Files.insert(Folder, {Name, Data});
     }

@@ -161,6 +161,24 @@ public:
     T_CHANGE_GATE &operator=(T_CHANGE_GATE const &) = delete;
 };
 
+// The parts of a record: counts of 4 bytes (little end first), fields as
+// their length then their bytes.
+void AppendRecordCount(QByteArray &Into, quint32 Value);
+void AppendRecordField(QByteArray &Into, QByteArray const &Value);
+// Reads them back in order, each false once the record ends short.
+class T_RECORD_READER
+{
+public:
+    explicit T_RECORD_READER(QByteArray const &Record) : Bytes(Record) {}
+    bool Count(quint32 &Value);
+    bool Field(QByteArray &Into);
+    bool AtEnd() const { return At == Bytes.size(); }
+
+private:
+    QByteArray const &Bytes;
+    int At = 0;
+};
+
 // A record of a bank's journal: the files of a batch, each its folder, its
 // name and its content, in that order.
 QByteArray EncodeJournalRecord(std::vector<T_COMMIT> const &Files);
