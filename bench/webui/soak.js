@@ -172,14 +172,24 @@ function readStats() {
   }
 }
 
-// What the server holds: connections, streams, writes and answers of each worker; uploads being received in the primary.
+// What the server holds: each worker's connections (those with a place, those waiting for a request, those in the
+// lobby), streams, writes, answers (bytes, answers held, those waiting for room) and requests at the device; uploads
+// being received in the primary and the bytes reserved for them.
 function held(stats) {
+  const each = (key) => stats.workers.map((w) => (w ? key(w) : -1));
   return {
-    connections: stats.workers.map((w) => (w ? w.connections : -1)),
-    streams: stats.workers.map((w) => (w ? w.streams : -1)),
-    writesBytes: stats.workers.map((w) => (w ? w.writesBytes : -1)),
-    answersBytes: stats.workers.map((w) => (w ? w.answersBytes : -1)),
+    connections: each((w) => w.connections),
+    seated: each((w) => w.seated),
+    waiting: each((w) => w.waiting),
+    lobby: each((w) => w.lobby),
+    streams: each((w) => w.streams),
+    writesBytes: each((w) => w.writesBytes),
+    answersBytes: each((w) => w.answersBytes),
+    answersHeld: each((w) => w.answers.answers),
+    answersWaiting: each((w) => w.answersWaiting),
+    deviceRequests: each((w) => w.deviceRequests),
     uploads: stats.uploads.receiving,
+    uploadsBytes: stats.uploads.reservedBytes,
   };
 }
 

@@ -110,7 +110,8 @@ test('every connection is uncounted once, however it leaves', async (t) => {
     for (let i = 0; i < 20; i += 1) await run();
     await s.counted(0).catch((e) => assert.fail(`${name}: ${e.message}`));
   }
-  assert.strictEqual(s.app.connections.stats().waiting, 0);
+  const { seated, lobby, waiting } = s.app.connections.stats();
+  assert.deepStrictEqual({ seated, lobby, waiting }, { seated: 0, lobby: 0, waiting: 0 }, 'every place given back');
 });
 
 test('Node\'s own time-outs: a head within its time (408), an idle connection closed without a word', async (t) => {

@@ -919,7 +919,7 @@ class Connections {
 
   // The counts the server reports.
   stats() {
-    return { connections: this.open.size, lobby: this.lobby.size, waiting: this.waiting.size, ended: { ...this.ended } };
+    return { connections: this.open.size, seated: this.seated, lobby: this.lobby.size, waiting: this.waiting.size, ended: { ...this.ended } };
   }
 }
 
