@@ -14,6 +14,7 @@ import test from 'node:test';
 import assert from 'node:assert';
 import { DeviceError, READS_AT_ONCE, action, get, onDeviceState, replace, showing } from '../../webapp/src/app/device.js';
 import { failureText } from '../../webapp/src/app/outcomes.js';
+import { sources } from '../../webapp/src/app/streams.js';
 
 /** @typedef {{ path: string, method: string, headers: any, priority: string | undefined, answer: (() => void) | null, fail: () => void,
  *   refuse: (status: number, body: any) => void }} Pending */
@@ -309,7 +310,7 @@ class Source {
 
 test('a lost link: the calls on their way end, those waiting and asked meanwhile are refused unsent; back, they go', async () => {
   const net = fakeFetch();
-  /** @type {any} */ (globalThis).EventSource = Source;
+  sources.Source = Source;
   /** @type {any[]} */
   const states = [];
   /** @type {(() => void)[]} */

@@ -7,6 +7,7 @@
 
 import test from 'node:test';
 import assert from 'node:assert';
+import { sources as streamSources } from '../../webapp/src/app/streams.js';
 
 /** @type {{ url: string, answer: (body: any) => void }[]} */
 const fetched = [];
@@ -47,7 +48,7 @@ class FakeSource {
 
   close() { this.readyState = FakeSource.CLOSED; }
 }
-/** @type {any} */ (globalThis).EventSource = FakeSource;
+streamSources.Source = FakeSource;
 
 const INPUTS = 'DeviceObject/$input/@items';
 const LABEL = INPUTS + '/IN_1/control/@props/label';

@@ -67,6 +67,236 @@ function parse(event) {
   }
 }
 
+// The most an event's lines may hold together (its data, or a line not yet
+// ended): above any device frame the server relays (readLimit, 16 MiB).
+export const EVENT_LIMIT = 32 * 1024 * 1024;
+
+/**
+ * An event of a stream as it is dispatched.
+ * @typedef {{ type: string, data: string, lastEventId: string }} StreamEvent
+ */
+
+/**
+ * Reads text/event-stream text as it comes, in pieces cut anywhere: lines
+ * end with CRLF, LF or CR; `event`, `data`, `id` and `retry` fields; lines
+ * starting with ":" are comments. `push` is false once an event or a line
+ * has grown past `limit` characters: nothing more is read.
+ */
+export class EventParser {
+  /**
+   * @param {(event: StreamEvent) => void} onEvent
+   * @param {{ limit?: number, onRetry?: (ms: number) => void }} [options]
+   */
+  constructor(onEvent, { limit = EVENT_LIMIT, onRetry = () => {} } = {}) {
+    this.onEvent = onEvent;
+    this.onRetry = onRetry;
+    this.limit = limit;
+    this.rest = '';
+    // The piece before ended with CR: an LF starting this one ends nothing.
+    this.afterCR = false;
+    this.type = '';
+    /** @type {string[]} */
+    this.data = [];
+    this.size = 0;
+    this.lastEventId = '';
+    this.idBuffer = '';
+    this.over = false;
+  }
+
+  /**
+   * @param {string} text
+   * @returns {boolean} false once past the bound
+   */
+  push(text) {
+    if (this.over) return false;
+    let from = 0;
+    if (this.afterCR && text.startsWith('\n')) from = 1;
+    this.afterCR = false;
+    const lineEnd = /\r\n|\r|\n/g;
+    lineEnd.lastIndex = from;
+    let rest = this.rest;
+    for (let m = lineEnd.exec(text); m; m = lineEnd.exec(text)) {
+      // A CR that ends the piece may be the first half of a CRLF.
+      if (m[0] === '\r' && m.index === text.length - 1) this.afterCR = true;
+      this.line(rest + text.slice(from, m.index));
+      rest = '';
+      from = m.index + m[0].length;
+      if (this.over) return false;
+    }
+    this.rest = rest + text.slice(from);
+    if (this.rest.length + this.size > this.limit) this.over = true;
+    return !this.over;
+  }
+
+  /** @param {string} line */
+  line(line) {
+    if (line === '') {
+      this.dispatch();
+      return;
+    }
+    if (line.startsWith(':')) return;
+    const colon = line.indexOf(':');
+    const field = colon < 0 ? line : line.slice(0, colon);
+    let value = colon < 0 ? '' : line.slice(colon + 1);
+    if (value.startsWith(' ')) value = value.slice(1);
+    if (field === 'event') this.type = value;
+    else if (field === 'data') {
+      this.data.push(value);
+      this.size += value.length + 1;
+      if (this.size > this.limit) this.over = true;
+    } else if (field === 'id') {
+      if (!value.includes('\0')) this.idBuffer = value;
+    } else if (field === 'retry') {
+      if (/^\d{1,9}$/.test(value)) this.onRetry(Number(value));
+    }
+  }
+
+  dispatch() {
+    this.lastEventId = this.idBuffer;
+    const type = this.type || 'message';
+    const data = this.data;
+    this.type = '';
+    this.data = [];
+    this.size = 0;
+    if (data.length === 0) return;
+    this.onEvent({ type, data: data.join('\n'), lastEventId: this.lastEventId });
+  }
+}
+
+/**
+ * @typedef {object} FetchSourceOptions
+ * @property {typeof fetch} [fetch]
+ * @property {(fn: () => void, ms: number) => unknown} [setTimer]
+ * @property {(timer: unknown) => void} [clearTimer]
+ * @property {number} [limit] the parser's bound
+ */
+
+/**
+ * The part of EventSource the streams use, over a fetch without
+ * credentials: Chromium serves those on connections apart from the six a
+ * document's own requests share, so the stream holds none of them while the
+ * page's files come (on a slow link a round of 2 s each). Same as
+ * EventSource: CONNECTING until an answer of 200 in text/event-stream (any
+ * other: CLOSED, "error"); once it ends or breaks (or an event passes the
+ * bound) CONNECTING again, "error", and asked anew after the retry the
+ * server set; close() ends it for good.
+ */
+export class FetchSource {
+  static CONNECTING = 0;
+  static OPEN = 1;
+  static CLOSED = 2;
+
+  /**
+   * @param {string} url
+   * @param {FetchSourceOptions} [options]
+   */
+  constructor(url, { fetch = globalThis.fetch.bind(globalThis), setTimer = (fn, ms) => setTimeout(fn, ms),
+    clearTimer = (timer) => clearTimeout(/** @type {number} */ (timer)), limit = EVENT_LIMIT } = {}) {
+    this.url = url;
+    this.fetch = fetch;
+    this.setTimer = setTimer;
+    this.clearTimer = clearTimer;
+    this.limit = limit;
+    this.readyState = FetchSource.CONNECTING;
+    this.retryMs = 3000;
+    this.lastEventId = '';
+    /** @type {Map<string, ((event: StreamEvent | { type: string, data: string }) => void)[]>} */
+    this.listeners = new Map();
+    /** @type {AbortController | null} the request under way */
+    this.controller = null;
+    /** @type {unknown} */
+    this.timer = null;
+    this.connect();
+  }
+
+  /**
+   * @param {string} type
+   * @param {(event: any) => void} listener
+   */
+  addEventListener(type, listener) {
+    const list = this.listeners.get(type) || [];
+    this.listeners.set(type, list);
+    list.push(listener);
+  }
+
+  /** @param {StreamEvent | { type: string, data: string }} event */
+  emit(event) {
+    for (const listener of [...(this.listeners.get(event.type) || [])]) listener(event);
+  }
+
+  close() {
+    this.readyState = FetchSource.CLOSED;
+    this.clearTimer(this.timer);
+    this.timer = null;
+    const controller = this.controller;
+    this.controller = null;
+    if (controller) controller.abort();
+  }
+
+  connect() {
+    this.timer = null;
+    const controller = new AbortController();
+    this.controller = controller;
+    /** @type {Record<string, string>} */
+    const headers = { Accept: 'text/event-stream' };
+    if (this.lastEventId) headers['Last-Event-ID'] = this.lastEventId;
+    const ours = () => this.controller === controller;
+    this.fetch(this.url, { credentials: 'omit', cache: 'no-store', headers, signal: controller.signal })
+      .then(async (res) => {
+        if (!ours()) return;
+        if (res.status !== 200 || !/^text\/event-stream(;|$)/i.test((res.headers.get('content-type') || '').trim()) || !res.body) {
+          controller.abort();
+          this.fail();
+          return;
+        }
+        this.readyState = FetchSource.OPEN;
+        this.emit({ type: 'open', data: '' });
+        const parser = new EventParser((event) => {
+          this.lastEventId = event.lastEventId;
+          if (ours()) this.emit(event);
+        }, { limit: this.limit, onRetry: (ms) => { this.retryMs = ms; } });
+        const reader = res.body.getReader();
+        const decoder = new TextDecoder();
+        for (;;) {
+          const { done, value } = await reader.read();
+          if (!ours()) return;
+          if (done) break;
+          if (!parser.push(decoder.decode(value, { stream: true }))) break;
+        }
+        controller.abort();
+        this.again();
+      })
+      .catch(() => {
+        if (ours()) this.again();
+      });
+  }
+
+  // Refused: closed for good.
+  fail() {
+    this.controller = null;
+    this.readyState = FetchSource.CLOSED;
+    this.emit({ type: 'error', data: '' });
+  }
+
+  // Ended or broken: asked anew after the retry, unless closed meanwhile.
+  again() {
+    this.controller = null;
+    this.readyState = FetchSource.CONNECTING;
+    this.emit({ type: 'error', data: '' });
+    if (this.readyState === FetchSource.CONNECTING && !this.controller) this.timer = this.setTimer(() => this.connect(), this.retryMs);
+  }
+}
+
+/**
+ * The streams' source unless one is given: the stand-in where the browser
+ * can read a fetch as it comes, else its EventSource (a test sets its own).
+ * @type {{ Source: SourceClass }}
+ */
+export const sources = {
+  Source: typeof fetch === 'function' && typeof ReadableStream === 'function' && typeof TextDecoder === 'function'
+    ? FetchSource : globalThis.EventSource,
+};
+
 /**
  * @typedef {object} StreamOptions
  * @property {SourceClass} [Source] the browser's EventSource, or a stand-in
@@ -83,7 +313,7 @@ export class Streams {
    * @param {(state: StreamState) => void} onState
    * @param {StreamOptions} [options]
    */
-  constructor(onFrame, onState, { Source = globalThis.EventSource, setTimer = (fn, ms) => setTimeout(fn, ms),
+  constructor(onFrame, onState, { Source = sources.Source, setTimer = (fn, ms) => setTimeout(fn, ms),
     clearTimer = (timer) => clearTimeout(/** @type {number} */ (timer)), onBeat = () => {}, onLive = () => {} } = {}) {
     this.onFrame = onFrame;
     this.onState = onState;
