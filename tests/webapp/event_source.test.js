@@ -42,8 +42,8 @@ test('the parser: fields, line ends and pieces cut anywhere', () => {
     { name: 'one space taken after the colon', text: 'data:  x \n\n', events: ['message| x |'] },
   ];
   for (const { name, text, events } of cases) {
-    // Whole, then cut at every place, then one character a piece.
-    const cutsList = [[], ...[...text].map((_, i) => [i]), [...text].map((_, i) => i)];
+    // Whole, then cut at every place (an empty piece there too), then one character a piece.
+    const cutsList = [[], ...[...text].map((_, i) => [i]), ...[...text].map((_, i) => [i, i]), [...text].map((_, i) => i)];
     for (const cuts of cutsList) {
       assert.deepStrictEqual(parsed(text, cuts).events, events, `${name}, cut at ${cuts.join(',')}`);
     }
@@ -74,7 +74,7 @@ test('the parser\'s bound: an event or a line past it stops the reading', () => 
 class FakeFetch {
   constructor() {
     /** @type {{ url: string, options: any, respond: (status: number, type?: string) => void,
-     *   write: (text: string) => void, end: () => void, aborted: () => boolean }[]} */
+     *   write: (text: string | Uint8Array) => void, end: () => void, aborted: () => boolean }[]} */
     this.requests = [];
     /** @type {{ fn: () => void, ms: number }[]} */
     this.timers = [];
@@ -89,7 +89,7 @@ class FakeFetch {
       this.requests.push({
         url, options,
         respond: (status, type = 'text/event-stream; charset=utf-8') => resolve(new Response(stream, { status, headers: { 'Content-Type': type } })),
-        write: (text) => /** @type {any} */ (body).enqueue(new TextEncoder().encode(text)),
+        write: (text) => /** @type {any} */ (body).enqueue(typeof text === 'string' ? new TextEncoder().encode(text) : text),
         end: () => /** @type {any} */ (body).close(),
         aborted: () => options.signal.aborted,
       });
@@ -144,10 +144,14 @@ test('the source: ended or past the bound, asked anew after the server\'s retry'
     const [first] = f.requests;
     first.respond(200);
     first.write('retry: 1500\nid: 9\nevent: hel');
-    first.write('lo\ndata: {"id":"x"}\r');
+    // A character cut between two pieces, a CRLF cut too.
+    const bytes = new TextEncoder().encode('lo\ndata: {"id":"\u00e9"}\r');
+    const cut = bytes.indexOf(0xc3) + 1;
+    first.write(bytes.slice(0, cut));
+    first.write(bytes.slice(cut));
     first.write('\n\r\n');
     await until(() => heard.length === 2);
-    assert.deepStrictEqual(heard, ['open::1', 'hello:{"id":"x"}:1']);
+    assert.deepStrictEqual(heard, ['open::1', 'hello:{"id":"\u00e9"}:1']);
     if (ending === 'end') first.end();
     else if (ending === 'break') /** @type {any} */ (first.options.signal).dispatchEvent(new Event('abort'));
     else first.write('data: ' + 'x'.repeat(80));

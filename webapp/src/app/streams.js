@@ -109,6 +109,8 @@ export class EventParser {
    */
   push(text) {
     if (this.over) return false;
+    // A piece that decoded to nothing (half a character) keeps a CR's end.
+    if (text === '') return true;
     let from = 0;
     if (this.afterCR && text.startsWith('\n')) from = 1;
     this.afterCR = false;
