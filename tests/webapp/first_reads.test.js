@@ -12,7 +12,7 @@ import { sources as streamSources } from '../../webapp/src/app/streams.js';
 /** @type {{ url: string, answer: (body: any) => void }[]} */
 const fetched = [];
 globalThis.fetch = /** @type {any} */ ((/** @type {string} */ url) => new Promise((resolve) => {
-  fetched.push({ url: String(url), answer: (body) => resolve(/** @type {any} */ ({ ok: true, status: 200, json: async () => body })) });
+  fetched.push({ url: String(url), answer: (body) => resolve(/** @type {any} */ ({ ok: true, status: 200, text: async () => JSON.stringify(body) })) });
 }));
 
 /** @type {FakeSource[]} */
