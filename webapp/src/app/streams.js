@@ -9,10 +9,13 @@
 // for falling behind, the server gone) may have lost changes: the state
 // goes down and up again, and the pages read what they show anew.
 //
-// The server beats on every stream (its time, every second): a stream that
-// said hello and then brings nothing for the server's lateMs has lost its
-// link (the link holds its bytes, or dropped them without a word): the
-// state goes down, saying so, and a new stream is opened. The last beat's
+// The server beats on every stream (its time, every second): once a stream
+// said hello, nothing for the server's lateMs means the link is lost (it
+// holds its bytes, or dropped them without a word): the state goes down,
+// saying so, and a new stream is opened. While a new stream opens, the one
+// handing over keeps the link watched; once it has, the new one has lateMs
+// and the time its request took to reach the server to say hello. A watch
+// that fires late (its timers held) looks again once what waited came. The last beat's
 // time stamps the page's writes (a write the server gets lateMs after it is
 // refused, never run late).
 
@@ -33,7 +36,7 @@
 /**
  * A stream of the server: its source, its id once it said hello, the
  * changes it holds until the one before it hands over, and its prefixes.
- * @typedef {{ source: Source, id: string | null, waiting: Frame[] | null, list: string[] }} Stream
+ * @typedef {{ source: Source, id: string | null, waiting: Frame[] | null, list: string[], openedAt: number }} Stream
  */
 
 export const ROOT = 'DeviceObject';
@@ -44,6 +47,8 @@ const REOPEN_MIN_MS = 1000;
 const REOPEN_MAX_MS = 10000;
 // Silence after which the link is taken as lost, until the server says its own.
 const LATE_MS = 5000;
+// A watch that fires this much late looks again this long after.
+const LOOK_AGAIN_MS = 1000;
 
 /**
  * Whether `prefix` covers `path` (both canonical).
@@ -304,6 +309,7 @@ export const sources = {
  * @property {SourceClass} [Source] the browser's EventSource, or a stand-in
  * @property {(fn: () => void, ms: number) => unknown} [setTimer]
  * @property {(timer: unknown) => void} [clearTimer]
+ * @property {() => number} [now] milliseconds, for a stream's time to open
  * @property {(t: number) => void} [onBeat] told the server's time of each beat
  * @property {(prefixes: string[]) => void} [onLive] told the prefixes of each stream the server
  *   registered (its hello): every change under them made after a read they cover began comes
@@ -316,8 +322,10 @@ export class Streams {
    * @param {StreamOptions} [options]
    */
   constructor(onFrame, onState, { Source = sources.Source, setTimer = (fn, ms) => setTimeout(fn, ms),
-    clearTimer = (timer) => clearTimeout(/** @type {number} */ (timer)), onBeat = () => {}, onLive = () => {} } = {}) {
+    clearTimer = (timer) => clearTimeout(/** @type {number} */ (timer)), now = () => performance.now(),
+    onBeat = () => {}, onLive = () => {} } = {}) {
     this.onFrame = onFrame;
+    this.now = now;
     this.onState = onState;
     this.onBeat = onBeat;
     this.onLive = onLive;
@@ -364,20 +372,32 @@ export class Streams {
     this.onState(again ? { ...next, again } : next);
   }
 
-  // Something came on Stream: its link holds, until lateMs of silence.
+  // Something came on Stream: its link holds, until lateMs of silence. The
+  // stream handing over counts until the new one says hello.
   /** @param {Stream} stream */
   heard(stream) {
-    if (stream !== this.current || stream.id === null) return;
+    if (stream === this.current ? stream.id === null : stream !== this.previous) return;
+    this.watch(this.lateMs);
+  }
+
+  /** @param {number} ms */
+  watch(ms) {
     this.clearTimer(this.silence);
-    this.silence = this.setTimer(() => this.silent(stream), this.lateMs);
+    const due = this.now() + ms;
+    this.silence = this.setTimer(() => {
+      this.silence = null;
+      // Fired late (a worker without pages, or a page in the background,
+      // held its timers): the events that waited behind it come first.
+      if (this.now() - due > LOOK_AGAIN_MS) this.watch(LOOK_AGAIN_MS);
+      else this.silent();
+    }, ms);
   }
 
   // Nothing came for lateMs: the link is lost; a new stream is opened.
-  /** @param {Stream} stream */
-  silent(stream) {
+  silent() {
     this.silence = null;
-    if (stream !== this.current) return;
-    stream.source.close();
+    if (!this.current) return;
+    this.current.source.close();
     if (this.previous) {
       this.previous.source.close();
       this.previous = null;
@@ -422,13 +442,17 @@ export class Streams {
   open() {
     this.clearTimer(this.reopenTimer);
     this.reopenTimer = null;
-    this.clearTimer(this.silence);
-    this.silence = null;
     this.deferred = false;
     const old = this.current;
     const Source = this.Source;
     let after = null;
-    if (old && old.id && old.source.readyState === Source.OPEN) {
+    const handover = !!old && !!old.id && old.source.readyState === Source.OPEN;
+    // Handing over, the old stream's beats keep the link watched.
+    if (!handover) {
+      this.clearTimer(this.silence);
+      this.silence = null;
+    }
+    if (handover && old) {
       // The stream before this one (if any) has not handed over yet: its
       // changes are lost to this one, which reads anew.
       if (this.previous) this.dropPrevious(true);
@@ -442,7 +466,8 @@ export class Streams {
     const query = (this.list.length ? this.list : [IDLE_PREFIX]).map((p) => 'path=' + encodeURIComponent(p));
     if (after) query.push('after=' + encodeURIComponent(after));
     /** @type {Stream} */
-    const stream = { source: new Source('/api/events?' + query.join('&')), id: null, waiting: after ? [] : null, list: this.list };
+    const stream = { source: new Source('/api/events?' + query.join('&')), id: null, waiting: after ? [] : null, list: this.list,
+      openedAt: this.now() };
     this.current = stream;
     this.follow(stream);
   }
@@ -521,6 +546,11 @@ export class Streams {
     this.previous = null;
     if (previous) previous.source.close();
     const current = this.current;
+    // The link watched and the new stream yet to say hello: its request
+    // reached the server (or the link is gone), its answer is on the way.
+    if (previous && this.silence !== null && current && current.id === null) {
+      this.watch(this.lateMs + Math.max(0, this.now() - current.openedAt));
+    }
     if (current && current.waiting) {
       const waiting = current.waiting;
       current.waiting = null;
