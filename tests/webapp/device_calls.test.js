@@ -8,15 +8,18 @@
 // at once or not at all; a write the server found too late is said so. Once the
 // stream hears nothing for the server's lateMs, the calls on their way end
 // (no answer), those waiting and asked meanwhile are refused unsent, and
-// calls go again once the stream is back.
+// calls go again once the stream is back; an answer cut on its way or not
+// JSON is a failure, never an empty success, and the schema a lost link
+// cut is asked again once it is back.
 
 import test from 'node:test';
 import assert from 'node:assert';
-import { DeviceError, READS_AT_ONCE, action, get, onDeviceState, replace, showing } from '../../webapp/src/app/device.js';
+import { DeviceError, READS_AT_ONCE, action, get, onDeviceState, replace, schema, showing } from '../../webapp/src/app/device.js';
 import { failureText } from '../../webapp/src/app/outcomes.js';
+import { sources } from '../../webapp/src/app/streams.js';
 
 /** @typedef {{ path: string, method: string, headers: any, priority: string | undefined, answer: (() => void) | null, fail: () => void,
- *   refuse: (status: number, body: any) => void }} Pending */
+ *   refuse: (status: number, body: any) => void, begin: () => void, body: (text: string) => void }} Pending */
 
 // A stand-in for the browser's fetch: each request waits until answered.
 function fakeFetch() {
@@ -33,7 +36,7 @@ function fakeFetch() {
     // The call is on its way until its body has been read.
     const done = () => { if (open.includes(request)) open.splice(open.indexOf(request), 1); };
     /** @type {any} */
-    const response = { ok: true, status: 200, json: async () => { await null; done(); return { path, value: path.length }; } };
+    const response = { ok: true, status: 200, text: async () => { await null; done(); return JSON.stringify({ path, value: path.length }); } };
     /** @type {Pending} */
     const request = {
       path,
@@ -42,7 +45,18 @@ function fakeFetch() {
       priority: /** @type {any} */ (options).priority,
       answer: () => resolve(response),
       fail: () => { done(); reject(new TypeError('Failed to fetch')); },
-      refuse: (status, refusal) => resolve(/** @type {any} */ ({ ok: false, status, json: async () => { done(); return refusal; } })),
+      refuse: (status, refusal) => resolve(/** @type {any} */ ({ ok: false, status, text: async () => { done(); return JSON.stringify(refusal); } })),
+      // The answer begun, its body still on the way: it ends with the request's abort, or as `body` says.
+      begin: () => {
+        /** @type {Promise<string>} */
+        const rest = new Promise((ended, cut) => {
+          request.body = (text) => { done(); ended(text); };
+          if (options.signal) options.signal.addEventListener('abort', () => cut(new DOMException('aborted', 'AbortError')));
+        });
+        rest.catch(() => {});
+        resolve(/** @type {any} */ ({ ok: true, status: 200, text: () => rest }));
+      },
+      body: () => {},
     };
     started.push(request);
     open.push(request);
@@ -309,7 +323,7 @@ class Source {
 
 test('a lost link: the calls on their way end, those waiting and asked meanwhile are refused unsent; back, they go', async () => {
   const net = fakeFetch();
-  /** @type {any} */ (globalThis).EventSource = Source;
+  sources.Source = Source;
   /** @type {any[]} */
   const states = [];
   /** @type {(() => void)[]} */
@@ -326,6 +340,11 @@ test('a lost link: the calls on their way end, those waiting and asked meanwhile
   stream.emit('device', { state: 'up' });
   stream.emit('beat', { t: 123456 });
   await until((s) => s.server === 'up' && s.device === 'up');
+  // The schema's answer and a read's begun, their bodies on the way as the link goes.
+  const tree = schema();
+  const cut = get('DeviceObject/cut').then(() => 'answered', (e) => e);
+  await settle();
+  for (const path of ['/api/schema', 'DeviceObject/cut']) /** @type {Pending} */ (net.started.find((r) => r.path === path)).begin();
   // A write stamped with the beat heard; reads on their way and waiting.
   const write = replace('DeviceObject/w', 1).then(() => 'answered', (e) => e);
   const reads = Array.from({ length: READS_AT_ONCE + 2 }, (_, i) => get(`DeviceObject/l/${i}`).then(() => 'answered', (e) => e));
@@ -337,8 +356,13 @@ test('a lost link: the calls on their way end, those waiting and asked meanwhile
   await until((s) => s.server === 'down' && s.silentMs === 50);
   const refused = await get('DeviceObject/meanwhile').then(() => 'answered', (e) => e);
   const results = [await write, ...await Promise.all(reads)];
+  // Those on their way (the two begun took places) end with no answer, the others were not sent.
+  const onTheirWay = READS_AT_ONCE - 2;
   assert.deepStrictEqual(results.map((e) => [e.status, e.lost, e.unsent]),
-    [...Array(READS_AT_ONCE + 1).fill([0, true, false]), [0, false, true], [0, false, true]]);
+    [...Array(1 + onTheirWay).fill([0, true, false]), ...Array(READS_AT_ONCE + 2 - onTheirWay).fill([0, false, true])]);
+  // An answer cut once begun is no answer, never an empty one.
+  const lost = await cut;
+  assert.deepStrictEqual([lost.status, lost.lost], [0, true]);
   assert.match(results[0].message, /cannot be reached/);
   assert.deepStrictEqual([refused.status, refused.unsent], [0, true]);
   assert.strictEqual(net.started.length, before);
@@ -349,8 +373,21 @@ test('a lost link: the calls on their way end, those waiting and asked meanwhile
   await until((s) => s.server === 'up');
   const read = get('DeviceObject/back');
   await settle();
+  // The schema the link's loss cut is asked again once back; answered, the pages have it.
+  const schemas = net.started.filter((r) => r.path === '/api/schema');
+  assert.strictEqual(schemas.length, 2);
+  schemas[1].begin();
+  schemas[1].body(JSON.stringify({ root: 'DeviceObject', items: {}, dimensions: {} }));
+  assert.deepStrictEqual(await tree, { root: 'DeviceObject', items: {}, dimensions: {} });
   answerOpen(net.open);
   assert.strictEqual(await read, 'DeviceObject/back'.length);
+  // An answer of success that is not JSON is a failure.
+  const garbled = get('DeviceObject/garbled').then(() => 'answered', (e) => e);
+  await settle();
+  const sentGarbled = /** @type {Pending} */ (net.started.find((r) => r.path === 'DeviceObject/garbled'));
+  sentGarbled.begin();
+  sentGarbled.body('{"path": "DeviceObject/gar');
+  assert.deepStrictEqual([(await garbled).status, (await garbled).message], [502, 'The web server\'s answer could not be read.']);
   stop();
   // The stream closed for good: no watch of its silence left behind.
   again.readyState = Source.CLOSED;

@@ -7,11 +7,12 @@
 
 import test from 'node:test';
 import assert from 'node:assert';
+import { sources as streamSources } from '../../webapp/src/app/streams.js';
 
 /** @type {{ url: string, answer: (body: any) => void }[]} */
 const fetched = [];
 globalThis.fetch = /** @type {any} */ ((/** @type {string} */ url) => new Promise((resolve) => {
-  fetched.push({ url: String(url), answer: (body) => resolve(/** @type {any} */ ({ ok: true, status: 200, json: async () => body })) });
+  fetched.push({ url: String(url), answer: (body) => resolve(/** @type {any} */ ({ ok: true, status: 200, text: async () => JSON.stringify(body) })) });
 }));
 
 /** @type {FakeSource[]} */
@@ -47,7 +48,7 @@ class FakeSource {
 
   close() { this.readyState = FakeSource.CLOSED; }
 }
-/** @type {any} */ (globalThis).EventSource = FakeSource;
+streamSources.Source = FakeSource;
 
 const INPUTS = 'DeviceObject/$input/@items';
 const LABEL = INPUTS + '/IN_1/control/@props/label';

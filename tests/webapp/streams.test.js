@@ -78,10 +78,12 @@ function harness() {
   const timers = [];
   /** @type {number[]} */
   const beats = [];
+  const clock = { ms: 0 };
   const streams = new Streams((f) => frames.push(f.value), (s) => states.push(`${s.server}/${s.device}${s.silentMs ? ' silent ' + s.silentMs : ''}`), {
     Source: FakeSource,
     setTimer: (fn, ms) => { const timer = { fn, ms }; timers.push(timer); return timer; },
     clearTimer: (timer) => { const i = timers.indexOf(/** @type {any} */ (timer)); if (i >= 0) timers.splice(i, 1); },
+    now: () => clock.ms,
     onBeat: (t) => beats.push(t) });
   // Runs the first timer of MS set.
   const run = (/** @type {number} */ ms) => {
@@ -90,7 +92,7 @@ function harness() {
     const [timer] = timers.splice(i, 1);
     timer.fn();
   };
-  return { streams, frames, states, timers, run, beats, made: FakeSource.made };
+  return { streams, frames, states, timers, run, beats, clock, made: FakeSource.made };
 }
 
 test('a new prefix list hands over: every change once, in order', async () => {
@@ -227,6 +229,64 @@ test('a stream that hears nothing for the server\'s lateMs: down, the link lost;
   // A beat from the stream before counts for nothing.
   made[0].emit('beat', { t: 2e9 });
   assert.deepStrictEqual(beats, [1e9]);
+});
+
+test('while a new stream opens, the link stays watched: the old stream until its handover, then the new one', async () => {
+  const { streams, states, timers, run, clock, made } = harness();
+  streams.setPrefixes(['DeviceObject/a']);
+  made[0].emit('hello', { id: 'one', lateMs: 4000 });
+  made[0].emit('device', { state: 'up' });
+  // A page subscribes more; the old stream beats on while the new one opens.
+  streams.setPrefixes(['DeviceObject/a', 'DeviceObject/b']);
+  assert.deepStrictEqual(timers.map((t) => t.ms), [4000]);
+  made[0].emit('beat', { t: 1 });
+  assert.deepStrictEqual(timers.map((t) => t.ms), [4000]);
+  // The link held as it opens: nothing on either, said lateMs after the old one's last beat.
+  run(4000);
+  assert.deepStrictEqual(states, ['up/up', 'down/down silent 4000']);
+  assert.ok(made[0].closed && made[1].closed);
+
+  // Back: again a new list, the old one hands over 3 s after the new one was
+  // asked; its hello is still on the way back.
+  run(1000);
+  made[2].emit('hello', { id: 'three', lateMs: 4000 });
+  made[2].emit('device', { state: 'up' });
+  streams.setPrefixes(['DeviceObject/c']);
+  clock.ms += 3000;
+  made[2].emit('handover', {});
+  // The new stream has lateMs and the 3 s its request took.
+  assert.deepStrictEqual(timers.map((t) => t.ms), [7000]);
+  made[3].opened('four');
+  assert.deepStrictEqual(timers.map((t) => t.ms), [4000]);
+  assert.deepStrictEqual(states, ['up/up', 'down/down silent 4000', 'up/up']);
+
+  // A hello that never comes after the handover: the link is lost.
+  streams.setPrefixes(['DeviceObject/d']);
+  made[3].emit('handover', {});
+  run(4000);
+  assert.deepStrictEqual(states, ['up/up', 'down/down silent 4000', 'up/up', 'down/down silent 4000']);
+  // Down, nothing is watched: a stream's first answer on a slow link may take long.
+  run(1000);
+  assert.deepStrictEqual(timers.map((t) => t.ms), []);
+});
+
+test('a watch that fires late (its timers held) looks again: what waited behind it comes first', async () => {
+  const { streams, states, timers, run, clock, made } = harness();
+  streams.setPrefixes(['DeviceObject/a']);
+  made[0].emit('hello', { id: 'one', lateMs: 4000 });
+  made[0].emit('device', { state: 'up' });
+  // A worker without pages: its timer runs 20 s late, the beats queued behind it.
+  clock.ms += 24000;
+  run(4000);
+  assert.deepStrictEqual(timers.map((t) => t.ms), [1000]);
+  made[0].emit('beat', { t: 1 });
+  assert.deepStrictEqual(timers.map((t) => t.ms), [4000]);
+  assert.deepStrictEqual(states, ['up/up']);
+  // Late again, and nothing waited: the look on time says the link is lost.
+  clock.ms += 30000;
+  run(4000);
+  run(1000);
+  assert.deepStrictEqual(states, ['up/up', 'down/down silent 4000']);
 });
 
 test('a lost link is said as the device out of reach, never as the device stopped', async () => {

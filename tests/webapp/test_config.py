@@ -240,24 +240,46 @@ class TestConfig(WebTestCase):
         asked for: read anew once the stream is back, the page shows the
         read archive and its load area, not "Reading the archive…"."""
         # The page's own stream (no shared worker), which the test can cut:
-        # while `holding`, its changes are lost, as on a stream the server dropped.
+        # while `holding`, its changes are lost, as on a stream the server
+        # dropped; `drop` breaks it, and the page's stream asks for it anew.
         script = """
             window.SharedWorker = undefined;
-            const Real = window.EventSource;
+            const realFetch = window.fetch.bind(window);
             const cut = window.__stream = { holding: false, sources: new Set() };
-            class Cuttable {
-              constructor(url) { this.real = new Real(url); this.gone = false; this.errors = []; cut.sources.add(this); }
-              get readyState() { return this.gone ? Real.CLOSED : this.real.readyState; }
-              addEventListener(type, fn) {
-                if (type === 'error') this.errors.push(fn);
-                this.real.addEventListener(type, (e) => { if (!this.gone && !(cut.holding && type === 'change')) fn(e); });
-              }
-              close() { this.gone = true; this.real.close(); cut.sources.delete(this); }
-            }
-            Cuttable.OPEN = Real.OPEN; Cuttable.CLOSED = Real.CLOSED; Cuttable.CONNECTING = Real.CONNECTING;
-            window.EventSource = Cuttable;
+            window.fetch = async (input, init) => {
+              const res = await realFetch(input, init);
+              if (!String(input).includes('/api/events') || !res.body) return res;
+              const reader = res.body.getReader();
+              const decoder = new TextDecoder();
+              const encoder = new TextEncoder();
+              let text = '';
+              const entry = { cut: () => {} };
+              const gone = () => { cut.sources.delete(entry); reader.cancel().catch(() => {}); };
+              const body = new ReadableStream({
+                start(controller) {
+                  entry.cut = () => { gone(); controller.error(new TypeError('cut')); };
+                  cut.sources.add(entry);
+                },
+                async pull(controller) {
+                  for (;;) {
+                    const { done, value } = await reader.read().catch(() => ({ done: true, value: undefined }));
+                    if (!cut.sources.has(entry)) return;
+                    if (done) { gone(); controller.close(); return; }
+                    text += decoder.decode(value, { stream: true });
+                    const end = text.lastIndexOf('\\n\\n');
+                    if (end < 0) continue;
+                    const events = text.slice(0, end + 2).split(/(?<=\\n\\n)/);
+                    text = text.slice(end + 2);
+                    const kept = events.filter((e) => !(cut.holding && e.startsWith('event: change\\n'))).join('');
+                    if (kept) { controller.enqueue(encoder.encode(kept)); return; }
+                  }
+                },
+                cancel() { gone(); },
+              });
+              return new Response(body, { status: res.status, headers: res.headers });
+            };
             cut.drop = () => {
-              for (const s of [...cut.sources]) { s.close(); for (const fn of s.errors) fn({}); }
+              for (const s of [...cut.sources]) s.cut();
               cut.holding = false;
             };"""
         added = self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": script})

@@ -46,7 +46,7 @@ class TestEdids(WebTestCase):
               const found = patterns.find(([, re]) => re.test(u)); const name = found && found[0];
               if (!name || !window.__held[name]) return real(url, options);
               return new Promise((go) => window.__held[name].push(go)).then((answer) => answer || real(url, options).then((r) => {
-                const json = r.json.bind(r); r.json = () => json().finally(() => setTimeout(() => { window.__taken[name] = true; }, 0)); return r; })); };""",
+                const text = r.text.bind(r); r.text = () => text().finally(() => setTimeout(() => { window.__taken[name] = true; }, 0)); return r; })); };""",
                 patterns)
 
     def downloaded(self, slot):

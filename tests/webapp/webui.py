@@ -486,7 +486,8 @@ class Relay:
     reaches it as localhost (its resolver maps localhost to `address`), so
     the Host it names is one the server takes. Each connection keeps what
     went each way (`Link`); the beats the server sent into the held link
-    are the clock a test waits on."""
+    are the clock a test waits on: the most on one connection, since a
+    stream the browser closed goes on beating into the relay."""
 
     class Link:
         def __init__(self, client, server):
@@ -494,6 +495,7 @@ class Relay:
             self.from_browser = b""
             self.from_server = b""
             self.server_ended = False
+            self.beats_held = 0
 
     def __init__(self, port, address="127.0.0.2"):
         self.target = ("127.0.0.1", port)
@@ -544,7 +546,8 @@ class Relay:
                 held = self.holding
                 if held:
                     if not to_server:
-                        self.beats_held += data.count(b"event: beat")
+                        link.beats_held += data.count(b"event: beat")
+                        self.beats_held = max(self.beats_held, link.beats_held)
                     self.held.append((link, to_server, data))
                 self.lock.notify_all()
             if not held:
@@ -566,6 +569,8 @@ class Relay:
         with self.lock:
             self.holding = True
             self.beats_held = 0
+            for link in self.links:
+                link.beats_held = 0
 
     def release(self):
         """Lets what was held go, in the order it came, and the link go on."""

@@ -305,23 +305,21 @@ function call(url, options = {}, lane = 'read', going = new AbortController()) {
     if (going.signal.aborted) throw new DeviceError(0, null, { unsent: true, overtaken: true });
     onTheirWay.add(going);
     const headers = lane === 'write' && link.beat !== null ? { ...options.headers, 'X-Beat': String(link.beat) } : options.headers;
+    /** @type {Response | undefined} */
     let res;
-    let body = null;
+    let text = '';
     const sent = performance.now();
     if (lane === 'write') calls.writing(1);
     try {
       res = await fetch(url, { ...options, headers, signal: going.signal, priority: lane === 'write' ? 'high' : 'low' });
-      try {
-        body = await res.json();
-      } catch {
-        body = null;
-      }
+      text = await res.text();
     } catch {
-      throw new DeviceError(0, null, !going.signal.aborted ? {} : going.signal.reason === OVERTAKEN ? { overtaken: true } : { lost: true });
+      throw new DeviceError(0, null, endedOnTheWay(going, !!res));
     } finally {
       onTheirWay.delete(going);
       if (lane === 'write') calls.writing(-1);
     }
+    const body = answerBody(res, text);
     if (!res.ok) {
       const late = lane === 'write' && lateRefusal(res.status, body);
       throw new DeviceError(res.status, body, late ? { late, ms: performance.now() - sent } : {});
@@ -332,6 +330,35 @@ function call(url, options = {}, lane = 'read', going = new AbortController()) {
     counted.answered += 1;
     tellCounts();
   });
+}
+
+/**
+ * How a call that failed on its way ended: called off by a TAKE or CUT,
+ * ended by the link's loss or cut once its answer began (it may have been
+ * done), or it did not reach the web server.
+ * @param {AbortController} going
+ * @param {boolean} answered its answer began
+ */
+function endedOnTheWay(going, answered) {
+  if (!going.signal.aborted && !answered) return {};
+  return going.signal.reason === OVERTAKEN ? { overtaken: true } : { lost: true };
+}
+
+/**
+ * An answer's JSON (null when empty, or a refusal's that is not JSON); an
+ * answer of success that is not JSON is a failure, never taken as null.
+ * @param {Response} res
+ * @param {string} text
+ * @returns {any}
+ */
+function answerBody(res, text) {
+  if (text === '') return null;
+  try {
+    return JSON.parse(text);
+  } catch {
+    if (res.ok) throw new DeviceError(502, { error: [{ code: '', message: 'the web server\'s answer could not be read' }] });
+    return null;
+  }
 }
 
 // Changes received while an answer is on its way: an answer made before a
@@ -823,12 +850,46 @@ let schemaPromise = null;
  */
 export function schema() {
   if (!schemaPromise) {
-    schemaPromise = call('/api/schema').catch((e) => {
+    schemaPromise = readSchema().catch((e) => {
       schemaPromise = null;
       throw e;
     });
   }
   return schemaPromise;
+}
+
+/** Resolves once the device is up (at once when it is). */
+function untilUp() {
+  return new Promise((resolve) => {
+    let done = false;
+    const stop = onDeviceState((now) => {
+      if (now !== 'up' || done) return;
+      done = true;
+      queueMicrotask(() => stop());
+      resolve(undefined);
+    });
+  });
+}
+
+// Tries of the schema a lost link ended, the first included.
+const SCHEMA_TRIES = 3;
+
+// The schema is the server's for good: a read the link's loss ended (a
+// page that comes as the link goes and comes back) is asked again once the
+// device is there, rather than leaving the page undrawn.
+async function readSchema() {
+  for (let tries = 1; ; tries++) {
+    try {
+      const tree = await call('/api/schema');
+      if (!tree || typeof tree !== 'object' || !tree.items || !tree.dimensions) {
+        throw new DeviceError(502, { error: [{ code: '', message: 'the web server\'s schema could not be read' }] });
+      }
+      return tree;
+    } catch (e) {
+      if (!(e instanceof DeviceError) || e.status !== 0 || tries >= SCHEMA_TRIES) throw e;
+      await untilUp();
+    }
+  }
 }
 
 // The schema entry of a concrete path ("DeviceObject/a/$b/@items/3/c"):

@@ -9,10 +9,13 @@
 // for falling behind, the server gone) may have lost changes: the state
 // goes down and up again, and the pages read what they show anew.
 //
-// The server beats on every stream (its time, every second): a stream that
-// said hello and then brings nothing for the server's lateMs has lost its
-// link (the link holds its bytes, or dropped them without a word): the
-// state goes down, saying so, and a new stream is opened. The last beat's
+// The server beats on every stream (its time, every second): once a stream
+// said hello, nothing for the server's lateMs means the link is lost (it
+// holds its bytes, or dropped them without a word): the state goes down,
+// saying so, and a new stream is opened. While a new stream opens, the one
+// handing over keeps the link watched; once it has, the new one has lateMs
+// and the time its request took to reach the server to say hello. A watch
+// that fires late (its timers held) looks again once what waited came. The last beat's
 // time stamps the page's writes (a write the server gets lateMs after it is
 // refused, never run late).
 
@@ -33,7 +36,7 @@
 /**
  * A stream of the server: its source, its id once it said hello, the
  * changes it holds until the one before it hands over, and its prefixes.
- * @typedef {{ source: Source, id: string | null, waiting: Frame[] | null, list: string[] }} Stream
+ * @typedef {{ source: Source, id: string | null, waiting: Frame[] | null, list: string[], openedAt: number }} Stream
  */
 
 export const ROOT = 'DeviceObject';
@@ -44,6 +47,8 @@ const REOPEN_MIN_MS = 1000;
 const REOPEN_MAX_MS = 10000;
 // Silence after which the link is taken as lost, until the server says its own.
 const LATE_MS = 5000;
+// A watch that fires this much late looks again this long after.
+const LOOK_AGAIN_MS = 1000;
 
 /**
  * Whether `prefix` covers `path` (both canonical).
@@ -67,11 +72,244 @@ function parse(event) {
   }
 }
 
+// The most an event's lines may hold together (its data, or a line not yet
+// ended): above any device frame the server relays (readLimit, 16 MiB).
+export const EVENT_LIMIT = 32 * 1024 * 1024;
+
+/**
+ * An event of a stream as it is dispatched.
+ * @typedef {{ type: string, data: string, lastEventId: string }} StreamEvent
+ */
+
+/**
+ * Reads text/event-stream text as it comes, in pieces cut anywhere: lines
+ * end with CRLF, LF or CR; `event`, `data`, `id` and `retry` fields; lines
+ * starting with ":" are comments. `push` is false once an event or a line
+ * has grown past `limit` characters: nothing more is read.
+ */
+export class EventParser {
+  /**
+   * @param {(event: StreamEvent) => void} onEvent
+   * @param {{ limit?: number, onRetry?: (ms: number) => void }} [options]
+   */
+  constructor(onEvent, { limit = EVENT_LIMIT, onRetry = () => {} } = {}) {
+    this.onEvent = onEvent;
+    this.onRetry = onRetry;
+    this.limit = limit;
+    this.rest = '';
+    // The piece before ended with CR: an LF starting this one ends nothing.
+    this.afterCR = false;
+    this.type = '';
+    /** @type {string[]} */
+    this.data = [];
+    this.size = 0;
+    this.lastEventId = '';
+    this.idBuffer = '';
+    this.over = false;
+  }
+
+  /**
+   * @param {string} text
+   * @returns {boolean} false once past the bound
+   */
+  push(text) {
+    if (this.over) return false;
+    // A piece that decoded to nothing (half a character) keeps a CR's end.
+    if (text === '') return true;
+    let from = 0;
+    if (this.afterCR && text.startsWith('\n')) from = 1;
+    this.afterCR = false;
+    const lineEnd = /\r\n|\r|\n/g;
+    lineEnd.lastIndex = from;
+    let rest = this.rest;
+    for (let m = lineEnd.exec(text); m; m = lineEnd.exec(text)) {
+      // A CR that ends the piece may be the first half of a CRLF.
+      if (m[0] === '\r' && m.index === text.length - 1) this.afterCR = true;
+      this.line(rest + text.slice(from, m.index));
+      rest = '';
+      from = m.index + m[0].length;
+      if (this.over) return false;
+    }
+    this.rest = rest + text.slice(from);
+    if (this.rest.length + this.size > this.limit) this.over = true;
+    return !this.over;
+  }
+
+  /** @param {string} line */
+  line(line) {
+    if (line === '') {
+      this.dispatch();
+      return;
+    }
+    if (line.startsWith(':')) return;
+    const colon = line.indexOf(':');
+    const field = colon < 0 ? line : line.slice(0, colon);
+    let value = colon < 0 ? '' : line.slice(colon + 1);
+    if (value.startsWith(' ')) value = value.slice(1);
+    if (field === 'event') this.type = value;
+    else if (field === 'data') {
+      this.data.push(value);
+      this.size += value.length + 1;
+      if (this.size > this.limit) this.over = true;
+    } else if (field === 'id') {
+      if (!value.includes('\0')) this.idBuffer = value;
+    } else if (field === 'retry') {
+      if (/^\d{1,9}$/.test(value)) this.onRetry(Number(value));
+    }
+  }
+
+  dispatch() {
+    this.lastEventId = this.idBuffer;
+    const type = this.type || 'message';
+    const data = this.data;
+    this.type = '';
+    this.data = [];
+    this.size = 0;
+    if (data.length === 0) return;
+    this.onEvent({ type, data: data.join('\n'), lastEventId: this.lastEventId });
+  }
+}
+
+/**
+ * @typedef {object} FetchSourceOptions
+ * @property {typeof fetch} [fetch]
+ * @property {(fn: () => void, ms: number) => unknown} [setTimer]
+ * @property {(timer: unknown) => void} [clearTimer]
+ * @property {number} [limit] the parser's bound
+ */
+
+/**
+ * The part of EventSource the streams use, over a fetch without
+ * credentials: Chromium serves those on connections apart from the six a
+ * document's own requests share, so the stream holds none of them while the
+ * page's files come (on a slow link a round of 2 s each). Same as
+ * EventSource: CONNECTING until an answer of 200 in text/event-stream (any
+ * other: CLOSED, "error"); once it ends or breaks (or an event passes the
+ * bound) CONNECTING again, "error", and asked anew after the retry the
+ * server set; close() ends it for good.
+ */
+export class FetchSource {
+  static CONNECTING = 0;
+  static OPEN = 1;
+  static CLOSED = 2;
+
+  /**
+   * @param {string} url
+   * @param {FetchSourceOptions} [options]
+   */
+  constructor(url, { fetch = globalThis.fetch.bind(globalThis), setTimer = (fn, ms) => setTimeout(fn, ms),
+    clearTimer = (timer) => clearTimeout(/** @type {number} */ (timer)), limit = EVENT_LIMIT } = {}) {
+    this.url = url;
+    this.fetch = fetch;
+    this.setTimer = setTimer;
+    this.clearTimer = clearTimer;
+    this.limit = limit;
+    this.readyState = FetchSource.CONNECTING;
+    this.retryMs = 3000;
+    this.lastEventId = '';
+    /** @type {Map<string, ((event: StreamEvent | { type: string, data: string }) => void)[]>} */
+    this.listeners = new Map();
+    /** @type {AbortController | null} the request under way */
+    this.controller = null;
+    /** @type {unknown} */
+    this.timer = null;
+    this.connect();
+  }
+
+  /**
+   * @param {string} type
+   * @param {(event: any) => void} listener
+   */
+  addEventListener(type, listener) {
+    const list = this.listeners.get(type) || [];
+    this.listeners.set(type, list);
+    list.push(listener);
+  }
+
+  /** @param {StreamEvent | { type: string, data: string }} event */
+  emit(event) {
+    for (const listener of [...(this.listeners.get(event.type) || [])]) listener(event);
+  }
+
+  close() {
+    this.readyState = FetchSource.CLOSED;
+    this.clearTimer(this.timer);
+    this.timer = null;
+    const controller = this.controller;
+    this.controller = null;
+    if (controller) controller.abort();
+  }
+
+  connect() {
+    this.timer = null;
+    const controller = new AbortController();
+    this.controller = controller;
+    /** @type {Record<string, string>} */
+    const headers = { Accept: 'text/event-stream' };
+    if (this.lastEventId) headers['Last-Event-ID'] = this.lastEventId;
+    const ours = () => this.controller === controller;
+    this.fetch(this.url, { credentials: 'omit', cache: 'no-store', headers, signal: controller.signal })
+      .then(async (res) => {
+        if (!ours()) return;
+        if (res.status !== 200 || !/^text\/event-stream(;|$)/i.test((res.headers.get('content-type') || '').trim()) || !res.body) {
+          controller.abort();
+          this.fail();
+          return;
+        }
+        this.readyState = FetchSource.OPEN;
+        this.emit({ type: 'open', data: '' });
+        const parser = new EventParser((event) => {
+          this.lastEventId = event.lastEventId;
+          if (ours()) this.emit(event);
+        }, { limit: this.limit, onRetry: (ms) => { this.retryMs = ms; } });
+        const reader = res.body.getReader();
+        const decoder = new TextDecoder();
+        for (;;) {
+          const { done, value } = await reader.read();
+          if (!ours()) return;
+          if (done) break;
+          if (!parser.push(decoder.decode(value, { stream: true }))) break;
+        }
+        controller.abort();
+        this.again();
+      })
+      .catch(() => {
+        if (ours()) this.again();
+      });
+  }
+
+  // Refused: closed for good.
+  fail() {
+    this.controller = null;
+    this.readyState = FetchSource.CLOSED;
+    this.emit({ type: 'error', data: '' });
+  }
+
+  // Ended or broken: asked anew after the retry, unless closed meanwhile.
+  again() {
+    this.controller = null;
+    this.readyState = FetchSource.CONNECTING;
+    this.emit({ type: 'error', data: '' });
+    if (this.readyState === FetchSource.CONNECTING && !this.controller) this.timer = this.setTimer(() => this.connect(), this.retryMs);
+  }
+}
+
+/**
+ * The streams' source unless one is given: the stand-in where the browser
+ * can read a fetch as it comes, else its EventSource (a test sets its own).
+ * @type {{ Source: SourceClass }}
+ */
+export const sources = {
+  Source: typeof fetch === 'function' && typeof ReadableStream === 'function' && typeof TextDecoder === 'function'
+    ? FetchSource : globalThis.EventSource,
+};
+
 /**
  * @typedef {object} StreamOptions
  * @property {SourceClass} [Source] the browser's EventSource, or a stand-in
  * @property {(fn: () => void, ms: number) => unknown} [setTimer]
  * @property {(timer: unknown) => void} [clearTimer]
+ * @property {() => number} [now] milliseconds, for a stream's time to open
  * @property {(t: number) => void} [onBeat] told the server's time of each beat
  * @property {(prefixes: string[]) => void} [onLive] told the prefixes of each stream the server
  *   registered (its hello): every change under them made after a read they cover began comes
@@ -83,9 +321,11 @@ export class Streams {
    * @param {(state: StreamState) => void} onState
    * @param {StreamOptions} [options]
    */
-  constructor(onFrame, onState, { Source = globalThis.EventSource, setTimer = (fn, ms) => setTimeout(fn, ms),
-    clearTimer = (timer) => clearTimeout(/** @type {number} */ (timer)), onBeat = () => {}, onLive = () => {} } = {}) {
+  constructor(onFrame, onState, { Source = sources.Source, setTimer = (fn, ms) => setTimeout(fn, ms),
+    clearTimer = (timer) => clearTimeout(/** @type {number} */ (timer)), now = () => performance.now(),
+    onBeat = () => {}, onLive = () => {} } = {}) {
     this.onFrame = onFrame;
+    this.now = now;
     this.onState = onState;
     this.onBeat = onBeat;
     this.onLive = onLive;
@@ -132,20 +372,32 @@ export class Streams {
     this.onState(again ? { ...next, again } : next);
   }
 
-  // Something came on Stream: its link holds, until lateMs of silence.
+  // Something came on Stream: its link holds, until lateMs of silence. The
+  // stream handing over counts until the new one says hello.
   /** @param {Stream} stream */
   heard(stream) {
-    if (stream !== this.current || stream.id === null) return;
+    if (stream === this.current ? stream.id === null : stream !== this.previous) return;
+    this.watch(this.lateMs);
+  }
+
+  /** @param {number} ms */
+  watch(ms) {
     this.clearTimer(this.silence);
-    this.silence = this.setTimer(() => this.silent(stream), this.lateMs);
+    const due = this.now() + ms;
+    this.silence = this.setTimer(() => {
+      this.silence = null;
+      // Fired late (a worker without pages, or a page in the background,
+      // held its timers): the events that waited behind it come first.
+      if (this.now() - due > LOOK_AGAIN_MS) this.watch(LOOK_AGAIN_MS);
+      else this.silent();
+    }, ms);
   }
 
   // Nothing came for lateMs: the link is lost; a new stream is opened.
-  /** @param {Stream} stream */
-  silent(stream) {
+  silent() {
     this.silence = null;
-    if (stream !== this.current) return;
-    stream.source.close();
+    if (!this.current) return;
+    this.current.source.close();
     if (this.previous) {
       this.previous.source.close();
       this.previous = null;
@@ -190,13 +442,17 @@ export class Streams {
   open() {
     this.clearTimer(this.reopenTimer);
     this.reopenTimer = null;
-    this.clearTimer(this.silence);
-    this.silence = null;
     this.deferred = false;
     const old = this.current;
     const Source = this.Source;
     let after = null;
-    if (old && old.id && old.source.readyState === Source.OPEN) {
+    const handover = !!old && !!old.id && old.source.readyState === Source.OPEN;
+    // Handing over, the old stream's beats keep the link watched.
+    if (!handover) {
+      this.clearTimer(this.silence);
+      this.silence = null;
+    }
+    if (handover && old) {
       // The stream before this one (if any) has not handed over yet: its
       // changes are lost to this one, which reads anew.
       if (this.previous) this.dropPrevious(true);
@@ -210,7 +466,8 @@ export class Streams {
     const query = (this.list.length ? this.list : [IDLE_PREFIX]).map((p) => 'path=' + encodeURIComponent(p));
     if (after) query.push('after=' + encodeURIComponent(after));
     /** @type {Stream} */
-    const stream = { source: new Source('/api/events?' + query.join('&')), id: null, waiting: after ? [] : null, list: this.list };
+    const stream = { source: new Source('/api/events?' + query.join('&')), id: null, waiting: after ? [] : null, list: this.list,
+      openedAt: this.now() };
     this.current = stream;
     this.follow(stream);
   }
@@ -289,6 +546,11 @@ export class Streams {
     this.previous = null;
     if (previous) previous.source.close();
     const current = this.current;
+    // The link watched and the new stream yet to say hello: its request
+    // reached the server (or the link is gone), its answer is on the way.
+    if (previous && this.silence !== null && current && current.id === null) {
+      this.watch(this.lateMs + Math.max(0, this.now() - current.openedAt));
+    }
     if (current && current.waiting) {
       const waiting = current.waiting;
       current.waiting = null;
