@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the launcher's palette as CSS custom properties.
+"""Writes the launcher's palette as CSS custom properties, ahead of the
+pages' style sheet when one is named (one file: on a slow link each sheet
+asked is a round trip).
 
-Usage: generate_palette.py <launcher-colours.tsv> <out palette.css>
+Usage: generate_palette.py <launcher-colours.tsv> <out.css> [<style.css>]
 
 Each colour NAME of the table becomes --name (lower case, "_" as "-"); the
 launcher's #AARRGGBB values become rgba(). Standard library only.
@@ -25,14 +27,18 @@ def css_colour(value):
 
 
 def main(argv):
-    if len(argv) != 3:
+    if len(argv) not in (3, 4):
         sys.stderr.write(__doc__)
         return 2
     out = ["/* The launcher's palette (generated). */", ":root {"]
     for row in read_tsv(argv[1]):
         out.append("  --%s: %s;" % (row["name"].lower().replace("_", "-"), css_colour(row["value"])))
     out.append("}")
-    write_text(argv[2], "\n".join(out) + "\n")
+    text = "\n".join(out) + "\n"
+    if len(argv) == 4:
+        with open(argv[3], encoding="utf-8") as sheet:
+            text += "\n" + sheet.read()
+    write_text(argv[2], text)
     return 0
 
 

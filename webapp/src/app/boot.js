@@ -6,7 +6,8 @@
 // module, its imports and its style sheet would otherwise wait for the frame
 // to run, then for each other, and its reads for all of them: a round trip
 // each. app/device.js takes the reads' answers (firstReads) when the page
-// asks for them. No imports: it runs as soon as it came.
+// asks for them, and the schema's (firstSchema). No imports: it runs as
+// soon as it came.
 
 /**
  * The first reads asked: their paths and the web server's answer, one
@@ -16,8 +17,14 @@
 
 /** @type {FirstReads | null} */
 let asked = null;
+/** @type {Promise<any> | null} the schema's answer (null when it failed) */
+let schemaAsked = null;
 
 function boot() {
+  // Every page reads the schema: asked at once, without credentials, on
+  // connections apart from the six the document's files share.
+  schemaAsked = fetch(new URL('api/schema', document.baseURI).href, { credentials: 'omit' })
+    .then((res) => (res.ok ? res.json() : null)).catch(() => null);
   const nav = document.getElementById('frame-nav');
   const [first, ...rest] = location.hash.replace(/^#\/?/, '').split('/');
   let id = '';
@@ -69,4 +76,14 @@ export function firstReads() {
   const reads = asked;
   asked = null;
   return reads;
+}
+
+/**
+ * The schema this document asked, handed over once (null: none, or taken).
+ * @returns {Promise<any> | null}
+ */
+export function firstSchema() {
+  const schema = schemaAsked;
+  schemaAsked = null;
+  return schema;
 }

@@ -3,7 +3,7 @@
 // schema of the device-object tree. One module instance per browser page.
 
 import { ROOT, Streams, covers } from './streams.js';
-import { firstReads } from './boot.js';
+import { firstReads, firstSchema } from './boot.js';
 
 /**
  * @typedef {import('./types.js').Path} Path
@@ -858,6 +858,14 @@ export function schema() {
   return schemaPromise;
 }
 
+/**
+ * @param {any} tree
+ * @returns {tree is SchemaTree}
+ */
+function isSchema(tree) {
+  return !!tree && typeof tree === 'object' && !!tree.items && !!tree.dimensions;
+}
+
 /** Resolves once the device is up (at once when it is). */
 function untilUp() {
   return new Promise((resolve) => {
@@ -878,12 +886,14 @@ const SCHEMA_TRIES = 3;
 // page that comes as the link goes and comes back) is asked again once the
 // device is there, rather than leaving the page undrawn.
 async function readSchema() {
+  // The answer app/boot.js asked for with the document, when it came whole.
+  const withDocument = firstSchema();
+  const first = withDocument && await withDocument;
+  if (isSchema(first)) return first;
   for (let tries = 1; ; tries++) {
     try {
       const tree = await call('/api/schema');
-      if (!tree || typeof tree !== 'object' || !tree.items || !tree.dimensions) {
-        throw new DeviceError(502, { error: [{ code: '', message: 'the web server\'s schema could not be read' }] });
-      }
+      if (!isSchema(tree)) throw new DeviceError(502, { error: [{ code: '', message: 'the web server\'s schema could not be read' }] });
       return tree;
     } catch (e) {
       if (!(e instanceof DeviceError) || e.status !== 0 || tries >= SCHEMA_TRIES) throw e;
