@@ -359,6 +359,20 @@ class SlowDisk(unittest.TestCase):
         code, lines = device.end()
         return code, [line for line in lines if RESET_LINE.match(line)], lines
 
+    def settled_then_held(self, **hold):
+        """A device whose label "before the reset" is in its bank file, the
+        journal folded and the descriptions in place, then the disk's
+        operations named by `hold` (mount()'s) held."""
+        self.mount(hold=self.hold, **hold)
+        device = self.start()
+        device.label("before the reset")
+        self.wait_on_disk("before the reset")
+        self.wait_folded()
+        self.descriptions_in_place()
+        with open(self.hold, "w"):
+            pass
+        return device
+
     def assert_reset_found(self, done, label):
         device = self.start()
         self.assertEqual(device.read_label(), FACTORY_LABEL if done else '"%s"' % label)
@@ -385,14 +399,7 @@ class SlowDisk(unittest.TestCase):
         # erase of both banks, as one) is written, its sync waits, nothing
         # of it is made. The process's end keeps what it wrote: the next
         # start finishes the reset.
-        self.mount(hold=self.hold, hold_under=BANKS.rstrip("/") + "$", hold_what="folders")
-        device = self.start()
-        device.label("before the reset")
-        self.wait_on_disk("before the reset")
-        self.wait_folded()
-        self.descriptions_in_place()
-        with open(self.hold, "w"):
-            pass
+        device = self.settled_then_held(hold_under=BANKS.rstrip("/") + "$", hold_what="folders")
         device.device.qvp_ask("3CTfmd", "CTfmd")
         device.device.qvp_ask("1CTfar", "CTfar")
         self.wait_in_banks(lambda names: ".reset" in names, "the reset's intent is never written")
@@ -404,14 +411,7 @@ class SlowDisk(unittest.TestCase):
         # A reset that keeps the commanded preferences: its intent synced,
         # the main bank put away, the preference's file in the other bank
         # waits for its sync. The next start finds the reset done.
-        self.mount(hold=self.hold, hold_under=BANKS + "SavePrefVarFileBank/", hold_what="files")
-        device = self.start()
-        device.label("before the reset")
-        self.wait_on_disk("before the reset")
-        self.wait_folded()
-        self.descriptions_in_place()
-        with open(self.hold, "w"):
-            pass
+        device = self.settled_then_held(hold_under=BANKS + "SavePrefVarFileBank/", hold_what="files")
         device.device.qvp_ask("1PCtfc", "PCtfc")
         device.device.qvp_ask("2CTfmd", "CTfmd")
         device.device.qvp_ask("1CTfar", "CTfar")
