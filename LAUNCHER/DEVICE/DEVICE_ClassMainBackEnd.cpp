@@ -686,6 +686,8 @@ void CLASS_MAIN_BACKEND::CreateSession()
     SetOrderingNumber(Session);
     ShowOnlyForm(Session);
     Window->EnableOrDisableSaveButton(true);
+    // What is typed next is the new session's name.
+    Form->TakeFocus();
 }
 
 void CLASS_MAIN_BACKEND::DeleteSession()
@@ -1093,8 +1095,15 @@ bool CLASS_MAIN_BACKEND::SaveSession(int Index)
     QString const Name = Form->GetSessionName();
     QString const Description = Form->GetDescription();
     int const Port = Form->GetPortValue();
-    // Its form waits for the save's end; another request is refused meanwhile.
+    // Its form waits for the save's end; another request is refused meanwhile,
+    // and Save and Discard are not offered.
     Form->EnableForm(false);
+    bool const Shown = Index == CurrentSessionIndex();
+    if (Shown)
+    {
+        Window->EnableOrDisableSaveButton(false);
+        Window->EnableOrDisableDiscardButton(false);
+    }
     bool SettingsWritten = true;
     QString Made;
     // An existing folder is written into as it is: never made again.
@@ -1124,6 +1133,11 @@ bool CLASS_MAIN_BACKEND::SaveSession(int Index)
         },
         New ? WORK_UNDONE_BY_SIGNAL : WORK_FINISHED);
     Form->EnableForm(Session->Stopped);
+    if (!Done && Shown && Index == CurrentSessionIndex())
+    {
+        Window->EnableOrDisableSaveButton(true);
+        Window->EnableOrDisableDiscardButton(!Session->Folder.isEmpty());
+    }
     if (!Done)
     {
         if (Work->Cancelled())
