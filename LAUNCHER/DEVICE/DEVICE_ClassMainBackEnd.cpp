@@ -2257,6 +2257,11 @@ void CLASS_MAIN_BACKEND::ExportRequest()
                                           : QString();
                 if (!Short.isEmpty())
                     Job.Fail(Short);
+                // Where a part of it lies should the launcher be killed meanwhile.
+                QFile Into(Staging + "/" + DEVICE_EXPORT_TARGET);
+                if (Made && Short.isEmpty() && Into.open(QIODevice::WriteOnly))
+                    Into.write(Archive.toUtf8());
+                Into.close();
                 Made = Made && Short.isEmpty() && !Job.Cancelled() && DEVICE_MoveFileInto(Packed, Archive, Job) &&
                        DEVICE_SyncPaths({Archive}, {Target}, &Job);
                 DEVICE_Helprs_RemovePath(Staging);

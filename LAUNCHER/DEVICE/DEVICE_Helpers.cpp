@@ -559,6 +559,27 @@ bool DEVICE_Helprs_ExtractSessionArchive(QString const &ArchivePath, QString con
 bool DEVICE_Helprs_RemoveStaging(QString const &Root)
 {
     bool Done = true;
+    // An export killed while its archive was copied to another disk left
+    // its part file beside the archive it named.
+    for (QFileInfo const &Entry :
+         QDir(Root).entryInfoList({".export-*"}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks))
+    {
+        QFile Into(Entry.filePath() + "/" + DEVICE_EXPORT_TARGET);
+        if (!Into.open(QIODevice::ReadOnly))
+            continue;
+        QFileInfo const Archive(QString::fromUtf8(Into.read(4096)));
+        if (!Archive.isAbsolute() || Archive.fileName().isEmpty())
+            continue;
+        for (QFileInfo const &Part : QDir(Archive.path())
+                                         .entryInfoList({"." + Archive.fileName() + ".part-??????"},
+                                                        QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks))
+        {
+            bool const Removed = QFile::remove(Part.filePath());
+            QvTracesLevelInfo(TRACE_LOCATION(HELPERS_FILE) + (Removed ? "Removed " : "Cannot remove ") +
+                              "the part of a killed export : " + Part.filePath());
+            Done = Removed && Done;
+        }
+    }
     for (QFileInfo const &Entry :
          QDir(Root).entryInfoList({".import-*", ".copy-*", ".delete-*", ".export-*"},
                                   QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System))

@@ -89,9 +89,13 @@ bool DEVICE_Helprs_ExtractSessionArchive(QString const &ArchivePath, QString con
                                          QString *Why = nullptr,
                                          std::function<bool(QString const &)> const &BeforeName = {},
                                          DEVICE_T_STEPS const *Steps = nullptr);
+// The file of an export's private folder that names the archive it makes.
+#define DEVICE_EXPORT_TARGET "archive-path"
 // Removes the private folders (".import-*", ".copy-*", ".delete-*",
-// ".export-*") an interrupted import, copy, removal or export left in Root.
-// False when one stays (traced).
+// ".export-*") an interrupted import, copy, removal or export left in Root,
+// and the part file (".NAME.zip.part-XXXXXX") an export killed while its
+// archive was copied to another disk left beside it. False when one stays
+// (traced).
 bool DEVICE_Helprs_RemoveStaging(QString const &Root);
 
 #endif

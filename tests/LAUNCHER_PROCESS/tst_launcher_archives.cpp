@@ -632,6 +632,26 @@ private slots:
                  QStringList({"Kept"}));
     }
 
+    void killedExportsPartIsRemoved()
+    {
+        // An export killed while its archive was copied to the chosen
+        // folder's disk left a hidden part file there: the next start
+        // removes it (and nothing else of that folder).
+        Environment Env;
+        QString const Out = Env.Path("out");
+        WriteFile(Out + "/S1.zip", "older archive");
+        WriteFile(Out + "/.S1.zip.part-Ab12Cd", "part");
+        WriteFile(Out + "/.S2.zip.part-Ab12Cd", "another export's");
+        WriteFile(Out + "/.S1.zip.part-notmine", "not a part name");
+        WriteFile(Env.Root() + ".export-Xy34Zw/archive-path", (Out + "/S1.zip").toUtf8());
+        WriteFile(Env.Root() + ".export-Xy34Zw/archive.zip", "packed");
+        Launcher L;
+        QCOMPARE(QDir(Out).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 QStringList({".S1.zip.part-notmine", ".S2.zip.part-Ab12Cd", "S1.zip"}));
+        QCOMPARE(QDir(Env.Root()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        QVERIFY(WaitTrace("INFO", "Removed the part of a killed export : " + Out + "/.S1.zip.part-Ab12Cd"));
+    }
+
     void exportStoresCompressedContent()
     {
         // Already compressed files are stored, the rest deflated at the fast
