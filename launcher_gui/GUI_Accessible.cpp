@@ -21,7 +21,10 @@ public:
         return QAccessibleWidget::text(Kind);
     }
 
-    QStringList actionNames() const override { return QStringList{showMenuAction()} + QAccessibleWidget::actionNames(); }
+    QStringList actionNames() const override
+    {
+        return QStringList{showMenuAction()} + QAccessibleWidget::actionNames();
+    }
 
     void doAction(QString const &Action) override
     {

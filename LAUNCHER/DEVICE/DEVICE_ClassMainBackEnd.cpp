@@ -805,7 +805,9 @@ void CLASS_MAIN_BACKEND::DuplicateSession()
     if (!Copied)
     {
         QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Failed to copy session : " + From + " : " + Work->Failure());
-        if (!Work->Cancelled())
+        if (Work->Cancelled())
+            ShowStatus(QString("Copy of the session \"%1\" cancelled: nothing of it was kept.").arg(SourceName));
+        else
             LAUNCHER_Warning(
                 QString("The session \"%1\" could not be duplicated: %2. Nothing of a copy is left.")
                     .arg(SourceName, Staging.isEmpty() ? NoFolderIn(DEVICE_Helprs_SessionsRoot()) : Work->Failure()));
@@ -1085,8 +1087,7 @@ bool CLASS_MAIN_BACKEND::SaveSession(int Index)
     QString const Staging = New ? StagingFolder("copy") : QString();
     if (New && Staging.isEmpty())
     {
-        LAUNCHER_Warning(
-            QString("The session could not be saved: no folder can be made in %1.").arg(DEVICE_Helprs_SessionsRoot()));
+        LAUNCHER_Warning(QString("The session could not be saved: %1.").arg(NoFolderIn(DEVICE_Helprs_SessionsRoot())));
         return false;
     }
     QString const Into = New ? Staging : Folder;
@@ -1114,7 +1115,13 @@ bool CLASS_MAIN_BACKEND::SaveSession(int Index)
         [=, &SettingsWritten, &Made](CLASS_FILE_WORK &Job) {
             if (!New && !DEVICE_Helprs_RemovePath(Folder + "/QV_APPS/"))
                 QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Couldn't remove Webapp directory");
-            bool Done = DEVICE_CopyTree(Resources, Into, Job, 0, -1, Options);
+            // A disk without room for the resources copied says so first.
+            DEVICE_T_TREE_SIZE const Size = DEVICE_Helprs_TreeSize(Resources);
+            QString const Short =
+                DEVICE_Helprs_RoomShortage(New ? DEVICE_Helprs_SessionsRoot() : Folder, Size.Bytes, Size.Files);
+            if (!Short.isEmpty())
+                Job.Fail(Short);
+            bool Done = Short.isEmpty() && DEVICE_CopyTree(Resources, Into, Job, 0, Size.Files, Options);
             if (Done && ::mkdir(QFile::encodeName(Into + "/tmp").constData(), 0777) != 0 && errno != EEXIST)
                 Job.Fail(Into + "/tmp: " + QString::fromLocal8Bit(std::strerror(errno)));
             Done = Done && QFileInfo(Into + "/tmp").isDir();

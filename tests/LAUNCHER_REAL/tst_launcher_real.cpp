@@ -1696,7 +1696,7 @@ private slots:
     {
         QTest::addColumn<QString>("work");
         QTest::addColumn<QString>("disk");
-        for (char const *Work : {"import", "export", "duplicate"})
+        for (char const *Work : {"import", "export", "duplicate", "save"})
             for (char const *Disk : {"full", "no inodes", "read-only"})
                 QTest::newRow(qPrintable(QString("%1, %2").arg(Work, Disk))) << QString(Work) << QString(Disk);
     }
@@ -1769,6 +1769,15 @@ private slots:
             L->BackEnd->ExportRequest();
             Expected = "The session \"Show\" could not be exported: the disk of " + Out + " ";
         }
+        else if (work == "save")
+        {
+            QVERIFY(Mount(Root, (disk == "full" ? QString("size=64k") : Sized) + (disk == "read-only" ? ",ro" : "")));
+            L.reset(new Launcher);
+            L->New();
+            L->Save();
+            Expected = disk == "read-only" ? "The session could not be saved: the disk of " + Root + " "
+                                           : "The session \"Session 1\" could not be saved in " + Root;
+        }
         else
         {
             QVERIFY(Mount(Root, disk == "full" ? QString("size=3m")
@@ -1794,7 +1803,7 @@ private slots:
         // Nothing of it is left.
         QCOMPARE(L->Count(), work == "import" ? 0 : 1);
         QCOMPARE(QDir(Root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 work == "import" ? QStringList() : QStringList({"S1"}));
+                 work == "import" || work == "save" ? QStringList() : QStringList({"S1"}));
         if (work == "export")
             QCOMPARE(QDir(Out).entryList({"*.zip", ".*.zip.part-*"}, QDir::Files | QDir::Hidden), QStringList());
     }
