@@ -887,6 +887,14 @@ void CLASS_MAIN_BACKEND::MoveSessions()
         bool const Moved = RunWork(
             QString("Moving the session \"%1\" to version %2").arg(Session->Name, DottedVersion(Newest)),
             [=](CLASS_FILE_WORK &Job) {
+                // A disk without room for the new application says so, the
+                // old one left in place.
+                DEVICE_T_TREE_SIZE const Size = DEVICE_Helprs_TreeSize(Resources);
+                if (QString const Short = DEVICE_Helprs_RoomShortage(Folder, Size.Bytes, Size.Files); !Short.isEmpty())
+                {
+                    Job.Fail(Short);
+                    return false;
+                }
                 // The old web application out of the way at once, removed
                 // last (what a quit leaves of it goes at the next start).
                 QString const Apps = Folder + "/QV_APPS";
@@ -899,7 +907,7 @@ void CLASS_MAIN_BACKEND::MoveSessions()
                 }
                 // Its settings name the new version once its application is
                 // whole on the disk: until then the next start moves it again.
-                return DEVICE_CopyTree(Resources, Apps, Job) && !Job.Cancelled() &&
+                return DEVICE_CopyTree(Resources, Apps, Job, 0, Size.Files) && !Job.Cancelled() &&
                        WriteSettings(Folder + SettingsName, {{"VERSION", Newest}}) &&
                        DEVICE_SyncPaths({Folder + SettingsName}, {Folder}, &Job);
             },

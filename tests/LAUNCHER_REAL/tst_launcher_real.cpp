@@ -1696,7 +1696,7 @@ private slots:
     {
         QTest::addColumn<QString>("work");
         QTest::addColumn<QString>("disk");
-        for (char const *Work : {"import", "export", "duplicate", "save"})
+        for (char const *Work : {"import", "export", "duplicate", "save", "move"})
             for (char const *Disk : {"full", "no inodes", "read-only"})
                 QTest::newRow(qPrintable(QString("%1, %2").arg(Work, Disk))) << QString(Work) << QString(Disk);
     }
@@ -1741,9 +1741,9 @@ private slots:
         QString const Root = DEVICE_Helprs_SessionsRoot();
         QString const Out = Env.Path("out");
         QString Expected;
-        QString const Said = disk == "full"        ? "is full: about "
-                             : disk == "no inodes" ? "has no room for more files"
-                                                   : "is read-only";
+        QString Said = disk == "full"        ? "is full: about "
+                       : disk == "no inodes" ? "has no room for more files"
+                                             : "is read-only";
         std::unique_ptr<Launcher> L;
         if (work == "import")
         {
@@ -1768,6 +1768,20 @@ private slots:
             Env.ChosenDirectory = Out;
             L->BackEnd->ExportRequest();
             Expected = "The session \"Show\" could not be exported: the disk of " + Out + " ";
+        }
+        else if (work == "move")
+        {
+            // A session of a version not offered, moved to the newest at the start.
+            QVERIFY(Mount(Root, disk == "full" ? QString("size=1m")
+                                               : QString("nr_inodes=%1").arg(disk == "no inodes" ? 16 : 1000)));
+            QString const Folder = MakeSession("S1", QByteArray(Settings).replace("3_1_78", "1_0_0"));
+            WriteFile(Folder + "/QV_APPS/old.js", "//");
+            if (disk == "read-only")
+                QCOMPARE(QProcess::execute("mount", {"-o", "remount,ro", Root}), 0);
+            L.reset(new Launcher);
+            Expected = "The session \"Show\" is of version v1.0.0, which this launcher does not offer, and could not "
+                       "be moved to version ";
+            Said = "the disk of " + Folder + " " + Said;
         }
         else if (work == "save")
         {
@@ -1797,11 +1811,13 @@ private slots:
         QVERIFY2(Text.startsWith(Expected), qPrintable(Text + "\nexpected to start with: " + Expected));
         QVERIFY2(Text.contains(Said), qPrintable(Text));
         if (disk == "full")
-            QVERIFY2(Text.contains(QRegularExpression("needed, [0-9.]+ (bytes|KiB|MiB) free")), qPrintable(Text));
+            QVERIFY2(Text.contains(QRegularExpression("needed, [0-9.,]+ (bytes|KiB|MiB) free")), qPrintable(Text));
         for (char const *Raw : {"Continue?", "(y/n", "damaged", "write error"})
             QVERIFY2(!Text.contains(Raw), qPrintable(Text));
         // Nothing of it is left.
         QCOMPARE(L->Count(), work == "import" ? 0 : 1);
+        if (work == "move")
+            QVERIFY(QFileInfo::exists(Root + "S1/QV_APPS/old.js"));
         QCOMPARE(QDir(Root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  work == "import" || work == "save" ? QStringList() : QStringList({"S1"}));
         if (work == "export")
