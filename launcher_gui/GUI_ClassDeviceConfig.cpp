@@ -68,6 +68,8 @@ void CLASS_DEVICE_CONFIGURATION::Init()
     QList<QPair<QString, QSpinBox *>> const Groups = {{"Video Processing Unit", Vpu}, {"Image Processing Unit", Ipu}};
     for (auto const &Group : Groups)
     {
+        Group.second->setObjectName(Group.first);
+        Group.second->setAccessibleName(Group.first);
         auto *Column = new QVBoxLayout;
         Column->addWidget(new QLabel(Group.first, this));
         Column->addWidget(Group.second);
@@ -203,6 +205,8 @@ void CLASS_DEVICE_CONFIGURATION::InitConnectors(int DeviceType)
 void CLASS_DEVICE_CONFIGURATION::CreateConnector(QString const &Title, int Slot, QVBoxLayout *Layout, bool Multiviewer)
 {
     QComboBox *Combo = Combos.at(Slot);
+    // Named by its slot, not by the card it shows.
+    Combo->setAccessibleName(Title);
     if (Layout != nullptr)
     {
         auto *Label = new QLabel(Title, this);

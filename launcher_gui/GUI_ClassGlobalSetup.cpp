@@ -81,6 +81,8 @@ void CLASS_GLOBAL_SETUP::Build()
     auto *NameRow = new QHBoxLayout;
     Name = new QLineEdit(this);
     Name->setMaxLength(NAME_MAX_LENGTH);
+    // Named by their labels: a screen reader would read the group's title.
+    Name->setAccessibleName("Label");
     NameRow->addWidget(Caption("Label", this));
     NameRow->addWidget(Name, 10);
     NameLimit = new QLabel(QString("%1 characters at most").arg(NAME_MAX_LENGTH), this);
@@ -94,6 +96,7 @@ void CLASS_GLOBAL_SETUP::Build()
     Description = new QTextEdit(this);
     Description->setFixedHeight(50);
     Description->setTabChangesFocus(true);
+    Description->setAccessibleName("Description");
     DescriptionRow->addWidget(Caption("Description", this), 0, Qt::AlignTop);
     DescriptionRow->addWidget(Description, 10);
     DescriptionRow->addWidget(new QWidget(this), 10);
@@ -104,6 +107,8 @@ void CLASS_GLOBAL_SETUP::Build()
     Port = new QSpinBox(this);
     Port->setRange(PORT_FIELD_MIN, PORT_FIELD_MAX);
     Port->setValue(DEFAULT_PORT);
+    Port->setObjectName("Port");
+    Port->setAccessibleName("Port");
     NetLayout->addWidget(Caption("Port", this));
     NetLayout->addWidget(Port, 10);
     NetLayout->addWidget(new QWidget(this), 10);
@@ -124,6 +129,9 @@ void CLASS_GLOBAL_SETUP::Build()
     OrderingValue->setStyleSheet(CaptionStyle);
     Copy = new QPushButton(this);
     Copy->setStyleSheet(CopyStyle());
+    Copy->setObjectName("CopyOrdering");
+    Copy->setAccessibleName("Copy the ordering number");
+    Copy->setToolTip("Copy the ordering number");
     OrderingLayout->addWidget(Caption(QString::fromUtf8("Ordering N\u00B0"), this));
     OrderingLayout->addWidget(OrderingValue);
     OrderingLayout->addWidget(Copy);
@@ -165,6 +173,30 @@ void CLASS_GLOBAL_SETUP::Build()
     SetPortValue(Held.Port);
     OrderingValue->setText(OrderingNumber);
     Held = T_HELD();
+}
+
+void CLASS_GLOBAL_SETUP::EnableForm(bool Enabled)
+{
+    if (!Enabled)
+    {
+        QWidget *const Focus = QApplication::focusWidget();
+        Refocus = Focus != nullptr && isAncestorOf(Focus) ? Focus : nullptr;
+        setEnabled(false);
+        FocusMeanwhile = QApplication::focusWidget();
+        return;
+    }
+    setEnabled(true);
+    if (Refocus != nullptr && isVisible() && QApplication::focusWidget() == FocusMeanwhile)
+        Refocus->setFocus(Qt::OtherFocusReason);
+    Refocus = nullptr;
+    FocusMeanwhile = nullptr;
+}
+
+void CLASS_GLOBAL_SETUP::TakeFocus()
+{
+    Build();
+    Name->setFocus(Qt::OtherFocusReason);
+    Name->selectAll();
 }
 
 void CLASS_GLOBAL_SETUP::ShowForm(bool Shown)

@@ -14,6 +14,7 @@
 #include "LAUNCHER/DEVICE/DEVICE_WindowInterfaces.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -63,7 +64,8 @@ public:
     void SetOrderingNumber(QString const &Number) override;
     QString GetOrderingNumber() const { return OrderingNumber; }
     void ShowForm(bool Shown) override;
-    void EnableForm(bool Enabled) override { setEnabled(Enabled); }
+    void TakeFocus() override;
+    void EnableForm(bool Enabled) override;
     void DeleteForm() override { deleteLater(); }
     void ConnectTypeRequest(CLASS_MAIN_BACKEND *BackEnd) override;
     void ConnectChangeTracking(CLASS_MAIN_BACKEND *BackEnd) override;
@@ -109,6 +111,10 @@ private:
     };
     T_HELD Held;
     bool Built = false;
+    // The field that had the focus when the form was disabled (a save), and
+    // where the focus went then: it comes back unless the user moved it.
+    QPointer<QWidget> Refocus;
+    QPointer<QWidget> FocusMeanwhile;
 
     QVBoxLayout *Layout = nullptr;
     QLineEdit *Name = nullptr;

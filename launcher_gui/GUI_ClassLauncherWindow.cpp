@@ -106,6 +106,8 @@ void CLASS_LAUNCHER_WINDOW::SetUpInterface()
     Scroll->setWidgetResizable(true);
     mainWindow->setFrameShape(QFrame::NoFrame);
     Scroll->setFrameShape(QFrame::NoFrame);
+    // Not a stop of its own: it follows the focus of what it holds.
+    Scroll->setFocusPolicy(Qt::NoFocus);
     setCentralWidget(Scroll);
     // The control that takes the focus comes into view, however it took it
     // (Tab from within the session list's own scroll area included).

@@ -1,5 +1,7 @@
 #include "GUI_ClassMainWindow.h"
 
+#include "GUI_Accessible.h"
+
 #include "GUI_ClassGlobalSession.h"
 #include "GUI_ClassGlobalSetup.h"
 #include "GUI_ClassSessionWidget.h"
@@ -8,10 +10,12 @@
 #include "LAUNCHER/DEVICE/DEVICE_ClassMainBackEnd.h"
 #include "LAUNCHER/LAUNCHER_MessageBox.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -22,6 +26,7 @@ CLASS_MAIN_WINDOW::CLASS_MAIN_WINDOW(QWidget *Parent)
       Duplicate(new QPushButton("&Duplicate Session", this)), Delete(new QPushButton("De&lete Session", this)),
       Sessions(new CLASS_GLOBAL_SESSION(nullptr))
 {
+    GUI_InstallAccessibleNames();
     setLayout(Grid);
     Grid->setContentsMargins(10, 10, 10, 10);
     Grid->addWidget(new QLabel("SESSIONS", this), 0, 0);
@@ -35,6 +40,25 @@ CLASS_MAIN_WINDOW::CLASS_MAIN_WINDOW(QWidget *Parent)
     Sessions->Init();
     Grid->addWidget(Sessions, 1, 0);
     Sessions->setFixedWidth(240);
+    SetupScroll = new QScrollArea(this);
+    SetupScroll->setObjectName("SetupScroll");
+    SetupScroll->setWidgetResizable(true);
+    SetupScroll->setFrameShape(QFrame::NoFrame);
+    SetupScroll->setFocusPolicy(Qt::NoFocus);
+    SetupScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *FormsHolder = new QWidget(SetupScroll);
+    FormsHolder->setObjectName("SetupForms");
+    Forms = new QVBoxLayout(FormsHolder);
+    Forms->setContentsMargins(0, 0, 0, 0);
+    SetupScroll->setWidget(FormsHolder);
+    SetupScroll->viewport()->setAutoFillBackground(false);
+    FormsHolder->setAutoFillBackground(false);
+    Grid->addWidget(SetupScroll, 1, 2, 1, 1);
+    // A field reached by Tab is scrolled into view.
+    connect(qApp, &QApplication::focusChanged, SetupScroll, [this](QWidget *, QWidget *Now) {
+        if (Now != nullptr && SetupScroll->widget()->isAncestorOf(Now))
+            SetupScroll->ensureWidgetVisible(Now, 10, 10);
+    });
     Start = new CLASS_START_WINDOW(nullptr);
     auto *StartRow = new QHBoxLayout;
     // Beside the buttons, what the simulator does that the user must know.
@@ -226,7 +250,7 @@ void CLASS_MAIN_WINDOW::ShowCancel(bool Shown)
 
 void CLASS_MAIN_WINDOW::CreateNewSetupWidget(CLASS_GLOBAL_SETUP *Form)
 {
-    Grid->addWidget(Form, 1, 2, 1, 1);
+    Forms->addWidget(Form);
 }
 
 CLASS_GLOBAL_SETUP *CLASS_MAIN_WINDOW::CreateSetupForm(CLASS_TRV_VERSION_INFO *Versions)

@@ -17,6 +17,8 @@
 class CLASS_GLOBAL_SESSION;
 class CLASS_START_WINDOW;
 class QGridLayout;
+class QScrollArea;
+class QVBoxLayout;
 class QLabel;
 class QPushButton;
 
@@ -80,6 +82,10 @@ private:
     void EnableSessionButtons();
 
     QGridLayout *Grid;
+    // The setup forms, one shown at a time, scrolled on a low screen: the
+    // buttons below them stay in view.
+    QScrollArea *SetupScroll = nullptr;
+    QVBoxLayout *Forms = nullptr;
     QPushButton *Create;
     QPushButton *Duplicate;
     QPushButton *Delete;

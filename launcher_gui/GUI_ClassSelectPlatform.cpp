@@ -33,6 +33,8 @@ CLASS_SELECT_PLATFORM::CLASS_SELECT_PLATFORM(QWidget *Parent)
       Versions(new QComboBox(this))
 {
     Layout->setContentsMargins(0, 0, 0, 0);
+    Versions->setObjectName("Version");
+    Versions->setAccessibleName("Version");
     TypeRow->setSpacing(0);
     TypeRow->addWidget(Caption("Type", this));
     TypeRow->addSpacing(5);
@@ -91,8 +93,12 @@ void CLASS_SELECT_PLATFORM::SLOT_TypeChanged()
     if (Selected != -1)
     {
         DeviceType = Selected;
+        // The click unchecked the chosen one: it stays chosen.
         if (Selected == Previous)
+        {
+            HighlightSelectedButton(qobject_cast<QPushButton *>(sender()));
             return;
+        }
     }
     emit SIGNAL_SelectedDeviceType(DeviceType);
     for (T_TYPE_BUTTON const &Entry : Buttons)
@@ -117,6 +123,8 @@ void CLASS_SELECT_PLATFORM::SLOT_UpdaterChanged(int Position)
 void CLASS_SELECT_PLATFORM::CreateType(QString const &Text)
 {
     auto *Button = new QPushButton(Text, this);
+    // Checkable, the chosen one checked: a screen reader says the choice.
+    Button->setCheckable(true);
     Buttons.append({ButtonCount, Text, Button});
     TypeRow->addWidget(Button, 5);
     connect(Button, &QPushButton::clicked, this, &CLASS_SELECT_PLATFORM::SLOT_TypeChanged, Qt::QueuedConnection);
@@ -162,11 +170,13 @@ bool CLASS_SELECT_PLATFORM::eventFilter(QObject *Watched, QEvent *Event)
 void CLASS_SELECT_PLATFORM::UnselectButton(QPushButton *Button)
 {
     Button->setStyleSheet(UnselectedStyle);
+    Button->setChecked(false);
 }
 
 void CLASS_SELECT_PLATFORM::HighlightSelectedButton(QPushButton *Button)
 {
     Button->setStyleSheet(HighlightedStyle);
+    Button->setChecked(true);
     Button->setFlat(false);
 }
 

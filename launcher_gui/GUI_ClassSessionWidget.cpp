@@ -27,6 +27,7 @@ CLASS_SESSION_WIDGET::CLASS_SESSION_WIDGET(QWidget *Parent, int Number)
     setAttribute(Qt::WA_Hover);
     // Reached by Tab; Space or Enter selects it as a click does.
     setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(Name);
     // A long name of wide letters does not widen the list.
     NameLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     NameLabel->installEventFilter(this);
@@ -58,6 +59,8 @@ void CLASS_SESSION_WIDGET::ShowName()
     QString const Shown = NameLabel->fontMetrics().elidedText(Name, Qt::ElideRight, NameLabel->width());
     NameLabel->setText(Shown);
     NameLabel->setToolTip(Shown == Name ? QString() : Name);
+    // A screen reader names the tile by its session.
+    setAccessibleName(Name);
 }
 
 bool CLASS_SESSION_WIDGET::eventFilter(QObject *Watched, QEvent *Event)

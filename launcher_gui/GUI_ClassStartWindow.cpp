@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QKeySequence>
 #include <QPushButton>
+#include <QShortcut>
 
 CLASS_START_WINDOW::CLASS_START_WINDOW(QWidget *Parent)
     : QWidget(Parent), Save(new QPushButton("Save", this)), Discard(new QPushButton("Discard", this)),
@@ -25,26 +26,48 @@ CLASS_START_WINDOW::CLASS_START_WINDOW(QWidget *Parent)
     // something to save).
     Save->setShortcut(QKeySequence::Save);
     Save->setToolTip(QString("Save (%1)").arg(QKeySequence(QKeySequence::Save).toString(QKeySequence::NativeText)));
+    // F5 starts or stops the session wherever the focus is in the window.
+    auto *Run = new QShortcut(QKeySequence(Qt::Key_F5), this, nullptr, nullptr, Qt::WindowShortcut);
+    connect(Run, &QShortcut::activated, this, [this]() {
+        if (Start->isEnabled() && Start->isVisible())
+            Start->click();
+    });
+    Start->setToolTip("Start or stop the session (F5)");
+}
+
+void CLASS_START_WINDOW::SetEnabled(QPushButton *Button, bool Enable)
+{
+    if (!Enable && Button->hasFocus())
+        setFocus(Qt::OtherFocusReason);
+    Button->setEnabled(Enable);
+    if (!hasFocus())
+        return;
+    for (QPushButton *Next : {Start, Save, Discard, Link})
+        if (Next->isEnabled())
+        {
+            Next->setFocus(Qt::OtherFocusReason);
+            return;
+        }
 }
 
 void CLASS_START_WINDOW::EnableSaveButton(bool Enable)
 {
-    Save->setEnabled(Enable);
+    SetEnabled(Save, Enable);
 }
 
 void CLASS_START_WINDOW::EnableDiscardButton(bool Enable)
 {
-    Discard->setEnabled(Enable);
+    SetEnabled(Discard, Enable);
 }
 
 void CLASS_START_WINDOW::EnableStartButton(bool Enable)
 {
-    Start->setEnabled(Enable);
+    SetEnabled(Start, Enable);
 }
 
 void CLASS_START_WINDOW::EnableLinkButton(bool Enable)
 {
-    Link->setEnabled(Enable);
+    SetEnabled(Link, Enable);
 }
 
 void CLASS_START_WINDOW::ChangeStartButtonName(QString const &Text)

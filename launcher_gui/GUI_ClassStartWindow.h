@@ -35,6 +35,10 @@ signals:
     void SIGNAL_OpenWebTavi();
 
 private:
+    // Enables or disables Button; the focus of one disabled is held by the
+    // row until one of its buttons can take it (Start first), not sent on
+    // to the next control of the window.
+    void SetEnabled(QPushButton *Button, bool Enable);
     QPushButton *Save = nullptr;
     QPushButton *Discard = nullptr;
     QPushButton *Start = nullptr;

@@ -246,6 +246,9 @@ int const KindOutput = 4;
 int const KindFrame = 5;
 
 QString const SettingsName = QStringLiteral("/settings.ini");
+// Left out of a session's copy and archive: the traces are of its runs,
+// not its settings (a copy starts its own), and the lock is its device's.
+QStringList const NotCarried = {QStringLiteral("QV_TRACES"), QStringLiteral("draxim.lock")};
 QString const FamilyFolder = QStringLiteral("MERIDANE_");
 
 QString DottedVersion(QString Name)
@@ -277,6 +280,13 @@ DEVICE_T_STEPS JobSteps(CLASS_FILE_WORK &Job, QString const &Phase)
 {
     return DEVICE_T_STEPS{[&Job, Phase](int Done, int Total) { Job.Progress(Done, Total, Phase); },
                           [&Job]() { return Job.Cancelled(); }};
+}
+
+// Why no private folder could be made in Folder: its disk's state, else that.
+QString NoFolderIn(QString const &Folder)
+{
+    QString const Short = DEVICE_Helprs_RoomShortage(Folder, 0, 1);
+    return !Short.isEmpty() ? Short : "no folder can be made in " + QDir::toNativeSeparators(Folder);
 }
 
 QString StoppingText(QString const &Name)
@@ -676,6 +686,8 @@ void CLASS_MAIN_BACKEND::CreateSession()
     SetOrderingNumber(Session);
     ShowOnlyForm(Session);
     Window->EnableOrDisableSaveButton(true);
+    // What is typed next is the new session's name.
+    Form->TakeFocus();
 }
 
 void CLASS_MAIN_BACKEND::DeleteSession()
@@ -770,30 +782,35 @@ void CLASS_MAIN_BACKEND::DuplicateSession()
     QString const Staging = StagingFolder("copy");
     QString const From = Source->Folder;
     QString Made;
-    // The traces are of the source's runs, not its settings: the copy
-    // starts its own (nor is the source's lock file copied).
     DEVICE_T_COPY Options;
-    Options.LeftOut = QStringList{"QV_TRACES", "draxim.lock"};
-    bool const Copied = !Staging.isEmpty() &&
-                        RunWork(
-                            QString("Copying the session \"%1\"").arg(SourceName),
-                            [=, &Made](CLASS_FILE_WORK &Job) {
-                                bool Done = DEVICE_CopyTree(From, Staging, Job, 0, -1, Options) && !Job.Cancelled();
-                                Made = Done ? DEVICE_RenameToNew(Staging, Folder, Job) : QString();
-                                Done = !Made.isEmpty() && DEVICE_SyncPaths({}, {DEVICE_Helprs_SessionsRoot()}, &Job);
-                                if (!Done)
-                                    DEVICE_Helprs_RemovePath(Made.isEmpty() ? Staging : Made);
-                                return Done;
-                            },
-                            WORK_UNDONE_BY_SIGNAL, true);
+    Options.LeftOut = NotCarried;
+    bool const Copied =
+        !Staging.isEmpty() &&
+        RunWork(
+            QString("Copying the session \"%1\"").arg(SourceName),
+            [=, &Made](CLASS_FILE_WORK &Job) {
+                DEVICE_T_TREE_SIZE const Size = DEVICE_Helprs_TreeSize(From, Options.LeftOut);
+                QString const Short = DEVICE_Helprs_RoomShortage(DEVICE_Helprs_SessionsRoot(), Size.Bytes, Size.Files);
+                if (!Short.isEmpty())
+                    Job.Fail(Short);
+                bool Done =
+                    Short.isEmpty() && DEVICE_CopyTree(From, Staging, Job, 0, Size.Files, Options) && !Job.Cancelled();
+                Made = Done ? DEVICE_RenameToNew(Staging, Folder, Job) : QString();
+                Done = !Made.isEmpty() && DEVICE_SyncPaths({}, {DEVICE_Helprs_SessionsRoot()}, &Job);
+                if (!Done)
+                    DEVICE_Helprs_RemovePath(Made.isEmpty() ? Staging : Made);
+                return Done;
+            },
+            WORK_UNDONE_BY_SIGNAL, true);
     if (!Copied)
     {
         QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Failed to copy session : " + From + " : " + Work->Failure());
-        if (!Work->Cancelled())
-            LAUNCHER_Warning(QString("The session \"%1\" could not be duplicated: %2. Nothing of a copy is left.")
-                                 .arg(SourceName, Staging.isEmpty() ? QString("no folder can be made in ") +
-                                                                          DEVICE_Helprs_SessionsRoot()
-                                                                    : Work->Failure()));
+        if (Work->Cancelled())
+            ShowStatus(QString("Copy of the session \"%1\" cancelled: nothing of it was kept.").arg(SourceName));
+        else
+            LAUNCHER_Warning(
+                QString("The session \"%1\" could not be duplicated: %2. Nothing of a copy is left.")
+                    .arg(SourceName, Staging.isEmpty() ? NoFolderIn(DEVICE_Helprs_SessionsRoot()) : Work->Failure()));
         return;
     }
     // The source is still there: Delete waits for the copy's end.
@@ -870,6 +887,14 @@ void CLASS_MAIN_BACKEND::MoveSessions()
         bool const Moved = RunWork(
             QString("Moving the session \"%1\" to version %2").arg(Session->Name, DottedVersion(Newest)),
             [=](CLASS_FILE_WORK &Job) {
+                // A disk without room for the new application says so, the
+                // old one left in place.
+                DEVICE_T_TREE_SIZE const Size = DEVICE_Helprs_TreeSize(Resources);
+                if (QString const Short = DEVICE_Helprs_RoomShortage(Folder, Size.Bytes, Size.Files); !Short.isEmpty())
+                {
+                    Job.Fail(Short);
+                    return false;
+                }
                 // The old web application out of the way at once, removed
                 // last (what a quit leaves of it goes at the next start).
                 QString const Apps = Folder + "/QV_APPS";
@@ -882,7 +907,7 @@ void CLASS_MAIN_BACKEND::MoveSessions()
                 }
                 // Its settings name the new version once its application is
                 // whole on the disk: until then the next start moves it again.
-                return DEVICE_CopyTree(Resources, Apps, Job) && !Job.Cancelled() &&
+                return DEVICE_CopyTree(Resources, Apps, Job, 0, Size.Files) && !Job.Cancelled() &&
                        WriteSettings(Folder + SettingsName, {{"VERSION", Newest}}) &&
                        DEVICE_SyncPaths({Folder + SettingsName}, {Folder}, &Job);
             },
@@ -1070,8 +1095,7 @@ bool CLASS_MAIN_BACKEND::SaveSession(int Index)
     QString const Staging = New ? StagingFolder("copy") : QString();
     if (New && Staging.isEmpty())
     {
-        LAUNCHER_Warning(
-            QString("The session could not be saved: no folder can be made in %1.").arg(DEVICE_Helprs_SessionsRoot()));
+        LAUNCHER_Warning(QString("The session could not be saved: %1.").arg(NoFolderIn(DEVICE_Helprs_SessionsRoot())));
         return false;
     }
     QString const Into = New ? Staging : Folder;
@@ -1080,8 +1104,15 @@ bool CLASS_MAIN_BACKEND::SaveSession(int Index)
     QString const Name = Form->GetSessionName();
     QString const Description = Form->GetDescription();
     int const Port = Form->GetPortValue();
-    // Its form waits for the save's end; another request is refused meanwhile.
+    // Its form waits for the save's end; another request is refused meanwhile,
+    // and Save and Discard are not offered.
     Form->EnableForm(false);
+    bool const Shown = Index == CurrentSessionIndex();
+    if (Shown)
+    {
+        Window->EnableOrDisableSaveButton(false);
+        Window->EnableOrDisableDiscardButton(false);
+    }
     bool SettingsWritten = true;
     QString Made;
     // An existing folder is written into as it is: never made again.
@@ -1092,7 +1123,13 @@ bool CLASS_MAIN_BACKEND::SaveSession(int Index)
         [=, &SettingsWritten, &Made](CLASS_FILE_WORK &Job) {
             if (!New && !DEVICE_Helprs_RemovePath(Folder + "/QV_APPS/"))
                 QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Couldn't remove Webapp directory");
-            bool Done = DEVICE_CopyTree(Resources, Into, Job, 0, -1, Options);
+            // A disk without room for the resources copied says so first.
+            DEVICE_T_TREE_SIZE const Size = DEVICE_Helprs_TreeSize(Resources);
+            QString const Short =
+                DEVICE_Helprs_RoomShortage(New ? DEVICE_Helprs_SessionsRoot() : Folder, Size.Bytes, Size.Files);
+            if (!Short.isEmpty())
+                Job.Fail(Short);
+            bool Done = Short.isEmpty() && DEVICE_CopyTree(Resources, Into, Job, 0, Size.Files, Options);
             if (Done && ::mkdir(QFile::encodeName(Into + "/tmp").constData(), 0777) != 0 && errno != EEXIST)
                 Job.Fail(Into + "/tmp: " + QString::fromLocal8Bit(std::strerror(errno)));
             Done = Done && QFileInfo(Into + "/tmp").isDir();
@@ -1111,6 +1148,11 @@ bool CLASS_MAIN_BACKEND::SaveSession(int Index)
         },
         New ? WORK_UNDONE_BY_SIGNAL : WORK_FINISHED);
     Form->EnableForm(Session->Stopped);
+    if (!Done && Shown && Index == CurrentSessionIndex())
+    {
+        Window->EnableOrDisableSaveButton(true);
+        Window->EnableOrDisableDiscardButton(!Session->Folder.isEmpty());
+    }
     if (!Done)
     {
         if (Work->Cancelled())
@@ -2200,32 +2242,62 @@ void CLASS_MAIN_BACKEND::ExportRequest()
     // there goes at the next start), then put in place whole: a cancel or a
     // failure leaves the folder chosen as it was, an older archive included.
     QString const Staging = StagingFolder("export");
-    bool const Done = !Staging.isEmpty() &&
-                      RunWork(
-                          QString("Exporting the session \"%1\"").arg(Session->Name),
-                          [=](CLASS_FILE_WORK &Job) {
-                              QString const Packed = Staging + "/archive.zip";
-                              DEVICE_T_STEPS const Steps = JobSteps(Job, "pack");
-                              bool const Made = DEVICE_Helprs_CompressArchive(DEVICE_Helprs_SessionsRoot(), Name,
-                                                                              Packed, CommentFile, &Steps) &&
-                                                !Job.Cancelled() && DEVICE_MoveFileInto(Packed, Archive, Job) &&
-                                                DEVICE_SyncPaths({Archive}, {Target}, &Job);
-                              DEVICE_Helprs_RemovePath(Staging);
-                              return Made;
-                          },
-                          WORK_FINISHED, true);
+    QString const Folder = Session->Folder;
+    bool const Done =
+        !Staging.isEmpty() &&
+        RunWork(
+            QString("Exporting the session \"%1\"").arg(Session->Name),
+            [=](CLASS_FILE_WORK &Job) {
+                // Links stay in the session, as in a copy.
+                if (QString const Out = DEVICE_LinkLeadingOut(Folder, "the session", NotCarried); !Out.isEmpty())
+                {
+                    Job.Fail(Out);
+                    DEVICE_Helprs_RemovePath(Staging);
+                    return false;
+                }
+                QString const Packed = Staging + "/archive.zip";
+                DEVICE_T_STEPS const Steps = JobSteps(Job, "pack");
+                QString Why;
+                bool Made = DEVICE_Helprs_CompressArchive(DEVICE_Helprs_SessionsRoot(), Name, Packed, CommentFile,
+                                                          &Steps, NotCarried, &Why);
+                if (!Made && !Job.Cancelled())
+                    Job.Fail(Why);
+                // Copied to another disk: one without room for it is said as that.
+                struct stat From;
+                struct stat To;
+                QString const Short = Made && ::stat(QFile::encodeName(Staging).constData(), &From) == 0 &&
+                                              ::stat(QFile::encodeName(Target).constData(), &To) == 0 &&
+                                              From.st_dev != To.st_dev
+                                          ? DEVICE_Helprs_RoomShortage(Target, QFileInfo(Packed).size(), 1)
+                                          : QString();
+                if (!Short.isEmpty())
+                    Job.Fail(Short);
+                // Where a part of it lies should the launcher be killed meanwhile.
+                QFile Into(Staging + "/" + DEVICE_EXPORT_TARGET);
+                if (Made && Short.isEmpty() && Into.open(QIODevice::WriteOnly))
+                    Into.write(Archive.toUtf8());
+                Into.close();
+                Made = Made && Short.isEmpty() && !Job.Cancelled() && DEVICE_MoveFileInto(Packed, Archive, Job) &&
+                       DEVICE_SyncPaths({Archive}, {Target}, &Job);
+                DEVICE_Helprs_RemovePath(Staging);
+                return Made;
+            },
+            WORK_FINISHED, true);
     if (!Done)
     {
         if (Work->Cancelled())
         {
             QvTracesLevelInfo(TRACE_LOCATION(BACKEND_FILE) + "Export cancelled : " + Archive);
+            ShowStatus(QString("Export of the session \"%1\" cancelled: no archive was written in %2.")
+                           .arg(Session->Name, QDir::toNativeSeparators(Target)));
             return;
         }
         QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Couldn't compress session : " + Work->Failure());
-        LAUNCHER_Warning(Work->Failure().isEmpty()
-                             ? QString("Couldn't compress session")
-                             : QString("Couldn't compress session: %1. Nothing was written in %2.")
-                                   .arg(Work->Failure(), QDir::toNativeSeparators(Target)));
+        QString const Why = Staging.isEmpty()           ? NoFolderIn(DEVICE_Helprs_SessionsRoot())
+                            : Work->Failure().isEmpty() ? QString("the archive could not be made")
+                                                        : Work->Failure();
+        LAUNCHER_Warning(QString("The session \"%1\" could not be exported: %2. Nothing was written in %3.")
+                             .arg(Session->Form->GetSessionName(), Why, QDir::toNativeSeparators(Target)));
         return;
     }
     LAUNCHER_Information(
@@ -2258,7 +2330,10 @@ void CLASS_MAIN_BACKEND::ImportRequest()
         },
         WORK_UNDONE_BY_SIGNAL, true);
     if (Work->Cancelled())
+    {
+        ShowStatus(QString("Import of %1 cancelled: nothing of it was kept.").arg(QFileInfo(Archive).fileName()));
         return;
+    }
     if (!Checked)
     {
         Refuse(Why);
@@ -2275,8 +2350,16 @@ void CLASS_MAIN_BACKEND::ImportRequest()
     bool const Extracted = RunWork(
         QString("Importing %1").arg(QFileInfo(Archive).fileName()),
         [&](CLASS_FILE_WORK &Job) {
-            // Made durable before it is given its name; a quit undoes it.
-            auto const Sync = [&Job](QString const &Folder) {
+            // Made durable before it is given its name; a quit undoes it. A
+            // link of the archive leads where its text says once unpacked:
+            // one leading out of the session is not made.
+            auto const Sync = [&Job, &Why](QString const &Folder) {
+                if (QString const Out = DEVICE_LinkLeadingOut(Folder, "the session"); !Out.isEmpty())
+                {
+                    QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Refused link : " + Out);
+                    Why = "it holds " + QString(Out).replace(": a link to ", ", a link to ");
+                    return false;
+                }
                 QStringList Files;
                 QStringList Folders = {Folder};
                 QDirIterator It(Folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
@@ -2302,7 +2385,10 @@ void CLASS_MAIN_BACKEND::ImportRequest()
         if (Placed)
             DEVICE_Helprs_RemovePath(Root + Top);
         if (Work->Cancelled())
+        {
+            ShowStatus(QString("Import of %1 cancelled: nothing of it was kept.").arg(QFileInfo(Archive).fileName()));
             return;
+        }
         Refuse(Why.isEmpty() ? Work->Failure() : Why);
         return;
     }
@@ -2327,19 +2413,23 @@ void CLASS_MAIN_BACKEND::ImportRequest()
                              .arg(Found, Dotted.join(", ")));
         return;
     }
-    // Loaded when the file is named after its folder or its session.
-    QString const FileName = QFileInfo(Archive).fileName();
-    QString const Name = FileName.left(FileName.indexOf('.'));
-    if (Name != Top && Name != ArchiveName(Imported.value("NAME").toString(), Top))
-        return;
+    // Loaded under the folder and the name it holds, whatever the file is
+    // named: what is unpacked is shown, or removed and said.
     int const Before = SessionList.size();
     ParseSession(Top);
-    if (SessionList.size() == Before + 1)
+    if (SessionList.size() != Before + 1)
     {
-        ShowOnlyForm(SessionList.last());
-        Window->EnableOrDisableStartButton(true);
-        Window->EnableOrDisableSaveButton(false);
-        Window->EnableOrDisableDiscardButton(false);
-        SetCurrentLink();
+        DEVICE_Helprs_RemovePath(Root + Top);
+        Refuse(QString("its folder %1 could not be read as a session (its settings.ini is not an INI file)").arg(Top));
+        return;
     }
+    ShowOnlyForm(SessionList.last());
+    Window->SelectSession(SessionList.size() - 1);
+    Window->EnableOrDisableStartButton(true);
+    Window->EnableOrDisableSaveButton(false);
+    Window->EnableOrDisableDiscardButton(false);
+    SetCurrentLink();
+    QString const Label = SessionList.last()->Form->GetSessionName();
+    ShowStatus(QString("The session \"%1\" was imported from %2 (its folder: %3).")
+                   .arg(Label, QFileInfo(Archive).fileName(), Top));
 }

@@ -262,7 +262,8 @@ QString Resolved(QString const &Path)
 // What the link Link (in the tree Root) is made to in the copy: the way from
 // its folder to where it leads, relative; empty when it leads out of Root,
 // by its text or through another link (Why says where).
-QString LinkInCopy(QString const &Link, QString const &Root, QString &Why)
+QString LinkInCopy(QString const &Link, QString const &Root, QString &Why,
+                   QString const &Outside = QStringLiteral("the folder copied"))
 {
     QByteArray Text(4096, '\0');
     ssize_t const Length = ::readlink(QFile::encodeName(Link).constData(), Text.data(), size_t(Text.size()));
@@ -277,7 +278,7 @@ QString LinkInCopy(QString const &Link, QString const &Root, QString &Why)
     QString const Where = Resolved(QDir::isAbsolutePath(Target) ? Target : Folder + "/" + Target);
     if (Folder.isEmpty() || RealRoot.isEmpty() || !Inside(Where, RealRoot))
     {
-        Why = Link + ": a link to " + Target + ", outside the folder copied";
+        Why = Link + ": a link to " + Target + ", outside " + Outside;
         return QString();
     }
     // From the link's own folder to the place in the tree, as the system
@@ -285,6 +286,33 @@ QString LinkInCopy(QString const &Link, QString const &Root, QString &Why)
     // ("../source/x" would lead back into the source).
     return QDir(Folder).relativeFilePath(Where);
 }
+}
+
+QString DEVICE_LinkLeadingOut(QString const &Tree, QString const &Outside, QStringList const &LeftOut)
+{
+    QString const Parent = QFileInfo(Tree).path() + "/";
+    QStringList Pending = {Tree};
+    while (!Pending.isEmpty())
+    {
+        QString const Folder = Pending.takeFirst();
+        for (QFileInfo const &Entry : QDir(Folder).entryInfoList(
+                 QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name))
+        {
+            if (Folder == Tree && LeftOut.contains(Entry.fileName()))
+                continue;
+            QString Why;
+            if (Entry.isSymLink())
+            {
+                if (LinkInCopy(Entry.filePath(), Tree, Why, Outside).isEmpty())
+                    return Why.startsWith(Parent) ? Why.mid(Parent.size()) : Why;
+            }
+            else if (Entry.isDir())
+            {
+                Pending << Entry.filePath();
+            }
+        }
+    }
+    return QString();
 }
 
 bool DEVICE_CopyTree(QString const &Source, QString const &Target, CLASS_FILE_WORK &Work, int Done0, int Total,

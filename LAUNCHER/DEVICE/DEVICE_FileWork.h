@@ -83,6 +83,11 @@ struct DEVICE_T_COPY
 bool DEVICE_CopyTree(QString const &Source, QString const &Target, CLASS_FILE_WORK &Work, int Done0 = 0, int Total = -1,
                      DEVICE_T_COPY const &Options = DEVICE_T_COPY());
 
+// The first link under Tree (names in LeftOut directly under it aside) that
+// leads out of it, by its text or through another link, as "<name from
+// Tree's parent>: a link to <target>, outside <Outside>"; empty when none.
+QString DEVICE_LinkLeadingOut(QString const &Tree, QString const &Outside, QStringList const &LeftOut = QStringList());
+
 // Renames the folder From to To, or when To is taken (another launcher made
 // it meanwhile) to To_1, To_2...: never over anything. The name given, or
 // empty with the system's reason told to Work.

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -20,6 +21,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <sys/prctl.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #define HELPERS_FILE "LAUNCHER/DEVICE/DEVICE_Helpers"
@@ -175,6 +177,14 @@ qint64 ListedBytes(QByteArray const &Totals)
     return At > 0 ? Words.at(At - 1).toLongLong() : 0;
 }
 
+// The bytes an ordinary user may still write on Folder's file system.
+qint64 FreeBytes(QString const &Folder)
+{
+    struct statvfs Disk;
+    return ::statvfs(QFile::encodeName(Folder).constData(), &Disk) == 0 ? qint64(Disk.f_bavail) * qint64(Disk.f_frsize)
+                                                                        : 0;
+}
+
 // unzip reads its archive argument as a pattern ("[", "*", "?"): a path with
 // such a character is reached through a link of a plain name in a private
 // folder, so that every listing and the unpacking read the same file.
@@ -216,9 +226,19 @@ bool DEVICE_Helprs_MakeOwnerWritable(QString const &Path)
     return Done;
 }
 
-DEVICE_T_TREE_SIZE DEVICE_Helprs_TreeSize(QString const &Path)
+DEVICE_T_TREE_SIZE DEVICE_Helprs_TreeSize(QString const &Path, QStringList const &LeftOut)
 {
     DEVICE_T_TREE_SIZE Size;
+    for (QString const &Name : LeftOut)
+    {
+        QFileInfo const Entry(Path + "/" + Name);
+        if (Entry.isSymLink() || !Entry.exists())
+            continue;
+        DEVICE_T_TREE_SIZE const Part =
+            Entry.isDir() ? DEVICE_Helprs_TreeSize(Entry.filePath()) : DEVICE_T_TREE_SIZE{1, Entry.size()};
+        Size.Files -= Part.Files;
+        Size.Bytes -= Part.Bytes;
+    }
     QDirIterator It(Path, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (It.hasNext())
@@ -230,6 +250,33 @@ DEVICE_T_TREE_SIZE DEVICE_Helprs_TreeSize(QString const &Path)
         Size.Bytes += It.fileInfo().size();
     }
     return Size;
+}
+
+QString DEVICE_Helprs_RoomShortage(QString const &Folder, qint64 Bytes, qint64 Entries)
+{
+    QString const Shown = QDir::toNativeSeparators(Folder);
+    struct statvfs Disk;
+    if (::statvfs(QFile::encodeName(Folder).constData(), &Disk) != 0)
+        return QString();
+    if ((Disk.f_flag & ST_RDONLY) != 0)
+        return QString("the disk of %1 is read-only").arg(Shown);
+    if (::access(QFile::encodeName(Folder).constData(), W_OK) != 0)
+        return QString("the folder %1 is read-only").arg(Shown);
+    QLocale const Numbers(QLocale::English);
+    qint64 const Free = qint64(Disk.f_bavail) * qint64(Disk.f_frsize);
+    qint64 const Block = qMax<qint64>(qint64(Disk.f_bsize), 512);
+    // Each file and folder takes a block at least.
+    qint64 const Needed = Bytes < 0 ? Block : Bytes + qMax<qint64>(Entries, 1) * Block;
+    if (Needed > Free)
+        return Bytes < 0 ? QString("the disk of %1 is full (%2 free)").arg(Shown, Numbers.formattedDataSize(Free, 1))
+                         : QString("the disk of %1 is full: about %2 needed, %3 free")
+                               .arg(Shown, Numbers.formattedDataSize(Needed, 1), Numbers.formattedDataSize(Free, 1));
+    // A file system without a count of inodes gives 0 of them.
+    if (Disk.f_files > 0 && qint64(Disk.f_favail) < qMax<qint64>(Entries, 1))
+        return Entries > 1 ? QString("the disk of %1 has no room for more files: %2 files and folders needed, %3 free")
+                                 .arg(Shown, Numbers.toString(Entries), Numbers.toString(qint64(Disk.f_favail)))
+                           : QString("the disk of %1 has no room for more files").arg(Shown);
+    return QString();
 }
 
 QString DEVICE_Helprs_SessionsRoot()
@@ -262,14 +309,22 @@ bool DEVICE_Helprs_IsSessionName(QString const &Name)
 }
 
 bool DEVICE_Helprs_CompressArchive(QString const &WorkingFolder, QString const &FolderName, QString const &ArchivePath,
-                                   QString const &CommentFile, DEVICE_T_STEPS const *Steps)
+                                   QString const &CommentFile, DEVICE_T_STEPS const *Steps, QStringList const &LeftOut,
+                                   QString *Why)
 {
-    // Already compressed content is stored, the rest deflated at the fast
-    // level; zip says each entry it adds ("  adding: S1/a.txt (deflated 50%)").
-    QStringList Arguments = {"-r", "-1", "-n", StoredSuffixes(), ArchivePath, FolderName};
+    // Links are stored as links, already compressed content is stored, the
+    // rest deflated at the fast level; zip says each entry it adds
+    // ("  adding: S1/a.txt (deflated 50%)").
+    QStringList Arguments = {"-r", "-y", "-1", "-n", StoredSuffixes()};
     if (!CommentFile.isEmpty())
         Arguments << "-z";
-    DEVICE_T_TREE_SIZE const Size = DEVICE_Helprs_TreeSize(QDir(WorkingFolder).filePath(FolderName));
+    Arguments << ArchivePath << FolderName;
+    QString const Folder = QDir(WorkingFolder).filePath(FolderName);
+    DEVICE_T_TREE_SIZE const Size = DEVICE_Helprs_TreeSize(Folder, LeftOut);
+    if (!LeftOut.isEmpty())
+        Arguments << "-x";
+    for (QString const &Name : LeftOut)
+        Arguments << FolderName + "/" + Name << FolderName + "/" + Name + "/*";
     unsigned int const TimeoutMs = DEVICE_Helprs_StepTimeoutMs(Size.Bytes, ToolTimeoutMs);
     QByteArray Said;
     bool const Done = RunCounted(
@@ -282,6 +337,30 @@ bool DEVICE_Helprs_CompressArchive(QString const &WorkingFolder, QString const &
         &Said);
     if (!Done && !Said.trimmed().isEmpty())
         QvTracesLevelError(TRACE_LOCATION(HELPERS_FILE) + "zip said : " + QString::fromLocal8Bit(Said).simplified());
+    if (!Done && Why != nullptr)
+    {
+        // zip removes what it wrote: the room it found is free again.
+        QString const Archive = QFileInfo(ArchivePath).absolutePath();
+        if (Said.contains("No space left") || Said.contains("Disk quota"))
+        {
+            *Why = DEVICE_Helprs_RoomShortage(Archive, -1, 0);
+            if (Why->isEmpty())
+                *Why = QString("the disk of %1 is full: the archive needs more than the %2 free there")
+                           .arg(QDir::toNativeSeparators(Archive),
+                                QLocale(QLocale::English).formattedDataSize(FreeBytes(Archive), 1));
+        }
+        else if (Said.contains("Read-only file system") || Said.contains("Permission denied") ||
+                 Said.contains("Could not create output file"))
+        {
+            *Why = DEVICE_Helprs_RoomShortage(Archive, 0, 0);
+            if (Why->isEmpty())
+                *Why = QString("the archive cannot be written in %1").arg(QDir::toNativeSeparators(Archive));
+        }
+        else
+        {
+            *Why = "the archive could not be made";
+        }
+    }
     return Done;
 }
 
@@ -320,13 +399,27 @@ bool DEVICE_Helprs_CheckSessionListing(QByteArray const &Names, QByteArray const
     }
     if (Count == 0 || !DEVICE_Helprs_IsSessionName(Top) || Top.startsWith('.'))
         return false;
-    // Long listing: one line per entry, its mode first ("lrwxrwxrwx" for a link).
+    // Long listing: one line per entry, its mode first ("lrwxrwxrwx" for a
+    // link), its name after the time. A link is unpacked as a link (where
+    // it leads is checked then); nothing may be unpacked through one.
+    static QRegularExpression const LinkLine(
+        QStringLiteral("^l[-r][-rwxsStT]{8}\\s+\\S+\\s+\\S+\\s+\\d+\\s+\\S+\\s+\\S+\\s+\\S+\\s+\\S+\\s(.+)$"));
+    QStringList Links;
     for (QByteArray const &Line : Long.split('\n'))
     {
         QByteArray const Mode = Line.left(10);
-        if (Mode.size() == 10 && Mode.at(0) == 'l' && (Mode.at(1) == 'r' || Mode.at(1) == '-'))
+        if (Mode.size() < 10 || Mode.at(0) != 'l' || (Mode.at(1) != 'r' && Mode.at(1) != '-'))
+            continue;
+        QRegularExpressionMatch const Match = LinkLine.match(QString::fromUtf8(Line));
+        if (!Match.hasMatch())
             return false;
+        Links << Match.captured(1) + "/";
     }
+    if (!Links.isEmpty())
+        for (QByteArray const &Line : Names.split('\n'))
+            for (QString const &Link : Links)
+                if (QString::fromUtf8(Line).startsWith(Link))
+                    return false;
     TopFolder = Top;
     return true;
 }
@@ -354,8 +447,14 @@ bool DEVICE_Helprs_CheckSessionArchive(QString const &ArchivePath, QString &TopF
         !RunTool("unzip", {"-Z", Archive.Name}, ToolTimeoutMs, QString(), QString(), &Long))
         return Refused("it is not a zip archive, or it is cut short (its index at the end is missing)");
     if (!DEVICE_Helprs_CheckSessionListing(Names, Long, TopFolder))
-        return Refused("it is not a session archive (it must hold one session folder alone, with no link, no "
-                       "absolute name and no \"..\")");
+        return Refused("it is not a session archive (it must hold one session folder alone, with no absolute name, "
+                       "no \"..\" and nothing inside a link)");
+    if (!Names.split('\n').contains(TopFolder.toUtf8() + "/settings.ini"))
+    {
+        QString const Top = TopFolder;
+        TopFolder.clear();
+        return Refused(QString("it is not a session archive (its folder %1 holds no settings.ini)").arg(Top));
+    }
     return true;
 }
 
@@ -363,11 +462,6 @@ bool DEVICE_Helprs_ExtractSessionArchive(QString const &ArchivePath, QString con
                                          QString *Why, std::function<bool(QString const &)> const &BeforeName,
                                          DEVICE_T_STEPS const *Steps)
 {
-    QTemporaryDir Staging(Root + "/.import-XXXXXX");
-    if (!Staging.isValid())
-        return false;
-    // Removed below, whatever modes the archive gave its folders.
-    Staging.setAutoRemove(false);
     LITERAL_ARCHIVE const Archive(ArchivePath);
     QByteArray Totals;
     bool Done = !Archive.Name.isEmpty() && QFileInfo(ArchivePath).isFile();
@@ -379,8 +473,30 @@ bool DEVICE_Helprs_ExtractSessionArchive(QString const &ArchivePath, QString con
     if (Done)
         RunTool("unzip", {"-Z1", Archive.Name}, ToolTimeoutMs, QString(), QString(), &Names);
     int Files = 0;
+    int Entries = 0;
     for (QByteArray const &Name : Names.split('\n'))
+    {
         Files += !Name.isEmpty() && !Name.endsWith('/') ? 1 : 0;
+        Entries += !Name.isEmpty() ? 1 : 0;
+    }
+    // Refused before anything is unpacked when the disk cannot take it.
+    if (QString const Short = DEVICE_Helprs_RoomShortage(Root, ListedBytes(Totals), Entries + 1);
+        Done && !Short.isEmpty())
+    {
+        QvTracesLevelError(TRACE_LOCATION(HELPERS_FILE) + "No room to unpack " + ArchivePath + " : " + Short);
+        if (Why != nullptr)
+            *Why = Short;
+        return false;
+    }
+    QTemporaryDir Staging(Root + "/.import-XXXXXX");
+    if (!Staging.isValid())
+    {
+        if (Why != nullptr)
+            *Why = QString("no folder can be made in %1").arg(QDir::toNativeSeparators(Root));
+        return false;
+    }
+    // Removed below, whatever modes the archive gave its folders.
+    Staging.setAutoRemove(false);
     QByteArray Said;
     if (Done && !RunCounted(
                     "unzip", {"-o", Archive.Name, "-d", Staging.path()}, TimeoutMs, QString(), QString(), Steps, Files,
@@ -410,16 +526,32 @@ bool DEVICE_Helprs_ExtractSessionArchive(QString const &ArchivePath, QString con
                    .replace(Staging.path() + "/", QString())
                    .remove(QRegularExpression("^(inflating|extracting): "));
         QvTracesLevelError(TRACE_LOCATION(HELPERS_FILE) + "unzip failed on " + ArchivePath + " : " + Line);
+        // A disk that filled meanwhile ("write error (disk full?)") is said
+        // as that, what unzip wrote still there to tell the room.
+        QString Short;
+        if (Said.contains("disk full") || Said.contains("No space left") || Said.contains("Disk quota"))
+        {
+            Short = DEVICE_Helprs_RoomShortage(Root, -1, 0);
+            if (Short.isEmpty())
+                Short = QString("the disk of %1 is full (%2 free)")
+                            .arg(QDir::toNativeSeparators(Root),
+                                 QLocale(QLocale::English).formattedDataSize(FreeBytes(Root), 1));
+        }
+        else if (Said.contains("Read-only file system") || Said.contains("Permission denied") ||
+                 Said.contains("cannot create"))
+        {
+            Short = DEVICE_Helprs_RoomShortage(Root, 0, 0);
+        }
         if (Why != nullptr)
-            *Why = "it is damaged" + (Line.isEmpty() ? QString() : ": " + Line);
+            *Why = !Short.isEmpty() ? Short : "it is damaged" + (Line.isEmpty() ? QString() : ": " + Line);
     }
     // unzip gives folders their stored modes after writing into them: a
     // read-only folder would make a session nobody can delete.
     Done = DEVICE_Helprs_MakeOwnerWritable(Staging.path()) && Done;
     QString const Extracted = Staging.path() + "/" + TopFolder;
     QFileInfo const Info(Extracted);
-    Done = Done && Info.isDir() && !Info.isSymLink() && (!BeforeName || BeforeName(Extracted)) &&
-           QDir().rename(Extracted, Root + "/" + TopFolder);
+    Done = Done && Info.isDir() && !Info.isSymLink();
+    Done = Done && (!BeforeName || BeforeName(Extracted)) && QDir().rename(Extracted, Root + "/" + TopFolder);
     DEVICE_Helprs_RemovePath(Staging.path());
     return Done;
 }
@@ -427,6 +559,27 @@ bool DEVICE_Helprs_ExtractSessionArchive(QString const &ArchivePath, QString con
 bool DEVICE_Helprs_RemoveStaging(QString const &Root)
 {
     bool Done = true;
+    // An export killed while its archive was copied to another disk left
+    // its part file beside the archive it named.
+    for (QFileInfo const &Entry :
+         QDir(Root).entryInfoList({".export-*"}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks))
+    {
+        QFile Into(Entry.filePath() + "/" + DEVICE_EXPORT_TARGET);
+        if (!Into.open(QIODevice::ReadOnly))
+            continue;
+        QFileInfo const Archive(QString::fromUtf8(Into.read(4096)));
+        if (!Archive.isAbsolute() || Archive.fileName().isEmpty())
+            continue;
+        for (QFileInfo const &Part : QDir(Archive.path())
+                                         .entryInfoList({"." + Archive.fileName() + ".part-??????"},
+                                                        QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks))
+        {
+            bool const Removed = QFile::remove(Part.filePath());
+            QvTracesLevelInfo(TRACE_LOCATION(HELPERS_FILE) + (Removed ? "Removed " : "Cannot remove ") +
+                              "the part of a killed export : " + Part.filePath());
+            Done = Removed && Done;
+        }
+    }
     for (QFileInfo const &Entry :
          QDir(Root).entryInfoList({".import-*", ".copy-*", ".delete-*", ".export-*"},
                                   QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System))

@@ -30,7 +30,8 @@ struct DEVICE_T_TREE_SIZE
     int Files = 0;
     qint64 Bytes = 0;
 };
-DEVICE_T_TREE_SIZE DEVICE_Helprs_TreeSize(QString const &Path);
+// Names in LeftOut directly under Path are not counted.
+DEVICE_T_TREE_SIZE DEVICE_Helprs_TreeSize(QString const &Path, QStringList const &LeftOut = QStringList());
 
 // A session folder name usable directly under the sessions root.
 bool DEVICE_Helprs_IsSessionName(QString const &Name);
@@ -47,27 +48,39 @@ bool DEVICE_Helprs_MakeOwnerWritable(QString const &Path);
 // when the bytes need longer at the slowest sound disk rate (4 MiB/s).
 unsigned int DEVICE_Helprs_StepTimeoutMs(qint64 Bytes, unsigned int FloorMs);
 
-// Runs "zip -r -1 -n <stored suffixes> <archive> <folder name> [-z]" in
-// WorkingFolder (already compressed files such as .png and .zip stored, the
-// rest deflated at the fast level), the comment read from CommentFile when
-// one is named. True when it succeeded (the caller makes the archive
-// durable); the time-out follows the bytes of the folder. With Steps, each
-// file packed is told, and zip is ended when they ask.
+// Words for the user when the file system of Folder cannot take Bytes more
+// in Entries more files and folders: "the disk of F is full: 12.0 MB needed,
+// 3.1 MB free", no free inodes, or read-only; empty when it can. Bytes -1:
+// unknown (said when the disk has no room left now).
+QString DEVICE_Helprs_RoomShortage(QString const &Folder, qint64 Bytes, qint64 Entries);
+
+// Runs "zip -r -y -1 -n <stored suffixes> <archive> <folder name> [-x
+// <left out>] [-z]" in WorkingFolder (links stored as links, already
+// compressed files such as .png and .zip stored, the rest deflated at the
+// fast level), the comment read from CommentFile when one is named; LeftOut
+// are names directly under the folder left out. True when it succeeded (the
+// caller makes the archive durable); the time-out follows the bytes of the
+// folder. With Steps, each file packed is told, and zip is ended when they
+// ask. On a failure Why (when given) says it in words (a full disk as that).
 bool DEVICE_Helprs_CompressArchive(QString const &WorkingFolder, QString const &FolderName, QString const &ArchivePath,
-                                   QString const &CommentFile, DEVICE_T_STEPS const *Steps = nullptr);
+                                   QString const &CommentFile, DEVICE_T_STEPS const *Steps = nullptr,
+                                   QStringList const &LeftOut = QStringList(), QString *Why = nullptr);
 // The "zipnote" listing of an archive, white space simplified; empty on failure.
 QByteArray DEVICE_Helprs_GetArchiveComment(QString const &ArchivePath);
 
-// Checks that an archive holds one visible top folder and nothing else: no
-// absolute name, no "..", no link. Gives the top folder; false when refused,
-// with what is wrong with the file in Why (words for the user).
+// Checks that an archive holds one visible top folder with its settings.ini
+// and nothing else: no absolute name, no "..", nothing below a link (where
+// a link leads is checked once unpacked). Gives the top folder; false when
+// refused, with what is wrong with the file in Why (words for the user).
 bool DEVICE_Helprs_CheckSessionArchive(QString const &ArchivePath, QString &TopFolder, QString *Why = nullptr);
-// The same check over the listings: Names as "unzip -Z1" writes it, Long as
-// "unzip -Z" does.
+// The same check over the listings (settings.ini aside): Names as "unzip
+// -Z1" writes it, Long as "unzip -Z" does.
 bool DEVICE_Helprs_CheckSessionListing(QByteArray const &Names, QByteArray const &Long, QString &TopFolder);
 // Extracts the archive into a private folder of Root, makes the tree owner-
 // writable and moves its top folder into Root, once BeforeName (when given)
-// agreed on the extracted folder. The private folder is always removed (a
+// agreed on the extracted folder (where its links lead is checked there). A disk
+// without room for the listed bytes refuses it before anything is unpacked;
+// one that fills meanwhile is said as full in Why. The private folder is always removed (a
 // failure traced); the time-out follows the listed bytes. A damaged content
 // (a bad CRC) is said in Why with the entry unzip names. With Steps, each
 // file unpacked is told, and unzip is ended when they ask. zip and unzip go
@@ -76,9 +89,13 @@ bool DEVICE_Helprs_ExtractSessionArchive(QString const &ArchivePath, QString con
                                          QString *Why = nullptr,
                                          std::function<bool(QString const &)> const &BeforeName = {},
                                          DEVICE_T_STEPS const *Steps = nullptr);
+// The file of an export's private folder that names the archive it makes.
+#define DEVICE_EXPORT_TARGET "archive-path"
 // Removes the private folders (".import-*", ".copy-*", ".delete-*",
-// ".export-*") an interrupted import, copy, removal or export left in Root.
-// False when one stays (traced).
+// ".export-*") an interrupted import, copy, removal or export left in Root,
+// and the part file (".NAME.zip.part-XXXXXX") an export killed while its
+// archive was copied to another disk left beside it. False when one stays
+// (traced).
 bool DEVICE_Helprs_RemoveStaging(QString const &Root);
 
 #endif

@@ -45,6 +45,8 @@ public:
     virtual void SetOrderingNumber(QString const &Number) = 0;
     // Shown in the setup area (the current session's form alone).
     virtual void ShowForm(bool Shown) = 0;
+    // The focus in its first field, what it holds selected (typing replaces it).
+    virtual void TakeFocus() {}
     // Editable while the session's simulator is stopped.
     virtual void EnableForm(bool Enabled) = 0;
     // The form goes, once the events already queued for it are handled.

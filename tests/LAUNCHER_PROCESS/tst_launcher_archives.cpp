@@ -220,7 +220,9 @@ private slots:
         QCOMPARE(QDir(Out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList({"S1.zip"}));
         QCOMPARE(Env.SessionFolders(), QStringList({"S1"}));
         QVERIFY(!L.Window->CancelButton()->isVisible());
-        QVERIFY(L.Window->StatusLine()->text().isEmpty());
+        // The line says what the Cancel undid.
+        QCOMPARE(L.Window->StatusLine()->text(),
+                 "Export of the session \"S1\" cancelled: no archive was written in " + Out + ".");
 
         Env.ChosenFile = Env.Path("S2.zip");
         Phase = "unpack";
@@ -232,6 +234,7 @@ private slots:
         QCOMPARE(L.Count(), 1);
         QCOMPARE(Env.SessionFolders(), QStringList({"S1"}));
         QVERIFY(!L.Window->CancelButton()->isVisible());
+        QCOMPARE(L.Window->StatusLine()->text(), QString("Import of S2.zip cancelled: nothing of it was kept."));
 
         // Not cancelled: imported, its count said to the end.
         Cancelling = false;
@@ -286,6 +289,62 @@ private slots:
         QCOMPARE(L.Session(0)->Folder, Folder);
     }
 
+    // An export keeps to its session as a copy does: its links stored as
+    // links (and unpacked as links again), the device's traces and lock
+    // left out, a link leading out refused with its name and target.
+    void exportKeepsToItsSession()
+    {
+        Environment Env;
+        QString const Folder = MakeSession("S1", S1Settings);
+        WriteFile(Folder + "/media/a.png", "png");
+        WriteFile(Folder + "/QV_TRACES/run.log", "trace");
+        WriteFile(Folder + "/draxim.lock", "");
+        QVERIFY(QFile::link("a.png", Folder + "/media/same.png"));
+        QVERIFY(QFile::link("../settings.ini", Folder + "/media/settings.ini"));
+        QString const Out = Env.Path("out");
+        QDir().mkpath(Out);
+        Env.ChosenDirectory = Out;
+        {
+            Launcher L;
+            L.BackEnd->ExportRequest();
+            QCOMPARE(Env.BoxTexts(), QStringList({"The session \"S1\" was exported to " + Out + "/S1.zip"}));
+        }
+        QStringList const Names = Entries(Out + "/S1.zip");
+        QVERIFY2(!Names.join(' ').contains("QV_TRACES") && !Names.contains("S1/draxim.lock"),
+                 qPrintable(Names.join(' ')));
+        QString const Long = QString::fromUtf8(Run("unzip", {"-Z", Out + "/S1.zip"}));
+        for (char const *Link : {"S1/media/same.png", "S1/media/settings.ini"})
+            QVERIFY2(Long.contains(QRegularExpression("\\nl[^\\n]*" + QRegularExpression::escape(Link) + "\\n")),
+                     qPrintable(Long));
+
+        // Imported again: the links are links, to the same places.
+        QVERIFY(DEVICE_Helprs_RemovePath(Folder));
+        Env.Boxes.clear();
+        {
+            Launcher L;
+            Env.ChosenFile = Out + "/S1.zip";
+            L.BackEnd->ImportRequest();
+            QCOMPARE(Env.BoxTexts(), QStringList());
+            QCOMPARE(L.Count(), 1);
+        }
+        QCOMPARE(QFileInfo(Folder + "/media/same.png").symLinkTarget(), Folder + "/media/a.png");
+        QCOMPARE(QFile::symLinkTarget(Folder + "/media/settings.ini"), Folder + "/settings.ini");
+        QVERIFY(!QFileInfo::exists(Folder + "/QV_TRACES"));
+
+        // A link leading out: refused, named, and nothing written.
+        WriteFile(Env.Path("elsewhere/secret.txt"), "secret");
+        QVERIFY(QFile::link(Env.Path("elsewhere/secret.txt"), Folder + "/media/b11out"));
+        QVERIFY(QFile::remove(Out + "/S1.zip"));
+        Env.Boxes.clear();
+        Launcher L;
+        L.BackEnd->ExportRequest();
+        QCOMPARE(Env.BoxTexts(), QStringList({"The session \"S1\" could not be exported: S1/media/b11out: a link to " +
+                                              Env.Path("elsewhere/secret.txt") +
+                                              ", outside the session. Nothing was written in " + Out + "."}));
+        QCOMPARE(QDir(Out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(QDir(Env.Root()).entryList({".export-*"}, QDir::AllEntries | QDir::Hidden), QStringList());
+    }
+
     void exportOfANeverSavedSessionDoesNothing()
     {
         Environment Env;
@@ -307,42 +366,48 @@ private slots:
         QVERIFY(!DEVICE_Helprs_CompressArchive(Env.Path("data"), "Missing", Env.Path("none"), QString()));
     }
 
-    void importLoadsByFileName_data()
+    // Whatever the archive's file is named, the session inside is loaded
+    // under its own folder and name, chosen and said.
+    void importLoadsWhateverItsFileName_data()
     {
         QTest::addColumn<QString>("fileName");
-        QTest::addColumn<bool>("loaded");
-        QTest::newRow("S1.zip") << "S1.zip" << true;
-        QTest::newRow("S1.copy.zip") << "S1.copy.zip" << true;
-        QTest::newRow("Other.zip") << "Other.zip" << false;
+        QTest::addColumn<QString>("label");
+        QTest::newRow("S1.zip") << "S1.zip"
+                                << "S1";
+        QTest::newRow("S1.copy.zip") << "S1.copy.zip"
+                                     << "S1";
+        QTest::newRow("named after neither") << "Received from the venue.zip"
+                                             << "Show";
     }
 
-    void importLoadsByFileName()
+    void importLoadsWhateverItsFileName()
     {
         QFETCH(QString, fileName);
-        QFETCH(bool, loaded);
+        QFETCH(QString, label);
         Environment Env;
         // A root that does not exist yet is created.
-        WriteFile(Env.Path("src/S1/settings.ini"), S1Settings);
+        WriteFile(Env.Path("src/S1/settings.ini"), QByteArray(S1Settings).replace("NAME=S1", "NAME=" + label.toUtf8()));
         QVERIFY(DEVICE_Helprs_CompressArchive(Env.Path("src"), "S1", Env.Path("S1"), QString()));
         QFile::rename(Env.Path("S1.zip"), Env.Path(fileName));
+        MakeSession("Other", S1Settings);
         Launcher L;
         Env.ChosenFile = Env.Path(fileName);
         L.BackEnd->ImportRequest();
         QVERIFY(Env.Boxes.isEmpty());
-        QCOMPARE(Env.SessionFolders(), QStringList({"S1"}));
-        QCOMPARE(L.Count(), loaded ? 1 : 0);
-        if (loaded)
-        {
-            QCOMPARE(L.Session(0)->Folder, Env.Root() + "S1");
-            QCOMPARE(L.Tile(0)->GetSessionName(), QString("S1"));
-            // The imported session is not shown modified by its own filling.
-            QTest::qWait(2000);
-            QVERIFY(!L.Session(0)->Modified);
-            QVERIFY(L.StartEnabled());
-        }
-        // The next start loads what the import left in the root.
+        QCOMPARE(Env.SessionFolders(), QStringList({"Other", "S1"}));
+        QCOMPARE(L.Count(), 2);
+        QCOMPARE(L.Session(1)->Folder, Env.Root() + "S1");
+        QCOMPARE(L.Tile(1)->GetSessionName(), label);
+        QCOMPARE(L.Window->GetCurrentSessionIndex(), 1);
+        QCOMPARE(L.Window->StatusLine()->text(),
+                 QString("The session \"%1\" was imported from %2 (its folder: S1).").arg(label, fileName));
+        // The imported session is not shown modified by its own filling.
+        QTest::qWait(2000);
+        QVERIFY(!L.Session(1)->Modified);
+        QVERIFY(L.StartEnabled());
+        // The next start loads it the same.
         Launcher Next;
-        QCOMPARE(Next.Count(), 1);
+        QCOMPARE(Next.Count(), 2);
     }
 
     // An export cut short or damaged inside (4 KiB overwritten: a bad CRC)
@@ -409,11 +474,24 @@ private slots:
     {
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QString>("text");
-        QString const Refused = "it is not a session archive (it must hold one session folder alone, with no link, "
-                                "no absolute name and no \"..\"). Nothing was imported.";
+        QString const Refused = "it is not a session archive (it must hold one session folder alone, with no "
+                                "absolute name, no \"..\" and nothing inside a link). Nothing was imported.";
         QTest::newRow("absolute") << QStringList{"/tmp/S2/settings.ini"} << Refused;
         QTest::newRow("parent") << QStringList{"S2/", "S2/../../escape.txt"} << Refused;
-        QTest::newRow("link") << QStringList{"S2/", "S2/settings.ini", "S2/passwd->/etc/passwd"} << Refused;
+        QTest::newRow("link out") << QStringList{"S2/", "S2/settings.ini", "S2/passwd->/etc/passwd"}
+                                  << "it holds S2/passwd, a link to /etc/passwd, outside the session. Nothing was "
+                                     "imported.";
+        QTest::newRow("link up") << QStringList{"S2/", "S2/settings.ini", "S2/media/", "S2/media/up->../../Existing"}
+                                 << "it holds S2/media/up, a link to ../../Existing, outside the session. Nothing was "
+                                    "imported.";
+        QTest::newRow("link out through a link")
+            << QStringList{"S2/", "S2/settings.ini", "S2/here->.", "S2/media/", "S2/media/up->../here/.."}
+            << "it holds S2/media/up, a link to ../here/.., outside the session. Nothing was imported.";
+        QTest::newRow("written through a link")
+            << QStringList{"S2/", "S2/settings.ini", "S2/l->../Existing", "S2/l/settings.ini"} << Refused;
+        QTest::newRow("no settings")
+            << QStringList{"S2/", "S2/notes.txt"}
+            << "it is not a session archive (its folder S2 holds no settings.ini). Nothing was imported.";
         QTest::newRow("two folders") << QStringList{"S2/settings.ini", "S3/settings.ini"} << Refused;
         QTest::newRow("hidden folder") << QStringList{".S2/settings.ini"} << Refused;
         QTest::newRow("file at top") << QStringList{"settings.ini"} << Refused;
@@ -552,6 +630,26 @@ private slots:
         QCOMPARE(L.Count(), 1);
         QCOMPARE(QDir(Env.Root()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList({"Kept"}));
+    }
+
+    void killedExportsPartIsRemoved()
+    {
+        // An export killed while its archive was copied to the chosen
+        // folder's disk left a hidden part file there: the next start
+        // removes it (and nothing else of that folder).
+        Environment Env;
+        QString const Out = Env.Path("out");
+        WriteFile(Out + "/S1.zip", "older archive");
+        WriteFile(Out + "/.S1.zip.part-Ab12Cd", "part");
+        WriteFile(Out + "/.S2.zip.part-Ab12Cd", "another export's");
+        WriteFile(Out + "/.S1.zip.part-notmine", "not a part name");
+        WriteFile(Env.Root() + ".export-Xy34Zw/archive-path", (Out + "/S1.zip").toUtf8());
+        WriteFile(Env.Root() + ".export-Xy34Zw/archive.zip", "packed");
+        Launcher L;
+        QCOMPARE(QDir(Out).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 QStringList({".S1.zip.part-notmine", ".S2.zip.part-Ab12Cd", "S1.zip"}));
+        QCOMPARE(QDir(Env.Root()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        QVERIFY(WaitTrace("INFO", "Removed the part of a killed export : " + Out + "/.S1.zip.part-Ab12Cd"));
     }
 
     void exportStoresCompressedContent()

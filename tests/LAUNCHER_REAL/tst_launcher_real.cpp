@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
@@ -1682,6 +1683,148 @@ private slots:
     }
 };
 
+
+// Import, Export and Duplicate on a disk too small for them (a tmpfs of the
+// test's own namespace: full, out of inodes, or read-only): each is said as
+// that in one box, with room needed and free where known, never as a
+// damaged archive nor with the unpacker's words; nothing of it is left.
+class TestLauncherSmallDisk : public QObject
+{
+    Q_OBJECT
+private slots:
+    void smallDisk_data()
+    {
+        QTest::addColumn<QString>("work");
+        QTest::addColumn<QString>("disk");
+        for (char const *Work : {"import", "export", "duplicate", "save", "move"})
+            for (char const *Disk : {"full", "no inodes", "read-only"})
+                QTest::newRow(qPrintable(QString("%1, %2").arg(Work, Disk))) << QString(Work) << QString(Disk);
+    }
+
+    void smallDisk()
+    {
+        QFETCH(QString, work);
+        QFETCH(QString, disk);
+        if (qgetenv(DiskNamespace) != "1")
+        {
+            RunTestInNamespace("TestLauncherSmallDisk", QString("smallDisk:%1, %2").arg(work, disk));
+            return;
+        }
+        Environment Env;
+        QByteArray const Settings = "[General]\nVERSION=3_1_78\nDEVICE_TYPE=6\nDEVICE_CHASSIS_TYPE=1\nPORT=3000\n"
+                                    "NAME=Show\n";
+        // 2 MiB that do not deflate, in 40 files.
+        auto const Fill = [](QString const &Folder) {
+            QByteArray Noise(52 * 1024, Qt::Uninitialized);
+            for (int i = 0; i < 40; ++i)
+            {
+                QRandomGenerator(quint32(i)).fillRange(reinterpret_cast<quint32 *>(Noise.data()), Noise.size() / 4);
+                WriteFile(Folder + QString("/media/f%1.bin").arg(i), Noise);
+            }
+        };
+        // The small disk at Path: 1 MiB, 8 inodes, or read-only.
+        struct T_DISK
+        {
+            QString Path;
+            ~T_DISK()
+            {
+                if (!Path.isEmpty())
+                    QProcess::execute("umount", {"-l", Path});
+            }
+        } Small;
+        auto const Mount = [&](QString const &Path, QString const &Options) {
+            QDir().mkpath(Path);
+            Small.Path = Path;
+            return QProcess::execute("mount", {"-t", "tmpfs", "-o", "mode=0700," + Options, "tmpfs", Path}) == 0;
+        };
+        QString const Sized = disk == "full" ? "size=1m" : disk == "no inodes" ? "nr_inodes=8" : "size=8m";
+        QString const Root = DEVICE_Helprs_SessionsRoot();
+        QString const Out = Env.Path("out");
+        QString Expected;
+        QString Said = disk == "full"        ? "is full: about "
+                       : disk == "no inodes" ? "has no room for more files"
+                                             : "is read-only";
+        std::unique_ptr<Launcher> L;
+        if (work == "import")
+        {
+            Fill(Env.Path("src/Good"));
+            WriteFile(Env.Path("src/Good/settings.ini"), Settings);
+            QVERIFY(DEVICE_Helprs_CompressArchive(Env.Path("src"), "Good", Env.Path("Good"), QString()));
+            QVERIFY(Mount(Root, Sized + (disk == "read-only" ? ",ro" : "")));
+            L.reset(new Launcher);
+            Env.ChosenFile = Env.Path("Good.zip");
+            L->BackEnd->ImportRequest();
+            Expected = "The file " + Env.Path("Good.zip") + " cannot be imported: the disk of " + Root + " ";
+        }
+        else if (work == "export")
+        {
+            Fill(MakeSession("S1", Settings));
+            QVERIFY(Mount(Out, (disk == "full" ? QString("size=256k") : Sized) + (disk == "read-only" ? ",ro" : "")));
+            // Its inodes taken.
+            for (int i = 0; disk == "no inodes" && i < 100; ++i)
+                if (!QFile(Out + QString("/taken%1").arg(i)).open(QIODevice::WriteOnly))
+                    break;
+            L.reset(new Launcher);
+            Env.ChosenDirectory = Out;
+            L->BackEnd->ExportRequest();
+            Expected = "The session \"Show\" could not be exported: the disk of " + Out + " ";
+        }
+        else if (work == "move")
+        {
+            // A session of a version not offered, moved to the newest at the start.
+            QVERIFY(Mount(Root, disk == "full" ? QString("size=1m")
+                                               : QString("nr_inodes=%1").arg(disk == "no inodes" ? 16 : 1000)));
+            QString const Folder = MakeSession("S1", QByteArray(Settings).replace("3_1_78", "1_0_0"));
+            WriteFile(Folder + "/QV_APPS/old.js", "//");
+            if (disk == "read-only")
+                QCOMPARE(QProcess::execute("mount", {"-o", "remount,ro", Root}), 0);
+            L.reset(new Launcher);
+            Expected = "The session \"Show\" is of version v1.0.0, which this launcher does not offer, and could not "
+                       "be moved to version ";
+            Said = "the disk of " + Folder + " " + Said;
+        }
+        else if (work == "save")
+        {
+            QVERIFY(Mount(Root, (disk == "full" ? QString("size=64k") : Sized) + (disk == "read-only" ? ",ro" : "")));
+            L.reset(new Launcher);
+            L->New();
+            L->Save();
+            Expected = disk == "read-only" ? "The session could not be saved: the disk of " + Root + " "
+                                           : "The session \"Session 1\" could not be saved in " + Root;
+        }
+        else
+        {
+            QVERIFY(Mount(Root, disk == "full" ? QString("size=3m")
+                                               : QString("nr_inodes=%1").arg(disk == "no inodes" ? 48 : 1000)));
+            Fill(MakeSession("S1", Settings));
+            if (disk == "read-only")
+                QCOMPARE(QProcess::execute("mount", {"-o", "remount,ro", Root}), 0);
+            L.reset(new Launcher);
+            QCOMPARE(L->Count(), 1);
+            L->BackEnd->DuplicateSession();
+            Expected = "The session \"Show\" could not be duplicated: the disk of " + Root + " ";
+        }
+        QVERIFY(WaitFor([&] { return !Env.Boxes.isEmpty(); }));
+        QCOMPARE(Env.Boxes.size(), 1);
+        QString const Text = Env.Boxes.first().Text;
+        qInfo("said: %s", qPrintable(Text));
+        QVERIFY2(Text.startsWith(Expected), qPrintable(Text + "\nexpected to start with: " + Expected));
+        QVERIFY2(Text.contains(Said), qPrintable(Text));
+        if (disk == "full")
+            QVERIFY2(Text.contains(QRegularExpression("needed, [0-9.,]+ (bytes|KiB|MiB) free")), qPrintable(Text));
+        for (char const *Raw : {"Continue?", "(y/n", "damaged", "write error"})
+            QVERIFY2(!Text.contains(Raw), qPrintable(Text));
+        // Nothing of it is left.
+        QCOMPARE(L->Count(), work == "import" ? 0 : 1);
+        if (work == "move")
+            QVERIFY(QFileInfo::exists(Root + "S1/QV_APPS/old.js"));
+        QCOMPARE(QDir(Root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 work == "import" || work == "save" ? QStringList() : QStringList({"S1"}));
+        if (work == "export")
+            QCOMPARE(QDir(Out).entryList({"*.zip", ".*.zip.part-*"}, QDir::Files | QDir::Hidden), QStringList());
+    }
+};
+
 DRX_TEST(TestLauncherReal)
 DRX_TEST(TestLauncherSignals)
 DRX_TEST(TestLauncherFullDisk)
@@ -1713,4 +1856,5 @@ static int const ImportChildRegistered =
 
 DRX_TEST(TestLauncherSlowDisk)
 DRX_TEST(TestDraximTerm)
+DRX_TEST(TestLauncherSmallDisk)
 #include "tst_launcher_real.moc"

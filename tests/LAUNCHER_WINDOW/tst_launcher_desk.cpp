@@ -478,6 +478,20 @@ private slots:
         QList<QWidget *> const Buttons = {Main->CreateButton(), Main->DuplicateButton(), Main->DeleteButton(),
                                           Start->SaveButton(),  Start->DiscardButton(),  Start->StartButton(),
                                           Start->LinkButton()};
+        // At 1366x768 every action and the line beside them are in view
+        // without scrolling (the setup form scrolls by itself).
+        if (screen.height() >= 768)
+        {
+            Settle();
+            QCOMPARE(Scroll->verticalScrollBar()->value(), 0);
+            for (QWidget *Shown : Buttons + QList<QWidget *>{Main->StatusLine()})
+                DRX_VERIFY2(InView(Scroll, Shown), QString("%1 \"%2\" at %3,%4 in a view of %5x%6")
+                                                       .arg(Shown->metaObject()->className(), Shown->accessibleName())
+                                                       .arg(Shown->mapTo(Scroll->viewport(), QPoint(0, 0)).x())
+                                                       .arg(Shown->mapTo(Scroll->viewport(), QPoint(0, 0)).y())
+                                                       .arg(Scroll->viewport()->width())
+                                                       .arg(Scroll->viewport()->height()));
+        }
         // Every enabled button is reached by Tab, and then in view.
         QList<QWidget *> Seen;
         Main->CreateButton()->setFocus(Qt::OtherFocusReason);

@@ -8,13 +8,19 @@
 #include "LAUNCHER/LAUNCHER_MessageBox.h"
 #include "launcher_gui/GUI_ClassLauncherWindow.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QProcess>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStandardPaths>
+#include <QTextEdit>
 
 #include <QToolTip>
 
@@ -510,6 +516,108 @@ private slots:
         QCOMPARE(ReadSettings(Back->Sessions().first()->Folder + "/settings.ini").value("DEVICE_TYPE"),
                  QString::number(DEVICE_DeviceTypeCodeMap.value(5)));
         QVERIFY(Env.Boxes.isEmpty());
+    }
+
+    // Alt+C makes a session and puts the focus in its name field: what is
+    // typed next is its name (a space does not press Create again). Ctrl+S
+    // leaves the focus where it was; F5 starts the session.
+    void focusAfterCreateAndSave()
+    {
+        Environment Env;
+        auto BackEnd = OpenLauncher();
+        CLASS_LAUNCHER_WINDOW *Window = WindowOf(BackEnd);
+        Window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Window));
+        CLASS_MAIN_BACKEND *Back = Window->BackEnd();
+        QTest::keyClick(Window, Qt::Key_C, Qt::AltModifier);
+        QVERIFY(WaitFor([&] { return Back->Sessions().size() == 1; }));
+        auto *Form = Launcher::FormOf(Back->Sessions().first());
+        QVERIFY(WaitFor([&] { return Form->NameField()->hasFocus(); }));
+        QCOMPARE(Form->NameField()->selectedText(), Form->NameField()->text());
+        QTest::keyClicks(QApplication::focusWidget(), "Show A");
+        Settle();
+        QCOMPARE(Back->Sessions().size(), 1);
+        QCOMPARE(Form->GetSessionName(), QString("Show A"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(WaitFor([&] { return !Back->Sessions().first()->Modified; }));
+        Settle();
+        QVERIFY2(Form->NameField()->hasFocus(), QApplication::focusWidget() != nullptr
+                                                    ? QApplication::focusWidget()->metaObject()->className()
+                                                    : "nothing has the focus");
+        QVERIFY(SaveShot(Window, "launcher-focus-after-save.png"));
+        // F5 reaches Start wherever the focus is.
+        QList<int> Started;
+        connect(Window->MainWindow(), &CLASS_MAIN_WINDOW::SIGNAL_RequestStartOrStopSession, this,
+                [&Started](int Index) { Started << Index; });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+        QVERIFY(WaitFor([&] { return !Started.isEmpty(); }));
+        QCOMPARE(Started, QList<int>({0}));
+        QVERIFY(Env.Boxes.isEmpty());
+    }
+
+    // What a screen reader reads: every field and button of the window its
+    // own name (its label, never its value nor its group's title), the
+    // tiles by their session, the type buttons checkable with the chosen
+    // one checked.
+    void accessibleNames()
+    {
+        Environment Env;
+        MakeSession("S1", Named("Show A"));
+        MakeSession("S2", Named("Show B"));
+        auto BackEnd = OpenLauncher();
+        CLASS_LAUNCHER_WINDOW *Window = WindowOf(BackEnd);
+        QVERIFY(Active(Window));
+        Settle();
+        QStringList Names;
+        QMap<QString, int> Seen;
+        for (QWidget *Widget : Window->findChildren<QWidget *>())
+        {
+            // The inner editor of a spin box is reached through it.
+            if (!Widget->isVisible() || !(Widget->focusPolicy() & Qt::TabFocus) ||
+                (Widget->parentWidget() != nullptr && (Widget->parentWidget()->focusPolicy() & Qt::TabFocus)))
+                continue;
+            QAccessibleInterface *Face = QAccessible::queryAccessibleInterface(Widget);
+            QVERIFY(Face != nullptr);
+            QString const Name = Face->text(QAccessible::Name);
+            Names << QString("%1 \"%2\"").arg(Widget->metaObject()->className(), Name);
+            ++Seen[Name];
+        }
+        qInfo("accessible names: %s", qPrintable(Names.join(", ")));
+        for (auto It = Seen.cbegin(); It != Seen.cend(); ++It)
+        {
+            QVERIFY2(!It.key().isEmpty(), qPrintable(Names.join(", ")));
+            QVERIFY2(It.value() == 1, qPrintable(It.key() + " twice: " + Names.join(", ")));
+        }
+        CLASS_MAIN_BACKEND *Back = Window->BackEnd();
+        auto *Form = Launcher::FormOf(Back->Sessions().at(Window->MainWindow()->GetCurrentSessionIndex()));
+        QVERIFY(Form->isVisible());
+        auto const NameOf = [](QWidget *Widget) {
+            return QAccessible::queryAccessibleInterface(Widget)->text(QAccessible::Name);
+        };
+        QCOMPARE(NameOf(Form->NameField()), QString("Label"));
+        QCOMPARE(NameOf(Form->findChild<QTextEdit *>()), QString("Description"));
+        QCOMPARE(NameOf(Form->findChild<QSpinBox *>("Port")), QString("Port"));
+        QCOMPARE(NameOf(Form->findChild<QComboBox *>("Version")), QString("Version"));
+        QCOMPARE(NameOf(Form->findChild<QSpinBox *>("Video Processing Unit")), QString("Video Processing Unit"));
+        QCOMPARE(NameOf(Form->findChild<QSpinBox *>("Image Processing Unit")), QString("Image Processing Unit"));
+        QCOMPARE(NameOf(Form->findChild<QPushButton *>("CopyOrdering")), QString("Copy the ordering number"));
+        QCOMPARE(NameOf(Window->MainWindow()->GetSessionWidget(1)), QString("Show B"));
+        CLASS_SELECT_PLATFORM *Types = Form->Platform();
+        for (int i = 0; Types->TypeButton(i) != nullptr; ++i)
+        {
+            QAccessibleInterface *Face = QAccessible::queryAccessibleInterface(Types->TypeButton(i));
+            QVERIFY(Face->state().checkable);
+            QCOMPARE(bool(Face->state().checked), i == 6);
+        }
+        QTest::mouseClick(Types->TypeButton(4), Qt::LeftButton);
+        QVERIFY(WaitFor([&] { return Form->GetConfig().value(1) == 4; }));
+        for (int i = 0; Types->TypeButton(i) != nullptr; ++i)
+            QCOMPARE(bool(QAccessible::queryAccessibleInterface(Types->TypeButton(i))->state().checked), i == 4);
+        // A second click on the chosen one keeps it chosen.
+        QTest::mouseClick(Types->TypeButton(4), Qt::LeftButton);
+        Settle();
+        QVERIFY(Types->TypeButton(4)->isChecked());
+        QVERIFY(SaveShot(Window, "launcher-type-buttons-checked.png"));
     }
 
 private:
