@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -213,9 +214,26 @@ int UTILS_SyncPath(char const *Path, bool Folder)
     return Error;
 }
 
+namespace
+{
+// The open file or folder at Path, links followed, synced.
+int SyncFollowed(char const *Path, bool Folder)
+{
+    int const Fd = ::open(Path, (Folder ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
+    if (Fd < 0)
+        return errno;
+    int const Error = SyncOne(Fd);
+    ::close(Fd);
+    return Error;
+}
+}
+
 int UTILS_SyncNameOf(char const *Path)
 {
-    std::string Folder = Path;
+    // The folder that really holds the name: through links to it, or to
+    // a folder above it.
+    std::unique_ptr<char, decltype(&std::free)> const Real(::realpath(Path, nullptr), &std::free);
+    std::string Folder = Real ? Real.get() : Path;
     while (Folder.size() > 1 && Folder.back() == '/')
         Folder.pop_back();
     size_t const Slash = Folder.rfind('/');
@@ -223,12 +241,12 @@ int UTILS_SyncNameOf(char const *Path)
         Folder = ".";
     else
         Folder.resize(Slash == 0 ? 1 : Slash);
-    return UTILS_SyncPath(Folder.c_str(), true);
+    return SyncFollowed(Folder.c_str(), true);
 }
 
 int UTILS_SyncFileAndName(char const *Path)
 {
-    if (int const Error = UTILS_SyncPath(Path, false); Error != 0)
+    if (int const Error = SyncFollowed(Path, false); Error != 0)
         return Error;
     return UTILS_SyncNameOf(Path);
 }

@@ -27,10 +27,10 @@ bool UTILS_SyncsEachFile(int Fd);
 int UTILS_SyncOne(int Fd, bool DataOnly = false);
 // The same for the file or folder at Path (a link not followed).
 int UTILS_SyncPath(char const *Path, bool Folder);
-// The folder that holds Path synced: the name of what was made or renamed
-// there. 0 or the system's error.
+// The folder that holds Path synced (links to it or above it followed):
+// the name of what was made or renamed there. 0 or the system's error.
 int UTILS_SyncNameOf(char const *Path);
-// The file at Path and its name (the folder holding it) synced, as a file
+// The file at Path (a link followed) and its name synced, as a file
 // written whole under a temporary name and renamed to Path wants: 0 or the
 // first error.
 int UTILS_SyncFileAndName(char const *Path);

@@ -66,13 +66,16 @@ private slots:
         QFETCH(QStringList, Seen);
         QTemporaryDir Dir;
         QVERIFY(Dir.isValid());
-        QSettings Settings(Dir.filePath("settings.ini"), QSettings::IniFormat);
+        // Through a link to the session's folder, as a launcher may name it.
+        QVERIFY(QDir(Dir.path()).mkpath("session"));
+        QVERIFY(QFile::link(Dir.filePath("session"), Dir.filePath("linked")));
+        QSettings Settings(Dir.filePath("linked/settings.ini"), QSettings::IniFormat);
         Settings.setValue("SESSION/NAME", "rig");
         FAKE_SYNC Sync(FileError, FolderError);
         QCOMPARE(UTILS_StoreSettings(Settings), Result);
         QCOMPARE(Sync.Seen, Seen);
         // Qt's own write placed it whole whatever the syncs said.
-        QCOMPARE(QSettings(Dir.filePath("settings.ini"), QSettings::IniFormat).value("SESSION/NAME").toString(),
+        QCOMPARE(QSettings(Dir.filePath("session/settings.ini"), QSettings::IniFormat).value("SESSION/NAME").toString(),
                  QString("rig"));
     }
 
@@ -83,6 +86,9 @@ private slots:
         QTest::newRow("a file in a folder") << "sub/file" << 0;
         QTest::newRow("a folder with a slash") << "sub/inner/" << 0;
         QTest::newRow("in a folder that is not there") << "none/file" << ENOENT;
+        // A session or an export reached through a link to its folder.
+        QTest::newRow("through a link to its folder") << "link/file" << 0;
+        QTest::newRow("a link to a folder") << "link" << 0;
     }
     void nameOfAFileIsItsFolder()
     {
@@ -90,6 +96,7 @@ private slots:
         QFETCH(int, Result);
         QTemporaryDir Dir;
         QVERIFY(QDir(Dir.path()).mkpath("sub/inner"));
+        QVERIFY(QFile::link(Dir.filePath("sub"), Dir.filePath("link")));
         FAKE_SYNC Sync(0, 0);
         QCOMPARE(UTILS_SyncNameOf(QFile::encodeName(Dir.filePath(Path)).constData()), Result);
         QCOMPARE(Sync.Seen, Result == 0 ? QStringList{"folder"} : QStringList());
