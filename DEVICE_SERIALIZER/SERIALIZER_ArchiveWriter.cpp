@@ -3,6 +3,7 @@
 #include "SERIALIZER_ArchiveCipher.h"
 
 #include "QT_TRACES/TRACES_Interface.h"
+#include "QT_UTILS/UTILS_Durability.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -651,7 +652,7 @@ private:
         Sent += Slot->SealedSize;
         if (Sent - Handed >= WRITEBACK_STEP)
         {
-            sync_file_range(Fd, Start + Handed, Sent - Handed, SYNC_FILE_RANGE_WRITE);
+            UTILS_StartWriteBack(Fd, Start + Handed, Sent - Handed);
             Handed = Sent;
         }
     }
@@ -702,16 +703,6 @@ private:
     std::thread StoreStage;
 };
 
-bool SyncFolder(QString const &Path)
-{
-    int const Fd =
-        open(QFile::encodeName(QFileInfo(Path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (Fd < 0)
-        return false;
-    bool const Synced = fsync(Fd) == 0 || errno == EINVAL;
-    close(Fd);
-    return Synced;
-}
 }
 
 bool CLASS_SERIALIZER_ARCHIVE_WRITER::Write(QString const &Path, QString const &Member, QByteArray const &Comment,
@@ -776,9 +767,9 @@ bool CLASS_SERIALIZER_ARCHIVE_WRITER::Write(QString const &Path, QString const &
             CentralHeader(Outer) + EndRecord(1, quint32(CENTRAL_SIZE + Outer.Name.size() + TIME_EXTRA_SIZE),
                                              quint32(Header.size() + MemberSize()), Note);
         // The member's CRC, known now, into its local header.
-        Ok = WriteAll(Fd, Tail.constData(), Tail.size()) && pwrite(Fd, Crc.constData(), 4, 14) == 4 &&
-             (fdatasync(Fd) == 0 || errno == EINVAL);
-        Error = Ok ? 0 : errno;
+        Ok = WriteAll(Fd, Tail.constData(), Tail.size()) && pwrite(Fd, Crc.constData(), 4, 14) == 4;
+        Error = Ok ? UTILS_SyncOne(Fd, true) : errno;
+        Ok = Ok && Error == 0;
     }
     if (!Ok)
     {
@@ -788,10 +779,17 @@ bool CLASS_SERIALIZER_ARCHIVE_WRITER::Write(QString const &Path, QString const &
         Out.cancelWriting();
         return false;
     }
-    if (!Out.commit() || !SyncFolder(Path))
+    if (!Out.commit())
     {
         QvTracesLevelError(WRITER_LOCATION("Write") + "Archive " + Path + " not placed: " + Out.errorString(), 0);
-        QFile::remove(Path);
+        return false;
+    }
+    // In place, whole, but its name not known stored: said, the file kept
+    // (what it replaced is gone already).
+    if (int const Failed = UTILS_SyncNameOf(QFile::encodeName(QFileInfo(Path).absoluteFilePath()).constData()))
+    {
+        QvTracesLevelError(
+            WRITER_LOCATION("Write") + "Archive " + Path + " placed but its name not stored: " + strerror(Failed), 0);
         return false;
     }
     return true;

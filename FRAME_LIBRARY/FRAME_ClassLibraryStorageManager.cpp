@@ -4,6 +4,7 @@
 #include "MISC/DiskFct_Helpers.h"
 #include "MISC/WebAppFct_Helpers.h"
 #include "QT_TRACES/TRACES_Interface.h"
+#include "QT_UTILS/UTILS_Durability.h"
 #include "QT_UTILS/UTILS_FreeName.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
@@ -23,6 +24,8 @@
 #include <QImageReader>
 #include <QSettings>
 #include <QUuid>
+
+#include <cstring>
 
 
 #define STORAGE_LOCATION(Function)                                                                 \
@@ -459,10 +462,12 @@ bool CLASS_LIBRARY_STORAGE_MANAGER::WriteSideFile(QString const &Stored, QString
     QSettings Info(InfoPath, QSettings::IniFormat);
     Info.setValue(KEY_NAME, Name);
     Info.setValue(KEY_SLOT, Number);
-    Info.sync();
-    if (Info.status() == QSettings::NoError)
+    int const Failed = UTILS_StoreSettings(Info);
+    if (Failed == 0)
         return true;
-    QvTracesLevelError(STORAGE_LOCATION(Function) + "Failed to write " + InfoPath, 0);
+    QvTracesLevelError(STORAGE_LOCATION(Function) + "Failed to write " + InfoPath + ": " +
+                           QString::fromLocal8Bit(std::strerror(Failed)),
+                       0);
     return false;
 }
 

@@ -6,6 +6,7 @@
 #include "MISC/WebAppFct_Helpers.h"
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_UTILS/UTILS_Crc.h"
+#include "QT_UTILS/UTILS_Durability.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
@@ -394,8 +395,7 @@ int CLASS_LUT_GENERIC_LIBRARY::ImportCheckedFile(int request, QString const &sou
     }
 
     // The side file is on disk before the import reports its end.
-    side.sync();
-    if (side.status() != QSettings::NoError)
+    if (UTILS_StoreSettings(side) != 0)
     {
         Error(ImportFunction, __LINE__, "Unable to write the INFO file " + QFileInfo(sideFile).absoluteFilePath());
         isValidVar->LinearSetBool(VAR_EVT_SRC_INTERNAL, false, linear);
@@ -584,8 +584,8 @@ void CLASS_LUT_GENERIC_LIBRARY::SLOT_ChangeLutLabelRequest(CLASS_VARS *, T_VAR_E
         if (status == QSettings::NoError)
         {
             info.setValue("Label", newLutLabel.toString());
-            info.sync();
-            status = info.status();
+            if (UTILS_StoreSettings(info) != 0)
+                status = QSettings::AccessError;
         }
     }
     if (status != QSettings::NoError)

@@ -1,6 +1,7 @@
 #include "HDR/LUT_LutHelperFunctions.h"
 
 #include "QT_TRACES/TRACES_Interface.h"
+#include "QT_UTILS/UTILS_Durability.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
@@ -12,9 +13,12 @@
 #include "catalogue/CATALOGUE_Indexes.h"
 
 #include <QBitArray>
+#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTextStream>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -301,9 +305,19 @@ bool LutHlp_WriteLutCube(CLASS_LUT_CUBE *cube, QString const &path)
                     }
         stream.flush();
     }
-    if (!file.commit())
+    // Its data, then its name, stored by the durability rule.
+    int Error = file.flush() ? UTILS_SyncOne(int(file.handle()), true) : EIO;
+    if (Error != 0)
+        file.cancelWriting();
+    else if (!file.commit())
+        Error = EIO;
+    else
+        Error = UTILS_SyncNameOf(QFile::encodeName(QFileInfo(path).absoluteFilePath()).constData());
+    if (Error != 0)
     {
-        QvTracesLevelError(TRACE_LOCATION(SourcePath) + "Unable to open file at path: " + path, 0);
+        QvTracesLevelError(TRACE_LOCATION(SourcePath) + "Unable to store the file at path: " + path + ": " +
+                               QString::fromLocal8Bit(std::strerror(Error)),
+                           0);
         return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #include "MISC_DeviceCounter.h"
 
+#include "QT_TRACES/TRACES_Interface.h"
+#include "QT_UTILS/UTILS_Durability.h"
 #include "QT_UTILS/UTILS_SessionFolder.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
@@ -12,6 +14,8 @@
 #include <QMutexLocker>
 #include <QSettings>
 #include <QThread>
+
+#include <cstring>
 
 namespace
 {
@@ -129,6 +133,15 @@ CLASS_DEVICE_COUNTER::~CLASS_DEVICE_COUNTER()
     }
 }
 
+void CLASS_DEVICE_COUNTER::Store(QSettings &Settings)
+{
+    // The counts stay in memory: the next write tries again.
+    if (int const Error = UTILS_StoreSettings(Settings); Error != 0)
+        QvTracesLevelError(QStringLiteral("CLASS_DEVICE_COUNTER::Store: cannot store ") + Settings.fileName() + ": " +
+                               QString::fromLocal8Bit(std::strerror(Error)),
+                           0);
+}
+
 void CLASS_DEVICE_COUNTER::RepairFile(int file)
 {
     // QSettings reads the file on first access: the status means nothing before.
@@ -150,7 +163,7 @@ void CLASS_DEVICE_COUNTER::WriteFile(int file, bool withCycles)
             return;
         settings[FILE_RESET]->setValue(KeyTimeBeforeReset, timeTotal);
         settings[FILE_RESET]->setValue(KeyCyclesBeforeReset, cyclesTotal);
-        settings[FILE_RESET]->sync();
+        Store(*settings[FILE_RESET]);
         return;
     }
     WriteCounters(file, withCycles);
@@ -168,7 +181,7 @@ void CLASS_DEVICE_COUNTER::WriteCounters(int file, bool withCycles)
     Settings.setValue(KeyScreenTime, screenTime);
     if (withCycles)
         Settings.setValue(KeyCyclesTotal, cyclesTotal);
-    Settings.sync();
+    Store(Settings);
 }
 
 void CLASS_DEVICE_COUNTER::LoadCounters(int file)

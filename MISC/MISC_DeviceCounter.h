@@ -76,6 +76,8 @@ private:
     void LoadCounters(int file);
     // A file that does not read as INI is deleted and written again.
     void RepairFile(int file);
+    // Writes the file and syncs it and its name; a failure is traced.
+    static void Store(QSettings &Settings);
     void WriteFile(int file, bool withCycles);
     // Opens, repairs and reads the files, counts this start-up and writes
     // them; with the lock held.

@@ -19,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -42,6 +43,10 @@ qint64 const ThreadsLimitMs = 20000;
 qint64 const EraseLimitMs = 30000;
 qint64 const SyncLimitMs = 20000;
 qint64 const DoneMs = 2000;
+// Folders deeper than this are not walked by a removal.
+int const DeepestFolder = 64;
+// How often a stop's wait for the worker threads looks for a second signal.
+unsigned long const ThreadsLookMs = 50;
 QString const MainBank = QStringLiteral("FILE_BANK");
 QString const PrefBank = QStringLiteral("FILE_PREF_BANK");
 
@@ -180,10 +185,41 @@ void CLASS_FACTORY_RESET_MANAGER::RemoveFolder(QString const &folder, char const
     if (Info.isSymLink())
         QFile::remove(QDir::cleanPath(folder));
     else
-        QDir(folder).removeRecursively();
+        RemoveTree(QDir::cleanPath(folder), 0);
     QFileInfo const After(folder);
     if (After.exists() || After.isSymLink())
         Report(function, __LINE__, "Folder " + folder + " could not be removed");
+}
+
+void CLASS_FACTORY_RESET_MANAGER::BetweenWhileFinishing() const
+{
+    if (finishing && finishBetween)
+        finishBetween();
+}
+
+void CLASS_FACTORY_RESET_MANAGER::RemoveTree(QString const &folder, int depth)
+{
+    // A tree deeper than this (a loop of bind mounts, say) is left, and said.
+    if (depth > DeepestFolder)
+        return;
+    QDir const Folder(folder);
+    for (QFileInfo const &Entry :
+         Folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+    {
+        // A stop's second signal ends the removal here, not after it: what
+        // a start then finds of the reset is said by the stop.
+        BetweenWhileFinishing();
+        QString const Path = Entry.filePath();
+        if (Entry.isDir() && !Entry.isSymLink())
+            RemoveTree(Path, depth + 1);
+        else if (!QFile::remove(Path))
+        {
+            // A file without write permission goes too, as the folder's own.
+            QFile::setPermissions(Path, QFile::permissions(Path) | QFile::WriteUser);
+            QFile::remove(Path);
+        }
+    }
+    QDir().rmdir(folder);
 }
 
 std::shared_ptr<CLASS_BANK_FLUSH> CLASS_FACTORY_RESET_MANAGER::StartSync(bool Removals)
@@ -267,7 +303,17 @@ bool CLASS_FACTORY_RESET_MANAGER::ResetRequestDone()
     {
         bool Running = false;
         for (QThread *Thread : WorkerThreads())
-            Running = Running || (finishing ? !Thread->wait(ThreadsLimitMs) : Thread->isRunning());
+        {
+            if (finishing)
+            {
+                // Within the limit, a second signal looked for meanwhile.
+                QElapsedTimer Waited;
+                Waited.start();
+                while (!Thread->wait(ThreadsLookMs) && Waited.elapsed() < ThreadsLimitMs)
+                    BetweenWhileFinishing();
+            }
+            Running = Running || Thread->isRunning();
+        }
         if (Running && !finishing && stopwatch.Elapsed() <= ThreadsLimitMs)
             return false;
         if (VarsMemFatObj != nullptr)
@@ -474,6 +520,7 @@ bool CLASS_FACTORY_RESET_MANAGER::FinishNow(std::function<void(std::shared_ptr<C
         return false;
     finishing = true;
     finishWait = Wait;
+    finishBetween = Between;
     // At most one pass over the steps and the request of step 0.
     for (int Steps = 0; IsUnderWay() && Steps < 64; ++Steps)
     {
@@ -483,6 +530,7 @@ bool CLASS_FACTORY_RESET_MANAGER::FinishNow(std::function<void(std::shared_ptr<C
     }
     finishing = false;
     finishWait = nullptr;
+    finishBetween = nullptr;
     return true;
 }
 

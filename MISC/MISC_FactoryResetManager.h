@@ -72,6 +72,12 @@ private:
     QStringList ErasedBanks() const;
     void CutListeners();
     void RemoveFolder(QString const &folder, char const *function);
+    // Removes what the folder holds, then the folder (links removed, never
+    // followed), each entry after a call of finishBetween while finishing.
+    void RemoveTree(QString const &folder, int depth);
+    // Calls finishBetween while finishing (a second signal may end the
+    // process there).
+    void BetweenWhileFinishing() const;
     // Syncs the session's data (Removals: the folders that named what the
     // reset removed) on a thread of its own; done once the flush is.
     std::shared_ptr<CLASS_BANK_FLUSH> StartSync(bool Removals);
@@ -85,6 +91,7 @@ private:
     // FinishNow runs the steps: waits do their work at once.
     bool finishing = false;
     std::function<void(std::shared_ptr<CLASS_BANK_FLUSH> const &)> finishWait;
+    std::function<void()> finishBetween;
     bool resetProtected = false;
     bool erasePreferences = false;
     bool fullReset = false;

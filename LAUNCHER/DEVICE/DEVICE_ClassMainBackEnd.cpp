@@ -11,6 +11,7 @@
 #include "LAUNCHER/LAUNCHER_MessageBox.h"
 #include "LAUNCHER/LAUNCHER_Types.h"
 #include "QT_TRACES/TRACES_Interface.h"
+#include "QT_UTILS/UTILS_Durability.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -933,7 +934,10 @@ void CLASS_MAIN_BACKEND::MoveSessions()
             continue;
         }
         if (Session->Settings != nullptr)
-            Session->Settings->sync();
+            if (int const Error = UTILS_StoreSettings(*Session->Settings); Error != 0)
+                Said.append(
+                    {QMessageBox::Warning, QString("The settings of the session \"%1\" could not be stored: %2.")
+                                               .arg(Session->Name, QString::fromLocal8Bit(std::strerror(Error)))});
         // The user is told of the move.
         if (!Session->MovedFrom.isEmpty())
             Said.append({QMessageBox::Information,
@@ -1322,8 +1326,11 @@ bool CLASS_MAIN_BACKEND::WriteSettings(QString const &Path, QList<QPair<QString,
     QSettings File(Path, QSettings::IniFormat);
     for (auto const &Value : Values)
         File.setValue(Value.first, Value.second);
-    File.sync();
-    return File.status() == QSettings::NoError;
+    int const Error = UTILS_StoreSettings(File);
+    if (Error != 0)
+        QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Cannot store " + Path + ": " +
+                           QString::fromLocal8Bit(std::strerror(Error)));
+    return Error == 0;
 }
 
 QList<QPair<QString, QVariant>> CLASS_MAIN_BACKEND::SettingsValues(int Index)

@@ -32,13 +32,7 @@ QString Reason(int Error)
 
 int SyncOne(QString const &Path, bool Folder)
 {
-    int const Fd = ::open(QFile::encodeName(Path).constData(),
-                          (Folder ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC | O_NOFOLLOW);
-    if (Fd < 0)
-        return errno;
-    int const Result = UTILS_SyncOne(Fd);
-    ::close(Fd);
-    return Result;
+    return UTILS_SyncPath(QFile::encodeName(Path).constData(), Folder);
 }
 
 // Copies one regular file's bytes into the new file Target; false with Why

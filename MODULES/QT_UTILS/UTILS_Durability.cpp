@@ -2,9 +2,13 @@
 
 #include "UTILS_SessionFolder.h"
 
+#include <QFile>
+#include <QSettings>
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -33,11 +37,18 @@ std::shared_ptr<T_SYNC_CALL> SyncCall()
     return TestCall;
 }
 
-int SyncOne(int Fd)
+int SyncOne(int Fd, bool DataOnly = false)
 {
     if (std::shared_ptr<T_SYNC_CALL> const Call = SyncCall())
         return (*Call)(Fd, false);
-    return ::fsync(Fd) == 0 || errno == EINVAL ? 0 : errno;
+    if ((DataOnly ? ::fdatasync(Fd) : ::fsync(Fd)) == 0)
+        return 0;
+    int const Error = errno;
+    // A pipe or a terminal has nothing on a disk to store.
+    struct stat Status;
+    if (Error == EINVAL && ::fstat(Fd, &Status) == 0 && !S_ISREG(Status.st_mode) && !S_ISDIR(Status.st_mode))
+        return 0;
+    return Error;
 }
 
 // The paths (relative to Top) of the files and folders under Folder.
@@ -188,7 +199,70 @@ void UTILS_SetSyncCallForTests(std::function<int(int Fd, bool WholeFileSystem)> 
     TestCall = Call ? std::make_shared<T_SYNC_CALL>(std::move(Call)) : nullptr;
 }
 
-int UTILS_SyncOne(int Fd)
+int UTILS_SyncOne(int Fd, bool DataOnly)
 {
-    return SyncOne(Fd);
+    return SyncOne(Fd, DataOnly);
+}
+
+int UTILS_SyncPath(char const *Path, bool Folder)
+{
+    int const Fd = ::open(Path, (Folder ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC | O_NOFOLLOW);
+    if (Fd < 0)
+        return errno;
+    int const Error = SyncOne(Fd);
+    ::close(Fd);
+    return Error;
+}
+
+namespace
+{
+// The open file or folder at Path, links followed, synced.
+int SyncFollowed(char const *Path, bool Folder)
+{
+    int const Fd = ::open(Path, (Folder ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
+    if (Fd < 0)
+        return errno;
+    int const Error = SyncOne(Fd);
+    ::close(Fd);
+    return Error;
+}
+}
+
+int UTILS_SyncNameOf(char const *Path)
+{
+    // The folder that really holds the name: through links to it, or to
+    // a folder above it.
+    std::unique_ptr<char, decltype(&std::free)> const Real(::realpath(Path, nullptr), &std::free);
+    std::string Folder = Real ? Real.get() : Path;
+    while (Folder.size() > 1 && Folder.back() == '/')
+        Folder.pop_back();
+    size_t const Slash = Folder.rfind('/');
+    if (Slash == std::string::npos)
+        Folder = ".";
+    else
+        Folder.resize(Slash == 0 ? 1 : Slash);
+    return SyncFollowed(Folder.c_str(), true);
+}
+
+int UTILS_SyncFileAndName(char const *Path)
+{
+    if (int const Error = SyncFollowed(Path, false); Error != 0)
+        return Error;
+    return UTILS_SyncNameOf(Path);
+}
+
+void UTILS_StartWriteBack(int Fd, long long Offset, long long Length)
+{
+    ::sync_file_range(Fd, off64_t(Offset), off64_t(Length), SYNC_FILE_RANGE_WRITE);
+}
+
+int UTILS_StoreSettings(QSettings &Settings)
+{
+    Settings.sync();
+    if (Settings.status() != QSettings::NoError)
+        return EIO;
+    QString const Path = Settings.fileName();
+    if (Path.isEmpty() || Settings.format() != QSettings::IniFormat)
+        return 0;
+    return UTILS_SyncFileAndName(QFile::encodeName(Path).constData());
 }

@@ -11,14 +11,38 @@
 #include <functional>
 #include <vector>
 
+class QSettings;
+
 // Syncs under way at once where each file and folder is synced on its own.
 int const UTILS_ParallelSyncs = 32;
 
 // Whether the file system of the open file or folder Fd needs each file and
 // folder synced on its own (true too when it cannot be told).
 bool UTILS_SyncsEachFile(int Fd);
-// Syncs the open file or folder Fd alone: 0 or the system's error.
-int UTILS_SyncOne(int Fd);
+// Syncs the open file or folder Fd alone (with DataOnly, its data and what
+// reading them needs, its times aside): 0 or the system's error. A file
+// system that cannot sync a file or folder (EINVAL) fails the sync: what it
+// holds is not known to be stored. Only what holds nothing on a disk (a
+// pipe, a socket, a terminal) is done at once.
+int UTILS_SyncOne(int Fd, bool DataOnly = false);
+// The same for the file or folder at Path (a link not followed).
+int UTILS_SyncPath(char const *Path, bool Folder);
+// The folder that holds Path synced (links to it or above it followed):
+// the name of what was made or renamed there. 0 or the system's error.
+int UTILS_SyncNameOf(char const *Path);
+// The file at Path (a link followed) and its name synced, as a file
+// written whole under a temporary name and renamed to Path wants: 0 or the
+// first error.
+int UTILS_SyncFileAndName(char const *Path);
+// Writes what Settings holds to its file (Qt writes it whole under a
+// temporary name and renames it), then syncs that file and its name by
+// this rule: 0 once stored, else the system's error (EIO when Qt could not
+// write it). A settings object without a file is stored at once.
+int UTILS_StoreSettings(QSettings &Settings);
+// Starts writing Length bytes of Fd from Offset to the disk without waiting
+// for them (a long write's data on its way while the rest is made); claims
+// nothing: only a sync says they are stored.
+void UTILS_StartWriteBack(int Fd, long long Offset, long long Length);
 // Syncs the file system of Fd once: 0 or the system's error.
 int UTILS_SyncFileSystem(int Fd);
 // Syncs the file system of Fd where one sync serves all of it; else the
@@ -41,7 +65,8 @@ int UTILS_SyncTree(int Fd);
 void UTILS_SyncSessionInBackground(std::vector<char const *> const &Paths, bool Whole, std::function<void(int)> Done);
 
 // For tests: how a file system (WholeFileSystem) or one file or folder is
-// synced, in place of the system's calls; nullptr puts these back.
+// synced (data only or whole alike), in place of the system's calls;
+// nullptr puts these back.
 void UTILS_SetSyncCallForTests(std::function<int(int Fd, bool WholeFileSystem)> Call);
 
 #endif

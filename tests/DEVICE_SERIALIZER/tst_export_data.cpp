@@ -14,6 +14,7 @@
 #include "DEVICE_SERIALIZER/SERIALIZER_ImportFct.h"
 #include "FRAME_LIBRARY/FRAME_ClassLibraryStorageManager.h"
 #include "HDR/HDR_ClassLutCorrKeyerLibrary.h"
+#include "QT_UTILS/UTILS_Durability.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
@@ -30,6 +31,8 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 
 using namespace ArchiveTest;
@@ -229,6 +232,8 @@ private slots:
     void innerZipForm();
     void storesWhatDoesNotFit();
     void holdsWhatWasListed();
+    void failedSyncIsNotStored_data();
+    void failedSyncIsNotStored();
     void refusesAFileChangedSinceListed_data();
     void refusesAFileChangedSinceListed();
     void commentAsZipStoresIt_data();
@@ -725,6 +730,52 @@ void TestExportData::holdsWhatWasListed()
     QCOMPARE(Run("unzip", {"-q", "inner.zip", "-d", "inner"}).ExitCode, 0);
     QCOMPARE(DrxTest::ReadFile("inner/WebApp/settings.json"), Compressible(3000));
     QCOMPARE(DrxTest::ReadFile("inner/WebApp/short"), QByteArray("ab"));
+}
+
+void TestExportData::failedSyncIsNotStored_data()
+{
+    // Which syncs fail: the archive's own (its data) or its folder's (its
+    // name), and what the failure leaves at the archive's path.
+    QTest::addColumn<bool>("FolderFails");
+    QTest::addColumn<QString>("Said");
+    QTest::addColumn<QByteArray>("Left");
+    QTest::newRow("its data") << false << "not written: " << QByteArray("the older archive");
+    QTest::newRow("its name") << true << "placed but its name not stored: " << QByteArray();
+}
+
+void TestExportData::failedSyncIsNotStored()
+{
+    QFETCH(bool, FolderFails);
+    QFETCH(QString, Said);
+    QFETCH(QByteArray, Left);
+    SessionFolder S;
+    DrxTest::WriteFile("data/WebApp/settings.json", Compressible(3000));
+    DrxTest::WriteFile("out.qvc", "the older archive");
+    CLASS_SERIALIZER_ARCHIVE_WRITER Writer;
+    QVERIFY(Writer.Plan(S.FilePath("data")));
+    UTILS_SetSyncCallForTests([FolderFails](int Fd, bool) {
+        struct stat Status = {};
+        ::fstat(Fd, &Status);
+        return S_ISDIR(Status.st_mode) == FolderFails ? EIO : 0;
+    });
+    bool Written = true;
+    CLASS_ARCHIVE_CIPHER Cipher(true);
+    QStringList const Errors =
+        DrxTest::ErrorTraces([&] { Written = Writer.Write(S.FilePath("out.qvc"), "1f", "{}", Cipher); });
+    UTILS_SetSyncCallForTests(nullptr);
+    QVERIFY(!Written);
+    QString const Reason = QString::fromLocal8Bit(std::strerror(EIO));
+    QVERIFY2(Errors.size() == 1 && Errors.first().contains(Said + Reason), qPrintable(Errors.join('\n')));
+    if (!Left.isEmpty())
+        QCOMPARE(DrxTest::ReadFile("out.qvc"), Left);
+    else
+    {
+        // In place and whole, said as not stored.
+        QVERIFY(OpenMember("out.qvc", "inner.zip"));
+        QCOMPARE(ReadInOrder("inner.zip"), QString());
+    }
+    // Nothing half-written beside it.
+    QCOMPARE(Names(".").filter("out.qvc"), QStringList({"out.qvc"}));
 }
 
 void TestExportData::refusesAFileChangedSinceListed_data()

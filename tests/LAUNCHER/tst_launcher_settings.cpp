@@ -3,6 +3,11 @@
 #include "drxtest.h"
 #include "launcher_fixture.h"
 
+#include "QT_UTILS/UTILS_Durability.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+
 using namespace LauncherTest;
 
 namespace
@@ -103,6 +108,46 @@ private slots:
         QCOMPARE(Loaded.Session(0)->QvpIntPort, 10500);
         QVERIFY(!Loaded.Session(0)->Modified);
         QVERIFY(Loaded.Session(0)->Stopped);
+    }
+
+    // settings.ini is stored with its name by the durability rule: a sync
+    // that fails is a file not written, never a written one.
+    void storedWithItsName_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::newRow("stored") << 0;
+        QTest::newRow("a sync fails") << EIO;
+    }
+    void storedWithItsName()
+    {
+        QFETCH(int, error);
+        Environment Env;
+        QString const Folder = Env.Root() + "S1";
+        Launcher L;
+        L.New();
+        Settle();
+        QDir().mkpath(Folder);
+        L.Session(0)->Folder = Folder;
+        // The syncs of the session's folder and what it holds (the sync call
+        // runs on whichever thread syncs).
+        QMutex Lock;
+        QStringList Synced;
+        QString const Real = QFileInfo(Folder).canonicalFilePath();
+        UTILS_SetSyncCallForTests([&Lock, &Synced, Real, error](int Fd, bool) {
+            QString const Path = QFileInfo(QString("/proc/self/fd/%1").arg(Fd)).symLinkTarget();
+            if (!Path.startsWith(Real))
+                return 0;
+            struct stat Status = {};
+            ::fstat(Fd, &Status);
+            QMutexLocker const Locker(&Lock);
+            Synced << (S_ISDIR(Status.st_mode) ? "folder" : "file");
+            return error;
+        });
+        bool const Written = L.BackEnd->CreateSessionSettingsFile(0);
+        UTILS_SetSyncCallForTests(nullptr);
+        QCOMPARE(Written, error == 0);
+        QMutexLocker const Locker(&Lock);
+        QCOMPARE(Synced, error == 0 ? QStringList({"file", "folder"}) : QStringList({"file"}));
     }
 
     void readerKeysAndGroups_data()

@@ -17,6 +17,7 @@
 #include "catalogue/CATALOGUE_External.h"
 #include "catalogue/callbacks/VAR_EXT_Pref.h"
 
+#include <QDir>
 #include <QSignalSpy>
 #include <QThread>
 
@@ -292,6 +293,34 @@ private slots:
         MiscTest::Traces([&] { CLASS_FACTORY_RESET_MANAGER Next(nullptr); }, &Traced, nullptr);
         QCOMPARE(Traced, Lines);
         QVERIFY(!QFileInfo::exists(CLASS_FACTORY_RESET_MANAGER::ErrorLogPath));
+    }
+
+    // A reset finished at a stop looks for a second signal between the
+    // entries it removes, not only between its steps: a library of many
+    // files on a slow disk does not hold the process's end.
+    void finishedAtAStopLooksBetweenRemovals()
+    {
+        FAKE_SYNC Sync;
+        int const Files = 40;
+        for (int i = 0; i < Files; ++i)
+            MiscTest::WriteFile(QString("QV_USER_LIB/LutLibrary/lut%1/data").arg(i), "lut");
+        MiscTest::WriteFile("QV_USER_LIB/LutLibrary/.hidden", "x");
+        M->ResetRequest(true, true, false, AllModules());
+        // What is left of the library each time the stop may end.
+        QList<int> Left;
+        bool const Finished =
+            M->FinishNow([](std::shared_ptr<CLASS_BANK_FLUSH> const &Flush) { Flush->Wait(); },
+                         [&Left] {
+                             Left << QDir("QV_USER_LIB/LutLibrary")
+                                         .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                                         .size();
+                         });
+        QVERIFY(Finished);
+        QVERIFY(!QFileInfo::exists("QV_USER_LIB/LutLibrary"));
+        // Looked at before each of the library's entries (the first with
+        // all of them there) and while the last ones were still there.
+        for (int Count : {Files + 1, Files, 2, 1})
+            QVERIFY2(Left.contains(Count), qPrintable(QString::number(Count)));
     }
 
     // OUT_OF_MY_BOX: the commanded preferences are kept, stored with the

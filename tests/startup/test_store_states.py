@@ -12,10 +12,11 @@ against the real draxim:
   acknowledged, or while it runs, ends once the reset is done (the next
   start finds the factory values), and never with a bank half erased.
 - A screen preset saved twice to one slot (input 3 at x=100, then input 5
-  at x=200): in the record of the banks' changes, the change that makes
-  the second save's input number reach a start makes its position and its
-  slot's validity reach it too (one record of the journal, never one file
-  after the other), so no cut in between shows a slot mixing two saves.
+  at x=200, once the first save is in the journal): in the record of the
+  banks' changes, every change that shows a start a new value of the slot
+  shows its input number and position together (one record of the
+  journal, never one file after the other), and the first one its
+  validity too, so no cut in between shows a slot mixing two saves.
 """
 
 import os
@@ -41,15 +42,15 @@ DESCRIPTIONS = os.path.join(BANKS, "SaveDimensionsFileBank")
 FACTORY_LABEL = '"CASTREL"'
 
 
-def exposes(line):
-    """The variables whose new value a start reads once the recorded change
-    `line` is made: a file renamed to its name in its variable's folder, or
-    the files of a journal record appended."""
+def stored_names(line):
+    """The files that the recorded change `line` gives a start to read, as
+    (variable folder, file name): a file renamed to its name in its
+    variable's folder, or the files of a journal record appended."""
     fields = line.split("\t")
-    folders = set()
     if fields[0] == "rename" and re.fullmatch(r"\d+\.json", os.path.basename(fields[2])):
-        folders.add(os.path.basename(os.path.dirname(fields[2])).split("__")[0])
-    elif fields[0] == "append":
+        return [(os.path.basename(os.path.dirname(fields[2])), os.path.basename(fields[2]))]
+    names = []
+    if fields[0] == "append":
         data = bytes.fromhex(fields[2])
         at = 0
         while at + 16 <= len(data):
@@ -62,8 +63,27 @@ def exposes(line):
                     length = int.from_bytes(content[offset:offset + 4], "little")
                     parts.append(content[offset + 4:offset + 4 + length])
                     offset += 4 + length
-                folders.add(parts[0].decode("latin-1").split("__")[0])
-    return folders
+                names.append((parts[0].decode("latin-1"), parts[1].decode("latin-1")))
+    return names
+
+
+class Exposure:
+    """What a start reads of each variable after each recorded change: the
+    newest file a journal record or a rename names for it (a fold's rename
+    of a file the journal holds shows nothing new; a file's name is its
+    content's)."""
+
+    def __init__(self):
+        self.names = {}
+
+    def exposes(self, line):
+        """The variables whose value a start reads changes with `line`."""
+        changed = set()
+        for folder, name in stored_names(line):
+            if self.names.get(folder) != name:
+                self.names[folder] = name
+                changed.add(folder.split("__")[0])
+        return changed
 
 
 class StoreStates(unittest.TestCase):
@@ -114,23 +134,43 @@ class StoreStates(unittest.TestCase):
             while qvp.qvp_read("5,1,PMinp") != str(source):
                 self.assertLess(time.monotonic(), end, "slot 5 never took input %d" % source)
                 time.sleep(0.05)
+        slot = ("xPEMEM_BANK_INPUTNUM", "xPEMEM_BANK_POSH", "xPEMEM_BANK_WAS_SETTED")
+
+        def lines():
+            with open(record, "rb") as f:
+                return f.read().decode("utf-8", "surrogateescape").split("\n")
+
         save(3, 100)
+        # The second save in a record of its own: the first one is in the
+        # journal before it begins.
+        end = time.monotonic() + TIMEOUT
+        while True:
+            exposure = Exposure()
+            if any(exposure.exposes(line) & set(slot) for line in lines()):
+                break
+            self.assertLess(time.monotonic(), end, "the first save never reached the disk")
+            time.sleep(0.02)
         with open(record, "a") as f:
             f.write("note\tsaved again\n")
         save(5, 200)
         self.stop(device)
-        with open(record, "rb") as f:
-            lines = f.read().decode("utf-8", "surrogateescape").split("\n")
-        lines = lines[lines.index("note\tsaved again") + 1:]
-        slot = ("xPEMEM_BANK_INPUTNUM", "xPEMEM_BANK_POSH", "xPEMEM_BANK_WAS_SETTED")
-        exposed = None
-        for line in lines:
-            folders = exposes(line)
-            if any(name in folders for name in slot):
-                exposed = folders
-                break
-        self.assertIsNotNone(exposed, "the second save never reached the disk")
-        self.assertEqual([name for name in slot if name not in exposed], [], exposed)
+        exposure = Exposure()
+        saves = []
+        second = None
+        for line in lines():
+            if line == "note\tsaved again":
+                second = len(saves)
+            exposed = exposure.exposes(line) & set(slot)
+            if exposed:
+                saves.append(sorted(exposed))
+        self.assertIsNotNone(second)
+        # The first save shows the slot valid with its input and position;
+        # each change of the slot after it shows both of them, the
+        # validity (true still) with them or not at all.
+        self.assertEqual(saves[:second], [sorted(slot)])
+        self.assertNotEqual(saves[second:], [], "the second save never reached the disk")
+        for exposed in saves[second:]:
+            self.assertEqual([name for name in slot[:2] if name not in exposed], [], exposed)
 
     def test_descriptions_partly_there(self):
         folder = self.session()

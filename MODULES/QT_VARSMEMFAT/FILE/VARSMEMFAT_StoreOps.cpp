@@ -79,8 +79,8 @@ bool SyncsEachFile(int Fd)
 
 int Fsync(int Fd, QByteArray const &Recorded, bool DataOnly = false)
 {
-    if ((DataOnly ? ::fdatasync(Fd) : ::fsync(Fd)) != 0)
-        return errno;
+    if (int const Error = UTILS_SyncOne(Fd, DataOnly); Error != 0)
+        return Error;
     Note("fsync", Recorded);
     return 0;
 }
