@@ -251,12 +251,13 @@ async function readStats(server, after = Date.now()) {
 const TEST_MS = 150 * 1000;
 
 /**
- * A top-level test that fails once it has run for TEST_MS.
+ * A top-level test that fails once it has run for `ms` (TEST_MS).
  * @param {string} name
  * @param {(t: import('node:test').TestContext) => unknown} fn
+ * @param {number} [ms]
  */
-function boundedTest(name, fn) {
-  return nodeTest(name, { timeout: TEST_MS }, fn);
+function boundedTest(name, fn, ms = TEST_MS) {
+  return nodeTest(name, { timeout: ms }, fn);
 }
 
 export { SERVER, LABEL, TEST_MS, boundedTest, connects, until, children, ended, get, qvjRead, sessionOf, spawnServer, startServer, readStats };
