@@ -37,6 +37,8 @@ SCREENS = "DeviceObject/presetBank"
 MASTERS = "DeviceObject/masterPresetBank"
 STILLS = "DeviceObject/$still/@items"
 CROWD = 600
+# More than the places and the lobby's seats together.
+BIG_CROWD = 1100
 # The slow crowd's rate, each.
 CROWD_RATE = 64 << 10
 # A small read's bound: its wait for a place and a check's pace on a loaded machine.
@@ -170,6 +172,13 @@ class Reads:
 
     def refused(self):
         return [r for r in self.done if r[1] != 200]
+
+    def times(self, count, every_s, what, path):
+        """Reads `path` `count` times, one every `every_s` at most."""
+        for _ in range(count):
+            due = time.monotonic() + every_s
+            self.read(path, what)
+            time.sleep(max(0.0, due - time.monotonic()))
 
 
 class TestCrowds(webui.DeviceTestCase):
@@ -308,6 +317,41 @@ class TestCrowds(webui.DeviceTestCase):
         webui.wait_until(lambda: "event stream" in self.information() and "refused (503)" in self.information(), WAIT,
                          "the streams refused in the device's information trace")
         self.counts_back()
+
+    def beside_a_crowd(self, mode, name):
+        """The operator's ten small reads and ten reads of the screen presets, each on a new connection,
+        beside 1,100 connections that ask (`mode`: the banks, reading nothing; "partial": a head without its
+        end) and are opened again as soon as the server ends them: nine small and eight large served at
+        least, and every count back once the crowd has gone."""
+        ended = self.stats()["workers"][0]["ended"]
+        crowd = self.child("--crowd", self.http, SCREENS + "," + MASTERS, BIG_CROWD, mode, script=bounds.__file__)
+        webui.wait_until(lambda: self.stats()["workers"][0]["connections"] >= LIMITS["connections"], WAIT, "the crowd holding every place")
+        reads = Reads(self.http)
+        large = threading.Thread(target=reads.times, args=(10, 1.0, "screens", SCREENS))
+        large.start()
+        reads.times(10, 1.0, "small", LABEL)
+        large.join()
+        again = self.end(crowd)
+        now = self.stats()["workers"][0]["ended"]
+        figures = {what: reads.served(what) for what in ("small", "screens")}
+        sys.stderr.write("%s: the operator's reads served (served, asked, longest s): %s; asked again %s times; ended meanwhile %s\n"
+                         % (name, json.dumps(figures), again, json.dumps({k: now[k] - ended.get(k, 0) for k in now})))
+        self.assertGreaterEqual(figures["small"][0], 9, json.dumps(reads.done))
+        self.assertGreaterEqual(figures["screens"][0], 8, json.dumps(reads.done))
+        self.assertGreater(int(again), 0)
+        self.counts_back()
+
+    def test_7_more_requests_than_places_and_seats(self):
+        """1,100 connections ask for the banks, never read and ask again when cut, more than the places and
+        the lobby's seats: the operator's new connections are served (before: small reads 22 of 119, the
+        banks 0 of 30, 503 "all 512 places and the lobby's 512 seats are taken")."""
+        self.beside_a_crowd("", "1,100 renewed requests never read")
+
+    def test_8_heads_that_never_end(self):
+        """1,100 connections each send a head without its blank line and open again when closed: the
+        operator's new connections are served (before: 21 of 121 small reads, closed without a byte as the
+        ones that sent nothing)."""
+        self.beside_a_crowd("partial", "1,100 renewed heads without their end")
 
     def beat(self):
         """A beat the server sent, heard on a stream of its own: (the beat, when it was heard)."""
