@@ -907,7 +907,7 @@ test('lobby: a full lobby gives the seat held longest past the stall by one that
   await s.counted(0);
 });
 
-test('connections: the stillest gives way first, a buffers\' fill is no move, and those that asked take a place before those that did not', async (t) => {
+test('connections: the stillest gives way first, a buffers\' fill is no move, a page\'s kept-alive connection goes last, and those that asked take a place before those that did not', async (t) => {
   const s = await clocked(t);
   const { app } = s;
   const { ask, fill, after, refill } = placesOf(s);
@@ -942,6 +942,21 @@ test('connections: the stillest gives way first, a buffers\' fill is no move, an
   assert.deepStrictEqual(asking.closed, [late.name]);
   assert.strictEqual((await newcomer.answer).status, 200);
   asking.done();
+  // A page's kept-alive connection, answered within its keep-alive, goes
+  // after one that came later and has asked nothing past the stall.
+  const kept = fill(() => 'asking');
+  const [page, other] = kept.fakes;
+  page.res.emit('close');
+  after(kept, 1000);
+  other.destroy();
+  const silent = servedSocket(app, 'silent', false);
+  kept.fakes.push(silent);
+  silent.once('close', () => kept.closed.push(silent.name));
+  after(kept, LIMITS.answerStall);
+  assert.ok(LIMITS.answerStall + 1000 < LIMITS.idleMs);
+  assert.strictEqual((await ask().answer).status, 200);
+  assert.deepStrictEqual(kept.closed, [other.name, silent.name]);
+  kept.done();
   // A place that comes free goes to a newcomer that asked, not to one that came before it with part of a head.
   const busy = fill(() => 'asking');
   const partial = servedSocket(app, 'partial', false);

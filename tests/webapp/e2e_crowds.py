@@ -138,6 +138,7 @@ class Reads:
 
     def __init__(self, port):
         self.port, self.done, self.lock = port, [], threading.Lock()
+        self.kept, self.kept_sock = None, None
 
     def read(self, path, what):
         started = time.monotonic()
@@ -173,12 +174,35 @@ class Reads:
     def refused(self):
         return [r for r in self.done if r[1] != 200]
 
-    def times(self, count, every_s, what, path):
-        """Reads `path` `count` times, one every `every_s` at most."""
+    def times(self, count, every_s, what, path, kept=None):
+        """Reads `path` `count` times, one every `every_s` at most; with `kept` ("kept" reads), one more each
+        time on the page's kept-alive connection."""
         for _ in range(count):
             due = time.monotonic() + every_s
             self.read(path, what)
+            if kept:
+                self.again(path, kept)
             time.sleep(max(0.0, due - time.monotonic()))
+
+    def again(self, path, what):
+        """Reads `path` on the page's kept-alive connection: served only when it is that connection's
+        answer (one the server closed meanwhile counts as not served, and is opened again)."""
+        status = 0
+        try:
+            if self.kept is None:
+                self.kept = http.client.HTTPConnection("127.0.0.1", self.port, timeout=WAIT * 2)
+                self.kept.connect()
+                self.kept_sock = self.kept.sock
+            self.kept.request("GET", "/api/get?path=" + path)
+            res = self.kept.getresponse()
+            res.read()
+            status = res.status if self.kept.sock is self.kept_sock else -2
+        except (OSError, http.client.HTTPException):
+            if self.kept is not None:
+                self.kept.close()
+            self.kept = None
+        with self.lock:
+            self.done.append([what, status, 0, 0])
 
 
 class TestCrowds(webui.DeviceTestCase):
@@ -329,15 +353,18 @@ class TestCrowds(webui.DeviceTestCase):
         reads = Reads(self.http)
         large = threading.Thread(target=reads.times, args=(10, 1.0, "screens", SCREENS))
         large.start()
-        reads.times(10, 1.0, "small", LABEL)
+        reads.times(10, 1.0, "small", LABEL, kept="kept")
         large.join()
         again = self.end(crowd)
+        if reads.kept is not None:
+            reads.kept.close()
         now = self.stats()["workers"][0]["ended"]
-        figures = {what: reads.served(what) for what in ("small", "screens")}
+        figures = {what: reads.served(what) for what in ("small", "screens", "kept")}
         sys.stderr.write("%s: the operator's reads served (served, asked, longest s): %s; asked again %s times; ended meanwhile %s\n"
                          % (name, json.dumps(figures), again, json.dumps({k: now[k] - ended.get(k, 0) for k in now})))
         self.assertGreaterEqual(figures["small"][0], 9, json.dumps(reads.done))
         self.assertGreaterEqual(figures["screens"][0], 8, json.dumps(reads.done))
+        self.assertGreaterEqual(figures["kept"][0], 9, json.dumps(reads.done))
         self.assertGreater(int(again), 0)
         self.counts_back()
 
