@@ -119,6 +119,31 @@ test('every connection is uncounted once, however it leaves', async (t) => {
   assert.deepStrictEqual({ seated, lobby, waiting }, { seated: 0, lobby: 0, waiting: 0 }, 'every place given back');
 });
 
+test('a stop: a kept-alive answer under way as it began leaves its connection open for the next request, which is answered', async (t) => {
+  const s = await clocked(t);
+  fs.mkdirSync(path.join(s.dist, 'storage'), { recursive: true });
+  // Larger than what the system's buffers hold: its answer is under way while its client does not read.
+  const size = 32 * MiB;
+  fs.writeFileSync(path.join(s.dist, 'storage', 'big.bin'), Buffer.alloc(size));
+  const conn = connection(s.port);
+  t.after(() => conn.close());
+  let got = 0;
+  conn.socket.on('data', (chunk) => { got += chunk.length; });
+  conn.socket.once('data', () => conn.socket.pause());
+  await conn.send(requestText(s.port, 'GET', '/files/dist/storage/big.bin'));
+  await until(() => got > 0, 'the start of the download', () => '');
+  const drained = s.app.drain(60000);
+  await until(() => s.app.stopping, 'the stop begun', () => '');
+  conn.socket.resume();
+  await until(() => got >= size, 'the whole download', () => String(got));
+  await conn.send(requestText(s.port, 'GET', '/api/get?path=' + encodeURIComponent(LABEL)));
+  await conn.until((text, ended) => ended || text.endsWith('}'), 'the next answer');
+  const answers = answersOf(conn.text());
+  assert.deepStrictEqual(answers.map((a) => a.status), [200, 503]);
+  assert.match(answers[1].body, /the web server is stopping/);
+  await drained;
+});
+
 test('Node\'s own time-outs: a head within its time (408), an idle connection closed without a word', async (t) => {
   // The table's times, on the machine's clock (Node's own timers): the three at once.
   const s = await clocked(t);

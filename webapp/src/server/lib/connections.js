@@ -616,11 +616,13 @@ class Connections {
     });
   }
 
-  // Ends every connection left, with 503 where no answer has begun.
+  // Ends every connection left, with 503 where no answer has begun or a
+  // next head has begun to come.
   endAll() {
     for (const entry of [...this.open.values()]) {
       const first = entry.requests[0];
-      this.end(entry.socket, first && !first.res.headersSent ? STOPPING : undefined);
+      const asking = first ? !first.res.headersSent : bytesRead(entry.socket) !== entry.readMark;
+      this.end(entry.socket, asking ? STOPPING : undefined);
     }
   }
 
@@ -718,7 +720,7 @@ class Connections {
     const at = entry.requests.findIndex((r) => r.req === req);
     if (at < 0) return;
     if (this.bodyToCome(entry, req)) return;
-    entry.requests.splice(at, 1);
+    const [{ res }] = entry.requests.splice(at, 1);
     if (entry.last === req) {
       // What came behind it was not run.
       this.end(entry.socket);
@@ -731,7 +733,10 @@ class Connections {
       return;
     }
     if (!this.open.has(entry.socket)) return;
-    if (this.onDrained) {
+    // Stopping: it ends, unless its answer went kept alive (under way as the
+    // stop began): its client may send the next request at once, which is
+    // answered (then it closes), as on an idle connection.
+    if (this.onDrained && !res.shouldKeepAlive) {
       this.end(entry.socket);
       return;
     }
