@@ -13,14 +13,9 @@ import path from 'node:path';
 import { leaveUploadRoom, servedSocket, setup, events, takes, writtenTo } from './app_fixture.js';
 import { request } from './http_request.js';
 import { answersOf, connection, requestText } from './raw_http.js';
-import { boundedTest, until } from './server_process.js';
+import { ruleTest as test, until } from './server_process.js';
 import { LIMITS } from '../../webapp/src/server/lib/limits.js';
 import { FakeClock } from './fake_clock.js';
-
-// Each test fails within this, so that two rules broken still fail the file within its CTest time-out.
-const TEST_MS = 90 * 1000;
-/** @param {string} name @param {(t: import('node:test').TestContext) => unknown} fn */
-const test = (name, fn) => boundedTest(name, fn, TEST_MS);
 
 const LABEL = 'DeviceObject/system/@props/label';
 const BIG = 'DeviceObject/system/@props/big';

@@ -15,6 +15,7 @@ file it writes (DRX_WEB_STATS).
 import http.client
 import json
 import os
+import resource
 import select
 import socket
 import subprocess
@@ -347,6 +348,12 @@ class TestCrowds(webui.DeviceTestCase):
         beside 1,100 connections that ask (`mode`: the banks, reading nothing; "partial": a head without its
         end) and are opened again as soon as the server ends them: nine small and eight large served at
         least, and every count back once the crowd has gone."""
+        # The worker's places, seats and door take four descriptors a place (Node raises its soft limit to the
+        # hard one), the crowd two a connection in its own process.
+        hard = resource.getrlimit(resource.RLIMIT_NOFILE)[1]
+        needed = max(64 + 4 * LIMITS["connections"], 2 * BIG_CROWD + 256)
+        if hard != resource.RLIM_INFINITY and hard < needed:
+            self.skipTest("the processes may open %d descriptors, the crowd and the places need %d" % (hard, needed))
         ended = self.stats()["workers"][0]["ended"]
         crowd = self.child("--crowd", self.http, SCREENS + "," + MASTERS, BIG_CROWD, mode, script=bounds.__file__)
         webui.wait_until(lambda: self.stats()["workers"][0]["connections"] >= LIMITS["connections"], WAIT, "the crowd holding every place")

@@ -260,4 +260,17 @@ function boundedTest(name, fn, ms = TEST_MS) {
   return nodeTest(name, { timeout: ms }, fn);
 }
 
-export { SERVER, LABEL, TEST_MS, boundedTest, connects, until, children, ended, get, qvjRead, sessionOf, spawnServer, startServer, readStats };
+// A test of the connections' rules fails within this, so that a file of
+// them fails within its CTest time-out with two rules broken.
+const RULE_TEST_MS = 90 * 1000;
+
+/**
+ * A top-level test that fails once it has run for RULE_TEST_MS.
+ * @param {string} name
+ * @param {(t: import('node:test').TestContext) => unknown} fn
+ */
+function ruleTest(name, fn) {
+  return boundedTest(name, fn, RULE_TEST_MS);
+}
+
+export { SERVER, LABEL, TEST_MS, boundedTest, ruleTest, connects, until, children, ended, get, qvjRead, sessionOf, spawnServer, startServer, readStats };
