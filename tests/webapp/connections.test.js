@@ -871,9 +871,11 @@ test('lobby: a full lobby gives the seat held longest past the stall by one that
    * @param {'asked' | 'head' | 'silent'} kind
    */
   const fake = (name, kind) => {
-    const one = servedSocket(app, name, kind === 'asked');
-    if (kind === 'silent') one.bytesRead = 0;
-    Object.assign(one, { end: (/** @type {string} */ text) => { told.set(name, text); } });
+    const one = servedSocket(app, name, kind === 'asked', kind === 'asked' ? 100 : 0);
+    // Part of a head has come since.
+    if (kind === 'head') one.bytesRead = 40;
+    const say = (/** @type {string} */ text) => { told.set(name, (told.get(name) || '') + text); return true; };
+    Object.assign(one, { end: say, write: say });
     fakes.push(one);
     return one;
   };
@@ -914,11 +916,16 @@ test('lobby: a full lobby gives the seat held longest past the stall by one that
   await fourth.lobby();
   assert.strictEqual(status('seat0'), 'HTTP/1.1 503 Service Unavailable');
   assert.match(told.get('seat0') || '', /no place for a new connection: its seat in the lobby, held 2 s, given to a newcomer/);
-  // The newcomers' wait ends: 503 with what held the places.
+  // Their wait ends: 503 with what held the places to those that asked,
+  // 408 to part of a head, nothing to one that sent nothing.
   for (const one of fakes.filter((f) => /^(seat|door)/.test(f.name))) one.destroy();
+  const [lateHead, lateSilent] = [fake('lateHead', 'head'), fake('lateSilent', 'silent')];
   s.advance(LIMITS.placeWaitMs);
   for (const newcomer of [early, pressed, second, fourth]) assert.strictEqual((await newcomer.answer).status, 503);
-  assert.strictEqual(app.connections.stats().ended.evicted, 2);
+  assert.deepStrictEqual([lateHead.destroyed, status('lateHead'), lateSilent.destroyed, told.has('lateSilent')],
+    [true, 'HTTP/1.1 408 Request Timeout', true, false]);
+  const { ended } = app.connections.stats();
+  assert.deepStrictEqual([ended.evicted, ended.head, ended.waiting], [2, 1, 1]);
   // The closing not said yet is said once a minute has passed.
   s.advance(60 * 1000);
   assert.match(logged.filter((line) => /closed for a newcomer/.test(line)).pop() || '',

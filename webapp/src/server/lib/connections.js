@@ -35,7 +35,8 @@
 // the lobby that have asked nothing take only places free. A request whose
 // answer is small (answerSmall) needs no place: it is served in the lobby
 // too. A newcomer still waiting at the end of its wait is refused, 503 with
-// what held the places.
+// what held the places; one that has sent only part of a head is answered
+// 408, one that has sent nothing is closed.
 //
 // The lobby gives way as the places do, and never before a connection's
 // own stall has passed (a newcomer's request may be on its way): with every
@@ -438,7 +439,16 @@ class Connections {
     if (this.lobby.size === 0) return;
     const now = this.now();
     for (const entry of [...this.lobby.values()]) {
-      if (now - entry.cameAt >= this.placeWaitMs && !this.lightRunning(entry)) this.refuse(entry, now, this.census());
+      if (now - entry.cameAt < this.placeWaitMs || this.lightRunning(entry)) continue;
+      if (entry.requests.length > 0) {
+        this.refuse(entry, now, this.census());
+      } else if (bytesRead(entry.socket) !== entry.readMark) {
+        // A head that did not come whole within its wait: 408, as Node's own time-out says it.
+        this.timeOut(entry, 'head', TIMED_OUT);
+      } else {
+        // Nothing asked: closed without a word, as an idle connection is.
+        this.timeOut(entry, 'waiting');
+      }
     }
     // Those whose request was read take the places, given up for them if
     // need be; the others (their request may be on its way) only places free.

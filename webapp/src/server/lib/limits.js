@@ -33,7 +33,7 @@ const TABLE = {
     protects: 'the worker\'s descriptors, and a newcomer\'s request against crowds that ask, never end their heads or send nothing', test: 'connections.test.js: lobby: a full lobby gives the seat held longest past the stall by one that asked nothing, else one at its door, else the seat held longest',
   },
   placeWaitMs: {
-    value: 5 * 1000, rule: 'a newcomer waits this long at most for a place, in the order they came (its request read, nothing run); then 503 "no place for a new connection within <placeWaitMs>" with what held the places (Retry-After), the refusals logged at most once a minute with their count',
+    value: 5 * 1000, rule: 'a newcomer waits this long at most for a place, in the order they came (its request read, nothing run); then 503 "no place for a new connection within <placeWaitMs>" with what held the places (Retry-After), the refusals logged at most once a minute with their count; one that has sent only part of a head 408, one that has sent nothing closed',
     protects: 'a bounded wait, said with what held the places', test: 'connections.test.js: connections: a newcomer waits in the lobby for the place of the stillest, then the longest under way, then the longest idle; 503 once its wait is over',
   },
   pending: {
