@@ -408,15 +408,17 @@ class TestCrowds(webui.DeviceTestCase):
         conn.close()
         return body
 
-    def write(self, value, beats, body_after_s=0.0):
-        """A page's write stamped with `beats` (X-Beat once each), its body `body_after_s` after its head:
-        (status, the error's words)."""
-        body = json.dumps({"path": BRIGHT, "value": value}).encode()
+    def write(self, value, beats, body_after_s=0.0, route="/api/replace", body=None):
+        """A page's write stamped with `beats` (X-Beat once each), its body (the brightness set to `value`,
+        else `body`) `body_after_s` after its head: (status, the error's words)."""
+        kind = "application/octet-stream\r\nX-File-Name: late.bin" if body is not None else "application/json"
+        if body is None:
+            body = json.dumps({"path": BRIGHT, "value": value}).encode()
         stamps = "".join("X-Beat: %s\r\n" % b for b in beats)
         sock = socket.create_connection(("127.0.0.1", self.http), timeout=WAIT)
         try:
-            sock.sendall(head(self.http, "/api/replace", "POST", "Content-Type: application/json\r\nContent-Length: %d\r\n"
-                              "Connection: close\r\n%s" % (len(body), stamps)))
+            sock.sendall(head(self.http, route, "POST", "Content-Type: %s\r\nContent-Length: %d\r\n"
+                              "Connection: close\r\n%s" % (kind, len(body), stamps)))
             time.sleep(body_after_s)
             sock.sendall(body)
             answer = connections.read_all(sock)
@@ -429,7 +431,8 @@ class TestCrowds(webui.DeviceTestCase):
 
     def test_5_a_write_whose_body_comes_late(self):
         """A page's write whose head comes with a fresh beat and whose body comes once that beat is older than
-        lateMs: refused (409), the value unchanged (before: 200, the value changed)."""
+        lateMs: refused (409), the value unchanged (before: 200, the value changed); an upload so refused too,
+        nothing stored."""
         late_s = LIMITS["lateMs"] / 1000
         before = self.brightness()
         value = 31 if before != 31 else 32
@@ -439,6 +442,15 @@ class TestCrowds(webui.DeviceTestCase):
         status, words = self.write(value, [beat], body_after_s=3)
         self.assertEqual((status, self.brightness()), (409, before), words)
         self.assertIn("after the page last heard from the device", words)
+        # An upload so: refused once its body is in, nothing stored (before: 200, stored).
+        uploads = os.path.join(self.session.bundle, "uploads", "edid")
+        stored = set(os.listdir(uploads)) if os.path.isdir(uploads) else set()
+        beat, heard = self.beat()
+        time.sleep(max(0.0, late_s - 2 - (time.monotonic() - heard)))
+        status, words = self.write(0, [beat], body_after_s=3, route="/api/upload?kind=edid", body=b"e" * 256)
+        self.assertEqual(status, 409, words)
+        self.assertIn("after the page last heard from the device", words)
+        self.assertEqual(set(os.listdir(uploads)) if os.path.isdir(uploads) else set(), stored)
 
     def test_6_beats_that_are_no_beats(self):
         """A write stamped with what is no beat of this server's (in the future, an hour or 1e15 ms; 17
