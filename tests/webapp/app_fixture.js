@@ -149,9 +149,10 @@ async function leaveUploadRoom(s, bytes) {
  * @param {import('../../webapp/src/server/lib/app.js').WebApp} app
  * @param {string} name
  * @param {boolean} [begun] false: a connection that has sent no request yet
+ * @param {number} [read] the bytes it has read when it comes
  */
-function servedSocket(app, name, begun = true) {
-  const fake = Object.assign(new EventEmitter(), { name, bytesWritten: 0, writableLength: 0, bytesRead: 100, destroyed: false,
+function servedSocket(app, name, begun = true, read = 100) {
+  const fake = Object.assign(new EventEmitter(), { name, bytesWritten: 0, writableLength: 0, bytesRead: read, destroyed: false,
     writable: true, setTimeout: () => {}, end() {}, write() { return true; },
     destroy() {
       if (fake.destroyed) return;

@@ -4,7 +4,6 @@
 // before asking, the lane, the queue, a time-out, a value too large for one
 // request) and each upload kind's bound.
 
-import test from 'node:test';
 import assert from 'node:assert';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -14,7 +13,7 @@ import { setup, P } from './app_fixture.js';
 import { schemaFor } from './fake_bridge.js';
 import { request } from './http_request.js';
 import { answersOf, connection } from './raw_http.js';
-import { until } from './server_process.js';
+import { ruleTest as test, until } from './server_process.js';
 
 const LABEL = 'DeviceObject/system/@props/label';
 

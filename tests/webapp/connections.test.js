@@ -13,7 +13,7 @@ import path from 'node:path';
 import { leaveUploadRoom, servedSocket, setup, events, takes, writtenTo } from './app_fixture.js';
 import { request } from './http_request.js';
 import { answersOf, connection, requestText } from './raw_http.js';
-import { boundedTest as test, until } from './server_process.js';
+import { ruleTest as test, until } from './server_process.js';
 import { LIMITS } from '../../webapp/src/server/lib/limits.js';
 import { FakeClock } from './fake_clock.js';
 
@@ -112,6 +112,31 @@ test('every connection is uncounted once, however it leaves', async (t) => {
   }
   const { seated, lobby, waiting } = s.app.connections.stats();
   assert.deepStrictEqual({ seated, lobby, waiting }, { seated: 0, lobby: 0, waiting: 0 }, 'every place given back');
+});
+
+test('a stop: a kept-alive answer under way as it began leaves its connection open for the next request, which is answered', async (t) => {
+  const s = await clocked(t);
+  fs.mkdirSync(path.join(s.dist, 'storage'), { recursive: true });
+  // Larger than what the system's buffers hold: its answer is under way while its client does not read.
+  const size = 32 * MiB;
+  fs.writeFileSync(path.join(s.dist, 'storage', 'big.bin'), Buffer.alloc(size));
+  const conn = connection(s.port);
+  t.after(() => conn.close());
+  let got = 0;
+  conn.socket.on('data', (chunk) => { got += chunk.length; });
+  conn.socket.once('data', () => conn.socket.pause());
+  await conn.send(requestText(s.port, 'GET', '/files/dist/storage/big.bin'));
+  await until(() => got > 0, 'the start of the download', () => '');
+  const drained = s.app.drain(60000);
+  await until(() => s.app.stopping, 'the stop begun', () => '');
+  conn.socket.resume();
+  await until(() => got >= size, 'the whole download', () => String(got));
+  await conn.send(requestText(s.port, 'GET', '/api/get?path=' + encodeURIComponent(LABEL)));
+  await conn.until((text, ended) => ended || text.endsWith('}'), 'the next answer');
+  const answers = answersOf(conn.text());
+  assert.deepStrictEqual(answers.map((a) => a.status), [200, 503]);
+  assert.match(answers[1].body, /the web server is stopping/);
+  await drained;
 });
 
 test('Node\'s own time-outs: a head within its time (408), an idle connection closed without a word', async (t) => {
@@ -664,15 +689,13 @@ test('a stalled upload gives its place back at its time-out', async (t) => {
   assert.strictEqual(stored.status, 200, stored.text);
 });
 
-test('connections: a newcomer waits in the lobby for the place of the stillest, then the longest under way, then the longest idle; 503 once its wait is over', async (t) => {
-  /** @type {string[]} */
-  const logged = [];
-  const s = await clocked(t, { log: (/** @type {string} */ line) => logged.push(line) });
+/**
+ * Newcomers and the connections that hold every place, on the test's clock.
+ * @param {Awaited<ReturnType<typeof clocked>>} s
+ */
+function placesOf(s) {
   const { app } = s;
   const places = app.connections.limit;
-  if (places < LIMITS.connections) t.diagnostic(`${places} places: the process's descriptors hold no more`);
-  else assert.strictEqual(places, LIMITS.connections);
-  assert.strictEqual(app.connections.lobbyLimit, Math.min(LIMITS.lobby, places));
   // A newcomer's read of a page (no small read: that needs no place), asked:
   // `lobby()` once it waits there, `answer` once answered and its
   // connection gone (it asks for its close).
@@ -687,7 +710,8 @@ test('connections: a newcomer waits in the lobby for the place of the stillest, 
     });
     const lobby = () => until(() => mine !== null && (app.connections.lobby.get(mine)?.requests.length || 0) > 0,
       'the newcomer\'s request waiting in the lobby', () => JSON.stringify(app.connections.stats()));
-    return { answer, lobby };
+    const seated = () => mine !== null && app.connections.open.get(mine)?.seated === true;
+    return { answer, lobby, seated };
   };
   /**
    * Every place held by a connection of the test's: `state(n)` says what
@@ -725,6 +749,18 @@ test('connections: a newcomer waits in the lobby for the place of the stillest, 
     held.readers.push(fake);
     held.fakes.push(fake);
   };
+  return { places, ask, fill, after, refill };
+}
+
+test('connections: a newcomer waits in the lobby for the place of the stillest, then the longest under way, then the longest idle; 503 once its wait is over', async (t) => {
+  /** @type {string[]} */
+  const logged = [];
+  const s = await clocked(t, { log: (/** @type {string} */ line) => logged.push(line) });
+  const { app } = s;
+  const { places, ask, fill, after, refill } = placesOf(s);
+  if (places < LIMITS.connections) t.diagnostic(`${places} places: the process's descriptors hold no more`);
+  else assert.strictEqual(places, LIMITS.connections);
+  assert.strictEqual(app.connections.lobbyLimit, Math.min(LIMITS.lobby, places));
   // Answers written to clients that never read, the newest just now: still
   // from their start (the system's fill is no reading). A newcomer waits,
   // and takes the place of the first to stand still past the stall.
@@ -789,7 +825,7 @@ test('connections: a newcomer waits in the lobby for the place of the stillest, 
   assert.strictEqual((await again.answer).status, 503);
   assert.strictEqual(logged.filter((line) => /refused \(503\)/.test(line)).length, 1);
   after(asking, 60 * 1000);
-  assert.match(logged[logged.length - 1], /^web server: 1 new connection refused \(503\) in the last 6\d s, the last: /);
+  assert.match(logged.filter((line) => /refused \(503\)/.test(line)).pop() || '', /^web server: 1 new connection refused \(503\) in the last 6\d s, the last: /);
   asking.done();
   // In order: the stillest, then the longest under way, then the one
   // answered longest ago (waiting for its next request, within the stall);
@@ -815,31 +851,151 @@ test('connections: a newcomer waits in the lobby for the place of the stillest, 
   await s.counted(0);
 });
 
-test('lobby: with every seat taken a newcomer takes the seat of the first that sent nothing, else it is refused at once', async (t) => {
-  const s = await clocked(t);
+test('lobby: a full lobby gives the seat held longest past the stall by one that asked nothing, else one at its door, else the seat held longest', async (t) => {
+  /** @type {string[]} */
+  const logged = [];
+  const s = await clocked(t, { log: (/** @type {string} */ line) => logged.push(line) });
   const { app } = s;
-  const places = app.connections.limit;
+  const { places, ask } = placesOf(s);
   const seats = app.connections.lobbyLimit;
   assert.strictEqual(seats, Math.min(LIMITS.lobby, places));
-  const page = '/';
-  const asking = Array.from({ length: places }, (_, n) => servedSocket(app, `asking${n}`));
-  t.after(() => asking.forEach((fake) => fake.destroy()));
-  const silent = Object.assign(servedSocket(app, 'silent', false), { bytesRead: 0 });
-  const seated = Array.from({ length: seats - 1 }, (_, n) => servedSocket(app, `seated${n}`));
-  assert.strictEqual(app.connections.lobby.size, seats);
-  /** @type {net.Socket | null} */
-  let mine = null;
-  app.server.once('connection', (/** @type {net.Socket} */ socket) => { mine = socket; });
-  const turned = request(s.port, { route: page, agent: false });
-  await until(() => mine !== null && (app.connections.lobby.get(mine)?.requests.length || 0) > 0, 'the newcomer waiting', () => '');
-  assert.strictEqual(silent.destroyed, true);
-  const full = await request(s.port, { route: page, agent: false });
+  assert.strictEqual(app.connections.doorLimit, 2 * seats);
+  /** @type {ReturnType<typeof servedSocket>[]} */
+  const fakes = [];
+  t.after(() => fakes.forEach((fake) => fake.destroy()));
+  /** @type {Map<string, string>} what each fake was told as it ended */
+  const told = new Map();
+  /**
+   * A connection of the test's: asked (its request read, waiting), part of a head, or silent.
+   * @param {string} name
+   * @param {'asked' | 'head' | 'silent'} kind
+   */
+  const fake = (name, kind) => {
+    const one = servedSocket(app, name, kind === 'asked', kind === 'asked' ? 100 : 0);
+    // Part of a head has come since.
+    if (kind === 'head') one.bytesRead = 40;
+    const say = (/** @type {string} */ text) => { told.set(name, (told.get(name) || '') + text); return true; };
+    Object.assign(one, { end: say, write: say });
+    fakes.push(one);
+    return one;
+  };
+  const status = (/** @type {string} */ name) => (told.get(name) || '').split('\r\n')[0];
+  // Every place asking the device (they never give way); every seat and
+  // the door taken by requests within their stall: a newcomer is refused at
+  // once, told so.
+  for (let n = 0; n < places; n += 1) fake(`place${n}`, 'asked');
+  const young = Array.from({ length: app.connections.doorLimit }, (_, n) => fake(`young${n}`, 'asked'));
+  const full = await request(s.port, { route: '/', agent: false });
   assert.strictEqual(full.status, 503);
-  assert.match(full.json.error[0].message, new RegExp(`^no place for a new connection: all ${places} places and the lobby's ${seats} seats are taken$`));
-  seated.forEach((fake) => fake.destroy());
+  assert.match(full.json.error[0].message, new RegExp(`^no place for a new connection: all ${places} places and the lobby's ${seats} seats `
+    + `and its door are taken, each for less than ${LIMITS.answerStall / 1000} s$`));
+  young.forEach((one) => one.destroy());
+  // Every seat taken: a head that never ends, a silent one, then requests waiting.
+  const head = fake('head', 'head');
+  const silent = fake('silent', 'silent');
+  for (let n = 0; n < seats - 2; n += 1) fake(`seat${n}`, 'asked');
+  assert.strictEqual(app.connections.lobby.size, seats);
+  // Within their stall nobody gives a seat: the newcomer waits at the door, and its request is read.
+  const early = ask();
+  await early.lobby();
+  assert.deepStrictEqual([head.destroyed, silent.destroyed, app.connections.lobby.size], [false, false, seats + 1]);
+  // The door full too, every seat within its stall: the seat held longest by one that asked nothing goes.
+  while (app.connections.lobby.size < app.connections.doorLimit) fake(`door${app.connections.lobby.size}`, 'asked');
+  const pressed = ask();
+  await pressed.lobby();
+  assert.deepStrictEqual([head.destroyed, silent.destroyed], [true, false]);
+  // Past the stall those that asked nothing go first, the longest held first, without a word but logged.
+  s.advance(LIMITS.answerStall);
+  const second = ask();
+  await second.lobby();
+  assert.strictEqual(silent.destroyed, true);
+  assert.deepStrictEqual(logged.filter((line) => /closed for a newcomer/.test(line)), ['web server: 1 connection closed for a newcomer, '
+    + 'the last: one that asked nothing in 0 s gave its seat, every seat and the door taken']);
+  // None left that asked nothing: the seat held longest goes, its request answered 503 with why.
+  const fourth = ask();
+  await fourth.lobby();
+  assert.strictEqual(status('seat0'), 'HTTP/1.1 503 Service Unavailable');
+  assert.match(told.get('seat0') || '', /no place for a new connection: its seat in the lobby, held 2 s, given to a newcomer/);
+  // Their wait ends: 503 with what held the places to those that asked,
+  // 408 to part of a head, nothing to one that sent nothing.
+  for (const one of fakes.filter((f) => /^(seat|door)/.test(f.name))) one.destroy();
+  const [lateHead, lateSilent] = [fake('lateHead', 'head'), fake('lateSilent', 'silent')];
   s.advance(LIMITS.placeWaitMs);
-  assert.strictEqual((await turned).status, 503);
-  asking.forEach((fake) => fake.destroy());
-  assert.deepStrictEqual(app.connections.stats().ended, { evicted: 1, refused: 2, waiting: 0, head: 0, body: 0, answer: 0, crowded: 0, outlasted: 0 });
+  for (const newcomer of [early, pressed, second, fourth]) assert.strictEqual((await newcomer.answer).status, 503);
+  assert.deepStrictEqual([lateHead.destroyed, status('lateHead'), lateSilent.destroyed, told.has('lateSilent')],
+    [true, 'HTTP/1.1 408 Request Timeout', true, false]);
+  const { ended } = app.connections.stats();
+  assert.deepStrictEqual([ended.evicted, ended.head, ended.waiting], [2, 1, 1]);
+  // The closing not said yet is said once a minute has passed.
+  s.advance(60 * 1000);
+  assert.match(logged.filter((line) => /closed for a newcomer/.test(line)).pop() || '',
+    /^web server: 1 connection closed for a newcomer in the last 6\d s, the last: one that asked nothing in 2 s gave its seat in the lobby$/);
+  fakes.forEach((one) => one.destroy());
+  await s.counted(0);
+});
+
+test('connections: the stillest gives way first, a buffers\' fill is no move, a page\'s kept-alive connection goes last, and those that asked take a place before those that did not', async (t) => {
+  const s = await clocked(t);
+  const { app } = s;
+  const { ask, fill, after, refill } = placesOf(s);
+  // The one whose answer stopped first gives way first, whoever came first.
+  const reading = fill(() => 'read');
+  const [first, ...rest] = reading.readers;
+  const last = rest[rest.length - 1];
+  after(reading, 500);
+  reading.readers = reading.readers.filter((fake) => fake !== last);
+  after(reading, 500);
+  reading.readers = reading.readers.filter((fake) => fake !== first);
+  after(reading, LIMITS.answerStall);
+  for (const expected of [last, first]) {
+    // Its place given up as soon as its request is read.
+    assert.strictEqual((await ask().answer).status, 200);
+    assert.strictEqual(reading.closed[reading.closed.length - 1], expected.name);
+    refill(reading, `again${expected.name}`);
+  }
+  reading.done();
+  // An answer the system took into its buffers after the device's wait:
+  // still from the last look that found nothing waiting, not from the look
+  // that first saw the fill.
+  const asking = fill(() => 'asking');
+  const [late] = asking.fakes;
+  after(asking, 1000);
+  writtenTo(late);
+  after(asking, LIMITS.answerStall / 2);
+  const newcomer = ask();
+  await newcomer.lobby();
+  assert.deepStrictEqual(asking.closed, []);
+  after(asking, LIMITS.answerStall / 2);
+  assert.deepStrictEqual(asking.closed, [late.name]);
+  assert.strictEqual((await newcomer.answer).status, 200);
+  asking.done();
+  // A page's kept-alive connection, answered within its keep-alive, goes
+  // after one that came later and has asked nothing past the stall.
+  const kept = fill(() => 'asking');
+  const [page, other] = kept.fakes;
+  page.res.emit('close');
+  after(kept, 1000);
+  other.destroy();
+  const silent = servedSocket(app, 'silent', false);
+  kept.fakes.push(silent);
+  silent.once('close', () => kept.closed.push(silent.name));
+  after(kept, LIMITS.answerStall);
+  assert.ok(LIMITS.answerStall + 1000 < LIMITS.idleMs);
+  assert.strictEqual((await ask().answer).status, 200);
+  assert.deepStrictEqual(kept.closed, [other.name, silent.name]);
+  kept.done();
+  // A place that comes free goes to a newcomer that asked, not to one that came before it with part of a head.
+  const busy = fill(() => 'asking');
+  const partial = servedSocket(app, 'partial', false);
+  const asked = ask();
+  await asked.lobby();
+  busy.fakes[0].destroy();
+  // The place is settled at this turn's check phase.
+  await new Promise((resolve) => setImmediate(resolve));
+  assert.strictEqual(asked.seated(), true);
+  assert.strictEqual(app.connections.open.get(/** @type {any} */ (partial))?.seated, false);
+  assert.strictEqual((await asked.answer).status, 200);
+  partial.destroy();
+  busy.done();
   await s.counted(0);
 });

@@ -79,13 +79,16 @@ def more_files(count):
     resource.setrlimit(resource.RLIMIT_NOFILE, (max(soft, min(hard, count + 256)), hard))
 
 
-def crowd(port, paths, count, heads=False):
-    """`count` connections, in this process, that ask `paths` in turn and never read (with `heads`, they take
-    the head of their answer and nothing more); each asks again on a new connection as soon as it is cut
-    (seen without reading: POLLRDHUP). Ends once its standard input does, printing how many times the crowd
-    asked again."""
+def crowd(port, paths, count, mode=""):
+    """`count` connections, in this process, that ask `paths` in turn and never read (with `mode` "heads",
+    they take the head of their answer and nothing more; with "partial", each sends its head without the
+    blank line that ends it); each asks again on a new connection as soon as it is cut (seen without
+    reading: POLLRDHUP). Ends once its standard input does, printing how many times the crowd asked again."""
     more_files(2 * count)
     requests = [head(port, "/api/get?path=" + path) for path in paths]
+    if mode == "partial":
+        requests = [request[:-2] for request in requests]
+    heads = mode == "heads"
     poll, socks = select.poll(), {}
     ended = select.POLLRDHUP | select.POLLHUP | select.POLLERR
     opened = 0
@@ -498,7 +501,7 @@ class TestBounds(webui.DeviceTestCase):
 
 if __name__ == "__main__":
     if sys.argv[1:2] == ["--crowd"]:
-        crowd(int(sys.argv[2]), sys.argv[3].split(","), int(sys.argv[4]), sys.argv[5:6] == ["heads"])
+        crowd(int(sys.argv[2]), sys.argv[3].split(","), int(sys.argv[4]), (sys.argv[5:6] or [""])[0])
     elif sys.argv[1:2] == ["--rounds"]:
         rounds(int(sys.argv[2]), sys.argv[3], int(sys.argv[4]), float(sys.argv[5]))
     elif sys.argv[1:2] == ["--stoppers"]:

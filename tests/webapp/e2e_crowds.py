@@ -15,6 +15,7 @@ file it writes (DRX_WEB_STATS).
 import http.client
 import json
 import os
+import resource
 import select
 import socket
 import subprocess
@@ -37,6 +38,8 @@ SCREENS = "DeviceObject/presetBank"
 MASTERS = "DeviceObject/masterPresetBank"
 STILLS = "DeviceObject/$still/@items"
 CROWD = 600
+# More than the places and the lobby's seats together.
+BIG_CROWD = 1100
 # The slow crowd's rate, each.
 CROWD_RATE = 64 << 10
 # A small read's bound: its wait for a place and a check's pace on a loaded machine.
@@ -136,6 +139,7 @@ class Reads:
 
     def __init__(self, port):
         self.port, self.done, self.lock = port, [], threading.Lock()
+        self.kept, self.kept_sock = None, None
 
     def read(self, path, what):
         started = time.monotonic()
@@ -170,6 +174,36 @@ class Reads:
 
     def refused(self):
         return [r for r in self.done if r[1] != 200]
+
+    def times(self, count, every_s, what, path, kept=None):
+        """Reads `path` `count` times, one every `every_s` at most; with `kept` ("kept" reads), one more each
+        time on the page's kept-alive connection."""
+        for _ in range(count):
+            due = time.monotonic() + every_s
+            self.read(path, what)
+            if kept:
+                self.again(path, kept)
+            time.sleep(max(0.0, due - time.monotonic()))
+
+    def again(self, path, what):
+        """Reads `path` on the page's kept-alive connection: served only when it is that connection's
+        answer (one the server closed meanwhile counts as not served, and is opened again)."""
+        status = 0
+        try:
+            if self.kept is None:
+                self.kept = http.client.HTTPConnection("127.0.0.1", self.port, timeout=WAIT * 2)
+                self.kept.connect()
+                self.kept_sock = self.kept.sock
+            self.kept.request("GET", "/api/get?path=" + path)
+            res = self.kept.getresponse()
+            res.read()
+            status = res.status if self.kept.sock is self.kept_sock else -2
+        except (OSError, http.client.HTTPException):
+            if self.kept is not None:
+                self.kept.close()
+            self.kept = None
+        with self.lock:
+            self.done.append([what, status, 0, 0])
 
 
 class TestCrowds(webui.DeviceTestCase):
@@ -309,6 +343,50 @@ class TestCrowds(webui.DeviceTestCase):
                          "the streams refused in the device's information trace")
         self.counts_back()
 
+    def beside_a_crowd(self, mode, name):
+        """The operator's ten small reads and ten reads of the screen presets, each on a new connection,
+        beside 1,100 connections that ask (`mode`: the banks, reading nothing; "partial": a head without its
+        end) and are opened again as soon as the server ends them: nine small and eight large served at
+        least, and every count back once the crowd has gone."""
+        # The worker's places, seats and door take four descriptors a place (Node raises its soft limit to the
+        # hard one), the crowd two a connection in its own process.
+        hard = resource.getrlimit(resource.RLIMIT_NOFILE)[1]
+        needed = max(64 + 4 * LIMITS["connections"], 2 * BIG_CROWD + 256)
+        if hard != resource.RLIM_INFINITY and hard < needed:
+            self.skipTest("the processes may open %d descriptors, the crowd and the places need %d" % (hard, needed))
+        ended = self.stats()["workers"][0]["ended"]
+        crowd = self.child("--crowd", self.http, SCREENS + "," + MASTERS, BIG_CROWD, mode, script=bounds.__file__)
+        webui.wait_until(lambda: self.stats()["workers"][0]["connections"] >= LIMITS["connections"], WAIT, "the crowd holding every place")
+        reads = Reads(self.http)
+        large = threading.Thread(target=reads.times, args=(10, 1.0, "screens", SCREENS))
+        large.start()
+        reads.times(10, 1.0, "small", LABEL, kept="kept")
+        large.join()
+        again = self.end(crowd)
+        if reads.kept is not None:
+            reads.kept.close()
+        now = self.stats()["workers"][0]["ended"]
+        figures = {what: reads.served(what) for what in ("small", "screens", "kept")}
+        sys.stderr.write("%s: the operator's reads served (served, asked, longest s): %s; asked again %s times; ended meanwhile %s\n"
+                         % (name, json.dumps(figures), again, json.dumps({k: now[k] - ended.get(k, 0) for k in now})))
+        self.assertGreaterEqual(figures["small"][0], 9, json.dumps(reads.done))
+        self.assertGreaterEqual(figures["screens"][0], 8, json.dumps(reads.done))
+        self.assertGreaterEqual(figures["kept"][0], 9, json.dumps(reads.done))
+        self.assertGreater(int(again), 0)
+        self.counts_back()
+
+    def test_7_more_requests_than_places_and_seats(self):
+        """1,100 connections ask for the banks, never read and ask again when cut, more than the places and
+        the lobby's seats: the operator's new connections are served (before: small reads 22 of 119, the
+        banks 0 of 30, 503 "all 512 places and the lobby's 512 seats are taken")."""
+        self.beside_a_crowd("", "1,100 renewed requests never read")
+
+    def test_8_heads_that_never_end(self):
+        """1,100 connections each send a head without its blank line and open again when closed: the
+        operator's new connections are served (before: 21 of 121 small reads, closed without a byte as the
+        ones that sent nothing)."""
+        self.beside_a_crowd("partial", "1,100 renewed heads without their end")
+
     def beat(self):
         """A beat the server sent, heard on a stream of its own: (the beat, when it was heard)."""
         sock = socket.create_connection(("127.0.0.1", self.http), timeout=WAIT)
@@ -330,15 +408,17 @@ class TestCrowds(webui.DeviceTestCase):
         conn.close()
         return body
 
-    def write(self, value, beats, body_after_s=0.0):
-        """A page's write stamped with `beats` (X-Beat once each), its body `body_after_s` after its head:
-        (status, the error's words)."""
-        body = json.dumps({"path": BRIGHT, "value": value}).encode()
+    def write(self, value, beats, body_after_s=0.0, route="/api/replace", body=None):
+        """A page's write stamped with `beats` (X-Beat once each), its body (the brightness set to `value`,
+        else `body`) `body_after_s` after its head: (status, the error's words)."""
+        kind = "application/octet-stream\r\nX-File-Name: late.bin" if body is not None else "application/json"
+        if body is None:
+            body = json.dumps({"path": BRIGHT, "value": value}).encode()
         stamps = "".join("X-Beat: %s\r\n" % b for b in beats)
         sock = socket.create_connection(("127.0.0.1", self.http), timeout=WAIT)
         try:
-            sock.sendall(head(self.http, "/api/replace", "POST", "Content-Type: application/json\r\nContent-Length: %d\r\n"
-                              "Connection: close\r\n%s" % (len(body), stamps)))
+            sock.sendall(head(self.http, route, "POST", "Content-Type: %s\r\nContent-Length: %d\r\n"
+                              "Connection: close\r\n%s" % (kind, len(body), stamps)))
             time.sleep(body_after_s)
             sock.sendall(body)
             answer = connections.read_all(sock)
@@ -351,7 +431,8 @@ class TestCrowds(webui.DeviceTestCase):
 
     def test_5_a_write_whose_body_comes_late(self):
         """A page's write whose head comes with a fresh beat and whose body comes once that beat is older than
-        lateMs: refused (409), the value unchanged (before: 200, the value changed)."""
+        lateMs: refused (409), the value unchanged (before: 200, the value changed); an upload so refused too,
+        nothing stored."""
         late_s = LIMITS["lateMs"] / 1000
         before = self.brightness()
         value = 31 if before != 31 else 32
@@ -361,6 +442,15 @@ class TestCrowds(webui.DeviceTestCase):
         status, words = self.write(value, [beat], body_after_s=3)
         self.assertEqual((status, self.brightness()), (409, before), words)
         self.assertIn("after the page last heard from the device", words)
+        # An upload so: refused once its body is in, nothing stored (before: 200, stored).
+        uploads = os.path.join(self.session.bundle, "uploads", "edid")
+        stored = set(os.listdir(uploads)) if os.path.isdir(uploads) else set()
+        beat, heard = self.beat()
+        time.sleep(max(0.0, late_s - 2 - (time.monotonic() - heard)))
+        status, words = self.write(0, [beat], body_after_s=3, route="/api/upload?kind=edid", body=b"e" * 256)
+        self.assertEqual(status, 409, words)
+        self.assertIn("after the page last heard from the device", words)
+        self.assertEqual(set(os.listdir(uploads)) if os.path.isdir(uploads) else set(), stored)
 
     def test_6_beats_that_are_no_beats(self):
         """A write stamped with what is no beat of this server's (in the future, an hour or 1e15 ms; 17

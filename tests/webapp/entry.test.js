@@ -8,6 +8,7 @@
 import test from 'node:test';
 import assert from 'node:assert';
 import crypto from 'node:crypto';
+import { EventEmitter } from 'node:events';
 import fs from 'node:fs';
 import http from 'node:http';
 import net from 'node:net';
@@ -453,4 +454,32 @@ test('the external QVJ port takes the device\'s clients less the workers\' own: 
   assert.strictEqual(s.bridge.clients.size, LIMITS.deviceClients);
   await assert.rejects(speaking(), /closed|ECONNRESET/);
   assert.strictEqual(s.bridge.clients.size, LIMITS.deviceClients);
+});
+
+test('a connection its worker could not be given is closed, saying why; the worker goes on', async () => {
+  /** @type {string[]} */
+  const logged = [];
+  const primary = new Primary({ args: [], pass: '', workers: 1, log: (line) => logged.push(line) });
+  let killed = 0;
+  /** @type {unknown[]} */
+  const sent = [];
+  // A worker that listens; the first connection's descriptor cannot be passed.
+  const worker = { connected: true, kill: () => { killed += 1; },
+    send: (/** @type {unknown} */ message, /** @type {unknown} */ handle, /** @type {unknown} */ options, /** @type {(e: Error | null) => void} */ done) => {
+      sent.push(message);
+      done(sent.length === 1 ? Object.assign(new Error('passing failed'), { code: 'EMFILE' }) : null);
+    } };
+  Object.assign(primary.slots[0], { worker, listening: true });
+  /** @param {string} name */
+  const socket = (name) => Object.assign(new EventEmitter(), { name, destroyed: false, said: '',
+    end(/** @type {string} */ text) { this.said = text; }, destroy() { this.destroyed = true; } });
+  const [failed, next] = [socket('failed'), socket('next')];
+  primary.handOver(/** @type {any} */ (failed));
+  primary.handOver(/** @type {any} */ (next));
+  assert.strictEqual(killed, 0);
+  assert.match(failed.said, /^HTTP\/1\.1 503 Service Unavailable\r\n/);
+  assert.match(failed.said, /the web server could not hand the connection to its worker \(EMFILE\)/);
+  assert.strictEqual(next.said, '');
+  assert.deepStrictEqual([...primary.slots[0].handed.values()].map((s) => /** @type {any} */ (s).name), ['next']);
+  assert.deepStrictEqual(logged, ['web server: a connection closed (503): the web server could not hand the connection to its worker (EMFILE)']);
 });

@@ -5,7 +5,9 @@
 // every stream, after which a page's late write is refused.
 
 import assert from 'node:assert';
+import fs from 'node:fs';
 import net from 'node:net';
+import path from 'node:path';
 import { setup, events, P } from './app_fixture.js';
 import { request } from './http_request.js';
 import { FakeClock } from './fake_clock.js';
@@ -230,6 +232,23 @@ test('a beat each beatMs on every stream; a write stamped with a beat lateMs old
   const [bodyLate] = answersOf(slow.text());
   assert.strictEqual(bodyLate.status, 409, bodyLate.body);
   assert.strictEqual(bridge.values.get(P + '/lcdBrightness'), 42);
+  // An upload so: refused once its body is in, nothing stored.
+  const beatNow = beats(a)[beats(a).length - 1];
+  const uploading = connection(port);
+  t.after(() => uploading.close());
+  const file = 'x'.repeat(64);
+  await uploading.send([`POST /api/upload?kind=edid HTTP/1.1`, `Host: 127.0.0.1:${port}`, `X-Beat: ${beatNow}`, 'X-File-Name: late.bin',
+    `Content-Length: ${file.length}`, '', file.slice(0, 5)].join('\r\n'));
+  const receiving = () => app.uploads.ledger?.stats().receiving;
+  await until(() => (receiving() || 0) > 0, 'the upload under way', () => String(receiving()));
+  clock.advance(LIMITS.lateMs);
+  await uploading.send(file.slice(5));
+  await uploading.until((got) => answersOf(got).length === 1, 'the upload\'s answer');
+  const [uploadLate] = answersOf(uploading.text());
+  assert.strictEqual(uploadLate.status, 409, uploadLate.body);
+  await until(() => receiving() === 0, 'the upload\'s place given back', () => String(receiving()));
+  const stored = path.join(app.uploads.root, 'edid');
+  assert.deepStrictEqual(fs.existsSync(stored) ? fs.readdirSync(stored) : [], []);
   // What is no beat of this server's: 400, saying what is wrong, nothing run.
   const now = beats(a)[beats(a).length - 1];
   /** @type {[string[], RegExp][]} */
@@ -241,6 +260,8 @@ test('a beat each beatMs on every stream; a write stamped with a beat lateMs old
     [[''], /^X-Beat is not a beat/],
     [['1.5e12'], /^X-Beat is not a beat/],
     [[String(now - 1)], /^X-Beat names no beat this server sent$/],
+    [[String(opened - LIMITS.lateMs - 1)], /^X-Beat names no beat this server sent$/],
+    [['1'], /^X-Beat names no beat this server sent$/],
     [[String(now), String(now)], /^X-Beat given twice/],
   ];
   for (const [given, words] of cases) {

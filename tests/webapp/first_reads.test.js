@@ -49,6 +49,9 @@ class FakeSource {
   close() { this.readyState = FakeSource.CLOSED; }
 }
 streamSources.Source = FakeSource;
+// The streams' timers (their silence, their reopening) never run: the test moves nothing in time.
+streamSources.setTimer = () => null;
+streamSources.clearTimer = () => {};
 
 const INPUTS = 'DeviceObject/$input/@items';
 const LABEL = INPUTS + '/IN_1/control/@props/label';
@@ -65,7 +68,12 @@ test('first reads: taken once with the changes heard meanwhile, read again once 
   const device = await import('../../webapp/src/app/device.js');
   /** @type {(list: any) => void} */
   let answerFirst = () => {};
-  device.expectFirstReads({ paths: [INPUTS, SCREEN, GROUPS], answer: new Promise((resolve) => { answerFirst = resolve; }) });
+  // Their drop once kept long enough, on the test's own time.
+  /** @type {(() => void) | null} */
+  let drop = null;
+  device.expectFirstReads({ paths: [INPUTS, SCREEN, GROUPS], answer: new Promise((resolve) => { answerFirst = resolve; }) },
+    (fn) => { drop = fn; });
+  assert.notStrictEqual(drop, null);
   /** @type {any[]} */
   const heard = [];
   device.subscribe([INPUTS, 'DeviceObject/$screen'], (frame) => heard.push(frame));

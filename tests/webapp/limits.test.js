@@ -6,12 +6,11 @@
 // upload places are the server's, shared by its workers and given back by
 // one that ends.
 
-import test from 'node:test';
 import assert from 'node:assert';
 import { setup, events, P } from './app_fixture.js';
 import { request } from './http_request.js';
 import { connection, answersOf } from './raw_http.js';
-import { LABEL, children, get, readStats, startServer, until } from './server_process.js';
+import { ruleTest as test, LABEL, children, get, readStats, startServer, until } from './server_process.js';
 import { LIMITS } from '../../webapp/src/server/lib/limits.js';
 import { Schema } from '../../webapp/src/server/lib/schema.js';
 import { GROW_STEP, KINDS } from '../../webapp/src/server/lib/upload.js';

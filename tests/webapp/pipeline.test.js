@@ -3,11 +3,10 @@
 // closed after the first answer; a request behind an event stream's request
 // is never run; never a worker ended.
 
-import test from 'node:test';
 import assert from 'node:assert';
 import { setup, P } from './app_fixture.js';
 import { answersOf, connection, requestText } from './raw_http.js';
-import { LABEL, children, startServer } from './server_process.js';
+import { ruleTest as test, LABEL, children, startServer } from './server_process.js';
 
 const BRIGHT = P + '/lcdBrightness';
 const LOCK = P + '/lock';

@@ -251,12 +251,26 @@ async function readStats(server, after = Date.now()) {
 const TEST_MS = 150 * 1000;
 
 /**
- * A top-level test that fails once it has run for TEST_MS.
+ * A top-level test that fails once it has run for `ms` (TEST_MS).
+ * @param {string} name
+ * @param {(t: import('node:test').TestContext) => unknown} fn
+ * @param {number} [ms]
+ */
+function boundedTest(name, fn, ms = TEST_MS) {
+  return nodeTest(name, { timeout: ms }, fn);
+}
+
+// A test of the connections' rules fails within this, so that a file of
+// them fails within its CTest time-out with two rules broken.
+const RULE_TEST_MS = 90 * 1000;
+
+/**
+ * A top-level test that fails once it has run for RULE_TEST_MS.
  * @param {string} name
  * @param {(t: import('node:test').TestContext) => unknown} fn
  */
-function boundedTest(name, fn) {
-  return nodeTest(name, { timeout: TEST_MS }, fn);
+function ruleTest(name, fn) {
+  return boundedTest(name, fn, RULE_TEST_MS);
 }
 
-export { SERVER, LABEL, TEST_MS, boundedTest, connects, until, children, ended, get, qvjRead, sessionOf, spawnServer, startServer, readStats };
+export { SERVER, LABEL, TEST_MS, boundedTest, ruleTest, connects, until, children, ended, get, qvjRead, sessionOf, spawnServer, startServer, readStats };

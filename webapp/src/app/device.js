@@ -538,15 +538,16 @@ let livePrefixes = null;
  * The first reads asked for this page, their answers taken as the page
  * reads their paths.
  * @param {import('./boot.js').FirstReads} reads
+ * @param {(drop: () => void, ms: number) => unknown} [later] runs `drop` once they have been kept long enough (the page's timer)
  */
-export function expectFirstReads(reads) {
+export function expectFirstReads(reads, later = (drop, ms) => setTimeout(drop, ms)) {
   reads.paths.forEach((asked, n) => {
     const path = canonicalPath(asked);
     const pending = { path, changes: [] };
     pendingAnswers.add(pending);
     early.set(path, { pending, answer: reads.answer.then((parts) => framePart(parts && parts[n], path), () => null) });
   });
-  setTimeout(dropEarly, EARLY_KEEP_MS);
+  later(dropEarly, EARLY_KEEP_MS);
 }
 
 function dropEarly() {

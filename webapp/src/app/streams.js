@@ -296,12 +296,15 @@ export class FetchSource {
 
 /**
  * The streams' source unless one is given: the stand-in where the browser
- * can read a fetch as it comes, else its EventSource (a test sets its own).
- * @type {{ Source: SourceClass }}
+ * can read a fetch as it comes, else its EventSource, and the streams'
+ * timers (a test sets its own).
+ * @type {{ Source: SourceClass, setTimer: (fn: () => void, ms: number) => unknown, clearTimer: (timer: unknown) => void }}
  */
 export const sources = {
   Source: typeof fetch === 'function' && typeof ReadableStream === 'function' && typeof TextDecoder === 'function'
     ? FetchSource : globalThis.EventSource,
+  setTimer: (fn, ms) => setTimeout(fn, ms),
+  clearTimer: (timer) => clearTimeout(/** @type {number} */ (timer)),
 };
 
 /**
@@ -321,8 +324,8 @@ export class Streams {
    * @param {(state: StreamState) => void} onState
    * @param {StreamOptions} [options]
    */
-  constructor(onFrame, onState, { Source = sources.Source, setTimer = (fn, ms) => setTimeout(fn, ms),
-    clearTimer = (timer) => clearTimeout(/** @type {number} */ (timer)), now = () => performance.now(),
+  constructor(onFrame, onState, { Source = sources.Source, setTimer = sources.setTimer,
+    clearTimer = sources.clearTimer, now = () => performance.now(),
     onBeat = () => {}, onLive = () => {} } = {}) {
     this.onFrame = onFrame;
     this.now = now;

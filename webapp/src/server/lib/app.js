@@ -189,7 +189,8 @@ class WebApp {
     this.uploads = new Uploads(bundleDir, { log, ...uploadOptions });
     this.pageCache = new PageCache();
     const { headMs, idleMs, checkMs, ...rules } = connectionOptions;
-    const { connections, answers } = WebApp.places(rules, answerRoom, log);
+    // A connection answered within its keep-alive gives way last: Node's own idle time-out is that keep-alive.
+    const { connections, answers } = WebApp.places({ ...rules, idleMs }, answerRoom, log);
     this.connections = connections;
     this.answers = answers;
     this.answers.onEmpty = () => this.answersGone();

@@ -22,21 +22,32 @@
 // stillness runs from its start until the system takes more after that.
 //
 // Places: a newcomer that finds every place taken waits in the lobby (its
-// request read, nothing of it run), in the order they came (those that sent
-// a request before those that sent nothing), for placeWaitMs at most, and a
-// place is given up for it at the next turn's check phase (what clients
+// request read, nothing of it run), for placeWaitMs at most. Those whose
+// request has been read take the places, in the order they came, and a
+// place is given up for them at the next turn's check phase (what clients
 // took meanwhile counts for them), in this order: a connection whose answer
-// has stood still past answerStall, or that has waited past it for a request
-// (none answered yet, or none within it), the longest first; then one whose
-// answer has been under way past answerLongMs (a client reading it slowly),
-// the longest first; then one waiting for its next request, answered
-// longest ago. An event stream, and a connection whose request waits for the
-// device, for room or for its body, never give way. A request whose answer
-// is small (answerSmall) needs no place: it is served in the lobby too. A
-// newcomer still waiting at the end of its wait is refused, 503 with what
-// held the places, and the refusals are logged at most once a minute with
-// their count. The places (and the lobby's seats) are fewer than the
-// table's when the process's descriptors would not hold them (said once).
+// has stood still past answerStall, or that came longer ago than it and
+// has asked nothing (a head that never ends too), the longest first; then
+// one whose answer has been under way past answerLongMs (a client reading
+// it slowly), the longest first; then one answered within its keep-alive,
+// answered longest ago. An event stream, and a connection whose request
+// waits for the device, for room or for its body, never give way. Those of
+// the lobby that have asked nothing take only places free. A request whose
+// answer is small (answerSmall) needs no place: it is served in the lobby
+// too. A newcomer still waiting at the end of its wait is refused, 503 with
+// what held the places; one that has sent only part of a head is answered
+// 408, one that has sent nothing is closed.
+//
+// The lobby gives way as the places do, and never before a connection's
+// own stall has passed (a newcomer's request may be on its way): with every
+// seat taken, a newcomer takes the seat held longest past the stall by one
+// that has asked nothing; else it waits at the lobby's door (as many again
+// as its seats); else it takes the seat held longest past the stall (503 to
+// one whose request was read); else it is refused. Every connection ended
+// for another is answered or logged with its reason, and counted; the
+// refusals and the closings are logged at most once a minute with their
+// count. The places (and the lobby's seats) are fewer than the table's when
+// the process's descriptors would not hold them (said once).
 //
 // Pipelining: the requests of a connection run one after the other, each
 // once the answer before it has gone, so they are answered in order, one
@@ -107,10 +118,11 @@ const REFUSED_LINGERING = 16;
 // Descriptors a worker keeps for itself (its device connections, its
 // channel, the files of its pages, the refused connections kept); a place
 // may take two (its socket and a file it sends or stores), a seat of the
-// lobby one, and the lobby has as many seats as there are places.
+// lobby one and one at its door, and the lobby has as many seats as there
+// are places.
 const OWN_DESCRIPTORS = 64;
 const CONNECTION_DESCRIPTORS = 2;
-const LOBBY_DESCRIPTORS = 1;
+const LOBBY_DESCRIPTORS = 2;
 
 /**
  * The process's limit of open descriptors (its soft limit, which Node
@@ -169,6 +181,8 @@ function noPlace(why, stallMs) {
   return `HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\nRetry-After: ${Math.ceil(stallMs / 1000)}\r\n`
     + `Content-Type: application/json\r\nContent-Length: ${Buffer.byteLength(body)}\r\n\r\n${body}`;
 }
+// How each rule's connections held their places, for the log.
+const GIVEN = { evicted: 'asked nothing for', crowded: 'whose answer stood still for', outlasted: 'whose answer was under way for' };
 const BAD_REQUEST = rawAnswer('400 Bad Request', 'bad request');
 const STOPPING = rawAnswer('503 Service Unavailable', 'the web server is stopping');
 
@@ -203,6 +217,7 @@ function taken(socket) {
  * @property {number} [answerMs]
  * @property {number} [answerMinRate] bytes a second
  * @property {number} [stallMs] a connection whose answer stood still this long gives way to a newcomer
+ * @property {number} [idleMs] a connection answered within this long (its keep-alive) gives way after every other
  * @property {number} [longMs] one whose answer has been under way this long gives way, when none stood still
  * @property {number} [sendHold] bytes the system may hold before it takes more
  * @property {number} [descriptors] the process's limit of open descriptors (else read from the system)
@@ -213,16 +228,18 @@ function taken(socket) {
 /** @type {Required<Omit<ConnectionOptions, 'sendHold' | 'descriptors'>> & Pick<ConnectionOptions, 'sendHold' | 'descriptors'>} */
 const DEFAULTS = { limit: LIMIT, lobby: LOBBY, placeWaitMs: PLACE_WAIT_MS, waitingMs: WAITING_MS, headMs: HEAD_MS, bodyIdleMs: BODY_IDLE_MS,
   bodyWindowMs: BODY_WINDOW_MS, bodyMinRate: BODY_MIN_RATE, answerMs: ANSWER_MS, answerMinRate: ANSWER_MIN_RATE, stallMs: STALL_MS,
-  longMs: LONG_MS, sendHold: undefined, descriptors: undefined, now: () => Date.now(), log: (line) => console.log(line) };
+  idleMs: LIMITS.idleMs, longMs: LONG_MS, sendHold: undefined, descriptors: undefined, now: () => Date.now(), log: (line) => console.log(line) };
 
 class Connections {
   /** @param {ConnectionOptions} [options] */
   constructor(options = {}) {
     const given = Object.fromEntries(Object.entries(options).filter(([, value]) => value !== undefined));
-    const { limit, lobby, placeWaitMs, waitingMs, headMs, bodyIdleMs, bodyWindowMs, bodyMinRate, answerMs, answerMinRate, stallMs, longMs,
+    const { limit, lobby, placeWaitMs, waitingMs, headMs, bodyIdleMs, bodyWindowMs, bodyMinRate, answerMs, answerMinRate, stallMs, idleMs, longMs,
       sendHold, descriptors, now, log } = { ...DEFAULTS, ...given };
     this.limit = placesFor(limit, descriptors === undefined ? descriptorLimit() : descriptors, log);
     this.lobbyLimit = Math.max(1, Math.min(lobby, this.limit));
+    // Newcomers within their stall wait at the lobby's door past its seats, as many again.
+    this.doorLimit = 2 * this.lobbyLimit;
     this.placeWaitMs = placeWaitMs;
     this.waitingMs = waitingMs;
     this.headMs = headMs;
@@ -232,6 +249,7 @@ class Connections {
     this.answerMs = answerMs;
     this.answerMinRate = answerMinRate;
     this.stallMs = stallMs;
+    this.idleMs = idleMs;
     this.longMs = longMs;
     this.sendHold = sendHold === undefined ? sendBufferHold() : sendHold;
     this.now = now;
@@ -255,6 +273,8 @@ class Connections {
     // refused for want of a place, after their wait or with the lobby full.
     this.ended = { evicted: 0, refused: 0, waiting: 0, head: 0, body: 0, answer: 0, crowded: 0, outlasted: 0 };
     this.refusals = new Refusals('new connection', log, now);
+    // Connections closed without a word for another's place or seat.
+    this.closings = new Refusals('connection', log, now, 'closed for a newcomer');
     // Refused connections kept for their clients to read the refusal.
     this.lingering = 0;
     /** @type {(() => void) | null} While draining: called once no connection is left. */
@@ -299,8 +319,9 @@ class Connections {
     socket.once('close', () => this.release(socket));
     this.socketLog.watch(socket, 'HTTP connection');
     socket.on('end', () => this.streamEnded(socket));
-    if (this.lobby.size >= this.lobbyLimit && !this.makeSeat()) {
-      this.refuse(entry, now, `: all ${this.limit} places and the lobby's ${this.lobbyLimit} seats are taken`);
+    if (this.lobby.size >= this.lobbyLimit && !this.makeSeat(now)) {
+      this.refuse(entry, now, `: all ${this.limit} places and the lobby's ${this.lobbyLimit} seats and its door are taken, `
+        + `each for less than ${this.stallMs / 1000} s`);
       return false;
     }
     if (this.seated < this.limit && this.lobby.size === 0) {
@@ -312,17 +333,83 @@ class Connections {
     return true;
   }
 
-  // A seat of the full lobby for a newcomer: the one that came first of
-  // those that have sent nothing gives it up; whether one did.
-  makeSeat() {
+  /**
+   * A seat of the full lobby for a newcomer (whose request may be on its
+   * way): the seat held longest past the stall by one that has asked
+   * nothing (none, or a head that never ends); else one at the door; else
+   * the seat held longest past the stall (one answered in the lobby, then
+   * one whose request waits: 503); else, every seat and the door held
+   * within the stall, the seat held longest by one that has asked nothing
+   * (a crowd of fresh connections would else keep every newcomer out).
+   * Whether the newcomer has one.
+   * @param {number} now
+   */
+  makeSeat(now) {
+    /** @type {(Connection | null)[]} the seat held longest of each kind: asked nothing, answered, asked (past the stall), asked nothing */
+    const oldest = [null, null, null, null];
     for (const entry of this.lobby.values()) {
-      if (entry.requests.length === 0 && bytesRead(entry.socket) === 0) {
-        this.ended.evicted += 1;
-        this.end(entry.socket);
-        return true;
-      }
+      const kind = this.seatKind(entry, now);
+      if (kind < 0) continue;
+      const held = oldest[kind];
+      if (held === null || entry.cameAt < held.cameAt) oldest[kind] = entry;
     }
-    return false;
+    const [unasked, answered, waiting, fresh] = oldest;
+    if (unasked !== null) {
+      this.giveUp(unasked, 'evicted', `one that asked nothing in ${this.secondsOf(now - unasked.cameAt)} s gave its seat in the lobby`);
+      return true;
+    }
+    if (this.lobby.size < this.doorLimit) return true;
+    if (answered !== null) {
+      this.giveUp(answered, 'evicted', `one answered in the lobby ${this.secondsOf(now - answered.cameAt)} s ago gave its seat`);
+      return true;
+    }
+    if (waiting !== null) {
+      this.refuse(waiting, now, `: its seat in the lobby, held ${this.secondsOf(now - waiting.cameAt)} s, given to a newcomer`);
+      return true;
+    }
+    if (fresh === null) return false;
+    this.giveUp(fresh, 'evicted', `one that asked nothing in ${this.secondsOf(now - fresh.cameAt)} s gave its seat, every seat and the door taken`);
+    return true;
+  }
+
+  /**
+   * Which seats of the lobby give way first (makeSeat): 0 one past the
+   * stall that asked nothing, 1 one answered in the lobby, 2 a request
+   * waiting, 3 one within the stall that asked nothing; -1 none (being
+   * served, answered within the stall, or a request within it).
+   * @param {Connection} entry
+   * @param {number} now
+   */
+  seatKind(entry, now) {
+    if (this.lightRunning(entry)) return -1;
+    const unasked = entry.requests.length === 0;
+    if (now - entry.cameAt >= this.stallMs) {
+      if (!unasked) return 2;
+      return entry.answeredAt === null ? 0 : 1;
+    }
+    return unasked && entry.answeredAt === null ? 3 : -1;
+  }
+
+  /** @param {number} ms */
+  secondsOf(ms) {
+    return String(Math.round(ms / 100) / 10);
+  }
+
+  /**
+   * Ends a connection for another's place or seat, counted under its rule
+   * and logged with why (at most once a minute).
+   * @param {Connection} entry
+   * @param {'evicted' | 'crowded' | 'outlasted'} rule
+   * @param {string} why
+   */
+  giveUp(entry, rule, why) {
+    if (rule !== 'evicted') {
+      this.crowdOut(entry.socket, rule, why);
+      return;
+    }
+    this.closings.add(why);
+    this.ended.evicted += 1;
+    this.end(entry.socket);
   }
 
   /**
@@ -352,22 +439,32 @@ class Connections {
     if (this.lobby.size === 0) return;
     const now = this.now();
     for (const entry of [...this.lobby.values()]) {
-      if (now - entry.cameAt >= this.placeWaitMs && !this.lightRunning(entry)) this.refuse(entry, now, this.census());
-    }
-    // Those that sent a request go first.
-    const asked = new Set([...this.lobby.values()].filter((entry) => entry.requests.length > 0 || bytesRead(entry.socket) > 0));
-    const order = [...asked, ...[...this.lobby.values()].filter((entry) => !asked.has(entry))];
-    let next = 0;
-    while (next < order.length && this.seated < this.limit) this.seat(order[next++], now);
-    if (next === order.length) return;
-    for (const { entry, rule } of this.givers(now, order.length - next)) {
-      if (rule === 'evicted') {
-        this.ended.evicted += 1;
-        this.end(entry.socket);
+      if (now - entry.cameAt < this.placeWaitMs || this.lightRunning(entry)) continue;
+      if (entry.requests.length > 0) {
+        this.refuse(entry, now, this.census());
+      } else if (bytesRead(entry.socket) !== entry.readMark) {
+        // A head that did not come whole within its wait: 408, as Node's own time-out says it.
+        this.timeOut(entry, 'head', TIMED_OUT);
       } else {
-        this.crowdOut(entry.socket, rule);
+        // Nothing asked: closed without a word, as an idle connection is.
+        this.timeOut(entry, 'waiting');
       }
-      if (this.seated < this.limit) this.seat(order[next++], now);
+    }
+    // Those whose request was read take the places, given up for them if
+    // need be; the others (their request may be on its way) only places free.
+    const waiting = [...this.lobby.values()];
+    const asked = waiting.filter((entry) => entry.requests.length > 0 && !this.lightRunning(entry));
+    let next = 0;
+    while (next < asked.length && this.seated < this.limit) this.seat(asked[next++], now);
+    if (next < asked.length) {
+      for (const { entry, rule, ms } of this.givers(now, asked.length - next)) {
+        this.giveUp(entry, rule, `a place ${GIVEN[rule]} ${this.secondsOf(ms)} s given to a newcomer that asked`);
+        if (this.seated < this.limit) this.seat(asked[next++], now);
+      }
+    }
+    for (const entry of waiting) {
+      if (this.seated >= this.limit) break;
+      if (this.lobby.has(entry.socket)) this.seat(entry, now);
     }
   }
 
@@ -376,7 +473,7 @@ class Connections {
    * the order they do (the connections' rule in the table).
    * @param {number} now
    * @param {number} count
-   * @returns {{ entry: Connection, rule: 'evicted' | 'crowded' | 'outlasted' }[]}
+   * @returns {{ entry: Connection, rule: 'evicted' | 'crowded' | 'outlasted', ms: number }[]}
    */
   givers(now, count) {
     /** @typedef {{ entry: Connection, rule: 'evicted' | 'crowded' | 'outlasted', ms: number }} Giver */
@@ -389,10 +486,15 @@ class Connections {
     for (const entry of this.open.values()) {
       if (!entry.seated || entry.stream) continue;
       if (entry.requests.length === 0) {
-        const ms = now - (entry.answeredAt === null ? entry.cameAt : entry.answeredAt);
-        // A connection that came within the stall and sent nothing yet keeps its place: its request may be on its way.
-        if (ms >= this.stallMs) still.push({ entry, rule: 'evicted', ms });
-        else if (entry.answeredAt !== null) idle.push({ entry, rule: 'evicted', ms });
+        if (entry.answeredAt === null) {
+          // One that came within the stall and asked nothing yet keeps its place: its request may be on its way.
+          const ms = now - entry.cameAt;
+          if (ms >= this.stallMs) still.push({ entry, rule: 'evicted', ms });
+        } else {
+          // Answered within its keep-alive (a page's next request may come): after every other.
+          const ms = now - entry.answeredAt;
+          (ms >= this.idleMs ? still : idle).push({ entry, rule: 'evicted', ms });
+        }
         continue;
       }
       // One whose request waits for the device, for room or for its body: nothing of its client's to judge.
@@ -524,11 +626,13 @@ class Connections {
     });
   }
 
-  // Ends every connection left, with 503 where no answer has begun.
+  // Ends every connection left, with 503 where no answer has begun or a
+  // next head has begun to come.
   endAll() {
     for (const entry of [...this.open.values()]) {
       const first = entry.requests[0];
-      this.end(entry.socket, first && !first.res.headersSent ? STOPPING : undefined);
+      const asking = first ? !first.res.headersSent : bytesRead(entry.socket) !== entry.readMark;
+      this.end(entry.socket, asking ? STOPPING : undefined);
     }
   }
 
@@ -582,6 +686,8 @@ class Connections {
     // A response closes once it has finished, or with its connection.
     res.once('close', () => this.answered(entry, req));
     if (entry.requests.length === 1 && entry.last === null && (entry.seated || light)) entry.requests[0].run();
+    // Asked in the lobby: its place is settled at this turn's check phase.
+    else if (!entry.seated && this.settling === null) this.settling = setImmediate(() => this.settle());
   }
 
   /**
@@ -624,7 +730,7 @@ class Connections {
     const at = entry.requests.findIndex((r) => r.req === req);
     if (at < 0) return;
     if (this.bodyToCome(entry, req)) return;
-    entry.requests.splice(at, 1);
+    const [{ res }] = entry.requests.splice(at, 1);
     if (entry.last === req) {
       // What came behind it was not run.
       this.end(entry.socket);
@@ -637,7 +743,10 @@ class Connections {
       return;
     }
     if (!this.open.has(entry.socket)) return;
-    if (this.onDrained) {
+    // Stopping: it ends, unless its answer went kept alive (under way as the
+    // stop began): its client may send the next request at once, which is
+    // answered (then it closes), as on an idle connection.
+    if (this.onDrained && !res.shouldKeepAlive) {
       this.end(entry.socket);
       return;
     }
@@ -720,6 +829,7 @@ class Connections {
     for (const entry of [...this.open.values()]) this.checkOne(entry, now);
     this.settle();
     this.refusals.say();
+    this.closings.say();
     this.onCheck();
   }
 
@@ -907,10 +1017,12 @@ class Connections {
    * past longMs), for another's place or room.
    * @param {Socket} socket
    * @param {'crowded' | 'outlasted'} [rule]
+   * @param {string} [why] for the log
    */
-  crowdOut(socket, rule = /** @type {'crowded' | 'outlasted'} */ ('crowded')) {
+  crowdOut(socket, rule = /** @type {'crowded' | 'outlasted'} */ ('crowded'), why = `an answer ${rule === 'crowded' ? 'standing still' : 'long under way'} ended for another's room`) {
     if (!this.open.has(socket)) return;
     this.ended[rule] += 1;
+    this.closings.add(why);
     this.release(socket);
     // Reset: what the system holds of the answer goes at once (a close
     // would wait behind it for a client that reads nothing).

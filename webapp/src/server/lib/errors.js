@@ -137,9 +137,11 @@ class Refusals {
    * @param {string} what what is refused, e.g. "new connection" (its plural adds an s)
    * @param {(line: string) => void} log
    * @param {() => number} now
+   * @param {string} [done] what was done to them
    */
-  constructor(what, log, now) {
+  constructor(what, log, now, done = 'refused (503)') {
     this.what = what;
+    this.done = done;
     this.log = log;
     this.now = now;
     this.unsaid = 0;
@@ -159,7 +161,7 @@ class Refusals {
     if (this.unsaid === 0 || now - this.saidAt < REFUSALS_LOG_MS) return;
     const n = this.unsaid;
     const since = this.saidAt === -Infinity ? '' : ` in the last ${Math.round((now - this.saidAt) / 1000)} s`;
-    this.log(`web server: ${n} ${this.what}${n === 1 ? '' : 's'} refused (503)${since}, the last: ${this.words}`);
+    this.log(`web server: ${n} ${this.what}${n === 1 ? '' : 's'} ${this.done}${since}, the last: ${this.words}`);
     this.unsaid = 0;
     this.saidAt = now;
   }

@@ -106,6 +106,8 @@ class EventHub {
     /** @type {unknown} */
     this.beating = null;
     this.beat();
+    // None came before it: a beat older names none this server sent.
+    this.firstBeat = this.beats[0];
   }
 
   // The beat of every stream, and the next one.
@@ -135,6 +137,7 @@ class EventHub {
     const sent = Number(header);
     const now = this.clock.now();
     if (sent > now) throw new HttpError(400, 'X-Beat is in the future: the server sent no such beat');
+    if (sent < this.firstBeat) throw new HttpError(400, 'X-Beat names no beat this server sent');
     this.refuseLate(sent);
     if (!this.beats.includes(sent)) throw new HttpError(400, 'X-Beat names no beat this server sent');
     return sent;

@@ -158,6 +158,22 @@ function whenBodyIn(req, check) {
 }
 
 /**
+ * The refusal of the check `req`'s body must pass now that it is in
+ * (whenBodyIn), or null.
+ * @param {import('node:http').IncomingMessage} req
+ * @returns {HttpError | null}
+ */
+function bodyRefusal(req) {
+  const check = bodyChecks.get(req);
+  try {
+    if (check) check();
+    return null;
+  } catch (error) {
+    return /** @type {HttpError} */ (error);
+  }
+}
+
+/**
  * Reads the body into one buffer; refuses it (413) from its announced length
  * or as soon as more than `limit` bytes have come. With a budget, the body's
  * bytes are taken from it (its announced length at once, else as they come;
@@ -217,14 +233,9 @@ function readBody(req, limit, budget = null) {
       if (failed) return;
       // What was taken beyond the body (a length that said more) goes back now.
       if (budget && taken > size) budget.give(taken - size);
-      const check = bodyChecks.get(req);
-      try {
-        if (check) check();
-      } catch (error) {
-        fail(/** @type {HttpError} */ (error));
-        return;
-      }
-      resolve(Buffer.concat(chunks));
+      const refusal = bodyRefusal(req);
+      if (refusal) fail(refusal);
+      else resolve(Buffer.concat(chunks));
     });
     const broken = (/** @type {string} */ message) => { if (!failed) fail(new HttpError(400, message)); };
     req.on('error', (e) => broken(e.message));
@@ -278,4 +289,4 @@ function parseJson(buffer, limit = NESTING_LIMIT) {
   }
 }
 
-export { checkRequest, readBody, whenBodyIn, parseJson, nestingDepth, Budget, NESTING_LIMIT };
+export { checkRequest, readBody, whenBodyIn, bodyRefusal, parseJson, nestingDepth, Budget, NESTING_LIMIT };

@@ -352,11 +352,29 @@ class Primary {
       const id = ++this.handedIds;
       slot.handed.set(id, socket);
       this.tell(worker, { type: 'connection', id }, socket, (error) => {
-        // Not sent: its worker is ending, or ends now, and its end puts the
-        // connection back.
-        if (error && slot.worker === worker) worker.kill('SIGKILL');
+        // Not sent to a worker that is ending, or ends now: its end puts
+        // the connection back. To one that goes on (the descriptor could
+        // not be passed): that connection alone is closed, saying why.
+        if (!error || slot.worker !== worker || !worker.connected || !slot.handed.has(id)) return;
+        slot.handed.delete(id);
+        this.notHanded(socket, error);
       }, { keepOpen: true });
     }
+  }
+
+  /**
+   * Closes a connection its worker could not be given: 503 with why, logged rarely.
+   * @param {import('node:net').Socket} socket
+   * @param {Error} error
+   */
+  notHanded(socket, error) {
+    const why = `the web server could not hand the connection to its worker (${errorCode(error)})`;
+    this.workerError(`web server: a connection closed (503): ${why}`);
+    if (socket.destroyed) return;
+    const text = JSON.stringify({ error: [{ code: '', message: why }] });
+    socket.end('HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\nRetry-After: 1\r\nContent-Type: application/json\r\n'
+      + `Content-Length: ${Buffer.byteLength(text)}\r\n\r\n${text}`);
+    setTimeout(() => socket.destroy(), REFUSED_LINGER_MS).unref();
   }
 
   // The counts of this process and of each worker (null for one that does not answer).

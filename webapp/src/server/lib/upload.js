@@ -16,6 +16,7 @@ import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
 import { HttpError, errorCode, rarely } from './errors.js';
+import { bodyRefusal } from './guard.js';
 import { LIMITS } from './limits.js';
 
 // The largest file the device takes for each kind of import, in bytes.
@@ -437,7 +438,10 @@ class Uploads {
         }
       });
       req.on('end', () => {
-        growing.then(() => { if (!failed) out.end(); });
+        // What a write must pass once its body is in (a page's beat): else nothing is stored.
+        const refusal = bodyRefusal(req);
+        if (refusal) fail(refusal);
+        else growing.then(() => { if (!failed) out.end(); });
       });
       onBroken(req, fail);
       out.on('error', (e) => fail(new HttpError(500, 'cannot store the file: ' + errorCode(e))));
