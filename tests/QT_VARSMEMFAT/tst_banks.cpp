@@ -247,7 +247,8 @@ private slots:
     }
 
     // A record damaged with whole records after it is not the end of a run:
-    // said, the journal kept beside the bank, the records before it read.
+    // said, the journal kept beside the bank while the run goes, the
+    // records before it read; a clean stop removes what was put aside.
     void journalDamagedBeforeWholeRecords()
     {
         QByteArray const Stored = NameData("stored");
@@ -260,15 +261,23 @@ private slots:
         Journal[Ends.first() - 1] = char(Journal.at(Ends.first() - 1) ^ 0x40);
         WriteFile(P.Var() + "/.journal", Journal);
         TakeErrors();
+        {
+            Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+            auto *Name = R.Add(MakeString(11, "vName", nullptr, 3));
+            R.Start();
+            QCOMPARE(Name->LinearGetString(Src, 0), QString("stored"));
+            QString const Trace = TakeErrors();
+            QVERIFY2(Trace.contains("The journal " + P.Var() +
+                                    "/.journal of FILE bank FILE_BANK is damaged at byte 0: "
+                                    "the records after it are left out (kept as " +
+                                    P.Var() + "/.journal.damaged)"),
+                     qPrintable(Trace));
+            QCOMPARE(ReadFile(P.Var() + "/.journal.damaged"), Journal);
+            QVERIFY(!QFileInfo::exists(P.Var() + "/.journal"));
+            R.Fat->FlushAndStopBanks();
+        }
+        QVERIFY(!QFileInfo::exists(P.Var() + "/.journal.damaged"));
         QCOMPARE(NameAtStart(), QString("stored"));
-        QString const Trace = TakeErrors();
-        QVERIFY2(Trace.contains("The journal " + P.Var() +
-                                "/.journal of FILE bank FILE_BANK is damaged at byte 0: "
-                                "the records after it are left out (kept as " +
-                                P.Var() + "/.journal.damaged)"),
-                 qPrintable(Trace));
-        QCOMPARE(ReadFile(P.Var() + "/.journal.damaged"), Journal);
-        QVERIFY(!QFileInfo::exists(P.Var() + "/.journal"));
     }
 
     // A journal whose file is already in place (a run killed after the

@@ -30,6 +30,9 @@ counted, not timed.
   whole (hidden files too) keeping the files' times, with `cp -r` (new
   times), or with its bank files touched after: the copy's first start
   reads the setting and leaves it in its bank file.
+- A killed session's journal damaged in its middle: the start says what it
+  leaves out and where the journal is put aside, on its standard error; a
+  clean stop removes what was put aside.
 - A fold whose syncs fail (EIO) after its batch's record was synced: the
   stop says how many settings the store's log keeps and why, ends with 0,
   and the next start copies them into their files.
@@ -99,6 +102,7 @@ KEPT = re.compile(r"^draxim: (\d+) settings? (?:is|are) kept in the store's log;
                   r"into the bank files: (.+)$")
 UNSTORED = re.compile(r"^draxim: \d+ settings? could not be stored in ")
 FAILED = "draxim: cannot store settings in "
+DAMAGED = "draxim: the store's log "
 IN_PLACE = re.compile(r"^draxim: (\d+) settings? may not be stored in (.+): the disk had not confirmed (?:it|them) "
                       r"\(the stop was ended by a second signal\)$")
 
@@ -507,6 +511,39 @@ class SlowDisk(unittest.TestCase):
                     if not name.startswith("."):
                         os.utime(os.path.join(top, name), (later, later))
         self.killed_session_copied(copy_then_touch)
+
+    def test_journal_damaged_in_its_middle_is_said(self):
+        # A killed session's journal whose first record is damaged, a whole
+        # one after it: the start says so on its standard error (what is
+        # left out, where the journal is put aside), reads what the files
+        # hold, and a clean stop removes what it put aside.
+        device = self.label_with_its_file_held("only in the journal")
+        self.journal_holds("only in the journal")
+        device.process.kill()
+        self.release()
+        device.process.wait()
+        device.kill()
+        bank = os.path.join(self.backing, "QV_USER_INTERNAL", "SaveVarFileBank")
+        whole = self.journal()
+        damaged = bytearray(whole)
+        damaged[len(whole) // 2] ^= 0x40
+        with open(os.path.join(bank, ".journal"), "wb") as f:
+            f.write(bytes(damaged) + whole)
+        device = self.start()
+        journal = os.path.join(self.folder, "QV_USER_INTERNAL", "SaveVarFileBank", ".journal")
+        self.assertEqual(device.wait_line(DAMAGED), "draxim: the store's log %s is damaged at byte 0: 1 later record is "
+                         "left out (they hold xDEV_LABEL); kept as %s.damaged until a stop that stores every "
+                         "setting" % (journal, journal))
+        self.assertEqual(device.read_label(), '"stored before"')
+        self.assertTrue(os.path.exists(os.path.join(bank, ".journal.damaged")))
+        device.signal(signal.SIGTERM)
+        code, lines = device.end()
+        self.assertEqual(code, 0, lines)
+        self.assertFalse(os.path.exists(os.path.join(bank, ".journal.damaged")))
+        device = self.start()
+        device.signal(signal.SIGTERM)
+        code, lines = device.end()
+        self.assertEqual((code, [line for line in lines if line.startswith(DAMAGED)]), (0, []), lines)
 
     def test_fold_that_fails_keeps_its_settings_in_the_log(self):
         # The syncs of the label's own file fail (EIO) once its record is in

@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -669,7 +670,8 @@ void CLASS_VARS_BANK_FILE::ReplayJournal()
     // at.
     qint64 Valid = 0;
     bool WholeAfter = false;
-    QList<QByteArray> const Records = BankFile::T_JOURNAL::Read(*VarHeld, JournalName, &Valid, &WholeAfter);
+    QList<QByteArray> After;
+    QList<QByteArray> const Records = BankFile::T_JOURNAL::Read(*VarHeld, JournalName, &Valid, &WholeAfter, &After);
     struct stat Written;
     if (::fstatat(VarHeld->Fd(), JournalName.constData(), &Written, AT_SYMLINK_NOFOLLOW) != 0)
         return;
@@ -686,6 +688,7 @@ void CLASS_VARS_BANK_FILE::ReplayJournal()
                        ": the records after it are left out (kept as " + QFile::decodeName(VarHeld->Inside(Damaged)) +
                        ")");
         Keep = ::renameat(VarHeld->Fd(), JournalName.constData(), VarHeld->Fd(), Damaged.constData()) == 0;
+        SayDamaged(Valid, After, Keep);
     }
     // A record of the log the fold's note names, at or before its number,
     // is in the bank's files already (a run cut between its fold and the
@@ -769,6 +772,41 @@ void CLASS_VARS_BANK_FILE::ReplayJournal()
     }
     if (!Keep)
         Journal->Remove();
+}
+
+void CLASS_VARS_BANK_FILE::SayDamaged(qint64 At, QList<QByteArray> const &After, bool Kept)
+{
+    // What is left out, by the settings its whole records hold (a few
+    // named), where a person looks.
+    QStringList Names;
+    for (QByteArray const &Record : After)
+    {
+        std::vector<BankFile::T_COMMIT> Files;
+        if (BankFile::DecodeJournalRecord(Record, Files))
+            for (BankFile::T_COMMIT const &File : Files)
+            {
+                QString const Name = QFile::decodeName(File.Folder).section(QStringLiteral("__"), 0, 0);
+                if (!Names.contains(Name))
+                    Names.append(Name);
+            }
+    }
+    int const Shown = 8;
+    QString Settings = Names.mid(0, Shown).join(QStringLiteral(", "));
+    if (Names.size() > Shown)
+        Settings += QStringLiteral(" and %1 more").arg(Names.size() - Shown);
+    QString const Path = StoreFolderNow() + "/" + QFile::decodeName(JournalName);
+    QString Text = QStringLiteral("the store's log %1 is damaged at byte %2: %3 later %4 left out")
+                       .arg(Path)
+                       .arg(At)
+                       .arg(After.size())
+                       .arg(After.size() == 1 ? QStringLiteral("record is") : QStringLiteral("records are"));
+    if (!Settings.isEmpty())
+        Text += QStringLiteral(" (they hold %1)").arg(Settings);
+    Text += Kept ? QStringLiteral("; kept as %1.damaged until a stop that stores every setting").arg(Path)
+                 : QStringLiteral("; it could not be put aside");
+    std::fprintf(stderr, "draxim: %s\n", Text.toLocal8Bit().constData());
+    std::fflush(stderr);
+    DamagedAside = Kept;
 }
 
 bool CLASS_VARS_BANK_FILE::IsHeld(int Position, quint32 Held) const
@@ -957,7 +995,13 @@ void CLASS_VARS_BANK_FILE::FlushPendingSaves()
         WriteSettings(Wanted, &Forming);
     }
     if (Fold())
+    {
         Journal->Remove();
+        // Said at the start; every setting is in its file now.
+        if (DamagedAside && !std::any_of(WriteFailing.cbegin(), WriteFailing.cend(), [](bool F) { return F; }) &&
+            BankFile::RemoveFile(*VarHeld, JournalName + ".damaged") == 0)
+            DamagedAside = false;
+    }
     for (int i = 0; i < Vars.size(); ++i)
         if (ErasePending.at(i))
         {

@@ -182,6 +182,9 @@ private:
     int NoteFolded(bool Synced);
     // At the load: what a run left in the journal into the bank's files.
     void ReplayJournal();
+    // Says on the standard error that the journal is damaged at byte At,
+    // the whole records After it left out (Kept: put aside).
+    void SayDamaged(qint64 At, QList<QByteArray> const &After, bool Kept);
     // Deletes the stored copies and the descriptions they use.
     void ClearStored();
     bool RecallSameIndexes(CLASS_VARS *Var, CLASS_VARS *Stored);
@@ -279,6 +282,8 @@ private:
     // A record of this folder's log may be on disk (this run wrote one, or
     // its start found a journal): the journal's emptying is not synced.
     bool RecordsOnDisk = false;
+    // The damaged journal put aside at the start, until a clean stop.
+    bool DamagedAside = false;
     QHash<int, QPair<QByteArray, QByteArray>> Unfolded;
     // The bank's settings were put away by an erase.
     std::atomic<bool> PutAway{false};

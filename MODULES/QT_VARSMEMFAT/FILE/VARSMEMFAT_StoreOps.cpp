@@ -1029,7 +1029,8 @@ int T_JOURNAL::Remove()
     return At != nullptr && At->IsOpen() ? RemoveFile(*At, Name) : 0;
 }
 
-QList<QByteArray> T_JOURNAL::Read(T_HELD const &At, QByteArray const &Name, qint64 *Valid, bool *WholeAfter)
+QList<QByteArray> T_JOURNAL::Read(T_HELD const &At, QByteArray const &Name, qint64 *Valid, bool *WholeAfter,
+                                  QList<QByteArray> *After)
 {
     QList<QByteArray> Records;
     if (Valid != nullptr)
@@ -1078,9 +1079,21 @@ QList<QByteArray> T_JOURNAL::Read(T_HELD const &At, QByteArray const &Name, qint
     if (Valid != nullptr)
         *Valid = At0;
     if (WholeAfter != nullptr)
-        for (qint64 Next = Bytes.indexOf(QByteArray(JournalMark, 4), int(At0) + 1); Next >= 0 && !*WholeAfter;
-             Next = Bytes.indexOf(QByteArray(JournalMark, 4), int(Next) + 1))
-            *WholeAfter = !WholeAt(Next).isNull();
+        for (qint64 Next = Bytes.indexOf(QByteArray(JournalMark, 4), int(At0) + 1);
+             Next >= 0 && (!*WholeAfter || After != nullptr);)
+        {
+            QByteArray const Content = WholeAt(Next);
+            if (Content.isNull())
+            {
+                Next = Bytes.indexOf(QByteArray(JournalMark, 4), int(Next) + 1);
+                continue;
+            }
+            *WholeAfter = true;
+            if (After == nullptr)
+                break;
+            After->append(Content);
+            Next = Bytes.indexOf(QByteArray(JournalMark, 4), int(Next + JournalHead + Content.size()));
+        }
     return Records;
 }
 } // namespace BankFile

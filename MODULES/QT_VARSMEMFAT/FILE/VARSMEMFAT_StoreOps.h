@@ -239,9 +239,9 @@ public:
     // The records of the file Name in At, in order, up to the first cut
     // short or damaged; Valid: the bytes they take; WholeAfter: whether a
     // whole record lies after that one (it was damaged, not cut short by
-    // the end of a run).
+    // the end of a run); After: those whole records found past it.
     static QList<QByteArray> Read(T_HELD const &At, QByteArray const &Name, qint64 *Valid = nullptr,
-                                  bool *WholeAfter = nullptr);
+                                  bool *WholeAfter = nullptr, QList<QByteArray> *After = nullptr);
 
 private:
     T_HELD const *At;
