@@ -95,6 +95,9 @@ void SayOnStderr(QString const &Text)
     QString const Unstored = VARSMEMFAT_WaitingUnstoredText(Why, &NotInPlace);
     for (QString const &Line : Unstored.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         SayOnStderr(Line);
+    // Stored, in the store's log: said, not lost.
+    if (QString const Kept = VARSMEMFAT_KeptText(); !Kept.isEmpty())
+        SayOnStderr(Kept);
     // A setting in place whose sync had not answered is said, not counted
     // as lost: the process's end does not take it away.
     bool const Lost = ResetLeft || NotInPlace > 0 || !VARSMEMFAT_UnstoredText().isEmpty();
@@ -202,6 +205,14 @@ int APP_StopStatus(int Code)
 {
     if (Code != 0 && Code != 1)
         return Code;
+    // Settings whose bank files the stop's fold could not write are in the
+    // store's log, synced: stored, and said so.
+    if (QString const Kept = VARSMEMFAT_KeptText(); !Kept.isEmpty())
+    {
+        QvTracesLevelError(TRACE_LOCATION("app/APP_Startup") + Kept, 0);
+        std::fprintf(stderr, "draxim: %s\n", Kept.toLocal8Bit().constData());
+        std::fflush(stderr);
+    }
     QString const Unstored = VARSMEMFAT_UnstoredText();
     if (Unstored.isEmpty())
         return Code;

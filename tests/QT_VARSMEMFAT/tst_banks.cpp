@@ -179,7 +179,10 @@ class TestBanks : public QObject
 
     // The main bank's journal made to hold a record of vName's file for
     // each of Contents, in order: its bytes, and where each record ends.
-    QByteArray WriteJournal(QList<QByteArray> const &Contents, QList<int> *Ends = nullptr)
+    // Numbered: the records' log and the first one's number (Log 0: as
+    // records were written before they were numbered).
+    QByteArray WriteJournal(QList<QByteArray> const &Contents, QList<int> *Ends = nullptr,
+                            BankFile::T_RECORD_NUMBER Numbered = {})
     {
         QFile::remove(P.Var() + "/.journal");
         BankFile::T_HELD const Held(QFile::encodeName(P.Var()));
@@ -188,8 +191,9 @@ class TestBanks : public QObject
         {
             std::vector<BankFile::T_COMMIT> Files;
             Files.emplace_back(&Held, "vName__11", QFile::encodeName(BankFileName(Data)), Data);
-            if (Journal.Append(BankFile::EncodeJournalRecord(Files), nullptr) != 0)
+            if (Journal.Append(BankFile::EncodeJournalRecord(Files, Numbered), nullptr) != 0)
                 return QByteArray();
+            ++Numbered.Number;
             if (Ends != nullptr)
                 Ends->append(int(Journal.Size()));
         }
@@ -243,7 +247,8 @@ private slots:
     }
 
     // A record damaged with whole records after it is not the end of a run:
-    // said, the journal kept beside the bank, the records before it read.
+    // said, the journal kept beside the bank while the run goes, the
+    // records before it read; a clean stop removes what was put aside.
     void journalDamagedBeforeWholeRecords()
     {
         QByteArray const Stored = NameData("stored");
@@ -256,36 +261,34 @@ private slots:
         Journal[Ends.first() - 1] = char(Journal.at(Ends.first() - 1) ^ 0x40);
         WriteFile(P.Var() + "/.journal", Journal);
         TakeErrors();
+        {
+            Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+            auto *Name = R.Add(MakeString(11, "vName", nullptr, 3));
+            R.Start();
+            QCOMPARE(Name->LinearGetString(Src, 0), QString("stored"));
+            QString const Trace = TakeErrors();
+            QVERIFY2(Trace.contains("The journal " + P.Var() +
+                                    "/.journal of FILE bank FILE_BANK is damaged at byte 0: "
+                                    "the records after it are left out (kept as " +
+                                    P.Var() + "/.journal.damaged)"),
+                     qPrintable(Trace));
+            QCOMPARE(ReadFile(P.Var() + "/.journal.damaged"), Journal);
+            QVERIFY(!QFileInfo::exists(P.Var() + "/.journal"));
+            R.Fat->FlushAndStopBanks();
+        }
+        QVERIFY(!QFileInfo::exists(P.Var() + "/.journal.damaged"));
         QCOMPARE(NameAtStart(), QString("stored"));
-        QString const Trace = TakeErrors();
-        QVERIFY2(Trace.contains("The journal " + P.Var() +
-                                "/.journal of FILE bank FILE_BANK is damaged at byte 0: "
-                                "the records after it are left out (kept as " +
-                                P.Var() + "/.journal.damaged)"),
-                 qPrintable(Trace));
-        QCOMPARE(ReadFile(P.Var() + "/.journal.damaged"), Journal);
-        QVERIFY(!QFileInfo::exists(P.Var() + "/.journal"));
     }
 
     // A journal whose file is already in place (a run killed after the
-    // fold's rename, before its syncs): the start relies on that file, and
-    // on a file written later, only once it is synced, and the journal goes
-    // after that, never before.
-    void journalGoesOnceWhatItReliesOnIsSynced_data()
-    {
-        QTest::addColumn<bool>("later");
-        QTest::newRow("the journal's file in place") << false;
-        QTest::newRow("a later file in place") << true;
-    }
+    // fold's rename, before its syncs): the start relies on that file only
+    // once it is synced, and the journal goes after that, never before.
     void journalGoesOnceWhatItReliesOnIsSynced()
     {
-        QFETCH(bool, later);
         QByteArray const FromJournal = NameData("from the journal");
-        QByteArray const InFile = later ? NameData("in a later file") : FromJournal;
-        WriteJournal({FromJournal});
-        QString const File = P.Var() + "/vName__11/" + BankFileName(InFile);
-        WriteFile(File, InFile);
-        SetFolderAge(P.Var() + "/.journal", 3600);
+        WriteJournal({FromJournal}, nullptr, {7, 1});
+        QString const File = P.Var() + "/vName__11/" + BankFileName(FromJournal);
+        WriteFile(File, FromJournal);
         QString const JournalPath = P.Var() + "/.journal";
         std::atomic<int> WhileThere{0};
         UTILS_SetSyncCallForTests([&](int Fd, bool Whole) {
@@ -297,42 +300,99 @@ private slots:
         auto *Name = R.Add(MakeString(11, "vName", nullptr, 3));
         R.Start();
         UTILS_SetSyncCallForTests(nullptr);
-        QCOMPARE(Name->LinearGetString(Src, 0), later ? QString("in a later file") : QString("from the journal"));
+        QCOMPARE(Name->LinearGetString(Src, 0), QString("from the journal"));
         QVERIFY(!QFileInfo::exists(JournalPath));
         QVERIFY(WhileThere.load() > 0);
     }
 
-    // A journal's record never takes a setting back: a file written in its
-    // folder after the journal's last record (an older program run on the
-    // session after a kill) stays; an older file is replaced. A temporary
-    // file newer than the journal (a fold cut before its rename) is no
-    // stored value: the journal's is read, the temporary file goes.
-    void journalNeverTakesASettingBack_data()
+    // What a start replays is told by numbers, never by the files' times (a
+    // copy, a restore or a touch changes them): every record after the
+    // fold's note, of the log it names, replaces the file in place, however
+    // new; one the note covers (a run cut between its fold and the
+    // journal's emptying) leaves the file as it is, however old. A record
+    // of another log, one with no note beside it, and one written before
+    // records were numbered are replayed. A temporary file (a fold cut
+    // before its rename) is no stored value.
+    void journalReplayedByNumber_data()
     {
+        QTest::addColumn<quint64>("recordLog");
+        QTest::addColumn<quint64>("recordNumber");
+        QTest::addColumn<quint64>("noteLog");
+        QTest::addColumn<quint64>("noteNumber");
         QTest::addColumn<QString>("suffix");
-        QTest::addColumn<bool>("journalNewer");
+        QTest::addColumn<bool>("fileNewer");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("file newer") << QString() << false << "in the file";
-        QTest::newRow("journal newer") << QString() << true << "from the journal";
-        QTest::newRow("temporary file newer") << ".tmp-1-0" << false << "from the journal";
+        QTest::newRow("after the note, the file newer")
+            << 5ULL << 8ULL << 5ULL << 7ULL << QString() << true << "from the journal";
+        QTest::newRow("after the note, the file older")
+            << 5ULL << 8ULL << 5ULL << 7ULL << QString() << false << "from the journal";
+        QTest::newRow("at the note, the file older")
+            << 5ULL << 7ULL << 5ULL << 7ULL << QString() << false << "in the file";
+        QTest::newRow("before the note, the file older")
+            << 5ULL << 3ULL << 5ULL << 7ULL << QString() << false << "in the file";
+        QTest::newRow("another log's note") << 5ULL << 3ULL << 6ULL << 7ULL << QString() << true << "from the journal";
+        QTest::newRow("no note") << 5ULL << 3ULL << 0ULL << 0ULL << QString() << true << "from the journal";
+        QTest::newRow("unnumbered, the file newer")
+            << 0ULL << 0ULL << 5ULL << 7ULL << QString() << true << "from the journal";
+        QTest::newRow("temporary file newer")
+            << 5ULL << 8ULL << 5ULL << 7ULL << ".tmp-1-0" << true << "from the journal";
     }
-    void journalNeverTakesASettingBack()
+    void journalReplayedByNumber()
     {
+        QFETCH(quint64, recordLog);
+        QFETCH(quint64, recordNumber);
+        QFETCH(quint64, noteLog);
+        QFETCH(quint64, noteNumber);
         QFETCH(QString, suffix);
-        QFETCH(bool, journalNewer);
+        QFETCH(bool, fileNewer);
         QFETCH(QString, expected);
         QByteArray const FromJournal = NameData("from the journal");
         QByteArray const InFile = NameData("in the file");
-        WriteJournal({FromJournal});
+        WriteJournal({FromJournal}, nullptr, {recordLog, recordNumber});
+        if (noteLog != 0)
+            WriteFile(P.Var() + "/.folded", BankFile::EncodeFolded({noteLog, noteNumber}));
+        else
+            QFile::remove(P.Var() + "/.folded");
         QString const File = P.Var() + "/vName__11/" + BankFileName(InFile) + suffix;
         WriteFile(File, InFile);
-        SetFolderAge(journalNewer ? File : P.Var() + "/.journal", 3600);
+        SetFolderAge(fileNewer ? P.Var() + "/.journal" : File, 3600);
         TakeErrors();
         QCOMPARE(NameAtStart(), expected);
         QCOMPARE(TakeErrors(), QString());
         QVERIFY(!QFileInfo::exists(P.Var() + "/.journal"));
-        QCOMPARE(QFileInfo::exists(File), suffix.isEmpty() && !journalNewer);
+        QCOMPARE(QFileInfo::exists(File), expected == "in the file");
+        // The note covers the journal's records once it is gone, and the
+        // numbers go on after them.
+        BankFile::T_RECORD_NUMBER const Note = BankFile::DecodeFolded(ReadFile(P.Var() + "/.folded"));
+        QCOMPARE(Note.Log, noteLog != 0 ? noteLog : recordLog);
+        QCOMPARE(Note.Number, noteLog == 0           ? recordNumber
+                              : recordLog == noteLog ? std::max(recordNumber, noteNumber)
+                                                     : noteNumber);
         QCOMPARE(NameAtStart(), expected);
+    }
+
+    // A stopped session keeps the note of its log, and the next run's
+    // records go on after its numbers: a record is never numbered twice.
+    void journalNumbersGoOnAcrossRuns()
+    {
+        QList<BankFile::T_RECORD_NUMBER> Notes;
+        for (QString const &Text : {"one", "two", "three"})
+        {
+            Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+            auto *Name = R.Add(MakeString(11, "vName", nullptr, 3));
+            R.Start();
+            Name->LinearSetString(Src, Text, 0);
+            R.Fat->FlushAndStopBanks();
+            QVERIFY(!QFileInfo::exists(P.Var() + "/.journal"));
+            Notes.append(BankFile::DecodeFolded(ReadFile(P.Var() + "/.folded")));
+        }
+        QVERIFY(Notes.first().Log != 0);
+        for (int I = 1; I < Notes.size(); ++I)
+        {
+            QCOMPARE(Notes.at(I).Log, Notes.first().Log);
+            QVERIFY2(Notes.at(I).Number > Notes.at(I - 1).Number, qPrintable(QString::number(I)));
+        }
+        QCOMPARE(NameAtStart(), QString("three"));
     }
 
     void initTestCase() { DrxTest::StartTracesInPlace(); }
@@ -953,19 +1013,19 @@ private slots:
         QString const Folder = P.Var() + "/vGain__10";
         WriteFile(Folder, "blocker");
         R.Start();
-        QTest::qWait(350);
         Gain->LinearSetVarUnsigned(Src, 6, 0);
-        QTest::qWait(400);
-        QVERIFY(Gain->GetMemInfo()->IsBeingSaved());
-        // Its batch is in the journal, kept while its file cannot be made
-        // (a start after a kill would read it).
+        // Its batch is in the journal, synced: stored (a start after a kill
+        // reads it), its file not made; the fold's failure is said.
+        QString Trace;
+        QTRY_VERIFY_WITH_TIMEOUT((Trace += TakeErrors()).contains("cannot store settings in"), 20000);
+        QVERIFY(!Gain->GetMemInfo()->IsBeingSaved());
         QVERIFY(QFileInfo(P.Var() + "/.journal").size() > 0);
         QVERIFY(QFile::remove(Folder));
-        QTRY_VERIFY_WITH_TIMEOUT(!Gain->GetMemInfo()->IsBeingSaved(), 20000);
-        QCOMPARE(JsonFiles(Folder).size(), 1);
+        // The fold is tried again: the file is made, the journal emptied.
+        QTRY_COMPARE_WITH_TIMEOUT(JsonFiles(Folder).size(), 1, 20000);
         QTRY_COMPARE(QFileInfo(P.Var() + "/.journal").size(), qint64(0));
         // Said once for every attempt that failed, and once when it is stored.
-        QString const Trace = TakeErrors();
+        QTRY_VERIFY_WITH_TIMEOUT((Trace += TakeErrors()).contains("settings stored again in"), 20000);
         QCOMPARE(Trace.count("cannot store settings in " + P.Var() + ": Not a directory"), 1);
         QCOMPARE(Trace.count("settings stored again in " + P.Var()), 1);
     }
@@ -1055,9 +1115,11 @@ private slots:
         WriteFile(Folder, "blocker");
         R.Start();
         Gain->LinearSetVarUnsigned(Src, 6, 0);
-        // The flush fails to write and stops the save timer.
+        // The flush's fold fails to write its file and stops the save
+        // timer; its record is synced: the setting is stored, in the log.
         R.Fat->FlushBanks();
-        QVERIFY(Gain->GetMemInfo()->IsBeingSaved());
+        QVERIFY(!Gain->GetMemInfo()->IsBeingSaved());
+        QVERIFY(QFileInfo(P.Var() + "/.journal").size() > 0);
         QVERIFY(QFile::remove(Folder));
         Gain->LinearSetVarUnsigned(Src, 7, 0);
         QTRY_COMPARE_WITH_TIMEOUT(StoredUnsigned(Folder), qint64(7), 20000);

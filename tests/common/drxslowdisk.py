@@ -41,12 +41,13 @@ class SlowDisk:
     write_ms, each change of a name name_ms; with `hold` (a file outside
     the mount) a sync under `hold_under` waits for as long as that file
     exists (with `hold_what` "files" or "folders", only theirs; a
-    `hold_under` ending with "$" is that path alone). Every
+    `hold_under` ending with "$" is that path alone); with `fail` (a file
+    outside the mount) those syncs fail with EIO while that file exists. Every
     delayed operation is logged, timed on the monotonic clock
     (time.monotonic)."""
 
     def __init__(self, root, sync_ms, write_ms=0, name_ms=0, hold=None, hold_under=None, timeout=60,
-                 hold_what="all"):
+                 hold_what="all", fail=None):
         self.backing = os.path.join(root, "backing")
         self.mount = os.path.join(root, "disk")
         self.log = os.path.join(root, "slowdisk.log")
@@ -56,6 +57,8 @@ class SlowDisk:
                    "--name-ms", str(name_ms), "--log", self.log]
         if hold is not None:
             command += ["--hold", hold]
+        if fail is not None:
+            command += ["--fail", fail]
         if hold_under is not None:
             command += ["--hold-under", hold_under]
         command += ["--hold-what", hold_what]

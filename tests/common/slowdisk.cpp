@@ -5,7 +5,7 @@
 // in a private mount namespace.
 //
 //   slowdisk BACKING MOUNTPOINT [--sync-ms N] [--write-ms N] [--name-ms N] [--log FILE]
-//            [--hold FILE] [--hold-under PATH] [--hold-what all|files|folders]
+//            [--hold FILE] [--fail FILE] [--hold-under PATH] [--hold-what all|files|folders]
 //
 // It says "slowdisk: mounted" on its standard output once the mount serves,
 // and with --log appends one line per delayed operation to FILE (outside the
@@ -15,6 +15,8 @@
 // with "$") waits for as long as FILE
 // (outside the mount) exists: a disk that stops answering, for as long as a
 // test wants; --hold-what holds the syncs of files only, or of folders only.
+// With --fail, those syncs fail with EIO for as long as that FILE exists
+// (a disk that gives errors).
 // It ends when the mount is unmounted, or on SIGTERM or SIGINT.
 
 #define FUSE_USE_VERSION 31
@@ -47,6 +49,7 @@ long NameMs = 0;
 int LogFd = -1;
 std::mutex LogLock;
 std::string HoldFile;
+std::string FailFile;
 std::string HoldUnder = "/";
 std::string HoldWhat = "all";
 
@@ -254,30 +257,38 @@ int Release(char const *, fuse_file_info *Info)
     return 0;
 }
 
-// While the hold file exists, a sync (of a folder when Folder) under the
-// held path waits.
-void Hold(char const *Path, bool Folder)
+// Whether a sync of Path (a folder when Folder) is one --hold-under and
+// --hold-what choose.
+bool Chosen(char const *Path, bool Folder)
 {
     // "PATH$": that path only.
     bool const Exact = !HoldUnder.empty() && HoldUnder.back() == '$';
     std::string const Under = Exact ? HoldUnder.substr(0, HoldUnder.size() - 1) : HoldUnder;
-    if (HoldFile.empty() ||
-        (Exact ? std::string(Path) != Under : std::string(Path).compare(0, Under.size(), Under) != 0))
-        return;
-    if (HoldWhat == (Folder ? "files" : "folders"))
-        return;
+    if (Exact ? std::string(Path) != Under : std::string(Path).compare(0, Under.size(), Under) != 0)
+        return false;
+    return HoldWhat != (Folder ? "files" : "folders");
+}
+
+// While the hold file exists, a chosen sync waits; then, while the fail
+// file exists, it fails: -EIO, else 0.
+int Hold(char const *Path, bool Folder)
+{
+    if ((HoldFile.empty() && FailFile.empty()) || !Chosen(Path, Folder))
+        return 0;
     struct stat Status;
-    while (::stat(HoldFile.c_str(), &Status) == 0)
+    while (!HoldFile.empty() && ::stat(HoldFile.c_str(), &Status) == 0)
     {
         timespec Step{0, 10 * 1000000L};
         nanosleep(&Step, nullptr);
     }
+    return !FailFile.empty() && ::stat(FailFile.c_str(), &Status) == 0 ? -EIO : 0;
 }
 
 int FSync(char const *Path, int DataOnly, fuse_file_info *Info)
 {
     Wait(SyncMs, "sync", Path);
-    Hold(Path, false);
+    if (int const Failed = Hold(Path, false); Failed != 0)
+        return Failed;
     return Result(DataOnly ? ::fdatasync(int(Info->fh)) : ::fsync(int(Info->fh)));
 }
 
@@ -299,7 +310,8 @@ int ReleaseDir(char const *, fuse_file_info *Info)
 int FSyncDir(char const *Path, int, fuse_file_info *Info)
 {
     Wait(SyncMs, "sync", Path);
-    Hold(Path, true);
+    if (int const Failed = Hold(Path, true); Failed != 0)
+        return Failed;
     return Result(::fsync(int(Info->fh)));
 }
 
@@ -314,7 +326,8 @@ bool Number(char const *Text, long &Value)
 int Usage()
 {
     std::fprintf(stderr, "usage: slowdisk BACKING MOUNTPOINT [--sync-ms N] [--write-ms N] [--name-ms N] [--log FILE]\n"
-                         "                [--hold FILE] [--hold-under PATH] [--hold-what all|files|folders]\n");
+                         "                [--hold FILE] [--fail FILE] [--hold-under PATH] "
+                         "[--hold-what all|files|folders]\n");
     return 2;
 }
 } // namespace
@@ -334,6 +347,11 @@ int main(int argc, char *argv[])
         if (Option == "--hold")
         {
             HoldFile = Value;
+            continue;
+        }
+        if (Option == "--fail")
+        {
+            FailFile = Value;
             continue;
         }
         if (Option == "--hold-under")

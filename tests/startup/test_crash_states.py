@@ -26,7 +26,8 @@ content lost with the names kept; each unsynced operation lost alone; each
 unsynced file back to its synced content, cut halfway to its whole one, or
 empty where its content was replaced (appended bytes never take away the
 synced ones); the unsynced names of one folder lost together, before each
-sync. A single loss or a single file is tried at the end of its unsynced
+sync; and the state a kill leaves copied with its bank files touched after
+(every one newer than the journal), as `cp -a` and `touch` leave a copy. A single loss or a single file is tried at the end of its unsynced
 span (the most operations kept after it) and at every operation of its
 span that depends on it (a removal or a replacement in its folder, a
 rename of the same file), where a later one could mend it.
@@ -566,6 +567,14 @@ def digest(files):
     return h.hexdigest()
 
 
+def touched(files, kinds):
+    """The files with every bank file (not hidden, not a link) newer than
+    any other file, as a copy touched after leaves them."""
+    later = max([entry[3] for entry in files.values() if entry is not None] + [0]) + 3600 * 10**9
+    return {path: entry if entry is None or kinds[entry[0]] == "l" or os.path.basename(path).startswith(".")
+            else entry[:3] + (later,) for path, entry in files.items()}
+
+
 def materialize(files, kinds, target):
     """The state as a session folder, each file with the time it was made."""
     os.mkdir(target, 0o700)
@@ -837,6 +846,14 @@ class CrashStates(unittest.TestCase):
             key = digest(files)
             states.setdefault(key, files)
             judged.append((prefix, key, what))
+        # Each prefix with nothing lost (a kill), then the session copied and
+        # its bank files touched (as `cp -a` then `touch`, or a restore): a
+        # start reads what the kill left, whatever the files' times.
+        for prefix in range(-1, last + 1):
+            files = touched(record.state(prefix), record.kinds)
+            key = digest(files) + "-touched"
+            states.setdefault(key, files)
+            judged.append((prefix, key, "nothing lost, copied with the bank files touched"))
         # Each prefix with everything unsynced lost: what was durable then.
         durable = {}
         for prefix in range(-1, last + 1):

@@ -27,8 +27,15 @@ counted, not timed.
   start reads the label the disk holds, one that was written, and loses no
   write older than the stated bound.
 - A session killed while a setting is only in its bank's journal, copied
-  whole (hidden files too): the copy's first start reads the setting and
-  leaves it in its bank file.
+  whole (hidden files too) keeping the files' times, with `cp -r` (new
+  times), or with its bank files touched after: the copy's first start
+  reads the setting and leaves it in its bank file.
+- A killed session's journal damaged in its middle: the start says what it
+  leaves out and where the journal is put aside, on its standard error; a
+  clean stop removes what was put aside.
+- A fold whose syncs fail (EIO) after its batch's record was synced: the
+  stop says how many settings the store's log keeps and why, ends with 0,
+  and the next start copies them into their files.
 - A rig's first script on a fresh session (36 settings, over QVP and QVJ,
   right after SYrdy1): stopped 2 s after its last acknowledgement, the stop
   ends after a few of the disk's waits with 0, not after one for each
@@ -52,6 +59,7 @@ import random
 import re
 import shutil
 import signal
+import subprocess
 import sys
 import tempfile
 import time
@@ -90,6 +98,11 @@ RESET_UNCONFIRMED = ("draxim: the factory reset was cut short: the next start fi
                      "what it had not confirmed (the stop was ended by a second signal)")
 RESET_LINE = re.compile(r"^draxim: the factory reset ")
 FACTORY_LABEL = '"CASTREL"'
+KEPT = re.compile(r"^draxim: (\d+) settings? (?:is|are) kept in the store's log; the next start copies (?:it|them) "
+                  r"into the bank files: (.+)$")
+UNSTORED = re.compile(r"^draxim: \d+ settings? could not be stored in ")
+FAILED = "draxim: cannot store settings in "
+DAMAGED = "draxim: the store's log "
 IN_PLACE = re.compile(r"^draxim: (\d+) settings? may not be stored in (.+): the disk had not confirmed (?:it|them) "
                       r"\(the stop was ended by a second signal\)$")
 
@@ -457,24 +470,107 @@ class SlowDisk(unittest.TestCase):
         device.label(text)
         return device
 
-    def test_killed_session_copied_keeps_its_journal(self):
-        # The label's batch is in the journal, its own file not made yet
-        # (the disk holds the fold's file syncs), and the device is killed:
-        # the session's folder copied whole, hidden files too (as the
-        # launcher's duplicate and export take it), starts with the label.
+    def killed_session_copied(self, copy_folder):
+        """The label's batch is in the journal, its own file not made yet
+        (the disk holds the fold's file syncs), and the device is killed:
+        the session's folder copied whole by `copy_folder(source, copy)`
+        starts with the label and leaves it in its bank file, whatever
+        times the copy gave the files."""
         device = self.label_with_its_file_held("only in the journal")
         self.journal_holds("only in the journal")
         device.process.kill()
         copy = os.path.join(self.root, "copy")
-        shutil.copytree(self.backing, copy, symlinks=True)
+        copy_folder(self.backing, copy)
         self.release()
         device.process.wait()
         device.kill()
         self.assertFalse(label_stored(copy, "only in the journal"))
+        self.assertTrue(label_stored(copy, "stored before"))
         self.folder = copy
         self.assert_label_at_next_start("only in the journal")
         self.assertTrue(label_stored(copy, "only in the journal"))
         self.assertFalse(os.path.exists(os.path.join(copy, "QV_USER_INTERNAL", "SaveVarFileBank", ".journal")))
+
+    def test_killed_session_copied_keeps_its_journal(self):
+        # Hidden files too, with their times (as the launcher's duplicate
+        # and export take it, or `cp -a`).
+        self.killed_session_copied(lambda source, copy: shutil.copytree(source, copy, symlinks=True))
+
+    def test_killed_session_copied_with_new_times_keeps_its_journal(self):
+        # `cp -r`: each file the time it was copied, in the folder's order.
+        self.killed_session_copied(lambda source, copy: subprocess.run(["cp", "-r", source, copy], check=True))
+
+    def test_killed_session_copied_then_touched_keeps_its_journal(self):
+        # Every bank file newer than the journal, as a restore or `touch`
+        # leaves them.
+        def copy_then_touch(source, copy):
+            subprocess.run(["cp", "-a", source, copy], check=True)
+            later = time.time() + 60
+            for top, _, files in os.walk(os.path.join(copy, "QV_USER_INTERNAL")):
+                for name in files:
+                    if not name.startswith("."):
+                        os.utime(os.path.join(top, name), (later, later))
+        self.killed_session_copied(copy_then_touch)
+
+    def test_journal_damaged_in_its_middle_is_said(self):
+        # A killed session's journal whose first record is damaged, a whole
+        # one after it: the start says so on its standard error (what is
+        # left out, where the journal is put aside), reads what the files
+        # hold, and a clean stop removes what it put aside.
+        device = self.label_with_its_file_held("only in the journal")
+        self.journal_holds("only in the journal")
+        device.process.kill()
+        self.release()
+        device.process.wait()
+        device.kill()
+        bank = os.path.join(self.backing, "QV_USER_INTERNAL", "SaveVarFileBank")
+        whole = self.journal()
+        damaged = bytearray(whole)
+        damaged[len(whole) // 2] ^= 0x40
+        with open(os.path.join(bank, ".journal"), "wb") as f:
+            f.write(bytes(damaged) + whole)
+        device = self.start()
+        journal = os.path.join(self.folder, "QV_USER_INTERNAL", "SaveVarFileBank", ".journal")
+        self.assertEqual(device.wait_line(DAMAGED), "draxim: the store's log %s is damaged at byte 0: 1 later record is "
+                         "left out (they hold xDEV_LABEL); kept as %s.damaged until a stop that stores every "
+                         "setting" % (journal, journal))
+        self.assertEqual(device.read_label(), '"stored before"')
+        self.assertTrue(os.path.exists(os.path.join(bank, ".journal.damaged")))
+        device.signal(signal.SIGTERM)
+        code, lines = device.end()
+        self.assertEqual(code, 0, lines)
+        self.assertFalse(os.path.exists(os.path.join(bank, ".journal.damaged")))
+        device = self.start()
+        device.signal(signal.SIGTERM)
+        code, lines = device.end()
+        self.assertEqual((code, [line for line in lines if line.startswith(DAMAGED)]), (0, []), lines)
+
+    def test_fold_that_fails_keeps_its_settings_in_the_log(self):
+        # The syncs of the label's own file fail (EIO) once its record is in
+        # the journal: the fold cannot write its file. The record is synced:
+        # the stop says the label is kept in the store's log, with the
+        # reason, and ends with 0; the next start copies it into its file.
+        failing = os.path.join(self.root, "fail")
+        self.addCleanup(lambda: os.path.exists(failing) and os.unlink(failing))
+        self.mount(fail=failing, hold_under=BANKS + "SaveVarFileBank/xDEV_LABEL__", hold_what="files")
+        device = self.start()
+        device.label("stored before")
+        self.wait_on_disk("stored before")
+        self.wait_folded()
+        with open(failing, "w"):
+            pass
+        device.label("kept in the log")
+        self.assertTrue(device.wait_line(FAILED).endswith(": Input/output error"), device.lines)
+        device.signal(signal.SIGTERM)
+        code, lines = device.end()
+        os.unlink(failing)
+        self.assertEqual(code, 0, lines)
+        kept = [KEPT.match(line) for line in lines if KEPT.match(line)]
+        self.assertEqual([(match.group(1), match.group(2)) for match in kept], [("1", "Input/output error")], lines)
+        self.assertEqual([line for line in lines if UNSTORED.match(line)], [], lines)
+        self.assertFalse(label_stored(self.backing, "kept in the log"))
+        self.assert_label_at_next_start("kept in the log")
+        self.assertTrue(label_stored(self.backing, "kept in the log"))
 
     def test_second_signal_ends_a_stop_that_waits(self):
         device = self.holding_disk("record written")

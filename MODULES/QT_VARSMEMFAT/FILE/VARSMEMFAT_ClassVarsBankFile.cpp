@@ -22,12 +22,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QThread>
 #include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -45,6 +47,8 @@ static qint64 const LongestQuietWaitMs = 1000;
 static qint64 const FoldAtBytes = 1 << 20;
 // The bank's journal, in its folder (hidden: no load takes it).
 static QByteArray const JournalName = QByteArrayLiteral(".journal");
+// Beside it, the last record of the bank's log that is in the bank's files.
+static QByteArray const FoldedName = QByteArrayLiteral(".folded");
 
 namespace
 {
@@ -154,6 +158,8 @@ CLASS_VARS_BANK_FILE::~CLASS_VARS_BANK_FILE()
     for (bool const Failing : qAsConst(WriteFailing))
         if (Failing)
             VARSMEMFAT_StoreDropped();
+    for (int i = 0; i < FoldKept.size(); ++i)
+        DropKept(i, false);
     {
         QMutexLocker Locker(&FlagLock);
         for (int i = 0; i < Requested.size(); ++i)
@@ -268,6 +274,7 @@ bool CLASS_VARS_BANK_FILE::AddVar(CLASS_VARS *Var)
     GroupOf.append(0);
     SaveScheduled.append(false);
     WriteFailing.append(false);
+    FoldKept.append(false);
     PositionByFolder.insert(GetVarDirName(Var), Position);
     Info->Register(GetBankName(), Position);
     return true;
@@ -453,7 +460,10 @@ void CLASS_VARS_BANK_FILE::WriteSettings(QVector<int> const &Positions, VARSMEMF
     // size; its files reach the bank's folders later (Fold).
     int Error = 0;
     if (!Batch.Files.empty())
-        Error = Journal->Append(BankFile::EncodeJournalRecord(Batch.Files), [this, &Batch] { BatchPlaced(Batch); });
+        RecordsOnDisk = true;
+    if (!Batch.Files.empty())
+        Error = Journal->Append(BankFile::EncodeJournalRecord(Batch.Files, NextRecord()),
+                                [this, &Batch] { BatchPlaced(Batch); });
     FinishBatch(Batch, Error, false);
 }
 
@@ -478,7 +488,10 @@ void CLASS_VARS_BANK_FILE::FinishBatch(T_BATCH &Batch, int Error, bool InTheirFi
             // In the journal, for a fold to put in its file; or there
             // already, newer than anything the journal holds of it.
             if (Store.Written && InTheirFiles)
+            {
                 Unfolded.remove(Position);
+                DropKept(Position, true);
+            }
             else if (Store.Written)
                 Unfolded.insert(Position, {File.Name, File.Data});
             else if (!Store.WasFailing)
@@ -516,13 +529,80 @@ void CLASS_VARS_BANK_FILE::FinishBatch(T_BATCH &Batch, int Error, bool InTheirFi
     }
 }
 
-bool CLASS_VARS_BANK_FILE::Fold()
+void CLASS_VARS_BANK_FILE::ResumeNumbers()
+{
+    if (NumbersKnown)
+        return;
+    NumbersKnown = true;
+    FoldedNoted = ReadFolded();
+    LastRecord = FoldedNoted;
+    for (QByteArray const &Record : BankFile::T_JOURNAL::Read(*VarHeld, JournalName))
+    {
+        std::vector<BankFile::T_COMMIT> Files;
+        BankFile::T_RECORD_NUMBER Number;
+        if (!BankFile::DecodeJournalRecord(Record, Files, &Number) || Number.Log == 0)
+            continue;
+        if (LastRecord.Log == 0)
+            LastRecord = Number;
+        else if (Number.Log == LastRecord.Log)
+            LastRecord.Number = std::max(LastRecord.Number, Number.Number);
+    }
+    // A bank folder of no log yet: its own, for its life.
+    while (LastRecord.Log == 0)
+        LastRecord = {QRandomGenerator::system()->generate64(), 0};
+}
+
+BankFile::T_RECORD_NUMBER CLASS_VARS_BANK_FILE::NextRecord()
+{
+    ResumeNumbers();
+    ++LastRecord.Number;
+    return LastRecord;
+}
+
+BankFile::T_RECORD_NUMBER CLASS_VARS_BANK_FILE::ReadFolded() const
+{
+    QByteArray Bytes;
+    if (!VarHeld->IsOpen() || !BankFile::ReadWholeFileAt(VarHeld->Fd(), FoldedName.constData(), Bytes))
+        return {};
+    return BankFile::DecodeFolded(Bytes);
+}
+
+int CLASS_VARS_BANK_FILE::NoteFolded(bool Synced)
+{
+    ResumeNumbers();
+    if (LastRecord.Log == FoldedNoted.Log && LastRecord.Number == FoldedNoted.Number && (!Synced || FoldedDurable))
+        return 0;
+    int const Error = BankFile::ReplaceFile(*VarHeld, FoldedName, BankFile::EncodeFolded(LastRecord), Synced);
+    if (Error == 0)
+    {
+        FoldedNoted = LastRecord;
+        FoldedDurable = Synced;
+    }
+    return Error;
+}
+
+void CLASS_VARS_BANK_FILE::DropKept(int Position, bool InItsFile)
+{
+    if (!FoldKept.at(Position))
+        return;
+    FoldKept[Position] = false;
+    VARSMEMFAT_StoreKept(InItsFile ? StoreFolderNow() : QString(), QString(), -1);
+}
+
+bool CLASS_VARS_BANK_FILE::Fold(bool Synced)
 {
     // The files the journal holds, each into its folder (made with it), as
-    // one batch; the journal is emptied once every one is there.
+    // one batch; then the note that the journal's records are in them, and
+    // the journal emptied. A start replays only the records after the note,
+    // whatever the files' times: a copy's times are not an order.
     if (Unfolded.isEmpty())
     {
-        Journal->Clear();
+        if (Journal->Size() > 0 || (Synced && RecordsOnDisk && !FoldedDurable))
+        {
+            if (int const Error = NoteFolded(Synced); Error != 0)
+                return false;
+            Journal->Clear();
+        }
         return true;
     }
     std::vector<BankFile::T_COMMIT> Batch;
@@ -545,26 +625,19 @@ bool CLASS_VARS_BANK_FILE::Fold()
         int const Position = Positions[I];
         if (!Batch[I].Stored)
         {
-            // Said as a setting not stored, and waited for, until its file
-            // is there: the journal alone does not make a start read it.
+            // Stored all the same, its record synced: the next start copies
+            // it into its file. The disk's failure is said, the fold tried
+            // again.
             Failure = Batch[I].Reason;
-            bool const Newly = !WriteFailing.at(Position);
-            WriteFailing[Position] = true;
-            VARSMEMFAT_StoreFailed(StoreFolderNow(), Failure, Newly);
-            QMutexLocker Locker(&FlagLock);
-            SetRequested(Position, true);
-            Vars.at(Position)->GetMemInfo()->SetSaveFlag(GetBankName(), true);
+            if (!FoldKept.at(Position))
+            {
+                FoldKept[Position] = true;
+                VARSMEMFAT_StoreKept(StoreFolderNow(), Failure, 1);
+            }
             continue;
         }
         Unfolded.remove(Position);
-        if (WriteFailing.at(Position) && !SavePending.at(Position))
-        {
-            WriteFailing[Position] = false;
-            VARSMEMFAT_StoreRecovered(StoreFolderNow());
-            QMutexLocker Locker(&FlagLock);
-            SetRequested(Position, false);
-            Vars.at(Position)->GetMemInfo()->SetSaveFlag(GetBankName(), false);
-        }
+        DropKept(Position, true);
         T_FOLDER const Open(VarHeld->Fd(), Batch[I].Folder.constData());
         for (QString const &Name : BankFolder_ListEntries(Open.Fd, false))
             if (QFile::encodeName(Name) != Batch[I].Name)
@@ -577,6 +650,11 @@ bool CLASS_VARS_BANK_FILE::Fold()
         FoldFailing = true;
         return false;
     }
+    if (int const Error = NoteFolded(Synced); Error != 0)
+    {
+        FoldFailing = true;
+        return false;
+    }
     FoldFailing = false;
     Journal->Clear();
     return true;
@@ -584,18 +662,22 @@ bool CLASS_VARS_BANK_FILE::Fold()
 
 void CLASS_VARS_BANK_FILE::ReplayJournal()
 {
-    // A run that ended before its journal was folded: its records, in
-    // order, into the bank's files before anything reads them. A record cut
-    // short (the end of a killed run) is left out: its settings were never
-    // said stored. One damaged with whole records after it is said, and the
-    // journal kept beside the bank for a person to look at.
+    // A run that ended before its journal was folded: its records after the
+    // fold's note, in order, into the bank's files before anything reads
+    // them. A record cut short (the end of a killed run) is left out: its
+    // settings were never said stored. One damaged with whole records after
+    // it is said, and the journal kept beside the bank for a person to look
+    // at.
     qint64 Valid = 0;
     bool WholeAfter = false;
-    QList<QByteArray> const Records = BankFile::T_JOURNAL::Read(*VarHeld, JournalName, &Valid, &WholeAfter);
+    QList<QByteArray> After;
+    QList<QByteArray> const Records = BankFile::T_JOURNAL::Read(*VarHeld, JournalName, &Valid, &WholeAfter, &After);
     struct stat Written;
-    bool const Known = ::fstatat(VarHeld->Fd(), JournalName.constData(), &Written, AT_SYMLINK_NOFOLLOW) == 0;
-    if (!Known)
+    if (::fstatat(VarHeld->Fd(), JournalName.constData(), &Written, AT_SYMLINK_NOFOLLOW) != 0)
         return;
+    // The numbers go on from the journal's.
+    ResumeNumbers();
+    RecordsOnDisk = true;
     bool Keep = false;
     if (WholeAfter)
     {
@@ -606,40 +688,47 @@ void CLASS_VARS_BANK_FILE::ReplayJournal()
                        ": the records after it are left out (kept as " + QFile::decodeName(VarHeld->Inside(Damaged)) +
                        ")");
         Keep = ::renameat(VarHeld->Fd(), JournalName.constData(), VarHeld->Fd(), Damaged.constData()) == 0;
+        SayDamaged(Valid, After, Keep);
     }
+    // A record of the log the fold's note names, at or before its number,
+    // is in the bank's files already (a run cut between its fold and the
+    // journal's emptying), and what was written over it since (a factory
+    // reset's values, an erase) stays. Any other record is replayed: one of
+    // another log, or one written before records were numbered.
+    BankFile::T_RECORD_NUMBER const Folded = ReadFolded();
     QHash<QByteArray, QPair<QByteArray, QByteArray>> Files;
     for (QByteArray const &Record : Records)
-        BankFile::DecodeJournalRecord(Record, Files);
+    {
+        std::vector<BankFile::T_COMMIT> InRecord;
+        BankFile::T_RECORD_NUMBER Number;
+        if (!BankFile::DecodeJournalRecord(Record, InRecord, &Number))
+            continue;
+        if (Number.Log != 0 && Number.Log == Folded.Log && Number.Number <= Folded.Number)
+            continue;
+        for (BankFile::T_COMMIT const &File : InRecord)
+            Files.insert(File.Folder, {File.Name, File.Data});
+    }
     std::vector<BankFile::T_COMMIT> Batch;
-    // The files found in place that a record is left out for: a killed run
-    // may have given them their names unsynced.
+    // The record's files found in place (a killed run may have given them
+    // their names unsynced), and what else their folders hold: older values.
     std::vector<QByteArray> ReliedOn;
+    std::vector<QByteArray> OlderBeside;
     for (auto It = Files.cbegin(); It != Files.cend(); ++It)
     {
-        // Stored already, or a file written after the journal's last record
-        // (by another program, an older run of it): that one stays, a
-        // stored value never goes back. Only what a load reads counts: a
-        // temporary file (a fold cut before its rename) is no stored value.
-        bool Later = false;
-        bool Stored = false;
+        // Only what a load reads counts: a temporary file (a fold cut
+        // before its rename) is no stored value.
         T_FOLDER const Open(VarHeld->Fd(), It.key().constData());
-        for (QString const &Name : Open.Fd >= 0 ? BankFile::JsonNamesNewestFirstIn(Open.Fd) : QStringList())
+        QStringList const Names = Open.Fd >= 0 ? BankFile::JsonNamesNewestFirstIn(Open.Fd) : QStringList();
+        if (!Names.contains(QFile::decodeName(It->first)))
         {
-            struct stat File;
-            if (QFile::encodeName(Name) == It->first)
-                Stored = true;
-            else if (::fstatat(Open.Fd, QFile::encodeName(Name).constData(), &File, AT_SYMLINK_NOFOLLOW) == 0 &&
-                     (File.st_mtim.tv_sec > Written.st_mtim.tv_sec || (File.st_mtim.tv_sec == Written.st_mtim.tv_sec &&
-                                                                       File.st_mtim.tv_nsec > Written.st_mtim.tv_nsec)))
-                Later = true;
-            else
-                continue;
-            ReliedOn.push_back(It.key() + "/" + QFile::encodeName(Name));
-        }
-        if (Stored || Later)
+            Batch.emplace_back(VarHeld.get(), It.key(), It->first, It->second);
+            Batch.back().MakeFolder = true;
             continue;
-        Batch.emplace_back(VarHeld.get(), It.key(), It->first, It->second);
-        Batch.back().MakeFolder = true;
+        }
+        ReliedOn.push_back(It.key() + "/" + It->first);
+        for (QString const &Name : BankFolder_ListEntries(Open.Fd, false))
+            if (QFile::encodeName(Name) != It->first)
+                OlderBeside.push_back(It.key() + "/" + QFile::encodeName(Name));
     }
     BankFile::CommitFiles(Batch);
     QString Failure;
@@ -658,7 +747,7 @@ void CLASS_VARS_BANK_FILE::ReplayJournal()
     }
     BankFile::RemoveFiles(*VarHeld, Older);
     // Those found in place, their folders and the folders' names, synced
-    // before the journal goes.
+    // before the journal goes, and before the older files beside them.
     if (Failure.isEmpty() && !ReliedOn.empty())
     {
         int Error = BankFile::SyncFilesAndFolders(*VarHeld, ReliedOn);
@@ -667,6 +756,13 @@ void CLASS_VARS_BANK_FILE::ReplayJournal()
         if (Error != 0)
             Failure = QString::fromLocal8Bit(std::strerror(Error));
     }
+    if (Failure.isEmpty())
+        BankFile::RemoveFiles(*VarHeld, OlderBeside);
+    // Every record is in the files: noted before the journal goes, so that
+    // the numbers of this folder's log never go back.
+    if (Failure.isEmpty())
+        if (int const Error = NoteFolded(false); Error != 0)
+            Failure = QString::fromLocal8Bit(std::strerror(Error));
     if (!Failure.isEmpty())
     {
         TraceError("Fold", __LINE__,
@@ -676,6 +772,41 @@ void CLASS_VARS_BANK_FILE::ReplayJournal()
     }
     if (!Keep)
         Journal->Remove();
+}
+
+void CLASS_VARS_BANK_FILE::SayDamaged(qint64 At, QList<QByteArray> const &After, bool Kept)
+{
+    // What is left out, by the settings its whole records hold (a few
+    // named), where a person looks.
+    QStringList Names;
+    for (QByteArray const &Record : After)
+    {
+        std::vector<BankFile::T_COMMIT> Files;
+        if (BankFile::DecodeJournalRecord(Record, Files))
+            for (BankFile::T_COMMIT const &File : Files)
+            {
+                QString const Name = QFile::decodeName(File.Folder).section(QStringLiteral("__"), 0, 0);
+                if (!Names.contains(Name))
+                    Names.append(Name);
+            }
+    }
+    int const Shown = 8;
+    QString Settings = Names.mid(0, Shown).join(QStringLiteral(", "));
+    if (Names.size() > Shown)
+        Settings += QStringLiteral(" and %1 more").arg(Names.size() - Shown);
+    QString const Path = StoreFolderNow() + "/" + QFile::decodeName(JournalName);
+    QString Text = QStringLiteral("the store's log %1 is damaged at byte %2: %3 later %4 left out")
+                       .arg(Path)
+                       .arg(At)
+                       .arg(After.size())
+                       .arg(After.size() == 1 ? QStringLiteral("record is") : QStringLiteral("records are"));
+    if (!Settings.isEmpty())
+        Text += QStringLiteral(" (they hold %1)").arg(Settings);
+    Text += Kept ? QStringLiteral("; kept as %1.damaged until a stop that stores every setting").arg(Path)
+                 : QStringLiteral("; it could not be put aside");
+    std::fprintf(stderr, "draxim: %s\n", Text.toLocal8Bit().constData());
+    std::fflush(stderr);
+    DamagedAside = Kept;
 }
 
 bool CLASS_VARS_BANK_FILE::IsHeld(int Position, quint32 Held) const
@@ -864,7 +995,13 @@ void CLASS_VARS_BANK_FILE::FlushPendingSaves()
         WriteSettings(Wanted, &Forming);
     }
     if (Fold())
+    {
         Journal->Remove();
+        // Said at the start; every setting is in its file now.
+        if (DamagedAside && !std::any_of(WriteFailing.cbegin(), WriteFailing.cend(), [](bool F) { return F; }) &&
+            BankFile::RemoveFile(*VarHeld, JournalName + ".damaged") == 0)
+            DamagedAside = false;
+    }
     for (int i = 0; i < Vars.size(); ++i)
         if (ErasePending.at(i))
         {
@@ -952,6 +1089,7 @@ void CLASS_VARS_BANK_FILE::EraseVarFiles(CLASS_VARS *Var, unsigned int Position)
 {
     // The journal first: a start must not bring the erased file back.
     Unfolded.remove(int(Position));
+    DropKept(int(Position), false);
     if (Journal->Size() > 0)
         Fold();
     // A folder that is not there holds nothing to erase: it is not made (a
@@ -986,6 +1124,13 @@ void CLASS_VARS_BANK_FILE::CommitReset(QList<CLASS_VARS_BANK_FILE *> const &Eras
         QMutexLocker Locker(&Bank->Lock);
         if (!Bank->VarFolderUsable || !Bank->GetBankValidity() || Bank->VarParent->PathNow() != Where)
             continue;
+        // Its journal into its files first, and that noted and synced: the
+        // reset's values go straight into those files, and no record written
+        // before them may be replayed over them.
+        if (!Bank->Fold(true))
+            TraceError("CommitReset", __LINE__,
+                       "Can't store the journal of FILE bank " + Bank->GetBankName() + " before the factory reset in " +
+                           Where + " (a start replays it)");
         QVector<int> Positions;
         {
             QMutexLocker FlagLocker(&Bank->FlagLock);
@@ -1051,6 +1196,12 @@ bool CLASS_VARS_BANK_FILE::EraseAll()
     // the bank whole or gone.
     Journal->Close();
     Unfolded.clear();
+    for (int i = 0; i < FoldKept.size(); ++i)
+        DropKept(i, false);
+    NumbersKnown = false;
+    FoldedDurable = false;
+    RecordsOnDisk = false;
+    FoldedNoted = {};
     // Once renamed (here, or by PutSettingsAway), a start finds no setting of
     // the bank; the rename's sync follows.
     int Error = RenameSettingsAway();

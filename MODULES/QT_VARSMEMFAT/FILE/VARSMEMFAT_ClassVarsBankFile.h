@@ -169,9 +169,22 @@ private:
     QVector<int> DueSettings(qint64 Now, bool &WorkLeft, bool GroupsClosed);
     // The files the journal holds into the bank's folders, the journal
     // emptied: false when some could not be stored (they stay in it).
-    bool Fold();
+    // Synced: the note of what is folded is synced too (before a change
+    // that writes the bank's files itself).
+    bool Fold(bool Synced = false);
+    // The bank's log: the numbers of its records go on from those of the
+    // journal and of the fold's note that a start finds.
+    void ResumeNumbers();
+    BankFile::T_RECORD_NUMBER NextRecord();
+    // The fold's note as the bank's folder holds it (Log 0: none).
+    BankFile::T_RECORD_NUMBER ReadFolded() const;
+    // Notes that every record written so far is in the bank's files.
+    int NoteFolded(bool Synced);
     // At the load: what a run left in the journal into the bank's files.
     void ReplayJournal();
+    // Says on the standard error that the journal is damaged at byte At,
+    // the whole records After it left out (Kept: put aside).
+    void SayDamaged(qint64 At, QList<QByteArray> const &After, bool Kept);
     // Deletes the stored copies and the descriptions they use.
     void ClearStored();
     bool RecallSameIndexes(CLASS_VARS *Var, CLASS_VARS *Stored);
@@ -241,6 +254,10 @@ private:
     // requests that follow need no SaveVar of their own.
     QVector<bool> SaveScheduled;
     QVector<bool> WriteFailing;
+    // In the journal, synced, its file not written by the last fold.
+    QVector<bool> FoldKept;
+    // No longer so (InItsFile: the fold wrote it; else it went).
+    void DropKept(int Position, bool InItsFile);
     // The system's reason of the last store that failed.
     QString LastFailure;
     // The folder the store counts are kept under (the path at construction).
@@ -255,6 +272,18 @@ private:
     // reaches the settings' own files when the bank has nothing else to do
     // (and at every stop): the files each setting's last record holds.
     std::unique_ptr<BankFile::T_JOURNAL> Journal;
+    // The last record's number (once NumbersKnown), and the one the fold's
+    // note holds.
+    BankFile::T_RECORD_NUMBER LastRecord;
+    BankFile::T_RECORD_NUMBER FoldedNoted;
+    bool NumbersKnown = false;
+    // The note is synced as it stands.
+    bool FoldedDurable = false;
+    // A record of this folder's log may be on disk (this run wrote one, or
+    // its start found a journal): the journal's emptying is not synced.
+    bool RecordsOnDisk = false;
+    // The damaged journal put aside at the start, until a clean stop.
+    bool DamagedAside = false;
     QHash<int, QPair<QByteArray, QByteArray>> Unfolded;
     // The bank's settings were put away by an erase.
     std::atomic<bool> PutAway{false};

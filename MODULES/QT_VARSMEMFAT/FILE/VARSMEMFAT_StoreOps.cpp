@@ -629,6 +629,27 @@ int WriteNewFileUnsynced(T_HELD const &At, QByteArray const &Folder, QByteArray 
     return Error;
 }
 
+int ReplaceFile(T_HELD const &At, QByteArray const &Name, QByteArray const &Data, bool Sync)
+{
+    if (Sync)
+    {
+        std::vector<T_COMMIT> Batch;
+        Batch.emplace_back(&At, ".", Name, Data);
+        CommitFiles(Batch);
+        return Batch[0].Stored ? 0 : EIO;
+    }
+    if (!At.IsOpen())
+        return At.OpenError() != 0 ? At.OpenError() : EBADF;
+    QString Reason;
+    QByteArray const Made = WriteFile(At.Fd(), At.Name(), Name, Data, false, false, Reason);
+    if (Made.isEmpty())
+        return errno != 0 ? errno : EIO;
+    int const Error = Rename(At, Made, Name);
+    if (Error != 0 && ::unlinkat(At.Fd(), Made.constData(), 0) == 0)
+        Note("unlink", At.Inside(Made));
+    return Error;
+}
+
 bool GroupSyncs(T_HELD const &Folder)
 {
     return Folder.IsOpen() && !SyncsEachFile(Folder.Fd());
@@ -769,22 +790,50 @@ bool T_RECORD_READER::Field(QByteArray &Into)
     return true;
 }
 
-QByteArray EncodeJournalRecord(std::vector<T_COMMIT> const &Files)
+// The number after a record's files: its mark, its log, its number.
+static char const NumberMark[4] = {'D', 'R', 'X', 'N'};
+static int const NumberSize = 4 + 8 + 8;
+// The fold's note: its mark, the log, the number, a checksum of these.
+static char const FoldedMark[4] = {'D', 'R', 'X', 'F'};
+static int const FoldedSize = 4 + 8 + 8 + 8;
+
+static void AppendWord(QByteArray &Into, quint64 Value)
+{
+    for (int I = 0; I < 8; ++I)
+        Into.append(char((Value >> (8 * I)) & 0xff));
+}
+
+static quint64 WordAt(QByteArray const &Bytes, int At)
+{
+    quint64 Value = 0;
+    for (int I = 0; I < 8; ++I)
+        Value |= quint64(uchar(Bytes.at(At + I))) << (8 * I);
+    return Value;
+}
+
+QByteArray EncodeJournalRecord(std::vector<T_COMMIT> const &Files, T_RECORD_NUMBER const &Number)
 {
     QByteArray Record;
     AppendRecordCount(Record, quint32(Files.size()));
     for (T_COMMIT const &File : Files)
         for (QByteArray const *Field : {&File.Folder, &File.Name, &File.Data})
             AppendRecordField(Record, *Field);
+    if (Number.Log != 0)
+    {
+        Record.append(NumberMark, 4);
+        AppendWord(Record, Number.Log);
+        AppendWord(Record, Number.Number);
+    }
     return Record;
 }
 
-bool DecodeJournalRecord(QByteArray const &Record, QHash<QByteArray, QPair<QByteArray, QByteArray>> &Files)
+bool DecodeJournalRecord(QByteArray const &Record, std::vector<T_COMMIT> &Files, T_RECORD_NUMBER *Number)
 {
     T_RECORD_READER Reader(Record);
     quint32 Count = 0;
     if (!Reader.Count(Count))
         return false;
+    std::vector<T_COMMIT> Found;
     for (quint32 I = 0; I < Count; ++I)
     {
         QByteArray Folder, Name, Data;
@@ -792,9 +841,42 @@ bool DecodeJournalRecord(QByteArray const &Record, QHash<QByteArray, QPair<QByte
             Folder.contains('/') || Folder.startsWith('.') || Name.isEmpty() || Name.contains('/') ||
             Name.startsWith('.'))
             return false;
-        Files.insert(Folder, {Name, Data});
+        Found.emplace_back(nullptr, Folder, Name, Data);
     }
+    T_RECORD_NUMBER Read;
+    int const Left = Record.size() - Reader.Offset();
+    if (Left == NumberSize && std::memcmp(Record.constData() + Reader.Offset(), NumberMark, 4) == 0)
+    {
+        Read.Log = WordAt(Record, Reader.Offset() + 4);
+        Read.Number = WordAt(Record, Reader.Offset() + 12);
+    }
+    else if (Left != 0)
+        return false;
+    for (T_COMMIT &File : Found)
+        Files.push_back(std::move(File));
+    if (Number != nullptr)
+        *Number = Read;
     return true;
+}
+
+QByteArray EncodeFolded(T_RECORD_NUMBER const &Folded)
+{
+    QByteArray Bytes(FoldedMark, 4);
+    AppendWord(Bytes, Folded.Log);
+    AppendWord(Bytes, Folded.Number);
+    Bytes += JournalSum(Bytes);
+    return Bytes;
+}
+
+T_RECORD_NUMBER DecodeFolded(QByteArray const &Bytes)
+{
+    T_RECORD_NUMBER Folded;
+    if (Bytes.size() != FoldedSize || std::memcmp(Bytes.constData(), FoldedMark, 4) != 0 ||
+        JournalSum(Bytes.left(FoldedSize - 8)) != Bytes.right(8))
+        return Folded;
+    Folded.Log = WordAt(Bytes, 4);
+    Folded.Number = WordAt(Bytes, 12);
+    return Folded;
 }
 
 T_JOURNAL::T_JOURNAL(T_HELD const *In, QByteArray Named) : At(In), Name(std::move(Named)) {}
@@ -947,7 +1029,8 @@ int T_JOURNAL::Remove()
     return At != nullptr && At->IsOpen() ? RemoveFile(*At, Name) : 0;
 }
 
-QList<QByteArray> T_JOURNAL::Read(T_HELD const &At, QByteArray const &Name, qint64 *Valid, bool *WholeAfter)
+QList<QByteArray> T_JOURNAL::Read(T_HELD const &At, QByteArray const &Name, qint64 *Valid, bool *WholeAfter,
+                                  QList<QByteArray> *After)
 {
     QList<QByteArray> Records;
     if (Valid != nullptr)
@@ -996,9 +1079,21 @@ QList<QByteArray> T_JOURNAL::Read(T_HELD const &At, QByteArray const &Name, qint
     if (Valid != nullptr)
         *Valid = At0;
     if (WholeAfter != nullptr)
-        for (qint64 Next = Bytes.indexOf(QByteArray(JournalMark, 4), int(At0) + 1); Next >= 0 && !*WholeAfter;
-             Next = Bytes.indexOf(QByteArray(JournalMark, 4), int(Next) + 1))
-            *WholeAfter = !WholeAt(Next).isNull();
+        for (qint64 Next = Bytes.indexOf(QByteArray(JournalMark, 4), int(At0) + 1);
+             Next >= 0 && (!*WholeAfter || After != nullptr);)
+        {
+            QByteArray const Content = WholeAt(Next);
+            if (Content.isNull())
+            {
+                Next = Bytes.indexOf(QByteArray(JournalMark, 4), int(Next) + 1);
+                continue;
+            }
+            *WholeAfter = true;
+            if (After == nullptr)
+                break;
+            After->append(Content);
+            Next = Bytes.indexOf(QByteArray(JournalMark, 4), int(Next + JournalHead + Content.size()));
+        }
     return Records;
 }
 } // namespace BankFile

@@ -133,6 +133,10 @@ void WriteNewFiles(std::vector<T_COMMIT> &Batch);
 // its name at once and without a sync, replacing one there: 0 or the
 // system's error (nothing of it left then).
 int WriteNewFileUnsynced(T_HELD const &At, QByteArray const &Folder, QByteArray const &Name, QByteArray const &Data);
+// Replaces the file Name of the held folder At with Data: written under a
+// temporary name, then renamed, without a sync (Sync: as CommitFiles
+// does). 0 or the system's error (the file as it was then).
+int ReplaceFile(T_HELD const &At, QByteArray const &Name, QByteArray const &Data, bool Sync);
 // Whether a batch of files in the folder costs its file system one sync
 // (not one per file).
 bool GroupSyncs(T_HELD const &Folder);
@@ -173,18 +177,36 @@ public:
     bool Count(quint32 &Value);
     bool Field(QByteArray &Into);
     bool AtEnd() const { return At == Bytes.size(); }
+    int Offset() const { return At; }
 
 private:
     QByteArray const &Bytes;
     int At = 0;
 };
 
+// Where a record stands in its bank's log: the log (a random number a
+// bank's folder keeps for its life) and the record's number in it, each
+// record's greater than every one before. Log 0: a record without one
+// (written before records were numbered).
+struct T_RECORD_NUMBER
+{
+    quint64 Log = 0;
+    quint64 Number = 0;
+};
+
 // A record of a bank's journal: the files of a batch, each its folder, its
-// name and its content, in that order.
-QByteArray EncodeJournalRecord(std::vector<T_COMMIT> const &Files);
-// The files of a record, by folder (the last of each); false when it does
-// not decode (a record whose checksum holds always does).
-bool DecodeJournalRecord(QByteArray const &Record, QHash<QByteArray, QPair<QByteArray, QByteArray>> &Files);
+// name and its content, in that order, then its number (after the files,
+// where a reader of unnumbered records does not look).
+QByteArray EncodeJournalRecord(std::vector<T_COMMIT> const &Files, T_RECORD_NUMBER const &Number = {});
+// The files of a record, in order (a folder may come twice); false when it
+// does not decode (a record whose checksum holds always does). Number: its
+// number, Log 0 for an unnumbered one.
+bool DecodeJournalRecord(QByteArray const &Record, std::vector<T_COMMIT> &Files, T_RECORD_NUMBER *Number = nullptr);
+
+// The last record of a log folded into the bank's files, as the fold notes
+// it beside the journal; Log 0 when Bytes do not hold one.
+QByteArray EncodeFolded(T_RECORD_NUMBER const &Folded);
+T_RECORD_NUMBER DecodeFolded(QByteArray const &Bytes);
 
 // A file of records, each appended whole and synced (one write and one sync
 // a record), read back in order up to the first that is cut short or
@@ -217,9 +239,9 @@ public:
     // The records of the file Name in At, in order, up to the first cut
     // short or damaged; Valid: the bytes they take; WholeAfter: whether a
     // whole record lies after that one (it was damaged, not cut short by
-    // the end of a run).
+    // the end of a run); After: those whole records found past it.
     static QList<QByteArray> Read(T_HELD const &At, QByteArray const &Name, qint64 *Valid = nullptr,
-                                  bool *WholeAfter = nullptr);
+                                  bool *WholeAfter = nullptr, QList<QByteArray> *After = nullptr);
 
 private:
     T_HELD const *At;

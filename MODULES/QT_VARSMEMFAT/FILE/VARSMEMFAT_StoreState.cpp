@@ -19,6 +19,9 @@ struct T_STORE_STATE
 {
     QMutex Lock;
     int Failing = 0;
+    // Settings in the log whose files could not be written.
+    int Kept = 0;
+    QString KeptReason;
     bool Said = false;
     QString Folder;
     QString Reason;
@@ -79,10 +82,32 @@ void VARSMEMFAT_StoreRecovered(QString const &Folder)
     QMutexLocker Locker(&S.Lock);
     if (S.Failing > 0)
         --S.Failing;
-    if (S.Failing > 0 || !S.Said)
+    if (S.Failing > 0 || S.Kept > 0 || !S.Said)
         return;
     S.Said = false;
     Say("StoreRecovered", __LINE__, "settings stored again in " + Folder);
+}
+
+void VARSMEMFAT_StoreKept(QString const &Folder, QString const &Reason, int Delta)
+{
+    T_STORE_STATE &S = State();
+    QMutexLocker Locker(&S.Lock);
+    S.Kept = std::max(0, S.Kept + Delta);
+    if (Delta > 0)
+    {
+        S.KeptReason = Reason;
+        if (!S.Said)
+        {
+            S.Said = true;
+            Say("StoreFailed", __LINE__, "cannot store settings in " + Folder + ": " + Reason);
+        }
+        return;
+    }
+    if (S.Failing > 0 || S.Kept > 0 || !S.Said)
+        return;
+    S.Said = false;
+    if (!Folder.isEmpty())
+        Say("StoreRecovered", __LINE__, "settings stored again in " + Folder);
 }
 
 void VARSMEMFAT_StoreDropped()
@@ -92,7 +117,7 @@ void VARSMEMFAT_StoreDropped()
     if (S.Failing > 0)
         --S.Failing;
     // Nothing is left to store: the next failure is said again.
-    if (S.Failing == 0)
+    if (S.Failing == 0 && S.Kept == 0)
         S.Said = false;
 }
 
@@ -112,6 +137,21 @@ QString VARSMEMFAT_UnstoredText()
     if (S.Failing == 0)
         return QString();
     return QStringLiteral("%1 could not be stored in %2: %3").arg(Settings(S.Failing), S.Folder, S.Reason);
+}
+
+QString VARSMEMFAT_KeptText()
+{
+    T_STORE_STATE &S = State();
+    QMutexLocker Locker(&S.Lock);
+    if (S.Kept == 0)
+        return QString();
+    return S.Kept == 1 ? QStringLiteral("1 setting is kept in the store's log; the next start copies it into the "
+                                        "bank files: %1")
+                             .arg(S.KeptReason)
+                       : QStringLiteral("%1 settings are kept in the store's log; the next start copies them into "
+                                        "the bank files: %2")
+                             .arg(S.Kept)
+                             .arg(S.KeptReason);
 }
 
 namespace

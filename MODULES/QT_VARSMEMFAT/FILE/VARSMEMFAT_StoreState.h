@@ -20,6 +20,14 @@ void VARSMEMFAT_StoreRecovered(QString const &Folder);
 void VARSMEMFAT_StoreDropped();
 // "N settings could not be stored in <folder>: <reason>"; empty when none.
 QString VARSMEMFAT_UnstoredText();
+// Settings whose record of the store's log is synced but whose bank files
+// could not be written in Folder (Reason): Delta more (less). They are
+// stored (the next start copies them into their files); the failure is
+// said as a store's is, once.
+void VARSMEMFAT_StoreKept(QString const &Folder, QString const &Reason, int Delta);
+// "N settings are kept in the store's log; the next start copies them into
+// the bank files: <reason>"; empty when none.
+QString VARSMEMFAT_KeptText();
 // The process ends at once (a second signal): from now on the banks make no
 // change that a start would read (a journal record, a bank put away), so
 // that what the end says of the stored settings is what the next start
