@@ -54,7 +54,20 @@ export class DeviceError extends Error {
     this.ms = link.ms || 0;
     // A request leaf's write (a Save, a TAKE) rather than a value's: replace() says.
     this.request = false;
+    // An answer that came not whole (cut, not JSON, not what was asked).
+    this.cut = false;
   }
+}
+
+/**
+ * An answer that came not whole: what the web server sent could not be
+ * taken for what was asked (502).
+ * @param {string} message
+ */
+function notWhole(message) {
+  const e = new DeviceError(502, { error: [{ code: '', message }] });
+  e.cut = true;
+  return e;
 }
 
 // What the device's codes mean to an operator.
@@ -356,7 +369,7 @@ function answerBody(res, text) {
   try {
     return JSON.parse(text);
   } catch {
-    if (res.ok) throw new DeviceError(502, { error: [{ code: '', message: 'the web server\'s answer could not be read' }] });
+    if (res.ok) throw notWhole('the web server\'s answer could not be read');
     return null;
   }
 }
@@ -476,7 +489,91 @@ function withChanges(pending, frame) {
  * @returns {Frame | null}
  */
 function framePart(part, path) {
-  return part && part.status === 200 && part.frame && part.frame.path === path ? part.frame : null;
+  return part && part.status === 200 && wholeFrame(part.frame, path) ? part.frame : null;
+}
+
+/**
+ * Whether `frame` answers a read of `path`: it names that path and holds a
+ * value (an inner item's is never null; a leaf's may be).
+ * @param {any} frame
+ * @param {Path} path
+ * @returns {frame is Frame}
+ */
+function wholeFrame(frame, path) {
+  if (!frame || typeof frame !== 'object' || frame.path !== path || frame.value === undefined) return false;
+  const steps = path.split('/');
+  return frame.value !== null || (steps.length >= 2 && steps[steps.length - 2] === '@props');
+}
+
+// A read whose answer came not whole (cut once it began, not JSON, naming
+// another path or not of its kind) or did not reach the web server while
+// the link is up is asked again, READ_TRIES times in all, the pause after
+// the nth try READ_PAUSE_MS doubled n - 1 times. While it is asked again
+// its path is listed (readsAgain()): the pages say that part is incomplete.
+export const READ_TRIES = 6;
+export const READ_PAUSE_MS = 250;
+
+/** @type {Map<Path, number>} the paths asked again, by the reads asking them */
+const askedAgain = new Map();
+/** @type {Set<(paths: Path[]) => void>} */
+const againListeners = new Set();
+const tellAgain = () => { for (const fn of againListeners) fn([...askedAgain.keys()]); };
+
+/** The paths whose reads are being asked again. */
+export function readsAgain() {
+  return [...askedAgain.keys()];
+}
+
+/**
+ * Listener(paths) each time the paths asked again change; returns its removal.
+ * @param {(paths: Path[]) => void} listener
+ */
+export function onReadsAgain(listener) {
+  againListeners.add(listener);
+  return () => { againListeners.delete(listener); };
+}
+
+/** @param {Path[]} paths @param {number} step */
+function askingAgain(paths, step) {
+  for (const p of paths) {
+    const n = (askedAgain.get(p) || 0) + step;
+    if (n > 0) askedAgain.set(p, n);
+    else askedAgain.delete(p);
+  }
+  tellAgain();
+}
+
+/**
+ * Whether a read's failure is one to ask again: its answer not whole, or
+ * no answer while the link is up (one the link's loss ended is not: the
+ * pages read anew once it is back).
+ * @param {unknown} e
+ */
+function askAgainAfter(e) {
+  if (!(e instanceof DeviceError) || link.lost) return false;
+  return e.cut || (e.status === 0 && !e.unsent);
+}
+
+// How a read waits before it is asked again (a test's clock in its place).
+export const readsClock = {
+  /** @type {(ms: number) => Promise<void>} */
+  pause: (ms) => new Promise((resolve) => { setTimeout(resolve, ms); }),
+};
+
+/** @param {number} tries the tries made */
+function pauseAfter(tries) {
+  return readsClock.pause(READ_PAUSE_MS * 2 ** (tries - 1));
+}
+
+/**
+ * The failure of a read still not whole after its last try: said as such,
+ * never as a web server out of reach beside a link that is up.
+ * @param {unknown} e
+ * @param {number} tries
+ */
+function stillNotWhole(e, tries) {
+  if (!(e instanceof DeviceError) || !askAgainAfter(e)) return e;
+  return notWhole(`its answer came cut ${tries} times`);
 }
 
 /**
@@ -506,13 +603,22 @@ export function getFrame(path) {
  * @returns {Promise<Frame>}
  */
 function readFrame(path) {
+  const key = canonicalPath(path);
   return answerWithChanges(path, async () => {
-    /** @type {Frame} */
-    const answer = await call('/api/get?path=' + encodeURIComponent(path));
-    if (!answer || typeof answer !== 'object' || answer.path !== canonicalPath(path)) {
-      throw new DeviceError(502, { error: [{ code: '', message: 'the answer names another path' }] });
+    for (let tries = 1; ; tries++) {
+      try {
+        /** @type {Frame} */
+        const answer = await call('/api/get?path=' + encodeURIComponent(path));
+        if (!wholeFrame(answer, key)) throw notWhole('the answer is not the one asked for');
+        return answer;
+      } catch (e) {
+        if (tries >= READ_TRIES || !askAgainAfter(e)) throw tries > 1 ? stillNotWhole(e, tries) : e;
+      } finally {
+        if (tries > 1) askingAgain([key], -1);
+      }
+      askingAgain([key], 1);
+      await pauseAfter(tries);
     }
-    return answer;
   });
 }
 
@@ -602,15 +708,36 @@ export async function getFrames(paths) {
   const keys = paths.map(canonicalPath);
   const pendings = keys.map((path) => ({ path, changes: /** @type {Frame[]} */ ([]) }));
   for (const pending of pendings) pendingAnswers.add(pending);
+  /** @type {(Frame | null)[]} */
+  const frames = keys.map(() => null);
+  // The paths still to read: at first all of them, then those not answered whole.
+  let due = keys.map((_, n) => n);
   try {
-    const answer = await call('/api/get?' + keys.map((p) => 'path=' + encodeURIComponent(p)).join('&'));
-    // One path is answered as a read of it alone.
-    /** @type {{ status: number, frame: any }[]} */
-    const parts = keys.length === 1 ? [{ status: 200, frame: answer }] : answer;
-    return keys.map((path, n) => {
-      const frame = framePart(Array.isArray(parts) ? parts[n] : undefined, path);
-      return frame && withChanges(pendings[n], frame);
-    });
+    for (let tries = 1; ; tries++) {
+      const asked = due.map((n) => keys[n]);
+      try {
+        const answer = await call('/api/get?' + asked.map((p) => 'path=' + encodeURIComponent(p)).join('&'));
+        // One path is answered as a read of it alone.
+        /** @type {{ status: number, frame: any }[]} */
+        const parts = asked.length === 1 ? [{ status: 200, frame: answer }] : answer;
+        const cut = due.filter((n, i) => {
+          const part = Array.isArray(parts) ? parts[i] : undefined;
+          frames[n] = framePart(part, keys[n]);
+          // A part refused by the device is its answer; one missing or not whole is not.
+          return !frames[n] && !(part && typeof part.status === 'number' && part.status !== 200);
+        });
+        if (cut.length === 0) break;
+        due = cut;
+        throw notWhole('the answer is not the one asked for');
+      } catch (e) {
+        if (tries >= READ_TRIES || !askAgainAfter(e)) throw tries > 1 ? stillNotWhole(e, tries) : e;
+      } finally {
+        if (tries > 1) askingAgain(asked, -1);
+      }
+      askingAgain(due.map((n) => keys[n]), 1);
+      await pauseAfter(tries);
+    }
+    return frames.map((frame, n) => frame && withChanges(pendings[n], frame));
   } finally {
     for (const pending of pendings) pendingAnswers.delete(pending);
   }
