@@ -239,7 +239,9 @@ export function onCalls(listener) {
 // memories": they travel on connections of their own, and the later could
 // reach the device first). A write that goes at once or not at all (a
 // TAKE, a CUT: `now`) waits for nothing, and is refused when one of its
-// path is still unanswered: never sent late.
+// path is still unanswered: never sent late. A write that saves, recalls
+// or exports what lies under some paths (a screen's Save: `after` its
+// screen) waits for the writes of those paths asked before it.
 /** @type {Map<string, Promise<unknown>>} the last write of each path not answered yet */
 const lanes = new Map();
 /** @type {Set<{ path: string, going: AbortController }>} the writes of paths not answered yet */
@@ -257,12 +259,14 @@ let lastAction = null;
  * @template T
  * @param {string} key the path written, or '' for an action
  * @param {() => Promise<T>} task
- * @param {{ now?: boolean, busyWith?: Path[] }} [options]
+ * @param {{ now?: boolean, busyWith?: Path[], after?: Path[] }} [options]
  * @returns {Promise<T>}
  */
-function inLane(key, task, { now = false, busyWith = [] } = {}) {
+function inLane(key, task, { now = false, busyWith = [], after = [] } = {}) {
   if (now && [key, ...busyWith.map(canonicalPath)].some((k) => lanes.has(k))) return Promise.reject(new DeviceError(0, null, { busy: true }));
-  const before = now ? [] : key === '' ? [...unanswered] : [lanes.get(key), lastAction].filter((p) => p);
+  const under = after.map(canonicalPath);
+  const depends = [...lanes].filter(([k]) => k !== key && under.some((prefix) => covers(prefix, k))).map(([, p]) => p);
+  const before = now ? [] : key === '' ? [...unanswered] : [lanes.get(key), lastAction, ...depends].filter((p) => p);
   const run = (before.length ? Promise.all(before) : Promise.resolve()).then(task);
   const done = run.catch(() => undefined);
   unanswered.add(done);
@@ -767,11 +771,12 @@ export async function get(path) {
 // refused while a write of its path or of `busyWith` is unanswered (a CUT
 // while a TAKE of its group is); `overtakes`: the paths under which the writes not answered yet are called
 // off as it goes (a preview's edits, which would land on the program once
-// the TAKE went).
+// the TAKE went); `after`: the paths under which the writes asked before it
+// are answered before it goes (what a Save saves).
 /**
  * @param {Path} path
  * @param {Value} value
- * @param {{ now?: boolean, busyWith?: Path[], overtakes?: Path[] }} [options]
+ * @param {{ now?: boolean, busyWith?: Path[], overtakes?: Path[], after?: Path[] }} [options]
  * @returns {Promise<ReplaceAnswer>}
  */
 export function replace(path, value, options = {}) {
@@ -794,6 +799,17 @@ export function replace(path, value, options = {}) {
   writing.add(write);
   run.finally(() => writing.delete(write)).catch(() => undefined);
   return run;
+}
+
+/**
+ * The paths under `prefixes` whose writes are not answered yet, in the
+ * order asked (what an action `after` them waits for).
+ * @param {Path[]} prefixes
+ * @returns {Path[]}
+ */
+export function writesUnder(prefixes) {
+  const under = prefixes.map(canonicalPath);
+  return [...new Set([...writing].map((w) => w.path).filter((p) => under.some((prefix) => covers(prefix, p))))];
 }
 
 // Runs one of the server's named actions on variables outside the device

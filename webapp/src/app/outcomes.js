@@ -581,6 +581,37 @@ export function partName(p) {
 }
 
 /**
+ * What a write of `p` changes, in an operator's words: "Layer 2's source"
+ * (the setting's group), "Bank 21's label" (the setting when its group is
+ * only the item's control or status).
+ * @param {string} p
+ */
+export function settingName(p) {
+  const steps = p.split('/').filter((s) => s !== '');
+  const leaf = steps.length >= 3 && steps[steps.length - 2] === '@props' ? steps[steps.length - 1] : '';
+  if (!leaf) return partName(p);
+  /** @param {number} end the steps the item's path keeps */
+  const ofItem = (end) => partName(steps.slice(0, end).join('/')).replace(/'s state$/, '') + `'s ${stepWords(leaf)}`;
+  // A setting of the item itself, or of its control or status.
+  if (steps[steps.length - 4] === '@items') return ofItem(-2);
+  if (/^(control|status)$/.test(steps[steps.length - 3])) return ofItem(-3);
+  return partName(steps.slice(0, -2).join('/'));
+}
+
+/**
+ * What action `name` says while it waits for the writes of `paths` ('' when none).
+ * @param {string} name
+ * @param {string[]} paths
+ */
+export function waitsText(name, paths) {
+  if (paths.length === 0) return '';
+  const names = [...new Set(paths.map(settingName))];
+  const shown = names.length > 3 ? [...names.slice(0, 2), `${names.length - 2} more settings`] : names;
+  const list = shown.length > 1 ? shown.slice(0, -1).join(', ') + ' and ' + shown[shown.length - 1] : shown[0];
+  return `${name} waits for ${list}…`;
+}
+
+/**
  * What the page says while the reads of `paths` are asked again (none: '').
  * @param {string[]} paths
  */
