@@ -16,7 +16,7 @@
 import test from 'node:test';
 import assert from 'node:assert';
 import { DeviceError, READS_AT_ONCE, READ_PAUSE_MS, READ_TRIES, action, get, getFrames, onDeviceState, onReadsAgain, readsAgain, readsClock,
-  replace, schema, showing } from '../../webapp/src/app/device.js';
+  replace, schema, showing, writesUnder } from '../../webapp/src/app/device.js';
 import { failureText, incompleteText } from '../../webapp/src/app/outcomes.js';
 import { sources } from '../../webapp/src/app/streams.js';
 
@@ -101,7 +101,8 @@ test('a write goes at once beside the reads on their way, ahead of those waiting
   assert.deepStrictEqual([sent.path, sent.method, sent.priority], ['DeviceObject/w', 'POST', 'high']);
   assert.strictEqual(net.started[0].priority, 'low');
   sent.answer?.();
-  assert.deepStrictEqual(await write, { path: 'DeviceObject/w', value: 'DeviceObject/w'.length });
+  // The device's answer to the write, kept beside the value the page shows.
+  assert.deepStrictEqual(await write, { path: 'DeviceObject/w', value: 'DeviceObject/w'.length, echo: 'DeviceObject/w'.length });
   // The first read fails (no answer, the link up): the next read goes, and it is asked again after its pause.
   const pauses = heldPauses();
   net.open[0].fail();
@@ -303,7 +304,37 @@ test('writes of one path go in order, of different paths at once; an action wait
   await settle();
   assert.deepStrictEqual(sent().slice(5), ['/api/action/setmem.deleteAll', brightness]);
   request(brightness).answer?.();
-  assert.deepStrictEqual(await second, { path: brightness, value: brightness.length });
+  assert.deepStrictEqual(await second, { path: brightness, value: brightness.length, echo: brightness.length });
+});
+
+test('a write after some paths waits for the writes under them asked before it, not for others, and not those asked after it', async () => {
+  const net = fakeFetch();
+  const sent = () => net.started.map((r) => r.path);
+  const request = (/** @type {string} */ path) => /** @type {Pending} */ (net.open.find((r) => r.path === path));
+  const screen = 'DeviceObject/$screen/@items/S1';
+  const layer = `${screen}/$preset/@items/B/$layer/@items/2/source/@props/inputNum`;
+  const other = 'DeviceObject/$screen/@items/S2/$preset/@items/B/$layer/@items/1/source/@props/inputNum';
+  const save = 'DeviceObject/presetBank/control/save/$screen/@items/S1/$preset/@items/PREVIEW/$slot/@items/17/@props/xRequest';
+  const edit = replace(layer, 'LIVE_3');
+  const elsewhere = replace(other, 'LIVE_1');
+  await settle();
+  assert.deepStrictEqual(writesUnder([screen]), [layer]);
+  const saved = replace(save, true, { after: [screen] });
+  const later = replace(`${screen}/control/@props/label`, 'Later');
+  await settle();
+  // The Save waits for the layer's edit only; the label asked after it goes at once.
+  assert.deepStrictEqual(sent(), [layer, other, `${screen}/control/@props/label`]);
+  request(other).answer?.();
+  await elsewhere;
+  await settle();
+  assert.ok(!sent().includes(save));
+  request(layer).answer?.();
+  await edit;
+  await settle();
+  assert.strictEqual(sent()[3], save);
+  answerOpen(net.open);
+  await Promise.all([saved, later]);
+  assert.deepStrictEqual(writesUnder([screen]), []);
 });
 
 test('a TAKE calls off the edits of its screens not answered yet: on their way (may have reached the device), or waiting (not sent)', async () => {

@@ -787,11 +787,15 @@ export function replace(path, value, options = {}) {
     for (const prefix of options.overtakes || []) {
       for (const other of writing) if (other !== write && covers(canonicalPath(prefix), other.path)) other.going.abort(OVERTAKEN);
     }
-    return answerWithChanges(path, () => /** @type {Promise<ReplaceAnswer>} */ (call('/api/replace', {
-      method: 'POST',
-      headers: { 'Content-Type': 'application/json' },
-      body: JSON.stringify({ path, value }),
-    }, 'write', write.going)));
+    return answerWithChanges(path, async () => {
+      /** @type {ReplaceAnswer} */
+      const answer = await call('/api/replace', {
+        method: 'POST',
+        headers: { 'Content-Type': 'application/json' },
+        body: JSON.stringify({ path, value }),
+      }, 'write', write.going);
+      return answer && typeof answer === 'object' && 'value' in answer ? { ...answer, echo: answer.value } : answer;
+    });
   }, options).catch((e) => {
     if (e instanceof DeviceError) e.request = request;
     throw e;

@@ -608,6 +608,8 @@ function writeName(name, entry, value, said) {
  *   options: FieldOptions, render: () => ((value: Value) => void), said: (value: Value) => string }} field
  */
 function fieldWriter(live, p, { wrap, note, line, label, name, options, render, said }) {
+  // The field's writes asked so far: what a write left is this field's only while no later one was asked.
+  let asked = 0;
   /**
    * @param {Value} value
    * @param {(value: Value) => string} [taken]
@@ -616,6 +618,7 @@ function fieldWriter(live, p, { wrap, note, line, label, name, options, render, 
     setNote(note, atRest(note));
     delete wrap.dataset.refusedAt;
     delete wrap.dataset.wrote;
+    delete wrap.dataset.replaced;
     // A guard may forbid the write (its reason is shown in place of it).
     const why = options.guard && options.guard(value, p);
     if (why || (live.device.isUp && !live.device.isUp())) {
@@ -627,8 +630,12 @@ function fieldWriter(live, p, { wrap, note, line, label, name, options, render, 
       return;
     }
     dropRefusalsBeside(wrap);
+    const mine = ++asked;
+    /** @type {Value} what the device answered this write with */
+    let echo;
     const done = await act(line, name(value), async (say) => {
       const frame = await live.set(p, value);
+      echo = frame && 'echo' in frame ? frame.echo : live.value(p);
       if (frame && frame.refused) {
         wrap.dataset.refusedAt = JSON.stringify(frame.value ?? null);
         say(`${name(value)} was refused: the device keeps ${said(frame.value)}.`, 'error');
@@ -636,15 +643,23 @@ function fieldWriter(live, p, { wrap, note, line, label, name, options, render, 
       return true;
     }, { key: p });
     if (!done) wrap.dataset.refusedAt = JSON.stringify(live.value(p) ?? null);
-    else if (wrap.dataset.refusedAt === undefined) wrap.dataset.wrote = JSON.stringify(live.value(p) ?? null);
+    else if (wrap.dataset.refusedAt === undefined && mine === asked) {
+      // Another client's write may have come just before or after this one:
+      // the device's answer to it says which value was this one's.
+      wrap.dataset.wrote = JSON.stringify(echo ?? null);
+      replacedSince(wrap, note, live.value(p), said);
+    }
     render()(live.value(p));
   };
 }
 
 /**
- * The device's value of a field changed (V) since the operator's write
- * there was done: another client's replaced it. Said beside the field, as
- * a change under an edit is, until the operator's next write of it.
+ * The device's value of a field (V) is not the one the operator's write
+ * there left (the device's answer to it): another client's replaced it,
+ * however close the two writes. Said beside the field, as a change under
+ * an edit is, until the operator's next write of it; taken off when the
+ * device's value is the operator's again (a change of the other write,
+ * done before this one, that came late).
  * @param {HTMLElement} wrap
  * @param {HTMLElement} note
  * @param {Value} v
@@ -652,9 +667,15 @@ function fieldWriter(live, p, { wrap, note, line, label, name, options, render, 
  */
 function replacedSince(wrap, note, v, said) {
   const wrote = wrap.dataset.wrote;
-  if (wrote === undefined || wrote === JSON.stringify(v ?? null)) return;
-  delete wrap.dataset.wrote;
+  if (wrote === undefined) return;
+  if (wrote === JSON.stringify(v ?? null)) {
+    if (wrap.dataset.replaced === undefined) return;
+    delete wrap.dataset.replaced;
+    if (!wrap.classList.contains('op-conflict')) setNote(note, atRest(note));
+    return;
+  }
   if (wrap.classList.contains('op-conflict')) return;
+  wrap.dataset.replaced = 'true';
   setNote(note, `Changed on the device to ${said(v)} since yours (${said(JSON.parse(wrote))}).`);
 }
 
