@@ -183,7 +183,7 @@ test('a read not whole (cut once begun, not JSON, naming another path, no answer
   }
   const failed = await read;
   assert.ok(failed instanceof DeviceError);
-  assert.deepStrictEqual([failed.status, failed.message], [502, `Its answer came cut ${READ_TRIES} times.`]);
+  assert.deepStrictEqual([failed.status, failed.message], [502, `No whole answer came in ${READ_TRIES} tries.`]);
   assert.deepStrictEqual(pauses.asked, Array.from({ length: READ_TRIES - 1 }, (_, n) => READ_PAUSE_MS * 2 ** n));
   assert.deepStrictEqual(readsAgain(), []);
   // A read of several: only the parts missing or not whole are asked again; one the device refused is its answer.

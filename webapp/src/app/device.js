@@ -577,7 +577,7 @@ function pauseAfter(tries) {
  */
 function stillNotWhole(e, tries) {
   if (!(e instanceof DeviceError) || !askAgainAfter(e)) return e;
-  return notWhole(`its answer came cut ${tries} times`);
+  return notWhole(`no whole answer came in ${tries} tries`);
 }
 
 /**
