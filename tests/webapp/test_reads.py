@@ -163,7 +163,7 @@ class TestReads(WebTestCase):
             for word in WRONG:
                 self.assertNotIn(word, expected, page)
             count = len(cutter.seen)
-            cuts = range(1, count + 1) if page in EVERY_READ else sorted({1, 2, (count + 1) // 2, count} - {0})
+            cuts = list(range(1, count + 1)) if page in EVERY_READ else sorted({1, 2, (count + 1) // 2, count} - {0})
             sys.stderr.write("%s: %d reads, %d cut in turn\n" % (page, count, len(cuts)))
             for nth in cuts:
                 how = ("cut", "reset", "another")[nth % 3]
@@ -174,6 +174,8 @@ class TestReads(WebTestCase):
                         self.skipTest("this load asked %d reads" % len(cutter.seen))
                     for word in WRONG:
                         self.assertNotIn(word, text)
+                    if nth == cuts[len(cuts) // 2]:
+                        self.screenshot("reads-%s-one-cut" % page)
 
     def test_while_asked_again_the_part_is_said_and_the_page_not_ready(self):
         # Screens' first reads (asked with the document) and then its read of
