@@ -5,7 +5,7 @@
 // changed under it or that was not sent) are said beside.
 
 import { element, clear, disable, LEAVING } from './dom.js';
-import { LIVE, act, answered, keepLine, notSent, outcome, refuse, resumeLine, withdraw } from './outcomes.js';
+import { LIVE, act, answered, keepLine, notSent, outcome, refuse, resumeLine, waitsText, withdraw } from './outcomes.js';
 import { literalLabel, ipAddress, FIELD_NAMES as NAMES, unitOf, clockText } from './labels.js';
 
 /**
@@ -108,14 +108,20 @@ export function humanName(name) {
 }
 
 // Writes a request variable. An apply request acts on a change of value
-// only, so it is written false first; the others act on every write.
+// only, so it is written false first; the others act on every write. One
+// that saves, recalls or exports what lies under `after` goes once the
+// page's writes of those paths asked before it are answered, `say` telling
+// meanwhile what action `name` waits for.
 /**
  * @param {Live} live
  * @param {string} p
+ * @param {{ after?: Path[], say?: (text: string) => void, name?: string }} [options]
  */
-export async function request(live, p) {
-  if (/\/xApply$/.test(p)) await live.set(p, false);
-  return live.set(p, true);
+export async function request(live, p, { after = [], say, name = '' } = {}) {
+  const waits = after.length ? waitsText(name, live.device.writesUnder(after)) : '';
+  if (waits && say) say(waits);
+  if (/\/xApply$/.test(p)) await live.set(p, false, { after });
+  return live.set(p, true, { after });
 }
 
 /**

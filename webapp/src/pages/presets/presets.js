@@ -3,8 +3,8 @@
 
 import { Live, item, path, under } from '../../app/live.js';
 import { element, clear, disable, select, redrawer, keepingFocus, rowList } from '../../app/dom.js';
-import { act, agreed, attempt, note, refuse, shows, waitsText } from '../../app/outcomes.js';
-import { labels, field, release, lengthLimit } from '../../app/forms.js';
+import { act, agreed, attempt, note, refuse, shows } from '../../app/outcomes.js';
+import { labels, field, release, lengthLimit, request as requestOf } from '../../app/forms.js';
 import { exportMessage, importMessage, settle } from '../../app/messages.js';
 import { EXPORT_FOLDER, download } from '../../app/exports.js';
 
@@ -788,11 +788,7 @@ function smallBank(pg, def) {
 // once the writes of those paths asked before it are answered, and saying
 // it waits for them meanwhile.
 /** @type {(pg: PresetsPage, say: (text: string) => void, name: string, p: Path, after: Path[]) => Promise<unknown>} */
-const requestAfter = (pg, say, name, p, after) => {
-  const waits = waitsText(name, pg.device.writesUnder(after));
-  if (waits) say(waits);
-  return pg.live.set(p, true, { after });
-};
+const requestAfter = (pg, say, name, p, after) => requestOf(pg.live, p, { after, say, name });
 /** @type {(pg: PresetsPage, p: Path, name: string, text: string, after?: Path[]) => Promise<void>} */
 const request = async (pg, p, name, text, after = []) => {
   await act(pg.status, name, async (say) => { await requestAfter(pg, say, name, p, after); say(text, 'ok'); });
