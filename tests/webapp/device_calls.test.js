@@ -17,7 +17,7 @@ import test from 'node:test';
 import assert from 'node:assert';
 import { DeviceError, READS_AT_ONCE, READ_PAUSE_MS, READ_TRIES, action, get, getFrames, onDeviceState, onReadsAgain, readsAgain, readsClock,
   replace, schema, showing, writesUnder } from '../../webapp/src/app/device.js';
-import { failureText, incompleteText } from '../../webapp/src/app/outcomes.js';
+import { failureText, incompleteText, waitsText } from '../../webapp/src/app/outcomes.js';
 import { sources } from '../../webapp/src/app/streams.js';
 
 /** @typedef {{ path: string, method: string, headers: any, priority: string | undefined, answer: (() => void) | null, fail: () => void,
@@ -520,4 +520,18 @@ test('the parts asked again, in an operator\'s words', () => {
       'S1\'s state, S1\'s control and 2 more parts could not be read: asking again…'],
   ];
   for (const [paths, said] of cases) assert.strictEqual(incompleteText(paths), said, paths.join(' '));
+});
+
+test('what an action waits for, in an operator\'s words', () => {
+  /** @type {[string[], string][]} */
+  const cases = [
+    [[], ''],
+    [['DeviceObject/$screen/@items/S1/$preset/@items/B/$layer/@items/2/source/@props/inputNum'], 'Save waits for Layer 2\'s source…'],
+    [['DeviceObject/presetBank/$bank/@items/21/control/@props/label'], 'Save waits for Bank 21\'s label…'],
+    [['DeviceObject/system/rtc/cmd/@props/timeZone'], 'Save waits for the time zone…'],
+    [['DeviceObject/$screen/@items/S1/$preset/@items/B/$layer/@items/2/source/@props/inputNum',
+      'DeviceObject/$screen/@items/S1/$preset/@items/B/$layer/@items/2/position/@props/posH'],
+    'Save waits for Layer 2\'s source and Layer 2\'s position…'],
+  ];
+  for (const [paths, said] of cases) assert.strictEqual(waitsText('Save', paths), said, paths.join(' '));
 });

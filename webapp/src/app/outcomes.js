@@ -583,13 +583,15 @@ export function partName(p) {
 /**
  * What a write of `p` changes, in an operator's words: "Layer 2's source"
  * (the setting's group), "Bank 21's label" (the setting when its group is
- * only the item's control or status).
+ * only the item's control or status), "the time zone" (one of the device's own).
  * @param {string} p
  */
 export function settingName(p) {
   const steps = p.split('/').filter((s) => s !== '');
   const leaf = steps.length >= 3 && steps[steps.length - 2] === '@props' ? steps[steps.length - 1] : '';
   if (!leaf) return partName(p);
+  // A setting of the device itself: its own name.
+  if (!steps.includes('@items')) return `the ${stepWords(leaf)}`;
   /** @param {number} end the steps the item's path keeps */
   const ofItem = (end) => partName(steps.slice(0, end).join('/')).replace(/'s state$/, '') + `'s ${stepWords(leaf)}`;
   // A setting of the item itself, or of its control or status.
