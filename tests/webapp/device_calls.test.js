@@ -10,12 +10,14 @@
 // (no answer), those waiting and asked meanwhile are refused unsent, and
 // calls go again once the stream is back; an answer cut on its way or not
 // JSON is a failure, never an empty success, and the schema a lost link
-// cut is asked again once it is back.
+// cut is asked again once it is back. A read not whole while the link is
+// up is asked again, a few times, its part named meanwhile.
 
 import test from 'node:test';
 import assert from 'node:assert';
-import { DeviceError, READS_AT_ONCE, action, get, onDeviceState, replace, schema, showing } from '../../webapp/src/app/device.js';
-import { failureText } from '../../webapp/src/app/outcomes.js';
+import { DeviceError, READS_AT_ONCE, READ_PAUSE_MS, READ_TRIES, action, get, getFrames, onDeviceState, onReadsAgain, readsAgain, readsClock,
+  replace, schema, showing, writesUnder } from '../../webapp/src/app/device.js';
+import { failureText, incompleteText, waitsText } from '../../webapp/src/app/outcomes.js';
 import { sources } from '../../webapp/src/app/streams.js';
 
 /** @typedef {{ path: string, method: string, headers: any, priority: string | undefined, answer: (() => void) | null, fail: () => void,
@@ -99,17 +101,106 @@ test('a write goes at once beside the reads on their way, ahead of those waiting
   assert.deepStrictEqual([sent.path, sent.method, sent.priority], ['DeviceObject/w', 'POST', 'high']);
   assert.strictEqual(net.started[0].priority, 'low');
   sent.answer?.();
-  assert.deepStrictEqual(await write, { path: 'DeviceObject/w', value: 'DeviceObject/w'.length });
-  // The first read fails (the server unreachable): the next read goes.
+  // The device's answer to the write, kept beside the value the page shows.
+  assert.deepStrictEqual(await write, { path: 'DeviceObject/w', value: 'DeviceObject/w'.length, echo: 'DeviceObject/w'.length });
+  // The first read fails (no answer, the link up): the next read goes, and it is asked again after its pause.
+  const pauses = heldPauses();
   net.open[0].fail();
   await settle();
   assert.strictEqual(net.open.length, READS_AT_ONCE);
-  while (net.open.length > 0) {
+  assert.deepStrictEqual(pauses.asked, [READ_PAUSE_MS]);
+  const open = () => net.open.length;
+  while (open() > 0 || pauses.held.length > 0) {
     answerOpen(net.open);
     await settle();
+    if (open() === 0) pauses.release();
+    await settle();
   }
-  assert.deepStrictEqual(await Promise.all(reads), [0, ...Array(READS_AT_ONCE + 59).fill('ok')]);
-  assert.strictEqual(net.started.length, READS_AT_ONCE + 61);
+  pauses.end();
+  assert.deepStrictEqual(await Promise.all(reads), Array(READS_AT_ONCE + 60).fill('ok'));
+  assert.strictEqual(net.started.length, READS_AT_ONCE + 62);
+});
+
+// The reads' pauses before a read is asked again, held until the test lets them go.
+function heldPauses() {
+  const own = readsClock.pause;
+  /** @type {number[]} */
+  const asked = [];
+  /** @type {(() => void)[]} */
+  const held = [];
+  readsClock.pause = (ms) => new Promise((resolve) => { asked.push(ms); held.push(() => resolve()); });
+  return { asked, held, release: () => { for (const go of held.splice(0)) go(); }, end: () => { readsClock.pause = own; } };
+}
+
+/** The first request started for `path` after the `from`th. @param {{ started: Pending[] }} net @param {string} path @param {number} from */
+async function sentAfter(net, path, from) {
+  for (let i = 0; i < 50; i++) {
+    // A read of several is known by its first path.
+    const found = net.started.slice(from).find((r) => r.path === path || r.path.startsWith(path + '&'));
+    if (found) return found;
+    await settle();
+  }
+  throw new Error(`${path} was not asked again`);
+}
+
+test('a read not whole (cut once begun, not JSON, naming another path, no answer) is asked again with a pause that doubles; then said', async () => {
+  const net = fakeFetch();
+  const pauses = heldPauses();
+  /** @type {string[][]} */
+  const told = [];
+  const stopTold = onReadsAgain((paths) => told.push(paths));
+  /** @type {[string, (r: Pending) => void][]} */
+  const faults = [
+    ['cut once begun', (r) => { r.begin(); r.body('{"path": "DeviceObject/s/S1", "val'); }],
+    ['another path', (r) => { r.begin(); r.body(JSON.stringify({ path: 'DeviceObject/s/S2', value: {} })); }],
+    ['no value', (r) => { r.begin(); r.body(JSON.stringify({ path: 'DeviceObject/s/S1' })); }],
+    ['an inner item null', (r) => { r.begin(); r.body(JSON.stringify({ path: 'DeviceObject/s/S1', value: null })); }],
+    ['no answer', (r) => r.fail()],
+  ];
+  for (const [fault, spoil] of faults) {
+    const from = net.started.length;
+    const read = get('DeviceObject/s/S1');
+    spoil(await sentAfter(net, 'DeviceObject/s/S1', from));
+    await settle();
+    await settle();
+    assert.deepStrictEqual(readsAgain(), ['DeviceObject/s/S1'], fault);
+    pauses.release();
+    (await sentAfter(net, 'DeviceObject/s/S1', from + 1)).answer?.();
+    assert.strictEqual(await read, 'DeviceObject/s/S1'.length, fault);
+    assert.deepStrictEqual(readsAgain(), [], fault);
+  }
+  assert.deepStrictEqual(pauses.asked, Array(faults.length).fill(READ_PAUSE_MS));
+  // Cut at every try: the pauses double, and the failure says the answers came cut, not a server out of reach.
+  pauses.asked.length = 0;
+  const from = net.started.length;
+  const read = get('DeviceObject/s/S3').then(() => 'answered', (e) => e);
+  for (let n = 0; n < READ_TRIES; n++) {
+    const sent = await sentAfter(net, 'DeviceObject/s/S3', from + n);
+    sent.begin();
+    sent.body('{"path');
+    await settle();
+    pauses.release();
+  }
+  const failed = await read;
+  assert.ok(failed instanceof DeviceError);
+  assert.deepStrictEqual([failed.status, failed.message], [502, `No whole answer came in ${READ_TRIES} tries.`]);
+  assert.deepStrictEqual(pauses.asked, Array.from({ length: READ_TRIES - 1 }, (_, n) => READ_PAUSE_MS * 2 ** n));
+  assert.deepStrictEqual(readsAgain(), []);
+  // A read of several: only the parts missing or not whole are asked again; one the device refused is its answer.
+  const several = getFrames(['DeviceObject/a', 'DeviceObject/b', 'DeviceObject/c']);
+  const first = await sentAfter(net, 'DeviceObject/a', net.started.length - 1);
+  first.begin();
+  first.body(JSON.stringify([{ status: 200, frame: { path: 'DeviceObject/a', value: 1 } }, { status: 404, frame: { error: [] } },
+    { status: 200, frame: { path: 'DeviceObject/x', value: 3 } }]));
+  await settle();
+  await settle();
+  assert.deepStrictEqual(readsAgain(), ['DeviceObject/c']);
+  pauses.release();
+  (await sentAfter(net, 'DeviceObject/c', net.started.length - 1)).answer?.();
+  assert.deepStrictEqual(await several, [{ path: 'DeviceObject/a', value: 1 }, null, { path: 'DeviceObject/c', value: 'DeviceObject/c'.length }]);
+  assert.deepStrictEqual(told[told.length - 1], []);
+  stopTold();
+  pauses.end();
 });
 
 test('each write on its way takes a read\'s place: a connection stays free for the next write', async () => {
@@ -213,7 +304,37 @@ test('writes of one path go in order, of different paths at once; an action wait
   await settle();
   assert.deepStrictEqual(sent().slice(5), ['/api/action/setmem.deleteAll', brightness]);
   request(brightness).answer?.();
-  assert.deepStrictEqual(await second, { path: brightness, value: brightness.length });
+  assert.deepStrictEqual(await second, { path: brightness, value: brightness.length, echo: brightness.length });
+});
+
+test('a write after some paths waits for the writes under them asked before it, not for others, and not those asked after it', async () => {
+  const net = fakeFetch();
+  const sent = () => net.started.map((r) => r.path);
+  const request = (/** @type {string} */ path) => /** @type {Pending} */ (net.open.find((r) => r.path === path));
+  const screen = 'DeviceObject/$screen/@items/S1';
+  const layer = `${screen}/$preset/@items/B/$layer/@items/2/source/@props/inputNum`;
+  const other = 'DeviceObject/$screen/@items/S2/$preset/@items/B/$layer/@items/1/source/@props/inputNum';
+  const save = 'DeviceObject/presetBank/control/save/$screen/@items/S1/$preset/@items/PREVIEW/$slot/@items/17/@props/xRequest';
+  const edit = replace(layer, 'LIVE_3');
+  const elsewhere = replace(other, 'LIVE_1');
+  await settle();
+  assert.deepStrictEqual(writesUnder([screen]), [layer]);
+  const saved = replace(save, true, { after: [screen] });
+  const later = replace(`${screen}/control/@props/label`, 'Later');
+  await settle();
+  // The Save waits for the layer's edit only; the label asked after it goes at once.
+  assert.deepStrictEqual(sent(), [layer, other, `${screen}/control/@props/label`]);
+  request(other).answer?.();
+  await elsewhere;
+  await settle();
+  assert.ok(!sent().includes(save));
+  request(layer).answer?.();
+  await edit;
+  await settle();
+  assert.strictEqual(sent()[3], save);
+  answerOpen(net.open);
+  await Promise.all([saved, later]);
+  assert.deepStrictEqual(writesUnder([screen]), []);
 });
 
 test('a TAKE calls off the edits of its screens not answered yet: on their way (may have reached the device), or waiting (not sent)', async () => {
@@ -381,15 +502,36 @@ test('a lost link: the calls on their way end, those waiting and asked meanwhile
   assert.deepStrictEqual(await tree, { root: 'DeviceObject', items: {}, dimensions: {} });
   answerOpen(net.open);
   assert.strictEqual(await read, 'DeviceObject/back'.length);
-  // An answer of success that is not JSON is a failure.
-  const garbled = get('DeviceObject/garbled').then(() => 'answered', (e) => e);
-  await settle();
-  const sentGarbled = /** @type {Pending} */ (net.started.find((r) => r.path === 'DeviceObject/garbled'));
-  sentGarbled.begin();
-  sentGarbled.body('{"path": "DeviceObject/gar');
-  assert.deepStrictEqual([(await garbled).status, (await garbled).message], [502, 'The web server\'s answer could not be read.']);
   stop();
   // The stream closed for good: no watch of its silence left behind.
   again.readyState = Source.CLOSED;
   again.emit('error', {});
+});
+
+test('the parts asked again, in an operator\'s words', () => {
+  /** @type {[string[], string][]} */
+  const cases = [
+    [[], ''],
+    [['DeviceObject/$screen/@items/S1'], 'S1\'s state could not be read: asking again…'],
+    [['DeviceObject/$screen/@items/S1/$preset/@items/A/$layer/@items/2/source/@props'], 'Layer 2\'s source could not be read: asking again…'],
+    [['DeviceObject/$input/@items', 'DeviceObject/$still'], 'The inputs and the still could not be read: asking again…'],
+    [['DeviceObject/masterPresetBank/control/startup/@props'], 'The master preset bank control startup could not be read: asking again…'],
+    [['DeviceObject/$screen/@items/S1', 'DeviceObject/$screen/@items/S1/control/@props', 'DeviceObject/$output/@items', 'DeviceObject/x'],
+      'S1\'s state, S1\'s control and 2 more parts could not be read: asking again…'],
+  ];
+  for (const [paths, said] of cases) assert.strictEqual(incompleteText(paths), said, paths.join(' '));
+});
+
+test('what an action waits for, in an operator\'s words', () => {
+  /** @type {[string[], string][]} */
+  const cases = [
+    [[], ''],
+    [['DeviceObject/$screen/@items/S1/$preset/@items/B/$layer/@items/2/source/@props/inputNum'], 'Save waits for Layer 2\'s source…'],
+    [['DeviceObject/presetBank/$bank/@items/21/control/@props/label'], 'Save waits for Bank 21\'s label…'],
+    [['DeviceObject/system/rtc/cmd/@props/timeZone'], 'Save waits for the time zone…'],
+    [['DeviceObject/$screen/@items/S1/$preset/@items/B/$layer/@items/2/source/@props/inputNum',
+      'DeviceObject/$screen/@items/S1/$preset/@items/B/$layer/@items/2/position/@props/posH'],
+    'Save waits for Layer 2\'s source and Layer 2\'s position…'],
+  ];
+  for (const [paths, said] of cases) assert.strictEqual(waitsText('Save', paths), said, paths.join(' '));
 });

@@ -153,6 +153,39 @@ class TestConfig(WebTestCase):
         return self.js("const n = document.querySelector(\"[data-why='bank-delete-all']\");"
                        " return [document.querySelector(\"button[data-action='bank-delete-all']\").disabled, n.hidden ? '' : n.textContent]")
 
+    def test_export_waits_for_the_edits_before_it(self):
+        """A setting changed on the Device page, its request held: an export
+        asked meanwhile says it waits for it and asks nothing of the device
+        until the edit is answered; then it goes and is done."""
+        self.driver.get("about:blank")
+        self.open("#/device")
+        zone = "#page-device .op-field[data-path$='system/rtc/cmd/@props/timeZone'] select"
+        self.wait_css(zone)
+        held = self.hold_requests("*/api/replace*", "system/rtc/cmd/@props/timeZone")
+        self.js("const s = document.querySelector(arguments[0]);"
+                "s.value = [...s.options].map((o) => o.value).find((v) => v !== s.value); s.dispatchEvent(new Event('change'));", zone)
+        held.wait()
+        self.js("""window.sentWrites = [];
+            const send = window.fetch;
+            window.fetch = (url, options) => {
+              if (String(url).includes('/api/replace')) window.sentWrites.push(JSON.parse(options.body).path);
+              return send(url, options);
+            };""")
+        self.js("location.hash = '#/config'")
+        self.wait_js("return document.getElementById('page-config').dataset.ready === 'true'")
+        self.js("const s = document.querySelector(\"select[name='export-destination']\"); s.value = 'SLOT_1';"
+                "s.dispatchEvent(new Event('change'));")
+        self.click_css("button[data-action='export']")
+        self.wait_js("return document.querySelector('[data-status=\"export\"]').textContent.startsWith('Export waits for ')")
+        self.screenshot("config-export-waits")
+        self.assertFalse(any(p.endswith("export/cmd/@props/xRequest") for p in self.js("return window.sentWrites")))
+        held.let()
+        self.wait_js("return window.sentWrites.some((p) => p.endsWith('export/cmd/@props/xRequest'))")
+        self.wait_js("return !/^(Exporting…|Export waits for )/.test(document.querySelector('[data-status=\"export\"]').textContent)",
+                     timeout=START_TIMEOUT)
+        self.assertEqual(self.status("export"), "Export done.")
+        held.close()
+
     def test_bank_slot_from_page_and_qvp(self):
         self.open_page()
         label = self.wait_css("input[data-slot-label='SLOT_2']")

@@ -128,6 +128,50 @@ class TestPresets(WebTestCase):
         self.assertEqual(qvp_at(self.device, "20", "PMlab"), '"Opening"')
         self.wait_js("return document.querySelector(arguments[0] + \" tr[data-slot='21'] .op-ok-text\") !== null", PAGE)
 
+    def test_n_a_save_waits_for_the_edits_of_what_it_saves(self):
+        """Layer 2's source changed on Screens, its request held: a Save of
+        S1's preview asked meanwhile says it waits for that edit and is not
+        sent; once the edit is answered the Save goes, and the slot holds
+        the edit (recalled over it once undone)."""
+        self.driver.get("about:blank")
+        self.open("#/screens/S1")
+        screens = "#page-screens"
+        self.wait_css(screens + "[data-ready='true']")
+        menu = screens + " select.op-source[data-layer='2']"
+        self.wait_css(menu)
+        # The buffer on preview now (earlier tests may have taken).
+        buffer = self.js("return document.querySelector('#page-screens .op-layers').dataset.buffer")
+        source = "$screen/@items/S1/$preset/@items/%s/$layer/@items/2/source/@props/inputNum" % buffer
+        on_qvp = "0,%d,2" % "AB".index(buffer)
+        put(self.session, source, "LIVE_1")
+        self.wait_js("return document.querySelector(arguments[0]).value === 'LIVE_1'", menu)
+        held = self.hold_requests("*/api/replace*", "$layer/@items/2/source/@props/inputNum")
+        self.js("const s = document.querySelector(arguments[0]); s.value = 'LIVE_3'; s.dispatchEvent(new Event('change'));", menu)
+        held.wait()
+        # The same document: the held edit is this page's.
+        self.js("location.hash = '#/presets/screen'")
+        self.wait_css(PAGE + "[data-ready='true']")
+        self.wait_css(PAGE + " table.op-bank tr[data-slot='17']")
+        self.pick_slot(17)
+        self.pick("screen", "S1")
+        self.pick("mode", "PREVIEW")
+        self.assertEqual(qvp_at(self.device, "17", "PMval"), "0")
+        self.click("save")
+        line = PAGE + " .op-message"
+        self.wait_said(line, "Save to slot 17 waits for Layer 2's source…")
+        self.screenshot("presets-save-waits", show=line)
+        self.assertEqual(qvp_at(self.device, "17", "PMval"), "0")
+        held.let()
+        self.wait_said(line, "Preview of S1 saved to slot 17.")
+        self.assertEqual(qvp_at(self.device, "17", "PMval"), "1")
+        held.close()
+        # What the slot holds: the edit, recalled over it once undone.
+        edited = qvp_at(self.device, on_qvp, "PRinp")
+        put(self.session, source, "LIVE_1")
+        self.assertNotEqual(qvp_at(self.device, on_qvp, "PRinp"), edited)
+        self.click("recall")
+        wait_qvp_at(self.device, on_qvp, "PRinp", edited)
+
     def test_b_refused_import_shows_message(self):
         self.open_page()
         path = os.path.join(self.session.home, "tmp", "not-presets.json")

@@ -385,6 +385,64 @@ class TestScreens(WebTestCase):
           return send(url, options);
         };"""
 
+    def test_k_b_two_enters_at_the_same_instant(self):
+        """Two windows, the same field, Enter in both in one task of the
+        first (the second opened by it): whichever value the device keeps,
+        the window whose value lost says so, the other does not, 8 of 8."""
+        self.open_screen()
+        _, preview = self.side()
+        index = "0,%d,3" % "ABC".index(preview)
+        pos_v = "position/@props/posV"
+        self.select_layer_3()
+        field = self.field(pos_v)
+        # The second window, its document reached from the first's.
+        self.js("window.other = window.open(location.href, 'other', 'width=1280,height=800')")
+        self.addCleanup(lambda: self.js("window.other && window.other.close()"))
+        self.wait_js("const d = window.other.document; return d.body && d.body.dataset.frame === 'ready'"
+                     " && !!d.querySelector(\"#page-screens .op-layer-row[data-layer='3'] button.op-link\")")
+        self.js("window.other.document.querySelector(\"#page-screens .op-layer-row[data-layer='3'] button.op-link\").click()")
+        self.wait_js("return !!window.other.document.querySelector(arguments[0] + ' input')", field)
+        docs = "const docs = [document, window.other.document];"
+        # Each window counts its writes answered.
+        self.js("""for (const w of [window, window.other]) {
+              w.answered = 0;
+              const send = w.fetch;
+              w.fetch = (url, options) => {
+                const going = send(url, options);
+                if (String(url).includes('/api/replace')) going.then((res) => res.clone().text()).finally(() => { w.answered += 1; });
+                return going;
+              };
+            }""")
+        # Typed in both, then Enter in both at once (first this window's, or the other's).
+        enter = docs + """const [f, a, b, second] = arguments;
+          const inputs = docs.map((d) => d.querySelector(f + ' input'));
+          inputs.forEach((input, n) => { input.value = String(n ? b : a); input.dispatchEvent(new Event('input')); });
+          const order = second ? [1, 0] : [0, 1];
+          for (const n of order) inputs[n].dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));"""
+        state = docs + """return docs.map((d) => { const w = d.querySelector(arguments[0]);
+          return [w.querySelector('input').value, w.querySelector('.op-field-note').textContent]; });"""
+        for round_ in range(8):
+            with self.subTest(round=round_):
+                a, b = 300 + round_, 600 + round_
+                self.js(enter, field, a, b, round_ % 2 == 1)
+                self.wait_js("return window.answered === arguments[0] && window.other.answered === arguments[0]", round_ + 1)
+                kept = int(qvp_float(qvp_now(self.session, index, "PRpov")))
+                lost = b if kept == a else a
+                lost_window = 1 if kept == a else 0
+                said = "Changed on the device to %d px since yours (%d px)." % (kept, lost)
+
+                def told():
+                    shown = self.js(state, field)
+                    return (all(value == str(kept) for value, _ in shown) and said in shown[lost_window][1]
+                            and "since yours" not in shown[1 - lost_window][1]) and shown
+                try:
+                    wait_until(told, 30, "the window whose value lost told")
+                except TimeoutError:
+                    self.fail("kept %d: the windows show %r" % (kept, self.js(state, field)))
+                if round_ == 0:
+                    self.screenshot("screens-two-enters-at-once", show=field)
+        put(self.session, "$screen/@items/S1/$preset/@items/%s/$layer/@items/3/position/@props/posV" % preview, 800)
+
     def test_l_focus_kept_on_the_layer_chosen(self):
         from selenium.webdriver.common.action_chains import ActionChains
         from selenium.webdriver.common.keys import Keys

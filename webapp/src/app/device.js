@@ -54,7 +54,20 @@ export class DeviceError extends Error {
     this.ms = link.ms || 0;
     // A request leaf's write (a Save, a TAKE) rather than a value's: replace() says.
     this.request = false;
+    // An answer that came not whole (cut, not JSON, not what was asked).
+    this.cut = false;
   }
+}
+
+/**
+ * An answer that came not whole: what the web server sent could not be
+ * taken for what was asked (502).
+ * @param {string} message
+ */
+function notWhole(message) {
+  const e = new DeviceError(502, { error: [{ code: '', message }] });
+  e.cut = true;
+  return e;
 }
 
 // What the device's codes mean to an operator.
@@ -226,7 +239,9 @@ export function onCalls(listener) {
 // memories": they travel on connections of their own, and the later could
 // reach the device first). A write that goes at once or not at all (a
 // TAKE, a CUT: `now`) waits for nothing, and is refused when one of its
-// path is still unanswered: never sent late.
+// path is still unanswered: never sent late. A write that saves, recalls
+// or exports what lies under some paths (a screen's Save: `after` its
+// screen) waits for the writes of those paths asked before it.
 /** @type {Map<string, Promise<unknown>>} the last write of each path not answered yet */
 const lanes = new Map();
 /** @type {Set<{ path: string, going: AbortController }>} the writes of paths not answered yet */
@@ -244,12 +259,14 @@ let lastAction = null;
  * @template T
  * @param {string} key the path written, or '' for an action
  * @param {() => Promise<T>} task
- * @param {{ now?: boolean, busyWith?: Path[] }} [options]
+ * @param {{ now?: boolean, busyWith?: Path[], after?: Path[] }} [options]
  * @returns {Promise<T>}
  */
-function inLane(key, task, { now = false, busyWith = [] } = {}) {
+function inLane(key, task, { now = false, busyWith = [], after = [] } = {}) {
   if (now && [key, ...busyWith.map(canonicalPath)].some((k) => lanes.has(k))) return Promise.reject(new DeviceError(0, null, { busy: true }));
-  const before = now ? [] : key === '' ? [...unanswered] : [lanes.get(key), lastAction].filter((p) => p);
+  const under = after.map(canonicalPath);
+  const depends = [...lanes].filter(([k]) => k !== key && under.some((prefix) => covers(prefix, k))).map(([, p]) => p);
+  const before = now ? [] : key === '' ? [...unanswered] : [lanes.get(key), lastAction, ...depends].filter((p) => p);
   const run = (before.length ? Promise.all(before) : Promise.resolve()).then(task);
   const done = run.catch(() => undefined);
   unanswered.add(done);
@@ -356,7 +373,7 @@ function answerBody(res, text) {
   try {
     return JSON.parse(text);
   } catch {
-    if (res.ok) throw new DeviceError(502, { error: [{ code: '', message: 'the web server\'s answer could not be read' }] });
+    if (res.ok) throw notWhole('the web server\'s answer could not be read');
     return null;
   }
 }
@@ -476,7 +493,91 @@ function withChanges(pending, frame) {
  * @returns {Frame | null}
  */
 function framePart(part, path) {
-  return part && part.status === 200 && part.frame && part.frame.path === path ? part.frame : null;
+  return part && part.status === 200 && wholeFrame(part.frame, path) ? part.frame : null;
+}
+
+/**
+ * Whether `frame` answers a read of `path`: it names that path and holds a
+ * value (an inner item's is never null; a leaf's may be).
+ * @param {any} frame
+ * @param {Path} path
+ * @returns {frame is Frame}
+ */
+function wholeFrame(frame, path) {
+  if (!frame || typeof frame !== 'object' || frame.path !== path || frame.value === undefined) return false;
+  const steps = path.split('/');
+  return frame.value !== null || (steps.length >= 2 && steps[steps.length - 2] === '@props');
+}
+
+// A read whose answer came not whole (cut once it began, not JSON, naming
+// another path or not of its kind) or did not reach the web server while
+// the link is up is asked again, READ_TRIES times in all, the pause after
+// the nth try READ_PAUSE_MS doubled n - 1 times. While it is asked again
+// its path is listed (readsAgain()): the pages say that part is incomplete.
+export const READ_TRIES = 6;
+export const READ_PAUSE_MS = 250;
+
+/** @type {Map<Path, number>} the paths asked again, by the reads asking them */
+const askedAgain = new Map();
+/** @type {Set<(paths: Path[]) => void>} */
+const againListeners = new Set();
+const tellAgain = () => { for (const fn of againListeners) fn([...askedAgain.keys()]); };
+
+/** The paths whose reads are being asked again. */
+export function readsAgain() {
+  return [...askedAgain.keys()];
+}
+
+/**
+ * Listener(paths) each time the paths asked again change; returns its removal.
+ * @param {(paths: Path[]) => void} listener
+ */
+export function onReadsAgain(listener) {
+  againListeners.add(listener);
+  return () => { againListeners.delete(listener); };
+}
+
+/** @param {Path[]} paths @param {number} step */
+function askingAgain(paths, step) {
+  for (const p of paths) {
+    const n = (askedAgain.get(p) || 0) + step;
+    if (n > 0) askedAgain.set(p, n);
+    else askedAgain.delete(p);
+  }
+  tellAgain();
+}
+
+/**
+ * Whether a read's failure is one to ask again: its answer not whole, or
+ * no answer while the link is up (one the link's loss ended is not: the
+ * pages read anew once it is back).
+ * @param {unknown} e
+ */
+function askAgainAfter(e) {
+  if (!(e instanceof DeviceError) || link.lost) return false;
+  return e.cut || (e.status === 0 && !e.unsent);
+}
+
+// How a read waits before it is asked again (a test's clock in its place).
+export const readsClock = {
+  /** @type {(ms: number) => Promise<void>} */
+  pause: (ms) => new Promise((resolve) => { setTimeout(resolve, ms); }),
+};
+
+/** @param {number} tries the tries made */
+function pauseAfter(tries) {
+  return readsClock.pause(READ_PAUSE_MS * 2 ** (tries - 1));
+}
+
+/**
+ * The failure of a read still not whole after its last try: said as such,
+ * never as a web server out of reach beside a link that is up.
+ * @param {unknown} e
+ * @param {number} tries
+ */
+function stillNotWhole(e, tries) {
+  if (!(e instanceof DeviceError) || !askAgainAfter(e)) return e;
+  return notWhole(`no whole answer came in ${tries} tries`);
 }
 
 /**
@@ -506,13 +607,22 @@ export function getFrame(path) {
  * @returns {Promise<Frame>}
  */
 function readFrame(path) {
+  const key = canonicalPath(path);
   return answerWithChanges(path, async () => {
-    /** @type {Frame} */
-    const answer = await call('/api/get?path=' + encodeURIComponent(path));
-    if (!answer || typeof answer !== 'object' || answer.path !== canonicalPath(path)) {
-      throw new DeviceError(502, { error: [{ code: '', message: 'the answer names another path' }] });
+    for (let tries = 1; ; tries++) {
+      try {
+        /** @type {Frame} */
+        const answer = await call('/api/get?path=' + encodeURIComponent(path));
+        if (!wholeFrame(answer, key)) throw notWhole('the answer is not the one asked for');
+        return answer;
+      } catch (e) {
+        if (tries >= READ_TRIES || !askAgainAfter(e)) throw tries > 1 ? stillNotWhole(e, tries) : e;
+      } finally {
+        if (tries > 1) askingAgain([key], -1);
+      }
+      askingAgain([key], 1);
+      await pauseAfter(tries);
     }
-    return answer;
   });
 }
 
@@ -603,15 +713,36 @@ export async function getFrames(paths) {
   const keys = paths.map(canonicalPath);
   const pendings = keys.map((path) => ({ path, changes: /** @type {Frame[]} */ ([]) }));
   for (const pending of pendings) pendingAnswers.add(pending);
+  /** @type {(Frame | null)[]} */
+  const frames = keys.map(() => null);
+  // The paths still to read: at first all of them, then those not answered whole.
+  let due = keys.map((_, n) => n);
   try {
-    const answer = await call('/api/get?' + keys.map((p) => 'path=' + encodeURIComponent(p)).join('&'));
-    // One path is answered as a read of it alone.
-    /** @type {{ status: number, frame: any }[]} */
-    const parts = keys.length === 1 ? [{ status: 200, frame: answer }] : answer;
-    return keys.map((path, n) => {
-      const frame = framePart(Array.isArray(parts) ? parts[n] : undefined, path);
-      return frame && withChanges(pendings[n], frame);
-    });
+    for (let tries = 1; ; tries++) {
+      const asked = due.map((n) => keys[n]);
+      try {
+        const answer = await call('/api/get?' + asked.map((p) => 'path=' + encodeURIComponent(p)).join('&'));
+        // One path is answered as a read of it alone.
+        /** @type {{ status: number, frame: any }[]} */
+        const parts = asked.length === 1 ? [{ status: 200, frame: answer }] : answer;
+        const cut = due.filter((n, i) => {
+          const part = Array.isArray(parts) ? parts[i] : undefined;
+          frames[n] = framePart(part, keys[n]);
+          // A part refused by the device is its answer; one missing or not whole is not.
+          return !frames[n] && !(part && typeof part.status === 'number' && part.status !== 200);
+        });
+        if (cut.length === 0) break;
+        due = cut;
+        throw notWhole('the answer is not the one asked for');
+      } catch (e) {
+        if (tries >= READ_TRIES || !askAgainAfter(e)) throw tries > 1 ? stillNotWhole(e, tries) : e;
+      } finally {
+        if (tries > 1) askingAgain(asked, -1);
+      }
+      askingAgain(due.map((n) => keys[n]), 1);
+      await pauseAfter(tries);
+    }
+    return frames.map((frame, n) => frame && withChanges(pendings[n], frame));
   } finally {
     for (const pending of pendings) pendingAnswers.delete(pending);
   }
@@ -641,11 +772,12 @@ export async function get(path) {
 // refused while a write of its path or of `busyWith` is unanswered (a CUT
 // while a TAKE of its group is); `overtakes`: the paths under which the writes not answered yet are called
 // off as it goes (a preview's edits, which would land on the program once
-// the TAKE went).
+// the TAKE went); `after`: the paths under which the writes asked before it
+// are answered before it goes (what a Save saves).
 /**
  * @param {Path} path
  * @param {Value} value
- * @param {{ now?: boolean, busyWith?: Path[], overtakes?: Path[] }} [options]
+ * @param {{ now?: boolean, busyWith?: Path[], overtakes?: Path[], after?: Path[] }} [options]
  * @returns {Promise<ReplaceAnswer>}
  */
 export function replace(path, value, options = {}) {
@@ -656,11 +788,15 @@ export function replace(path, value, options = {}) {
     for (const prefix of options.overtakes || []) {
       for (const other of writing) if (other !== write && covers(canonicalPath(prefix), other.path)) other.going.abort(OVERTAKEN);
     }
-    return answerWithChanges(path, () => /** @type {Promise<ReplaceAnswer>} */ (call('/api/replace', {
-      method: 'POST',
-      headers: { 'Content-Type': 'application/json' },
-      body: JSON.stringify({ path, value }),
-    }, 'write', write.going)));
+    return answerWithChanges(path, async () => {
+      /** @type {ReplaceAnswer} */
+      const answer = await call('/api/replace', {
+        method: 'POST',
+        headers: { 'Content-Type': 'application/json' },
+        body: JSON.stringify({ path, value }),
+      }, 'write', write.going);
+      return answer && typeof answer === 'object' && 'value' in answer ? { ...answer, echo: answer.value } : answer;
+    });
   }, options).catch((e) => {
     if (e instanceof DeviceError) e.request = request;
     throw e;
@@ -668,6 +804,17 @@ export function replace(path, value, options = {}) {
   writing.add(write);
   run.finally(() => writing.delete(write)).catch(() => undefined);
   return run;
+}
+
+/**
+ * The paths under `prefixes` whose writes are not answered yet, in the
+ * order asked (what an action `after` them waits for).
+ * @param {Path[]} prefixes
+ * @returns {Path[]}
+ */
+export function writesUnder(prefixes) {
+  const under = prefixes.map(canonicalPath);
+  return [...new Set([...writing].map((w) => w.path).filter((p) => under.some((prefix) => covers(prefix, p))))];
 }
 
 // Runs one of the server's named actions on variables outside the device

@@ -5,7 +5,7 @@
 // changed under it or that was not sent) are said beside.
 
 import { element, clear, disable, LEAVING } from './dom.js';
-import { LIVE, act, answered, keepLine, notSent, outcome, refuse, resumeLine, withdraw } from './outcomes.js';
+import { LIVE, act, answered, keepLine, notSent, outcome, refuse, resumeLine, waitsText, withdraw } from './outcomes.js';
 import { literalLabel, ipAddress, FIELD_NAMES as NAMES, unitOf, clockText } from './labels.js';
 
 /**
@@ -108,14 +108,20 @@ export function humanName(name) {
 }
 
 // Writes a request variable. An apply request acts on a change of value
-// only, so it is written false first; the others act on every write.
+// only, so it is written false first; the others act on every write. One
+// that saves, recalls or exports what lies under `after` goes once the
+// page's writes of those paths asked before it are answered, `say` telling
+// meanwhile what action `name` waits for.
 /**
  * @param {Live} live
  * @param {string} p
+ * @param {{ after?: Path[], say?: (text: string) => void, name?: string }} [options]
  */
-export async function request(live, p) {
-  if (/\/xApply$/.test(p)) await live.set(p, false);
-  return live.set(p, true);
+export async function request(live, p, { after = [], say, name = '' } = {}) {
+  const waits = after.length ? waitsText(name, live.device.writesUnder(after)) : '';
+  if (waits && say) say(waits);
+  if (/\/xApply$/.test(p)) await live.set(p, false, { after });
+  return live.set(p, true, { after });
 }
 
 /**
@@ -608,6 +614,8 @@ function writeName(name, entry, value, said) {
  *   options: FieldOptions, render: () => ((value: Value) => void), said: (value: Value) => string }} field
  */
 function fieldWriter(live, p, { wrap, note, line, label, name, options, render, said }) {
+  // The field's writes asked so far: what a write left is this field's only while no later one was asked.
+  let asked = 0;
   /**
    * @param {Value} value
    * @param {(value: Value) => string} [taken]
@@ -616,6 +624,7 @@ function fieldWriter(live, p, { wrap, note, line, label, name, options, render, 
     setNote(note, atRest(note));
     delete wrap.dataset.refusedAt;
     delete wrap.dataset.wrote;
+    delete wrap.dataset.replaced;
     // A guard may forbid the write (its reason is shown in place of it).
     const why = options.guard && options.guard(value, p);
     if (why || (live.device.isUp && !live.device.isUp())) {
@@ -627,8 +636,12 @@ function fieldWriter(live, p, { wrap, note, line, label, name, options, render, 
       return;
     }
     dropRefusalsBeside(wrap);
+    const mine = ++asked;
+    /** @type {Value} what the device answered this write with */
+    let echo;
     const done = await act(line, name(value), async (say) => {
       const frame = await live.set(p, value);
+      echo = frame && 'echo' in frame ? frame.echo : live.value(p);
       if (frame && frame.refused) {
         wrap.dataset.refusedAt = JSON.stringify(frame.value ?? null);
         say(`${name(value)} was refused: the device keeps ${said(frame.value)}.`, 'error');
@@ -636,15 +649,23 @@ function fieldWriter(live, p, { wrap, note, line, label, name, options, render, 
       return true;
     }, { key: p });
     if (!done) wrap.dataset.refusedAt = JSON.stringify(live.value(p) ?? null);
-    else if (wrap.dataset.refusedAt === undefined) wrap.dataset.wrote = JSON.stringify(live.value(p) ?? null);
+    else if (wrap.dataset.refusedAt === undefined && mine === asked) {
+      // Another client's write may have come just before or after this one:
+      // the device's answer to it says which value was this one's.
+      wrap.dataset.wrote = JSON.stringify(echo ?? null);
+      replacedSince(wrap, note, live.value(p), said);
+    }
     render()(live.value(p));
   };
 }
 
 /**
- * The device's value of a field changed (V) since the operator's write
- * there was done: another client's replaced it. Said beside the field, as
- * a change under an edit is, until the operator's next write of it.
+ * The device's value of a field (V) is not the one the operator's write
+ * there left (the device's answer to it): another client's replaced it,
+ * however close the two writes. Said beside the field, as a change under
+ * an edit is, until the operator's next write of it; taken off when the
+ * device's value is the operator's again (a change of the other write,
+ * done before this one, that came late).
  * @param {HTMLElement} wrap
  * @param {HTMLElement} note
  * @param {Value} v
@@ -652,9 +673,15 @@ function fieldWriter(live, p, { wrap, note, line, label, name, options, render, 
  */
 function replacedSince(wrap, note, v, said) {
   const wrote = wrap.dataset.wrote;
-  if (wrote === undefined || wrote === JSON.stringify(v ?? null)) return;
-  delete wrap.dataset.wrote;
+  if (wrote === undefined) return;
+  if (wrote === JSON.stringify(v ?? null)) {
+    if (wrap.dataset.replaced === undefined) return;
+    delete wrap.dataset.replaced;
+    if (!wrap.classList.contains('op-conflict')) setNote(note, atRest(note));
+    return;
+  }
   if (wrap.classList.contains('op-conflict')) return;
+  wrap.dataset.replaced = 'true';
   setNote(note, `Changed on the device to ${said(v)} since yours (${said(JSON.parse(wrote))}).`);
 }
 

@@ -18,7 +18,7 @@ import { Absence } from './connection.js';
 import { Live, path } from './live.js';
 import { pageEntry } from './define.js';
 import { LEAVING, LEAVING_ASKED } from './dom.js';
-import { linkChanged, settleLines } from './outcomes.js';
+import { incompleteText, linkChanged, settleLines } from './outcomes.js';
 
 /**
  * @typedef {import('./types.js').Page} Page
@@ -574,6 +574,12 @@ async function start() {
   let drawn = () => {};
   new Header((label) => router.setLabel(label), new Promise((resolve) => { drawn = () => resolve(undefined); })).watch();
   byId('skip-link').addEventListener('click', (e) => { e.preventDefault(); router.focusPage(); });
+  // The parts of the page whose reads are asked again, said above it until they are whole.
+  device.onReadsAgain((paths) => {
+    const line = byId('frame-incomplete'), said = incompleteText(paths);
+    line.hidden = said === '';
+    if (line.textContent !== said) line.textContent = said;
+  });
   window.addEventListener('hashchange', () => router.route());
   // Every page reads the schema: asked for now, beside the page's own code.
   device.schema().catch(() => { /* asked again by the page */ });

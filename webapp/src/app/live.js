@@ -261,7 +261,7 @@ export class Live {
   /**
    * @param {Path} p
    * @param {Value} value
-   * @param {{ now?: boolean, busyWith?: Path[], overtakes?: Path[] }} [options]
+   * @param {{ now?: boolean, busyWith?: Path[], overtakes?: Path[], after?: Path[] }} [options]
    * @returns {Promise<ReplaceAnswer>}
    */
   set(p, value, options) {
@@ -275,7 +275,7 @@ export class Live {
   /**
    * @param {Path} p
    * @param {Value} value
-   * @param {{ now?: boolean, busyWith?: Path[], overtakes?: Path[] }} [options]
+   * @param {{ now?: boolean, busyWith?: Path[], overtakes?: Path[], after?: Path[] }} [options]
    * @returns {Promise<ReplaceAnswer>}
    */
   async write(p, value, options) {

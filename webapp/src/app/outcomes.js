@@ -556,6 +556,75 @@ export function readFailureText(e) {
   return `The device's values could not be read: ${sentence(lower(String((e instanceof Error && e.message) || e)))}`;
 }
 
+/** @param {string} step a path's step ("masterPresetBank") in words ("master preset bank") */
+const stepWords = (step) => step.replace(/^\$/, '').replace(/([a-z0-9])([A-Z])/g, '$1 $2').toLowerCase();
+
+/**
+ * What a read of `p` feeds, in an operator's words: "S1's state", "Layer
+ * 2's source", "the inputs", "the master preset bank's control".
+ * @param {string} p a path of the device-object tree
+ */
+export function partName(p) {
+  const steps = p.split('/').filter((s) => s !== '').slice(1);
+  let at = -1;
+  for (let i = 1; i < steps.length; i++) if (steps[i - 1] === '@items') at = i;
+  /** @param {string[]} some */
+  const words = (some) => some.filter((s) => s !== '@props' && s !== '@items').map(stepWords).join(' ');
+  if (at < 0) {
+    // A whole dimension is its items: "the inputs".
+    const last = steps.length >= 2 && steps[steps.length - 1] === '@items' ? 's' : '';
+    return `the ${words(steps) || 'device'}${last}`;
+  }
+  const label = steps[at], kind = at >= 2 ? stepWords(steps[at - 2]) : '';
+  const who = /^\d+$/.test(label) && kind ? kind[0].toUpperCase() + kind.slice(1) + ' ' + label : label;
+  return `${who}'s ${words(steps.slice(at + 1)) || 'state'}`;
+}
+
+/**
+ * What a write of `p` changes, in an operator's words: "Layer 2's source"
+ * (the setting's group), "Bank 21's label" (the setting when its group is
+ * only the item's control or status), "the time zone" (one of the device's own).
+ * @param {string} p
+ */
+export function settingName(p) {
+  const steps = p.split('/').filter((s) => s !== '');
+  const leaf = steps.length >= 3 && steps[steps.length - 2] === '@props' ? steps[steps.length - 1] : '';
+  if (!leaf) return partName(p);
+  // A setting of the device itself: its own name.
+  if (!steps.includes('@items')) return `the ${stepWords(leaf)}`;
+  /** @param {number} end the steps the item's path keeps */
+  const ofItem = (end) => partName(steps.slice(0, end).join('/')).replace(/'s state$/, '') + `'s ${stepWords(leaf)}`;
+  // A setting of the item itself, or of its control or status.
+  if (steps[steps.length - 4] === '@items') return ofItem(-2);
+  if (/^(control|status)$/.test(steps[steps.length - 3])) return ofItem(-3);
+  return partName(steps.slice(0, -2).join('/'));
+}
+
+/**
+ * What action `name` says while it waits for the writes of `paths` ('' when none).
+ * @param {string} name
+ * @param {string[]} paths
+ */
+export function waitsText(name, paths) {
+  if (paths.length === 0) return '';
+  const names = [...new Set(paths.map(settingName))];
+  const shown = names.length > 3 ? [...names.slice(0, 2), `${names.length - 2} more settings`] : names;
+  const list = shown.length > 1 ? shown.slice(0, -1).join(', ') + ' and ' + shown[shown.length - 1] : shown[0];
+  return `${name} waits for ${list}…`;
+}
+
+/**
+ * What the page says while the reads of `paths` are asked again (none: '').
+ * @param {string[]} paths
+ */
+export function incompleteText(paths) {
+  if (paths.length === 0) return '';
+  const names = [...new Set(paths.map(partName))];
+  const shown = names.length > 3 ? [...names.slice(0, 2), `${names.length - 2} more parts`] : names;
+  const list = shown.length > 1 ? shown.slice(0, -1).join(', ') + ' and ' + shown[shown.length - 1] : shown[0];
+  return `${list[0].toUpperCase()}${list.slice(1)} could not be read: asking again…`;
+}
+
 /**
  * A background read: its failure is said on Line (none while the device is
  * away: the frame's banner says it), and goes at the next read there that

@@ -36,6 +36,8 @@
  * @property {Value} value
  * @property {true} [refused]
  * @property {Frame[]} [changes] the leaves an inner item's replace wrote, as read after it
+ * @property {Value} [echo] the device's value as it answered this write, before the changes heard
+ *   meanwhile were laid over it (they may be another client's, before or after it)
  */
 
 /**

@@ -7,7 +7,8 @@ import {
   styleFilePage, progressBar, statusLine, confirmButton, maskToSet, setToMask, moduleChooser, download,
 } from './widgets.js';
 import { disable, element, LEAVING_ASKED } from '../../app/dom.js';
-import { Live, path, under } from '../../app/live.js';
+import { Live, ROOT, path, under } from '../../app/live.js';
+import { waitsText } from '../../app/outcomes.js';
 import { field, known, unavailable } from '../../app/forms.js';
 import { STARTUP_MODE, STARTUP_SLOT, followStartup, modeName, restartQuestion, slotSaved } from '../../app/startup.js';
 import { dateText } from '../../app/labels.js';
@@ -205,14 +206,15 @@ class ConfigState {
   }
 
   /**
-   * Writes a leaf; a refusal is said on `line`.
+   * Writes a leaf; a refusal is said on `line`. After: see device.replace.
    * @param {Path} leaf
    * @param {Value} value
    * @param {StatusLine} [line]
+   * @param {{ after?: Path[] }} [options]
    */
-  async write(leaf, value, line) {
+  async write(leaf, value, line, options) {
     try {
-      await this.device.replace(leaf, value);
+      await this.device.replace(leaf, value, options);
       return true;
     } catch (e) {
       if (line) line.fail(e);
@@ -264,7 +266,11 @@ function exportSection(cfg) {
         && await cfg.write(inExport('cmd/@props/destination'), 'EXTERNAL', status)
       : await cfg.write(inExport('cmd/@props/destination'), 'BANK', status)
         && await cfg.write(inExport('cmd/@props/slot'), target, status);
-    if (ok) await cfg.write(inExport('cmd/@props/xRequest'), setToMask(chosen, moduleKeys), status);
+    if (!ok) return;
+    // The archive holds every setting: the page's writes not answered yet go first.
+    const waits = waitsText('Export', cfg.device.writesUnder([ROOT]));
+    if (waits) status.set(waits, 'busy');
+    await cfg.write(inExport('cmd/@props/xRequest'), setToMask(chosen, moduleKeys), status, { after: [ROOT] });
   });
   /** @param {Value} value */
   const showStatus = async (value) => {

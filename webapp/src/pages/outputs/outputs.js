@@ -109,10 +109,11 @@ function drawTabs(pg) {
 }
 
 // A button that writes the request at P and says Text when it is done.
-/** @type {(pg: OutputsPage, p: Path, text: string, label: string, cmd: string) => HTMLButtonElement} */
-const req = (pg, p, text, label, cmd) => element('button', {
+// After: what it saves (its writes not answered yet go first).
+/** @type {(pg: OutputsPage, p: Path, text: string, label: string, cmd: string, after?: Path[]) => HTMLButtonElement} */
+const req = (pg, p, text, label, cmd, after = []) => element('button', {
   type: 'button', class: 'op-button', dataset: { cmd },
-  onclick: () => act(pg.status, label, async (say) => { await request(pg.live, p); say(text, 'ok'); }),
+  onclick: () => act(pg.status, label, async (say) => { await request(pg.live, p, { after, say, name: label }); say(text, 'ok'); }),
 }, label);
 
 // One format block: the command (mode, formats and rate offered by the
@@ -254,7 +255,9 @@ function drawCustom(pg) {
       element('table', { class: 'op-table' }, element('thead', {}, element('tr', {}, ['Slot', 'Name', 'Base', 'State', 'Timing'].map((x) => element('th', {}, x)))), element('tbody', {}, customRows(pg))),
       element('div', { class: 'op-row' },
         req(pg, path(`customFormats/create/loadFromCustom/$bank/@items/${n}/@props/xRequest`), `Slot ${n} loaded into the editor.`, `Edit slot ${n}`, 'load'),
-        req(pg, path(`customFormats/create/save/$bank/@items/${n}/@props/xRequest`), `Editor saved to slot ${n}.`, `Save editor to slot ${n}`, 'save'),
+        // The editor's settings typed before go in the slot.
+        req(pg, path(`customFormats/create/save/$bank/@items/${n}/@props/xRequest`), `Editor saved to slot ${n}.`, `Save editor to slot ${n}`, 'save',
+          [path('customFormats/create/settings')]),
         element('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'delete' },
           onclick: () => agreed(status, `Delete custom format ${n}?`, `Nothing deleted: custom format ${n} stays.`) && act(status, `Delete custom format ${n}`, async (say) => { await live.set(customSlot(n, 'control/@props/xDelete'), true); say(`Custom format ${n} deleted.`, 'ok'); }) }, 'Delete'))),
     element('div', { class: 'op-panel' }, element('h3', {}, 'Editor'),

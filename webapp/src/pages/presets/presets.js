@@ -4,7 +4,7 @@
 import { Live, item, path, under } from '../../app/live.js';
 import { element, clear, disable, select, redrawer, keepingFocus, rowList } from '../../app/dom.js';
 import { act, agreed, attempt, note, refuse, shows } from '../../app/outcomes.js';
-import { labels, field, release, lengthLimit } from '../../app/forms.js';
+import { labels, field, release, lengthLimit, request as requestOf } from '../../app/forms.js';
 import { exportMessage, importMessage, settle } from '../../app/messages.js';
 import { EXPORT_FOLDER, download } from '../../app/exports.js';
 
@@ -450,7 +450,8 @@ async function save(pg) {
     if (pg.v(bank(n, 'status/@props/isValid')) === undefined) await pg.live.load(item('presetBank/$bank/@items', n));
     const relabel = typedLabel(pg, n);
     if (!saveAgreed(pg, bank(n, 'status/@props/isValid'), bank(n, 'control/@props/label'), `preset slot ${n}`, relabel)) return;
-    await pg.live.set(path(`presetBank/control/save/$screen/@items/${state.screen}/$preset/@items/${state.mode}/$slot/@items/${n}/@props/xRequest`), true);
+    await requestAfter(pg, say, `Save to slot ${n}`,
+      path(`presetBank/control/save/$screen/@items/${state.screen}/$preset/@items/${state.mode}/$slot/@items/${n}/@props/xRequest`), screens(state.screen));
     if (relabel !== null) await pg.live.set(bank(n, 'control/@props/label'), relabel);
     const as = relabel ? ` as "${relabel}"` : '';
     say(`${state.mode === 'PREVIEW' ? 'Preview' : 'Program'} of ${state.screen} saved to slot ${n}${as}.`, 'ok');
@@ -475,7 +476,8 @@ async function recall(pg) {
   const n = state.slot;
   await act(status, `Recall slot ${n}`, async (say) => {
     if (!pg.v(bank(n, 'status/@props/isValid'))) { say(`Slot ${n} is empty: nothing recalled.`, 'error'); return; }
-    await pg.live.set(path(`presetBank/control/load/$slot/@items/${n}/$screen/@items/${state.screen}/$preset/@items/${state.mode}/@props/xRequest`), true);
+    await requestAfter(pg, say, `Recall slot ${n}`,
+      path(`presetBank/control/load/$slot/@items/${n}/$screen/@items/${state.screen}/$preset/@items/${state.mode}/@props/xRequest`), screens(state.screen));
     say(`Slot ${n} recalled to the ${state.mode.toLowerCase()} of ${state.screen}.`, 'ok');
   });
 }
@@ -624,12 +626,13 @@ async function exportSlots(pg, selected) {
   // The file panel says how it went, beside the button: the page's line
   // keeps no older action's message meanwhile.
   note(status, '');
-  await act(status, 'Export', async () => {
+  await act(status, 'Export', async (say) => {
     const bits = pg.slots.map((n) => selected.includes(Number(n)));
     await live.set(path('presetBank/export/cmd/@props/selection'), bits);
     await live.set(path('presetBank/export/cmd/@props/path'), EXPORT_FOLDER);
     const done = settle(live, path('presetBank/export/status/@props/status'));
-    await live.set(path('presetBank/export/cmd/@props/xRequest'), true);
+    // The slots' labels written before go in the file.
+    await requestAfter(pg, say, 'Export', path('presetBank/export/cmd/@props/xRequest'), [path('presetBank/$bank/@items')]);
     await done;
     await live.load(path('presetBank/export/status'), { fresh: true });
     drawFilePanel(pg);
@@ -781,8 +784,18 @@ function smallBank(pg, def) {
   return /** @type {Bank} */ (def);
 }
 
-/** @type {(pg: PresetsPage, p: Path, name: string, text: string) => Promise<void>} */
-const request = async (pg, p, name, text) => { await act(pg.status, name, async (say) => { await pg.live.set(p, true); say(text, 'ok'); }); };
+// A request that saves, recalls or exports what lies under `after`: sent
+// once the writes of those paths asked before it are answered, and saying
+// it waits for them meanwhile.
+/** @type {(pg: PresetsPage, say: (text: string) => void, name: string, p: Path, after: Path[]) => Promise<unknown>} */
+const requestAfter = (pg, say, name, p, after) => requestOf(pg.live, p, { after, say, name });
+/** @type {(pg: PresetsPage, p: Path, name: string, text: string, after?: Path[]) => Promise<void>} */
+const request = async (pg, p, name, text, after = []) => {
+  await act(pg.status, name, async (say) => { await requestAfter(pg, say, name, p, after); say(text, 'ok'); });
+};
+// What a screen's save and recall depend on: its layers (and every screen's, for a master preset).
+/** @type {(s?: string) => Path[]} */
+const screens = (s) => [s ? item('$screen/@items', s) : path('$screen/@items')];
 /** @type {(cmd: string, text: string, fn: () => void, cls?: string) => HTMLButtonElement} */
 const button = (cmd, text, fn, cls = '') => element('button', { type: 'button', class: 'op-button ' + cls, dataset: { cmd }, onclick: fn }, text);
 
@@ -790,8 +803,8 @@ const button = (cmd, text, fn, cls = '') => element('button', { type: 'button', 
 function drawMasterTab(pg) {
   const { state, live, schema } = pg;
   const st = { slot: '1' };
-  /** @type {(p: Path, name: string, text: string) => Promise<void>} */
-  const ask = (p, name, text) => request(pg, p, name, text);
+  /** @type {(p: Path, name: string, text: string, after?: Path[]) => Promise<void>} */
+  const ask = (p, name, text, after) => request(pg, p, name, text, after);
   /** @type {(s: string) => Path} */
   const valid = (s) => path(`masterPresetBank/$bank/@items/${s}/status/@props/isValid`);
   /** @type {(s: string) => Path} */
@@ -804,9 +817,9 @@ function drawMasterTab(pg) {
         field(live, schema, path('masterPresetBank/control/save/@props/mode'), { label: 'Save' }),
         field(live, schema, path('masterPresetBank/control/save/@props/screenFilter'), { label: 'Screens' }),
         button('save', 'Save master preset', () => saveAgreed(pg, valid(n), label(n), `master preset ${n}`) &&
-          ask(path(`masterPresetBank/control/save/$slot/@items/${n}/@props/xRequest`), `Save master preset ${n}`, `Master preset ${n} saved.`))),
+          ask(path(`masterPresetBank/control/save/$slot/@items/${n}/@props/xRequest`), `Save master preset ${n}`, `Master preset ${n} saved.`, screens()))),
       element('div', { class: 'op-row' }, 'Recall to', modePicker(pg),
-        button('recall', 'Recall', () => ask(path(`masterPresetBank/control/load/$slot/@items/${n}/$preset/@items/${state.mode}/@props/xRequest`), `Recall master preset ${n}`, `Master preset ${n} recalled.`)),
+        button('recall', 'Recall', () => ask(path(`masterPresetBank/control/load/$slot/@items/${n}/$preset/@items/${state.mode}/@props/xRequest`), `Recall master preset ${n}`, `Master preset ${n} recalled.`, screens())),
         button('erase', 'Erase', () => agreed(pg.status, `Erase ${slotText(pg, `master preset ${n}`, label(n))}?`, `Nothing erased: master preset ${n} keeps what it holds.`) && ask(path(`masterPresetBank/$bank/@items/${n}/control/@props/xDelete`), `Erase master preset ${n}`, `Master preset ${n} erased.`), 'op-danger'),
         button('eraseAll', 'Erase all', () => agreed(pg.status, 'Erase every master preset?', 'Nothing erased: every master preset keeps what it holds.') && ask(path('masterPresetBank/control/@props/xDelete'), 'Erase every master preset', 'Every master preset erased.'), 'op-danger'))),
   });
@@ -818,8 +831,8 @@ function drawMasterTab(pg) {
 function drawLayerTab(pg) {
   const { state, live, schema, status } = pg;
   const st = { slot: '1', layer: '1' };
-  /** @type {(p: Path, name: string, text: string) => Promise<void>} */
-  const ask = (p, name, text) => request(pg, p, name, text);
+  /** @type {(p: Path, name: string, text: string, after?: Path[]) => Promise<void>} */
+  const ask = (p, name, text, after) => request(pg, p, name, text, after);
   /** @type {(s: string) => Path} */
   const valid = (s) => path(`layerBank/$bank/@items/${s}/status/@props/isValid`);
   /** @type {(s: string) => Path} */
@@ -832,8 +845,8 @@ function drawLayerTab(pg) {
         select(labels(schema, 'DIM_LAYER').map((l) => [l, l === 'NATIVE' ? 'Background' : l]), st.layer, (l) => { st.layer = l; }, { dataset: { role: 'layer' }, 'aria-label': 'Layer' })),
       field(live, schema, path(`layerBank/control/save/$screen/@items/${state.screen}/@props/categoryFilter`), { label: 'Categories' }),
       element('div', { class: 'op-row' },
-        button('save', 'Save layer', () => saveAgreed(pg, valid(n), label(n), `layer memory ${n}`) && ask(path(`layerBank/control/save/$screen/@items/${state.screen}/$preset/@items/${state.mode}/$layer/@items/${st.layer}/$slot/@items/${n}/@props/xRequest`), `Save layer memory ${n}`, `Layer ${st.layer} saved to memory ${n}.`)),
-        button('recall', 'Recall to layer', () => ask(path(`layerBank/control/load/$slot/@items/${n}/$screen/@items/${state.screen}/$preset/@items/${state.mode}/$layer/@items/${st.layer}/@props/xRequest`), `Recall layer memory ${n}`, `Memory ${n} recalled to layer ${st.layer}.`)),
+        button('save', 'Save layer', () => saveAgreed(pg, valid(n), label(n), `layer memory ${n}`) && ask(path(`layerBank/control/save/$screen/@items/${state.screen}/$preset/@items/${state.mode}/$layer/@items/${st.layer}/$slot/@items/${n}/@props/xRequest`), `Save layer memory ${n}`, `Layer ${st.layer} saved to memory ${n}.`, screens(state.screen))),
+        button('recall', 'Recall to layer', () => ask(path(`layerBank/control/load/$slot/@items/${n}/$screen/@items/${state.screen}/$preset/@items/${state.mode}/$layer/@items/${st.layer}/@props/xRequest`), `Recall layer memory ${n}`, `Memory ${n} recalled to layer ${st.layer}.`, screens(state.screen))),
         button('erase', 'Erase', () => agreed(pg.status, `Erase ${slotText(pg, `layer memory ${n}`, label(n))}?`, `Nothing erased: layer memory ${n} keeps what it holds.`) && ask(path(`layerBank/$bank/@items/${n}/control/@props/xDelete`), `Erase layer memory ${n}`, `Layer memory ${n} erased.`), 'op-danger'),
         button('eraseAll', 'Erase all', () => agreed(pg.status, 'Erase every layer memory?', 'Nothing erased: every layer memory keeps what it holds.') && ask(path('layerBank/control/@props/xDelete'), 'Erase every layer memory', 'Every layer memory erased.'), 'op-danger'))),
   });
@@ -844,8 +857,8 @@ function drawLayerTab(pg) {
 function drawMtvwTab(pg) {
   const { live, schema } = pg;
   const st = { slot: '1', output: '1' };
-  /** @type {(p: Path, name: string, text: string) => Promise<void>} */
-  const ask = (p, name, text) => request(pg, p, name, text);
+  /** @type {(p: Path, name: string, text: string, after?: Path[]) => Promise<void>} */
+  const ask = (p, name, text, after) => request(pg, p, name, text, after);
   /** @type {(s: string) => Path} */
   const valid = (s) => path(`monitoringBank/$bank/@items/${s}/status/@props/isValid`);
   /** @type {(s: string) => Path} */
@@ -859,8 +872,8 @@ function drawMtvwTab(pg) {
       field(live, schema, path('monitoringBank/control/save/@props/categoryFilter'), { label: 'Categories' }),
       field(live, schema, path('monitoringBank/control/load/@props/autoScale'), { label: 'Rescale on recall' }),
       element('div', { class: 'op-row' },
-        button('save', 'Save layout', () => saveAgreed(pg, valid(n), label(n), `multiviewer preset ${n}`) && ask(path(`monitoringBank/control/save/$output/@items/${st.output}/$slot/@items/${n}/@props/xRequest`), `Save multiviewer preset ${n}`, `Multiviewer ${st.output} saved to preset ${n}.`)),
-        button('recall', 'Recall layout', () => ask(path(`monitoringBank/control/load/$slot/@items/${n}/$output/@items/${st.output}/@props/xRequest`), `Recall multiviewer preset ${n}`, `Preset ${n} recalled to multiviewer ${st.output}.`)),
+        button('save', 'Save layout', () => saveAgreed(pg, valid(n), label(n), `multiviewer preset ${n}`) && ask(path(`monitoringBank/control/save/$output/@items/${st.output}/$slot/@items/${n}/@props/xRequest`), `Save multiviewer preset ${n}`, `Multiviewer ${st.output} saved to preset ${n}.`, [path('$monitoring/@items')])),
+        button('recall', 'Recall layout', () => ask(path(`monitoringBank/control/load/$slot/@items/${n}/$output/@items/${st.output}/@props/xRequest`), `Recall multiviewer preset ${n}`, `Preset ${n} recalled to multiviewer ${st.output}.`, [path('$monitoring/@items')])),
         button('erase', 'Erase', () => agreed(pg.status, `Erase ${slotText(pg, `multiviewer preset ${n}`, label(n))}?`, `Nothing erased: multiviewer preset ${n} keeps what it holds.`) && ask(path(`monitoringBank/$bank/@items/${n}/control/@props/xDelete`), `Erase multiviewer preset ${n}`, `Multiviewer preset ${n} erased.`), 'op-danger'),
         button('eraseAll', 'Erase all', () => agreed(pg.status, 'Erase every multiviewer preset?', 'Nothing erased: every multiviewer preset keeps what it holds.') && ask(path('monitoringBank/control/@props/xDelete'), 'Erase every multiviewer preset', 'Every multiviewer preset erased.'), 'op-danger'))),
   });
