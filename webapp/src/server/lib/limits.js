@@ -338,6 +338,9 @@ const NOT_BOUNDS = {
   // Answers written (lib/files.js) and events (lib/events.js).
   COMPRESS_FROM: ['work', 'a page or a JSON answer smaller than this is sent as it is'],
   JSON_QUALITY: ['work', 'the brotli quality of the JSON answers'],
+  BROTLI_WINDOW: ['work', 'the brotli window of the JSON answers, in bits (lib/packed.js)'],
+  PACK_STATE: ['work', 'what a compressor holds while it works, counted in the answers\' room (lib/packed.js)'],
+  KEPT_ITEMS: ['work', 'items whose compressed forms are kept at most, their bytes in the answers\' room (lib/packed.js)'],
   WRITE_PART: ['work', 'a large answer is written this much at a time'],
   TURN_BYTES: ['work', 'a large answer is written at most this much a turn of the loop'],
   // Uploads and exports (lib/upload.js, lib/logs.js).
