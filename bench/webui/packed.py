@@ -6,7 +6,7 @@ again as soon as the answer is whole. What the worker's memory and processor
 do, and how the operator's small GET fares beside them.
 
 Usage: packed.py [--build DIR] [--counts 1,8,16,128] [--encodings br,gzip] [--seconds S] [--cpus 0,1]
-                 [--out FILE]
+                 [--rss-cap-mb MB] [--out FILE]
 
 --cpus pins this process and all it starts (draxim, its web server, the
 readers) to those processors. Each case (a count of connections and an
@@ -16,7 +16,9 @@ while they read, the processor time it took (utime + stime over the case's
 seconds, in % of one processor), the answers served and their bytes, the
 most the room held (answersBytes) and the small GET (the device's label,
 every 20 ms on a kept-alive connection of its own, in a process of its own):
-p50, p99, max and failures.
+p50, p99, max and failures. A case whose worker passes --rss-cap-mb (8000)
+is stopped there (a shared machine's memory is not the bench's): its row
+says "capped" and the seconds it ran.
 """
 
 import argparse
@@ -98,7 +100,7 @@ def cpu_s(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
-def case(webui, build, count, encoding, seconds, cpus):
+def case(webui, build, count, encoding, seconds, cpus, cap_mb):
     run = room.Run(webui, build, "packed", cpus)
     note = {"connections": count, "encoding": encoding, "seconds": seconds}
     try:
@@ -111,13 +113,21 @@ def case(webui, build, count, encoding, seconds, cpus):
         crowd = subprocess.Popen([sys.executable, os.path.abspath(__file__), "--readers", str(run.port), str(count),
                                   encoding, str(seconds)], stdout=subprocess.PIPE, text=True)
         marks = time.time()
+        while crowd.poll() is None and time.time() < marks + seconds + 30:
+            if run.rss_kb() > cap_mb * 1024:
+                crowd.kill()
+                note["capped"] = True
+                break
+            time.sleep(0.1)
+        ran = min(seconds, time.time() - marks)
+        note["seconds"] = round(ran, 1)
         done = json.loads(crowd.stdout.readline() or "{}")
         crowd.wait(60)
-        note["worker_cpu_pct"] = round(100 * (cpu_s(run.worker) - cpu_before) / seconds, 1)
+        note["worker_cpu_pct"] = round(100 * (cpu_s(run.worker) - cpu_before) / ran, 1)
         watch.stop.set()
         watch.join()
         ticks = run.stop_ticker()
-        beside = [ms for at, ms, _ in ticks["samples"] if marks <= at <= marks + seconds]
+        beside = [ms for at, ms, _ in ticks["samples"] if marks <= at <= marks + ran]
         note.update(done)
         note["rss_peak_mb"] = round(max([kb for _, kb in watch.rss] or [0]) / 1024, 1)
         note["room_most_mb"] = round(watch.most["answersBytes"] / (1 << 20), 1)
@@ -137,6 +147,7 @@ def main():
     parser.add_argument("--encodings", default="br,gzip")
     parser.add_argument("--seconds", type=float, default=20)
     parser.add_argument("--cpus", type=room.cpu_list, default=None)
+    parser.add_argument("--rss-cap-mb", type=float, default=8000)
     parser.add_argument("--out", default=None, help="a file for every figure, one JSON line a case")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
@@ -147,13 +158,13 @@ def main():
     import webui
     out = open(args.out, "a", encoding="utf-8") if args.out else None
     columns = ["connections", "encoding", "answers", "rss_idle_mb", "rss_peak_mb", "room_most_mb", "worker_cpu_pct",
-               "small_p50_ms", "small_p99_ms", "small_max_ms", "small_failures", "refused", "cut"]
+               "small_p50_ms", "small_p99_ms", "small_max_ms", "small_failures", "refused", "cut", "seconds", "capped"]
     print("| " + " | ".join(columns) + " |")
     print("|" + "---|" * len(columns))
     try:
         for encoding in args.encodings.split(","):
             for count in [int(c) for c in args.counts.split(",")]:
-                note = case(webui, build, count, encoding, args.seconds, args.cpus)
+                note = case(webui, build, count, encoding, args.seconds, args.cpus, args.rss_cap_mb)
                 note["cpus"] = args.cpus
                 print("| " + " | ".join(str(note.get(c, "")) for c in columns) + " |", flush=True)
                 if out:

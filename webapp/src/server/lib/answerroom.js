@@ -17,7 +17,8 @@
 // given back only by a collection, and a worker that allocates little else
 // between reads makes none by itself (8 readers of a compressed 10.9 MiB
 // answer held gigabytes of dropped buffers). A read that finds no room has
-// the garbage collected first, then the forms kept for others (keep()) dropped.
+// the garbage collected first when that makes its room, then, at the look
+// that follows, the forms kept for others (keep()) dropped.
 
 import { HttpError, Refusals } from './errors.js';
 
@@ -47,6 +48,8 @@ import { HttpError, Refusals } from './errors.js';
  * @property {() => void} give its connection is done with the answer (once)
  * @property {(bytes: number) => void} atLeast the answer came this large: it holds that
  * @property {(bytes: number) => void} add the answer made this many bytes more (its compression): it holds them too
+ * @property {(bytes: number) => void} only its connection is sent this many bytes of it instead (a form kept for
+ *   others): the rest is dropped, unless another connection is sent the same answer
  * @typedef {object} Kept bytes kept for later reads, no connection's: dropped when a read needs their room
  * @property {(bytes: number) => void} add
  * @property {() => void} give
@@ -65,6 +68,7 @@ import { HttpError, Refusals } from './errors.js';
  * @property {number} bytes
  * @property {() => Promise<Frame>} fetch
  * @property {Member[]} members
+ * @property {number} since when the first of them came
  */
 
 const FULL = 'too many answers waiting to be sent';
@@ -104,6 +108,7 @@ class AnswerRoom {
     this.waitMs = waitMs;
     this.timers = timers;
     this.refusals = new Refusals('large read', log, now);
+    this.now = now;
     this.used = 0;
     this.collect = collect;
     // Of those, the bytes dropped since the last collection, and those kept for later reads.
@@ -152,12 +157,12 @@ class AnswerRoom {
     }
     return new Promise((resolve, reject) => {
       if (this.waiting.length === 0 && this.fits(bytes)) {
-        this.admit({ key, bytes, fetch, members: [] }, [{ socket, resolve, reject }]);
+        this.admit({ key, bytes, fetch, members: [], since: 0 }, [{ socket, resolve, reject }]);
         return;
       }
       let group = key === null ? undefined : this.waiting.find((g) => g.key === key);
       if (!group) {
-        group = { key, bytes, fetch, members: [] };
+        group = { key, bytes, fetch, members: [], since: this.now() };
         this.waiting.push(group);
       }
       const joined = group;
@@ -185,17 +190,24 @@ class AnswerRoom {
 
   /**
    * Makes room for `bytes` without ending an answer: the garbage collected,
-   * then what is kept dropped, the oldest first; whether it fits.
+   * and at a look (`looking`) once the read has waited for the stall, what
+   * is kept dropped, the oldest first; whether it fits. What is kept stays
+   * while the answers under way may still give room back (their forms made,
+   * they hold only what they send).
    * @param {number} bytes
+   * @param {boolean} looking
+   * @param {number} since when the read began to wait
    */
-  clear(bytes) {
+  clear(bytes, looking, since) {
     if (this.fits(bytes)) return true;
-    for (const [item, drop] of this.kept) {
-      if (this.used - this.litter + bytes <= this.limit) break;
-      this.unkeep(item);
-      drop();
+    if (looking && this.now() - since >= this.stallMs) {
+      for (const [item, drop] of this.kept) {
+        if (this.used - this.litter + bytes <= this.limit) break;
+        this.unkeep(item);
+        drop();
+      }
     }
-    this.sweep();
+    if (this.used - this.litter + bytes <= this.limit || this.used === this.litter) this.sweep();
     return this.fits(bytes);
   }
 
@@ -323,6 +335,11 @@ class AnswerRoom {
         hold.size = bytes;
         this.peak = Math.max(this.peak, this.used);
       },
+      only: (bytes) => {
+        if (given || hold.sockets.size !== 1 || !this.holding.has(hold) || bytes >= hold.size) return;
+        this.drop(hold.size - bytes);
+        hold.size = bytes;
+      },
       add: (bytes) => {
         if (given || bytes <= 0) return;
         if (hold.size === 0) this.holding.add(hold);
@@ -358,7 +375,7 @@ class AnswerRoom {
     }
     while (this.waiting.length > 0) {
       const next = this.waiting[0];
-      if (!this.clear(next.bytes) && !(looking && this.makeRoom(next.bytes))) break;
+      if (!this.clear(next.bytes, looking, next.since) && !(looking && this.makeRoom(next.bytes))) break;
       this.waiting.shift();
       for (const member of next.members) {
         this.timers.clear(member.timer);
@@ -426,9 +443,8 @@ class AnswerRoom {
         freed += hold.size;
       }
     }
-    freed += this.litter + this.keptBytes;
+    freed += this.litter;
     if (this.used - freed + bytes > this.limit && this.used - freed > 0) return false;
-    this.dropKept();
     const order = (/** @type {{ hold: Hold, ms: number }[]} */ list) => list.sort((a, b) => b.ms - a.ms);
     for (const [list, rule] of /** @type {const} */ ([[order(still), 'crowded'], [order(long), 'outlasted']])) {
       for (const { hold } of list) {

@@ -281,6 +281,8 @@ class WebApp {
     if (!encoding) return sendJsonTo(req, res, 200, frame.bytes);
     // A large answer compressed once for every read of the same bytes, its making and form in the room.
     const packed = await this.packer.form(found.path, frame.bytes, encoding, share);
+    // The form is kept in the room: this read holds only what it sends of it.
+    share.only(packed.length);
     if (!res.destroyed) sendPacked(res, 200, packed, encoding);
     return undefined;
   }

@@ -60,8 +60,8 @@ class Packer {
     this.room = room;
     /** @type {Map<string, Forms>} item -> its last bytes and their forms, the oldest first */
     this.items = new Map();
-    // Forms made, and reads served a form made before.
-    this.counts = { made: 0, reused: 0 };
+    // Forms made, reads served a form made before, items whose bytes changed, forms dropped for the room.
+    this.counts = { made: 0, reused: 0, changed: 0, dropped: 0 };
   }
 
   /**
@@ -89,6 +89,7 @@ class Packer {
   form(item, bytes, encoding, share) {
     let forms = this.items.get(item);
     if (forms && forms.raw !== bytes && !forms.raw.equals(bytes)) {
+      this.counts.changed += 1;
       this.forget(item, forms);
       forms = undefined;
     }
@@ -99,6 +100,7 @@ class Packer {
       }
       const made = /** @type {Forms} */ ({ raw: bytes, forms: new Map() });
       made.kept = this.room.keep(bytes.length, () => {
+        this.counts.dropped += 1;
         if (this.items.get(item) === made) this.items.delete(item);
       });
       forms = made;
