@@ -269,7 +269,8 @@ class WebApp {
     // Its bytes are held from now until its client has taken them (or gone).
     const expected = this.bridge.answerSize(found);
     this.answeredAt = this.connections.now();
-    const { share, frame } = await this.answers.read(expected, req.socket, found.path, () => this.bridge.getResolved(found));
+    const { share, frame } = await this.answers.read(expected, req.socket, found.path,
+      () => this.bridge.getResolved(found, req.socket));
     if (res.destroyed) {
       share.give();
       return undefined;
@@ -308,7 +309,7 @@ class WebApp {
       if ('error' in part) return this.partFailed(req, part.error);
       try {
         const { share, frame } = await this.answers.read(part.expected, req.socket, part.found.path,
-          () => this.bridge.getResolved(part.found));
+          () => this.bridge.getResolved(part.found, req.socket));
         shares.push(share);
         share.atLeast(frame.bytes.length);
         return /** @type {[number, Buffer]} */ ([200, frame.bytes]);

@@ -123,8 +123,8 @@ const TABLE = {
     protects: 'small reads, not held up behind large ones', test: 'bounds.test.js: readLimit, laneFrom: reads past the bound refused before asking, large ones over the lane',
   },
   laneQueue: {
-    value: 8, rule: 'large reads waiting for the device at most, shared out between the workers; 503 past it',
-    protects: 'the device\'s time and each read\'s deviceTimeoutMs', test: 'entry.test.js: the workers share out the large reads the device may have waiting: past them, 503 at once',
+    value: 8, rule: 'large reads at the device at once at most, shared out between the workers; past it a read waits its turn, the connections in turn (each connection\'s reads in the order it asked), for placeWaitMs at most: then 503 "no turn at the device within <placeWaitMs>"',
+    protects: 'the device\'s time and each read\'s deviceTimeoutMs, and a page\'s large read beside a crowd of them', test: 'entry.test.js: the workers share out the large reads the device may have at once: past them a read waits its turn, 503 once its wait is over',
   },
   deviceSent: {
     value: 256, rule: 'requests sent to the device and not answered yet at most; the others wait in the queue (deviceQueue)',
