@@ -105,6 +105,8 @@ class EventHub {
     this.beats = [];
     /** @type {unknown} */
     this.beating = null;
+    // The first beat's time: one before it is none of this server's, whatever its age.
+    this.first = this.clock.now();
     this.beat();
   }
 
@@ -135,8 +137,10 @@ class EventHub {
     const sent = Number(header);
     const now = this.clock.now();
     if (sent > now) throw new HttpError(400, 'X-Beat is in the future: the server sent no such beat');
+    // Of the beats older than those kept, only those before the first are known to be none.
+    const known = sent >= this.beats[0] ? this.beats.includes(sent) : sent >= this.first;
+    if (!known) throw new HttpError(400, 'X-Beat names no beat this server sent');
     this.refuseLate(sent);
-    if (!this.beats.includes(sent)) throw new HttpError(400, 'X-Beat names no beat this server sent');
     return sent;
   }
 
