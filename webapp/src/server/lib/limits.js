@@ -82,8 +82,8 @@ const TABLE = {
   },
   // The device's answers (lib/answerroom.js).
   answerRoom: {
-    value: 64 * MiB, rule: 'bytes of the device\'s large answers a worker holds, each from its read\'s start (at its item\'s last size, else the schema\'s estimate) until the system has taken its last byte; an answer larger than it expected holds what it is',
-    protects: 'the worker\'s memory', test: 'rules.test.js: answerRoom: large answers take room until their last byte is taken',
+    value: 64 * MiB, rule: 'bytes of the device\'s large answers a worker holds, each from its read\'s start (at its item\'s last size, else the schema\'s estimate) until the system has taken its last byte, and what it leaves until the worker collects its garbage (a read that finds no room has it collected first); an answer larger than it expected holds what it is, and its compressor\'s state while it works; a compressed form kept for other reads of the same bytes takes room until a read has waited answerStall for it, or none is asked for collectQuietMs',
+    protects: 'the worker\'s memory', test: 'rules.test.js: answerRoom: large answers take room until their last byte is taken, and what they leave until collected',
   },
   answerSmall: {
     value: 32 * KiB, rule: 'an answer expected at most this large takes no room (a connection holds one answer at a time, so these hold at most connections x answerSmall), and a read of one needs no place: a newcomer waiting in the lobby is served it at once',
