@@ -31,7 +31,7 @@ import { Connections, TIMED_OUT } from './connections.js';
 import { Schema } from './schema.js';
 import { PageCache, jsonEncoding, openConfined, pathSteps, sendDownload, sendJson, sendJsonTo, sendPacked, sendPage,
   sendParts } from './files.js';
-import { Packer } from './packed.js';
+import { PACK_STATE, Packer } from './packed.js';
 import { Uploads } from './upload.js';
 import { DEFAULT_BRIDGE_PORT, listen } from './options.js';
 
@@ -266,8 +266,10 @@ class WebApp {
     const at = paths[0];
     if (!at) throw new HttpError(400, 'path missing');
     const found = this.bridge.resolvePath(at);
-    // Its bytes are held from now until its client has taken them (or gone).
-    const expected = this.bridge.answerSize(found);
+    // Its bytes are held from now until its client has taken them (or gone),
+    // with its compressor's when its answer may be compressed.
+    const size = this.bridge.answerSize(found);
+    const expected = size + (size > LIMITS.answerSmall && jsonEncoding(req, size) ? PACK_STATE : 0);
     this.answeredAt = this.connections.now();
     const { share, frame } = await this.answers.read(expected, req.socket, found.path,
       () => this.bridge.getResolved(found, req.socket));
@@ -281,7 +283,7 @@ class WebApp {
     const encoding = frame.bytes.length > LIMITS.answerSmall ? jsonEncoding(req, frame.bytes.length) : null;
     if (!encoding) return sendJsonTo(req, res, 200, frame.bytes);
     // A large answer compressed once for every read of the same bytes, its making and form in the room.
-    const packed = await this.packer.form(found.path, frame.bytes, encoding, share);
+    const packed = await this.packer.form(found.path, frame.bytes, encoding);
     // The form is kept in the room: this read holds only what it sends of it.
     share.only(packed.length);
     if (!res.destroyed) sendPacked(res, 200, packed, encoding);

@@ -3,8 +3,9 @@
 // bytes (the device answers each read anew: equal bytes are the same
 // state), as nginx serves a static answer compressed once. Everything it
 // makes is counted in the answers' room: the compressor's state and what it
-// writes in the share of the read that makes it, the form and the bytes it
-// was made of while they are kept (room.keep: dropped when a read needs the
+// writes in the read's own room (PACK_STATE, taken with the read's, so that a
+// read that would pass the room waits for it), the form and the bytes it was
+// made of while they are kept (room.keep: dropped when a read needs the
 // room, or when the item's bytes change). The compressor's window is bounded.
 
 import zlib from 'node:zlib';
@@ -66,7 +67,7 @@ class Packer {
 
   /**
    * The form of a read's `parts` in `encoding`: the compressor's state
-   * counted in `share` while it works.
+   * counted in `share` while it works (null: in the read's room already).
    * @param {Buffer[]} parts
    * @param {Encoding} encoding
    * @param {Share | null} share
@@ -79,14 +80,13 @@ class Packer {
 
   /**
    * The form of `item`'s answer `bytes` in `encoding`, made once while the
-   * item's bytes stay the same.
+   * item's bytes stay the same (its compressor's state is in the read's room).
    * @param {string} item
    * @param {Buffer} bytes
    * @param {Encoding} encoding
-   * @param {Share} share
    * @returns {Promise<Buffer>}
    */
-  form(item, bytes, encoding, share) {
+  form(item, bytes, encoding) {
     let forms = this.items.get(item);
     if (forms && forms.raw !== bytes && !forms.raw.equals(bytes)) {
       this.counts.changed += 1;
@@ -112,7 +112,7 @@ class Packer {
       return found;
     }
     const its = forms;
-    const making = this.once([bytes], encoding, share);
+    const making = this.once([bytes], encoding, null);
     its.forms.set(encoding, making);
     making.then((packed) => its.kept.add(packed.length), () => this.forget(item, its));
     return making;
