@@ -321,10 +321,10 @@ class AnswerRoom {
         if (given) return;
         given = true;
         hold.sockets.delete(socket);
-        if (hold.sockets.size === 0 && this.release(hold)) {
-          this.pump();
-          if (this.holding.size === 0) this.onEmpty();
-        }
+        if (hold.sockets.size > 0 || hold.size === 0) return;
+        if (this.release(hold)) this.pump();
+        // The last of a large answer gone (given now, or ended for room before): none may be held.
+        if (this.holding.size === 0) this.onEmpty();
       },
       atLeast: (bytes) => {
         // A small answer that came large holds what it is.
