@@ -10,6 +10,7 @@ import assert from 'node:assert';
 import net from 'node:net';
 import { once } from 'node:events';
 import { Bridge } from '../../webapp/src/server/lib/bridge.js';
+import { Lane } from '../../webapp/src/server/lib/lane.js';
 import { Schema } from '../../webapp/src/server/lib/schema.js';
 import { FrameReader, encode } from '../../webapp/src/server/lib/frames.js';
 import { FakeBridge, schemaFor, CLOSED_PORT } from './fake_bridge.js';
@@ -365,4 +366,52 @@ test('writes of a leaf in flight with others of it: each answered with the value
     assert.strictEqual(plain(await read).path, BRIGHT);
   }
   assert.strictEqual(device.values.get(BRIGHT), 33);
+});
+
+test('the lane: large reads past those at the device wait their turn, each connection in turn; 503 once the wait is over', async () => {
+  /** @type {{ path: string, answer: (frame: unknown) => void }[]} */
+  const atDevice = [];
+  const link = /** @type {any} */ ({ ready: Promise.resolve(), up: true,
+    submit: (/** @type {{ path: string }} */ request) => new Promise((answer) => atDevice.push({ path: request.path, answer })) });
+  const lane = new Lane({ link: /** @type {any} */ ({}), limit: 1, waitMs: 60000, idleMs: 1, fault: () => {}, changed: () => {} });
+  const settle = async () => {
+    for (let n = 0; n < 3; n += 1) await new Promise((resolve) => setImmediate(resolve));
+  };
+  const read = (/** @type {string} */ path, /** @type {unknown} */ who) => lane.read(link, { op: 'get', path }, link, who);
+  const first = read('d1', 'D');
+  await settle();
+  // Behind it: three reads of one connection, then one each of two others.
+  const waiting = [read('a1', 'A'), read('a2', 'A'), read('a3', 'A'), read('b1', 'B'), read('c1', 'C')];
+  await settle();
+  assert.deepStrictEqual(atDevice.map((r) => r.path), ['d1']);
+  /** @type {string[]} */
+  const order = [];
+  while (atDevice.length > 0) {
+    const done = /** @type {{ path: string, answer: (frame: unknown) => void }} */ (atDevice.shift());
+    order.push(done.path);
+    done.answer({ path: done.path });
+    await settle();
+    assert.ok(atDevice.length <= 1, 'one at the device at a time');
+  }
+  assert.deepStrictEqual(order, ['d1', 'a1', 'b1', 'c1', 'a2', 'a3']);
+  await Promise.all([first, ...waiting]);
+  // A read whose wait is over: 503 saying so, never asked.
+  const short = new Lane({ link: /** @type {any} */ ({}), limit: 1, waitMs: 20, idleMs: 1, fault: () => {}, changed: () => {} });
+  const held = short.read(link, { op: 'get', path: 'x1' }, link, 'X');
+  await settle();
+  await assert.rejects(short.read(link, { op: 'get', path: 'y1' }, link, 'Y'),
+    (e) => /** @type {any} */ (e).status === 503 && /^no turn at the device within 0.02 s: 1 large reads were at the device and 0 more waiting$/.test(/** @type {Error} */ (e).message));
+  assert.deepStrictEqual(atDevice.map((r) => r.path), ['x1']);
+  atDevice.shift()?.answer({ path: 'x1' });
+  await held;
+  // One whose connection closed meanwhile is not asked.
+  const gone = { destroyed: false };
+  const before = lane.read(link, { op: 'get', path: 'x2' }, link, 'X');
+  const left = lane.read(link, { op: 'get', path: 'z1' }, link, gone);
+  await settle();
+  gone.destroyed = true;
+  atDevice.shift()?.answer({ path: 'x2' });
+  await assert.rejects(left, (e) => /** @type {any} */ (e).status === 503 && /** @type {Error} */ (e).message === 'the connection closed');
+  await before;
+  assert.deepStrictEqual(atDevice, []);
 });

@@ -245,7 +245,7 @@ test('a port freed while the start tries again is taken: the server starts', asy
   assert.strictEqual(status, 0);
 });
 
-test('the workers share out the large reads the device may have waiting: past them, 503 at once', async (t) => {
+test('the workers share out the large reads the device may have at once: past them a read waits its turn, 503 once its wait is over', async (t) => {
   const BIG = 'DeviceObject/system/@props/big';
   // Read over the lane (estimated above 64 KiB), one after the other on the device.
   const s = await startServer(t, 2, { [BIG]: 'x'.repeat(70000) });
@@ -267,16 +267,21 @@ test('the workers share out the large reads the device may have waiting: past th
     statuses.push(a.status);
     return a;
   }));
-  // At most as many wait as one worker alone would let wait, whatever
-  // worker they were asked of: the others are refused before the device answers any.
-  await until(() => statuses.length >= 30 - LIMITS.laneQueue, 'the refused reads', output);
+  // At most as many are at the device as one worker alone would let be,
+  // whatever worker they were asked of; the others wait their turn and,
+  // the device answering none, are refused once their wait is over.
+  await until(() => (s.bridge.held || []).length >= 1, 'the first large read at the device', output);
+  await until(() => statuses.length >= 30 - LIMITS.laneQueue, 'the reads refused after their wait', output);
+  assert.ok((s.bridge.held || []).length <= LIMITS.laneQueue, String((s.bridge.held || []).length));
   assert.deepStrictEqual(new Set(statuses), new Set([503]));
   s.bridge.release();
   await until(() => statuses.length === 30, 'every large read answered', () => `${JSON.stringify(statuses)} ${s.out}`);
   const answers = await Promise.all(reads);
   const answered = answers.filter((a) => a.status === 200).length;
   assert.ok(answered >= 1 && answered <= LIMITS.laneQueue, String(answered));
-  assert.strictEqual(answers.filter((a) => a.status === 503).length, 30 - answered);
+  const waited = answers.filter((a) => a.status === 503);
+  assert.strictEqual(waited.length, 30 - answered);
+  assert.ok(waited.every((a) => a.text.includes(`no turn at the device within ${LIMITS.placeWaitMs / 1000} s`)), waited[0]?.text);
 });
 
 test('a stop answers the requests already read, refuses new connections, and ends with 0; a request left unanswered gets 503', async (t) => {

@@ -261,6 +261,7 @@ test('a beat each beatMs on every stream; a write stamped with a beat lateMs old
     [['1.5e12'], /^X-Beat is not a beat/],
     [[String(now - 1)], /^X-Beat names no beat this server sent$/],
     [[String(opened - LIMITS.lateMs - 1)], /^X-Beat names no beat this server sent$/],
+    // Older than any this server sent: none of its, never late.
     [['1'], /^X-Beat names no beat this server sent$/],
     [[String(now), String(now)], /^X-Beat given twice/],
   ];

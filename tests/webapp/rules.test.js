@@ -208,7 +208,7 @@ async function appRoom(t, appOptions = {}, values = {}) {
   return { ...s, room: app.answers, clock, ended, device, socket, written, taking, still, take, settle, advance, how, quarters };
 }
 
-test('answerRoom: large answers take room until their last byte is taken', async (t) => {
+test('answerRoom: large answers take room until their last byte is taken, and what they leave until collected', async (t) => {
   const { room, socket, taking, take, settle, how } = await appRoom(t);
   const ROOM = LIMITS.answerRoom;
   let emptied = 0;
@@ -240,6 +240,41 @@ test('answerRoom: large answers take room until their last byte is taken', async
   for (const state of [held[1], held[2], held[3], fifth]) state.share.give();
   assert.deepStrictEqual({ used: room.used, emptied, ...room.stats() },
     { used: 0, emptied: 1, bytes: 0, answers: 0, waiting: 0, waited: 1, refused: 0, ended: 0, outlasted: 0 });
+  // Where the worker collects its garbage, what an answer leaves (what its
+  // connection was not sent, a form kept for others) stays counted until then.
+  {
+    let collected = 0;
+    let dropped = 0;
+    const c = await appRoom(t, { collect: () => { collected += 1; } });
+    const KiB = 1024;
+    const four = ['a', 'b', 'c', 'd'].map((name) => {
+      const s = c.socket(name);
+      c.taking(s);
+      return c.take(ROOM / 4, s);
+    });
+    await c.settle();
+    // One sent a form of 1 KiB instead: the rest of its answer dropped, counted until collected.
+    four[0].share.only(KiB);
+    assert.deepStrictEqual({ used: c.room.used, ...c.room.memory() }, { used: ROOM, dropped: ROOM / 4 - KiB, kept: 0, collected: 0 });
+    // A read that a collection would not make room for waits, nothing collected.
+    const e = c.take(ROOM / 4, c.socket('e'));
+    await c.settle();
+    assert.deepStrictEqual([c.how(e), collected], ['waiting', 0]);
+    // Another answer given: a collection makes the room, and is made.
+    four[1].share.give();
+    await c.settle();
+    assert.deepStrictEqual([c.how(e), collected, c.room.used, c.room.memory().dropped], ['held', 1, 3 * (ROOM / 4) + KiB, 0]);
+    // A form kept fills the room: a read waits, the form kept until the read has waited the stall.
+    four[0].share.give();
+    c.room.keep(ROOM / 4 - KiB, () => { dropped += 1; });
+    assert.strictEqual(c.room.used, ROOM);
+    const f = c.take(ROOM / 4 - KiB, c.socket('f'));
+    await c.advance(LIMITS.answerStall - 200);
+    assert.deepStrictEqual([c.how(f), dropped, c.room.memory().kept], ['waiting', 0, ROOM / 4 - KiB]);
+    await c.advance(400);
+    assert.deepStrictEqual([c.how(f), dropped, collected, c.room.memory()], ['held', 1, 2, { dropped: 0, kept: 0, collected: 2 }]);
+    for (const state of [four[2], four[3], e, f]) state.share.give();
+  }
 });
 
 test('answerSmall: small answers never wait', async (t) => {

@@ -11,6 +11,14 @@
 // that wait for room together are answered together: one read of the
 // device, one answer held, handed on to one a turn. Refusals are logged at
 // most once a minute with their count.
+//
+// An answer's bytes stay counted after its last byte went out, until the
+// worker collects its garbage (collect): a large buffer the loop drops is
+// given back only by a collection, and a worker that allocates little else
+// between reads makes none by itself (8 readers of a compressed 10.9 MiB
+// answer held gigabytes of dropped buffers). A read that finds no room has
+// the garbage collected first when that makes its room, then, at the look
+// that follows, the forms kept for others (keep()) dropped.
 
 import { HttpError, Refusals } from './errors.js';
 
@@ -35,9 +43,16 @@ import { HttpError, Refusals } from './errors.js';
  * @property {Timers} [timers]
  * @property {() => number} [now] the clock of the refusals' log
  * @property {(line: string) => void} [log]
+ * @property {(() => void) | null} [collect] collects the garbage now (null: a dropped answer is given back at once)
  * @typedef {object} Share a connection's part in an answer held
  * @property {() => void} give its connection is done with the answer (once)
  * @property {(bytes: number) => void} atLeast the answer came this large: it holds that
+ * @property {(bytes: number) => void} add the answer made this many bytes more (its compression): it holds them too
+ * @property {(bytes: number) => void} only its connection is sent this many bytes of it instead (a form kept for
+ *   others): the rest is dropped, unless another connection is sent the same answer
+ * @typedef {object} Kept bytes kept for later reads, no connection's: dropped when a read needs their room
+ * @property {(bytes: number) => void} add
+ * @property {() => void} give
  * @typedef {{ share: Share, frame: Frame }} Answered
  * @typedef {object} Hold an answer held: its bytes, the connections it is written to
  * @property {number} size
@@ -53,6 +68,7 @@ import { HttpError, Refusals } from './errors.js';
  * @property {number} bytes
  * @property {() => Promise<Frame>} fetch
  * @property {Member[]} members
+ * @property {number} since when the first of them came
  */
 
 const FULL = 'too many answers waiting to be sent';
@@ -82,7 +98,8 @@ class AnswerRoom {
    * @param {RoomConnections} connections
    * @param {RoomOptions} options
    */
-  constructor(connections, { limit, small, stallMs, longMs, waitMs, timers = REAL_TIMERS, now = () => Date.now(), log = () => {} }) {
+  constructor(connections, { limit, small, stallMs, longMs, waitMs, timers = REAL_TIMERS, now = () => Date.now(), log = () => {},
+    collect = null }) {
     this.connections = connections;
     this.limit = limit;
     this.small = small;
@@ -91,7 +108,14 @@ class AnswerRoom {
     this.waitMs = waitMs;
     this.timers = timers;
     this.refusals = new Refusals('large read', log, now);
+    this.now = now;
     this.used = 0;
+    this.collect = collect;
+    // Of those, the bytes dropped since the last collection, and those kept for later reads.
+    this.litter = 0;
+    this.keptBytes = 0;
+    /** @type {Map<{ size: number }, () => void>} what is kept, in the order it came, and how to drop it */
+    this.kept = new Map();
     // The most held at once since the last look at it (the collection's threshold).
     this.peak = 0;
     /** @type {Set<Hold>} */
@@ -104,8 +128,8 @@ class AnswerRoom {
     this.soon = false;
     // Since the start: reads given room after a wait, refused after it, answers ended to make room
     // (those standing still, and those under way past longMs).
-    this.counts = { waited: 0, refused: 0, ended: 0, outlasted: 0 };
-    /** @type {() => void} called once no byte is held */
+    this.counts = { waited: 0, refused: 0, ended: 0, outlasted: 0, collected: 0 };
+    /** @type {() => void} called once no answer is held (what was dropped or kept may still be counted) */
     this.onEmpty = () => {};
   }
 
@@ -133,12 +157,12 @@ class AnswerRoom {
     }
     return new Promise((resolve, reject) => {
       if (this.waiting.length === 0 && this.fits(bytes)) {
-        this.admit({ key, bytes, fetch, members: [] }, [{ socket, resolve, reject }]);
+        this.admit({ key, bytes, fetch, members: [], since: 0 }, [{ socket, resolve, reject }]);
         return;
       }
       let group = key === null ? undefined : this.waiting.find((g) => g.key === key);
       if (!group) {
-        group = { key, bytes, fetch, members: [] };
+        group = { key, bytes, fetch, members: [], since: this.now() };
         this.waiting.push(group);
       }
       const joined = group;
@@ -162,6 +186,94 @@ class AnswerRoom {
   fits(bytes) {
     // One larger than the whole room goes alone.
     return this.used + bytes <= this.limit || this.used === 0;
+  }
+
+  /**
+   * Makes room for `bytes` without ending an answer: the garbage collected,
+   * and at a look (`looking`) once the read has waited for the stall, what
+   * is kept dropped, the oldest first; whether it fits. What is kept stays
+   * while the answers under way may still give room back (their forms made,
+   * they hold only what they send).
+   * @param {number} bytes
+   * @param {boolean} looking
+   * @param {number} since when the read began to wait
+   */
+  clear(bytes, looking, since) {
+    if (this.fits(bytes)) return true;
+    if (looking && this.now() - since >= this.stallMs) {
+      for (const [item, drop] of this.kept) {
+        if (this.used - this.litter + bytes <= this.limit) break;
+        this.unkeep(item);
+        drop();
+      }
+    }
+    if (this.used - this.litter + bytes <= this.limit || this.used === this.litter) this.sweep();
+    return this.fits(bytes);
+  }
+
+  // Collects the garbage, and gives its bytes back; whether there was any.
+  sweep() {
+    if (this.litter === 0) return false;
+    if (this.collect) this.collect();
+    this.counts.collected += 1;
+    this.used -= this.litter;
+    this.litter = 0;
+    return true;
+  }
+
+  // Gives the garbage's bytes back uncollected (left to the collector's own pace).
+  forget() {
+    this.used -= this.litter;
+    this.litter = 0;
+  }
+
+  /**
+   * Bytes kept for later reads (a compressed form), counted until given
+   * back or dropped for a read's room (`drop` is told so).
+   * @param {number} bytes
+   * @param {() => void} drop
+   * @returns {Kept}
+   */
+  keep(bytes, drop) {
+    const item = { size: 0 };
+    this.kept.set(item, drop);
+    const kept = {
+      add: (/** @type {number} */ more) => {
+        if (!this.kept.has(item)) return;
+        item.size += more;
+        this.keptBytes += more;
+        this.used += more;
+        this.peak = Math.max(this.peak, this.used);
+      },
+      give: () => this.unkeep(item),
+    };
+    kept.add(bytes);
+    return kept;
+  }
+
+  /** @param {{ size: number }} item */
+  unkeep(item) {
+    if (!this.kept.delete(item)) return;
+    this.keptBytes -= item.size;
+    this.drop(item.size);
+  }
+
+  // Drops whatever is kept (once no answer has been asked for a while).
+  dropKept() {
+    for (const [item, drop] of this.kept) {
+      this.unkeep(item);
+      drop();
+    }
+  }
+
+  /**
+   * Bytes no longer used: counted until the next collection, or given back
+   * at once without one.
+   * @param {number} bytes
+   */
+  drop(bytes) {
+    if (this.collect) this.litter += bytes;
+    else this.used -= bytes;
   }
 
   /**
@@ -209,10 +321,10 @@ class AnswerRoom {
         if (given) return;
         given = true;
         hold.sockets.delete(socket);
-        if (hold.sockets.size === 0 && this.release(hold)) {
-          this.pump();
-          if (this.used === 0) this.onEmpty();
-        }
+        if (hold.sockets.size > 0 || hold.size === 0) return;
+        if (this.release(hold)) this.pump();
+        // The last of a large answer gone (given now, or ended for room before): none may be held.
+        if (this.holding.size === 0) this.onEmpty();
       },
       atLeast: (bytes) => {
         // A small answer that came large holds what it is.
@@ -221,6 +333,19 @@ class AnswerRoom {
         else if (!this.holding.has(hold)) return;
         this.used += bytes - hold.size;
         hold.size = bytes;
+        this.peak = Math.max(this.peak, this.used);
+      },
+      only: (bytes) => {
+        if (given || hold.sockets.size !== 1 || !this.holding.has(hold) || bytes >= hold.size) return;
+        this.drop(hold.size - bytes);
+        hold.size = bytes;
+      },
+      add: (bytes) => {
+        if (given || bytes <= 0) return;
+        if (hold.size === 0) this.holding.add(hold);
+        else if (!this.holding.has(hold)) return;
+        this.used += bytes;
+        hold.size += bytes;
         this.peak = Math.max(this.peak, this.used);
       },
     };
@@ -232,7 +357,7 @@ class AnswerRoom {
    */
   release(hold) {
     if (!this.holding.delete(hold)) return false;
-    this.used -= hold.size;
+    this.drop(hold.size);
     return true;
   }
 
@@ -250,7 +375,7 @@ class AnswerRoom {
     }
     while (this.waiting.length > 0) {
       const next = this.waiting[0];
-      if (!this.fits(next.bytes) && !(looking && this.makeRoom(next.bytes))) break;
+      if (!this.clear(next.bytes, looking, next.since) && !(looking && this.makeRoom(next.bytes))) break;
       this.waiting.shift();
       for (const member of next.members) {
         this.timers.clear(member.timer);
@@ -318,17 +443,19 @@ class AnswerRoom {
         freed += hold.size;
       }
     }
+    freed += this.litter;
     if (this.used - freed + bytes > this.limit && this.used - freed > 0) return false;
     const order = (/** @type {{ hold: Hold, ms: number }[]} */ list) => list.sort((a, b) => b.ms - a.ms);
     for (const [list, rule] of /** @type {const} */ ([[order(still), 'crowded'], [order(long), 'outlasted']])) {
       for (const { hold } of list) {
-        if (this.fits(bytes)) return true;
+        if (this.used - this.litter + bytes <= this.limit) break;
         this.release(hold);
         this.counts.ended += 1;
         if (rule === 'outlasted') this.counts.outlasted += 1;
         for (const socket of hold.sockets) this.connections.crowdOut(socket, rule);
       }
     }
+    this.sweep();
     return true;
   }
 
@@ -380,7 +507,13 @@ class AnswerRoom {
   }
 
   stats() {
-    return { bytes: this.used, answers: this.holding.size, waiting: this.waiters, ...this.counts };
+    const { collected, ...counts } = this.counts;
+    return { bytes: this.used, answers: this.holding.size, waiting: this.waiters, ...counts };
+  }
+
+  // Of the bytes counted, those dropped since the last collection and those kept; the collections it asked.
+  memory() {
+    return { dropped: this.litter, kept: this.keptBytes, collected: this.counts.collected };
   }
 }
 

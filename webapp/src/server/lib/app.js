@@ -29,7 +29,9 @@ import { AnswerRoom } from './answerroom.js';
 import { LIMITS } from './limits.js';
 import { Connections, TIMED_OUT } from './connections.js';
 import { Schema } from './schema.js';
-import { PageCache, openConfined, pathSteps, sendDownload, sendJson, sendJsonTo, sendPage } from './files.js';
+import { PageCache, jsonEncoding, openConfined, pathSteps, sendDownload, sendJson, sendJsonTo, sendPacked, sendPage,
+  sendParts } from './files.js';
+import { PACK_STATE, Packer } from './packed.js';
 import { Uploads } from './upload.js';
 import { DEFAULT_BRIDGE_PORT, listen } from './options.js';
 
@@ -57,7 +59,7 @@ import { DEFAULT_BRIDGE_PORT, listen } from './options.js';
  * @property {(line: string) => void} [log]
  * @property {boolean} [announce] whether the device's coming and going is logged (one worker says it)
  * @property {(() => void) | null} [collect] collects the garbage now (the answers' memory given back)
- * @property {number} [collectFrom] after answers of this many bytes at once
+ * @property {number} [collectFrom] after answers of this many bytes at once, once quiet
  */
 
 /**
@@ -190,9 +192,10 @@ class WebApp {
     this.pageCache = new PageCache();
     const { headMs, idleMs, checkMs, ...rules } = connectionOptions;
     // A connection answered within its keep-alive gives way last: Node's own idle time-out is that keep-alive.
-    const { connections, answers } = WebApp.places({ ...rules, idleMs }, answerRoom, log);
+    const { connections, answers } = WebApp.places({ ...rules, idleMs }, { collect, ...answerRoom }, log);
     this.connections = connections;
     this.answers = answers;
+    this.packer = new Packer(answers);
     this.answers.onEmpty = () => this.answersGone();
     // Set once it stops taking connections.
     this.stopping = false;
@@ -264,10 +267,13 @@ class WebApp {
     const at = paths[0];
     if (!at) throw new HttpError(400, 'path missing');
     const found = this.bridge.resolvePath(at);
-    // Its bytes are held from now until its client has taken them (or gone).
-    const expected = this.bridge.answerSize(found);
+    // Its bytes are held from now until its client has taken them (or gone),
+    // with its compressor's when its answer may be compressed.
+    const size = this.bridge.answerSize(found);
+    const expected = size + (size > LIMITS.answerSmall && jsonEncoding(req, size) ? PACK_STATE : 0);
     this.answeredAt = this.connections.now();
-    const { share, frame } = await this.answers.read(expected, req.socket, found.path, () => this.bridge.getResolved(found));
+    const { share, frame } = await this.answers.read(expected, req.socket, found.path,
+      () => this.bridge.getResolved(found, req.socket));
     if (res.destroyed) {
       share.give();
       return undefined;
@@ -275,7 +281,14 @@ class WebApp {
     res.once('close', share.give);
     // Larger than expected: held as it is (its next read asks for its size).
     share.atLeast(frame.bytes.length);
-    return sendJsonTo(req, res, 200, frame.bytes);
+    const encoding = frame.bytes.length > LIMITS.answerSmall ? jsonEncoding(req, frame.bytes.length) : null;
+    if (!encoding) return sendJsonTo(req, res, 200, frame.bytes);
+    // A large answer compressed once for every read of the same bytes, its making and form in the room.
+    const packed = await this.packer.form(found.path, frame.bytes, encoding);
+    // The form is kept in the room: this read holds only what it sends of it.
+    share.only(packed.length);
+    if (!res.destroyed) sendPacked(res, 200, packed, encoding);
+    return undefined;
   }
 
   /**
@@ -299,7 +312,7 @@ class WebApp {
       if ('error' in part) return this.partFailed(req, part.error);
       try {
         const { share, frame } = await this.answers.read(part.expected, req.socket, part.found.path,
-          () => this.bridge.getResolved(part.found));
+          () => this.bridge.getResolved(part.found, req.socket));
         shares.push(share);
         share.atLeast(frame.bytes.length);
         return /** @type {[number, Buffer]} */ ([200, frame.bytes]);
@@ -312,13 +325,23 @@ class WebApp {
       return undefined;
     }
     res.once('close', giveAll);
+    // The parts go out in turn, never joined: a copy of them all the room would not count.
     /** @type {Buffer[]} */
     const body = [Buffer.from('[')];
     answers.forEach(([status, frame], n) => {
       body.push(Buffer.from(`${n ? ',' : ''}{"status":${status},"frame":`), frame, Buffer.from('}'));
     });
     body.push(Buffer.from(']'));
-    return sendJsonTo(req, res, 200, Buffer.concat(body));
+    const length = body.reduce((sum, part) => sum + part.length, 0);
+    const encoding = jsonEncoding(req, length);
+    if (!encoding) {
+      sendParts(res, 200, body);
+      return undefined;
+    }
+    // Compressed in the share of one of its large parts (none: every part small, as is the whole).
+    const packed = await this.packer.once(body, encoding, shares[0] || null);
+    if (!res.destroyed) sendPacked(res, 200, packed, encoding);
+    return undefined;
   }
 
   /**
@@ -361,19 +384,27 @@ class WebApp {
     return [500, Buffer.from(JSON.stringify(errorFrame('the web server failed on this read')))];
   }
 
-  // Every answer has gone: large ones' memory is collected once none has been asked for a while.
+  // Every answer has gone: once none has been asked for a while, the forms
+  // kept for later reads are dropped and the large answers' memory collected
+  // (below collectFrom held at once it is left to the collector's own pace).
   answersGone() {
-    if (!this.collect || this.answers.peak < this.collectFrom || this.collecting) return;
-    const { timers } = this.answers;
+    const room = this.answers;
+    if (this.collecting || room.used === 0) return;
+    const { timers } = room;
     const check = () => {
       const quiet = this.connections.now() - this.answeredAt;
-      if (this.answers.used > 0 || quiet < COLLECT_QUIET_MS) {
+      if (room.holding.size > 0 || quiet < COLLECT_QUIET_MS) {
         this.collecting = timers.set(check, COLLECT_QUIET_MS - Math.min(quiet, COLLECT_QUIET_MS) + 1);
         return;
       }
       this.collecting = null;
-      this.answers.peak = 0;
-      if (this.collect) this.collect();
+      room.dropKept();
+      if (this.collect && room.peak >= this.collectFrom) {
+        room.peak = 0;
+        if (!room.sweep()) this.collect();
+      } else {
+        room.forget();
+      }
     };
     this.collecting = timers.set(check, COLLECT_QUIET_MS);
   }
@@ -654,7 +685,8 @@ class WebApp {
   stats() {
     return { ...this.connections.stats(), streams: this.hub.count, streamsRefused: this.hub.counts.refused,
       streamsGiven: this.hub.counts.given, writesBytes: this.writes.used,
-      answersBytes: this.answers.used, answersWaiting: this.answers.waiters, answers: this.answers.stats(),
+      answersBytes: this.answers.used, answersWaiting: this.answers.waiters, answers: { ...this.answers.stats(), ...this.answers.memory(),
+        packed: this.packer.stats() },
       deviceRequests: this.bridge.main.busy };
   }
 

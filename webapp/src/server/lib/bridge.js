@@ -154,9 +154,10 @@ class Bridge extends EventEmitter {
 
   /**
    * @param {import('./schema.js').Resolved} found
+   * @param {unknown} [who] the connection it is read for (large reads take turns by connection)
    * @returns {Promise<Frame>}
    */
-  getResolved(found) {
+  getResolved(found, who = null) {
     const estimate = this.estimate(found);
     const key = itemKey(found);
     let size = key === null ? estimate : this.sizes.get(key);
@@ -166,15 +167,15 @@ class Bridge extends EventEmitter {
       } else {
         const probe = this.probes.get(key);
         if (!probe) {
-          const read = this.read(found.path, estimate, key);
+          const read = this.read(found.path, estimate, key, who);
           // The others wait for it to settle either way; its refusal is its own asker's.
           this.probes.set(key, read.catch(() => {}).finally(() => this.probes.delete(key)));
           return read;
         }
-        return probe.then(() => this.read(found.path, this.sizes.get(key) ?? estimate, key));
+        return probe.then(() => this.read(found.path, this.sizes.get(key) ?? estimate, key, who));
       }
     }
-    return this.read(found.path, size === undefined ? estimate : size, key);
+    return this.read(found.path, size === undefined ? estimate : size, key, who);
   }
 
   /**
@@ -183,12 +184,13 @@ class Bridge extends EventEmitter {
    * @param {string} path canonical
    * @param {number} size
    * @param {string | null} key the item's
+   * @param {unknown} [who] the connection it is read for
    * @returns {Promise<Frame>}
    */
-  read(path, size, key) {
+  read(path, size, key, who = null) {
     const lane = size > this.laneFrom && this.main.up ? this.lanes.open() : null;
     /** @type {Promise<Frame>} */
-    const read = lane ? this.lanes.read(lane, { op: 'get', path }, this.main) : this.main.submit({ op: 'get', path });
+    const read = lane ? this.lanes.read(lane, { op: 'get', path }, this.main, who) : this.main.submit({ op: 'get', path });
     if (key === null) return read;
     return read.then((frame) => {
       this.sizes.set(key, frame.bytes.length);

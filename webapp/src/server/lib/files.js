@@ -16,6 +16,7 @@ import zlib from 'node:zlib';
 import { promisify } from 'node:util';
 import { HttpError, errorFrame } from './errors.js';
 import { LIMITS } from './limits.js';
+import { pack } from './packed.js';
 
 /**
  * @typedef {import('node:http').IncomingMessage} Request
@@ -82,12 +83,6 @@ const COMPRESSIBLE = new Set(['.html', '.js', '.mjs', '.css', '.json', '.svg', '
 const CACHE_FILE_LIMIT = LIMITS.pageFile;
 const CACHE_LIMIT = LIMITS.pageCache;
 const COMPRESS_FROM = 1024;
-// The device's answers in brotli when the browser takes it, at its fastest:
-// the largest subtree (10.9 MiB) in 46 KB and 2 ms, where gzip's fastest
-// made 363 KB in 8 ms; Screens' first answers 19 KB, 100 KB in gzip's
-// (bench_slow_link.py loopback: the page's large reads as fast as before;
-// quality 4 made 11 KB but its reads some 8 % slower).
-const JSON_QUALITY = 1;
 
 /** @param {string} file */
 function contentType(file) {
@@ -352,6 +347,17 @@ function endWith(res, body) {
     res.end(body);
     return;
   }
+  writeWhole(res, body, null);
+}
+
+/**
+ * Writes `body` in parts, at most TURN_BYTES a turn of the loop; then
+ * `then` (null: the answer ends with its last part).
+ * @param {Response} res
+ * @param {Buffer | string} body
+ * @param {(() => void) | null} then
+ */
+function writeWhole(res, body, then) {
   const bytes = Buffer.isBuffer(body) ? body : Buffer.from(body);
   let at = 0;
   // Bytes written since the last turn given up. A drain can come within the
@@ -369,7 +375,13 @@ function endWith(res, body) {
       at += part.length;
       turn += part.length;
       if (at >= bytes.length) {
-        res.end(part);
+        if (!then) {
+          res.end(part);
+        } else if (res.write(part)) {
+          then();
+        } else {
+          res.once('drain', then);
+        }
         return;
       }
       if (!res.write(part)) {
@@ -474,23 +486,71 @@ function sendJson(res, status, body, extra = null) {
  * @param {Buffer | unknown} body
  */
 function sendJsonTo(req, res, status, body) {
-  const text = Buffer.isBuffer(body) ? body : JSON.stringify(body);
-  const encoding = text.length < COMPRESS_FROM ? null : acceptsEncoding(req, 'br') ? 'br' : acceptsEncoding(req, 'gzip') ? 'gzip' : null;
+  const text = Buffer.isBuffer(body) ? body : Buffer.from(JSON.stringify(body));
+  const encoding = jsonEncoding(req, text.length);
   if (!encoding) {
-    res.writeHead(status, jsonHeaders(Buffer.byteLength(text)));
+    res.writeHead(status, jsonHeaders(text.length));
     endWith(res, text);
     return Promise.resolve();
   }
-  const packing = encoding === 'br'
-    ? brotli(text, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: JSON_QUALITY, [zlib.constants.BROTLI_PARAM_SIZE_HINT]: text.length } })
-    : gzip(text, { level: 1 });
-  return packing.then((packed) => {
-    res.writeHead(status, { ...jsonHeaders(packed.length), 'Content-Encoding': encoding, Vary: 'Accept-Encoding' });
-    endWith(res, packed);
-  });
+  return pack([text], encoding).then((packed) => sendPacked(res, status, packed, encoding));
+}
+
+/**
+ * The encoding a JSON answer of `length` bytes is sent in (null: as it is).
+ * @param {RequestHead} req
+ * @param {number} length
+ * @returns {'br' | 'gzip' | null}
+ */
+function jsonEncoding(req, length) {
+  if (length < COMPRESS_FROM) return null;
+  return acceptsEncoding(req, 'br') ? 'br' : acceptsEncoding(req, 'gzip') ? 'gzip' : null;
+}
+
+/**
+ * A JSON answer compressed in `encoding`.
+ * @param {Response} res
+ * @param {number} status
+ * @param {Buffer} packed
+ * @param {string} encoding
+ */
+function sendPacked(res, status, packed, encoding) {
+  res.writeHead(status, { ...jsonHeaders(packed.length), 'Content-Encoding': encoding, Vary: 'Accept-Encoding' });
+  endWith(res, packed);
+}
+
+/**
+ * A JSON answer of several parts, sent in turn as they are (never joined).
+ * @param {Response} res
+ * @param {number} status
+ * @param {Buffer[]} parts
+ */
+function sendParts(res, status, parts) {
+  res.writeHead(status, jsonHeaders(parts.reduce((sum, part) => sum + part.length, 0)));
+  let at = 0;
+  const next = () => {
+    while (at < parts.length && !res.destroyed) {
+      const part = parts[at];
+      at += 1;
+      if (at === parts.length) {
+        endWith(res, part);
+        return;
+      }
+      if (part.length > WRITE_PART) {
+        // A large part in its pieces, a few a turn, then the rest.
+        writeWhole(res, part, next);
+        return;
+      }
+      if (!res.write(part)) {
+        res.once('drain', next);
+        return;
+      }
+    }
+  };
+  next();
 }
 
 export {
   contentType, inside, pathSteps, openConfined, resolveConfined, PageCache, sendPage, sendDownload, sendFile,
-  sendJson, sendJsonTo, endWith, acceptsEncoding, PAGE_POLICY, FILE_POLICY,
+  sendJson, sendJsonTo, sendPacked, sendParts, jsonEncoding, endWith, acceptsEncoding, PAGE_POLICY, FILE_POLICY,
 };

@@ -82,8 +82,8 @@ const TABLE = {
   },
   // The device's answers (lib/answerroom.js).
   answerRoom: {
-    value: 64 * MiB, rule: 'bytes of the device\'s large answers a worker holds, each from its read\'s start (at its item\'s last size, else the schema\'s estimate) until the system has taken its last byte; an answer larger than it expected holds what it is',
-    protects: 'the worker\'s memory', test: 'rules.test.js: answerRoom: large answers take room until their last byte is taken',
+    value: 64 * MiB, rule: 'bytes of the device\'s large answers a worker holds, each from its read\'s start (at its item\'s last size, else the schema\'s estimate) until the system has taken its last byte, and what it leaves until the worker collects its garbage (a read that finds no room has it collected first); an answer larger than it expected holds what it is, and its compressor\'s state while it works; a compressed form kept for other reads of the same bytes takes room until a read has waited answerStall for it, or none is asked for collectQuietMs',
+    protects: 'the worker\'s memory', test: 'rules.test.js: answerRoom: large answers take room until their last byte is taken, and what they leave until collected',
   },
   answerSmall: {
     value: 32 * KiB, rule: 'an answer expected at most this large takes no room (a connection holds one answer at a time, so these hold at most connections x answerSmall), and a read of one needs no place: a newcomer waiting in the lobby is served it at once',
@@ -123,8 +123,8 @@ const TABLE = {
     protects: 'small reads, not held up behind large ones', test: 'bounds.test.js: readLimit, laneFrom: reads past the bound refused before asking, large ones over the lane',
   },
   laneQueue: {
-    value: 8, rule: 'large reads waiting for the device at most, shared out between the workers; 503 past it',
-    protects: 'the device\'s time and each read\'s deviceTimeoutMs', test: 'entry.test.js: the workers share out the large reads the device may have waiting: past them, 503 at once',
+    value: 8, rule: 'large reads at the device at once at most, shared out between the workers; past it a read waits its turn, the connections in turn (each connection\'s reads in the order it asked), for placeWaitMs at most: then 503 "no turn at the device within <placeWaitMs>"',
+    protects: 'the device\'s time and each read\'s deviceTimeoutMs, and a page\'s large read beside a crowd of them', test: 'entry.test.js: the workers share out the large reads the device may have at once: past them a read waits its turn, 503 once its wait is over',
   },
   deviceSent: {
     value: 256, rule: 'requests sent to the device and not answered yet at most; the others wait in the queue (deviceQueue)',
@@ -338,6 +338,9 @@ const NOT_BOUNDS = {
   // Answers written (lib/files.js) and events (lib/events.js).
   COMPRESS_FROM: ['work', 'a page or a JSON answer smaller than this is sent as it is'],
   JSON_QUALITY: ['work', 'the brotli quality of the JSON answers'],
+  BROTLI_WINDOW: ['work', 'the brotli window of the JSON answers, in bits (lib/packed.js)'],
+  PACK_STATE: ['work', 'what a compressor holds while it works, counted in the answers\' room (lib/packed.js)'],
+  KEPT_ITEMS: ['work', 'items whose compressed forms are kept at most, their bytes in the answers\' room (lib/packed.js)'],
   WRITE_PART: ['work', 'a large answer is written this much at a time'],
   TURN_BYTES: ['work', 'a large answer is written at most this much a turn of the loop'],
   // Uploads and exports (lib/upload.js, lib/logs.js).

@@ -118,6 +118,8 @@ class Deadlines {
 }
 // Entries kept in the list before it is compacted.
 const COMPACT_FROM = 1024;
+// What a settled entry answers with, again: nothing.
+const SETTLED = () => {};
 
 // Events: 'up', 'down' (after an up), 'closed' (wasUp), 'frame' (a change),
 // 'stray' (an error frame that no request owns), 'fault' (a frame not handled).
@@ -267,8 +269,14 @@ class Link extends EventEmitter {
     this.book.unwait(entry);
     // A place in the window for what waits (nothing to send: no turn of the loop more).
     if (this.window.release(entry) && this.window.queue.length > 0) this.scheduleFlush();
-    if (error) entry.reject(error);
-    else entry.resolve(value);
+    const { resolve, reject } = entry;
+    // A settled entry may wait in the deadlines' list behind one that is not:
+    // it keeps nothing of its answer (there, 8 readers of a 10.9 MiB item kept gigabytes).
+    entry.resolve = SETTLED;
+    entry.reject = SETTLED;
+    entry.frames = null;
+    if (error) reject(error);
+    else resolve(value);
   }
 
   /**
