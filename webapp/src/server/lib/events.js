@@ -139,6 +139,7 @@ class EventHub {
     if (sent > now) throw new HttpError(400, 'X-Beat is in the future: the server sent no such beat');
     if (sent < this.firstBeat) throw new HttpError(400, 'X-Beat names no beat this server sent');
     this.refuseLate(sent);
+    if (!this.beats.includes(sent)) throw new HttpError(400, 'X-Beat names no beat this server sent');
     return sent;
   }
 
