@@ -82,6 +82,9 @@ SYNC_MS = 50
 FEW_SYNCS = 6
 # The bound on the oldest write a kill loses, as the README states it.
 KILL_BOUND = 0.45
+# The most 4 KiB writes the burst's records take on a disk that cuts them
+# (one record a setting would take 40).
+PIECES_OF_THE_BURST = 48
 STOPPING = re.compile(r"^draxim: stopping: waiting for the disk to store (\d+) settings? in (.+)/SaveVarFileBank "
                       r"\(a second signal ends now without them\)$")
 FILING = re.compile(r"^draxim: stopping: waiting for the disk to copy (\d+) settings? in (.+)/SaveVarFileBank from the "
@@ -339,7 +342,8 @@ class SlowDisk(unittest.TestCase):
         each write of at most 4 KiB and for each change of a name. Its
         records hold what changed, a few writes each: killed 2 s after the
         last acknowledgement nothing is lost, and a stop then ends with 0
-        after a few of the disk's waits."""
+        after a few of the disk's waits, its records having taken a few
+        dozen 4 KiB writes at most."""
         device, acknowledged = self.burst(write_ms=20, name_ms=20, cut_bytes=4096)
         time.sleep(max(0.0, acknowledged + 2 - time.monotonic()))
         stopped = time.monotonic()
@@ -353,6 +357,11 @@ class SlowDisk(unittest.TestCase):
             self.assertEqual(code, 0, lines)
             syncs = self.disk.syncs(stopped, under=BANKS)
             self.assertLessEqual(waves(syncs), 20, syncs)
+            # Its records, some 10, take a piece or a few each: one holding
+            # the preset layers' 69 files whole took some 90.
+            pieces = [entry for entry in self.disk.entries()
+                      if entry[1] == "write" and entry[2].endswith("/SaveVarFileBank/.journal")]
+            self.assertLessEqual(len(pieces), PIECES_OF_THE_BURST)
         self.assert_burst_at_next_start()
 
     def test_burst_then_a_kill_on_a_disk_that_cuts_writes(self):
