@@ -2,7 +2,7 @@
 (tests/common/slowdisk.cpp) in a private mount namespace, the real draxim
 with the stand-in web server.
 
-    python3 bench/startup/slow_rig.py [--sync-ms 50] [--write-ms 20] [--name-ms 20]
+    python3 bench/startup/slow_rig.py [--sync-ms 50] [--write-ms 20] [--name-ms 20] [--cut-bytes 4096]
                                       [--fresh 3] [--kills 28] [--cycles 20] [--draxim PATH]
                                       [--webapp] [--load N] [--cpus 0-1] [--resets 6] [--bursts 3]
 
@@ -32,6 +32,9 @@ Three parts, each on sessions of its own:
   values (device label, 32 input labels, 4 still slot labels), stops it
   with SIGTERM and checks them at the next start; the stop's time, its
   status, and the descriptions on disk after it.
+
+--cut-bytes N serves each write in pieces of at most N bytes, each costing
+a write's delay (a disk whose cost grows with the bytes).
 
 Prints each round and the medians; --draxim runs another build (an older
 tree's, to compare), --webapp the built web application in place of the
@@ -81,7 +84,8 @@ class Bench:
     def __init__(self, args):
         self.args = args
         self.root = tempfile.mkdtemp(prefix="rig-", dir=temp_root())
-        self.disk = drxslowdisk.SlowDisk(self.root, args.sync_ms, args.write_ms, args.name_ms)
+        self.disk = drxslowdisk.SlowDisk(self.root, args.sync_ms, args.write_ms, args.name_ms,
+                                         cut_bytes=args.cut_bytes)
         self.home = os.path.join(self.root, "home")
         os.makedirs(os.path.join(self.home, "tmp"), mode=0o700)
 
@@ -329,6 +333,7 @@ def main():
     parser.add_argument("--sync-ms", type=int, default=50)
     parser.add_argument("--write-ms", type=int, default=20)
     parser.add_argument("--name-ms", type=int, default=20)
+    parser.add_argument("--cut-bytes", type=int, default=0)
     parser.add_argument("--fresh", type=int, default=3)
     parser.add_argument("--kills", type=int, default=28)
     parser.add_argument("--cycles", type=int, default=20)
@@ -348,8 +353,10 @@ def main():
     if why:
         print("slow_rig: %s" % why, file=sys.stderr)
         return 1
-    print("slow disk: %d ms a sync, %d ms a write, %d ms a change of a name; %s; %s; %d busy processes; cores %s; load %.1f" %
-          (args.sync_ms, args.write_ms, args.name_ms, args.draxim, "web application" if args.webapp else "stand-in",
+    print("slow disk: %d ms a sync, %d ms a write%s, %d ms a change of a name; %s; %s; %d busy processes; cores %s; "
+          "load %.1f" %
+          (args.sync_ms, args.write_ms, " of at most %d bytes" % args.cut_bytes if args.cut_bytes else "",
+           args.name_ms, args.draxim, "web application" if args.webapp else "stand-in",
            args.load, sorted(os.sched_getaffinity(0)), os.getloadavg()[0]), flush=True)
     busy = [subprocess.Popen([sys.executable, "-c", "while True: pass"]) for _ in range(args.load)]
     bench = Bench(args)

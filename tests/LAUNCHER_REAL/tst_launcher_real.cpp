@@ -111,9 +111,38 @@ bool BankHolds(QString const &Session, QString const &Prefix, QByteArray const &
 }
 
 // Whether the main bank's journal holds Text (a batch's record written).
+// A frame: "DRXJ", the content's length (little end first), 8 bytes of
+// checksum, the content; a record of what changed opens with ffffffff,
+// 00000000, "DRXC", how its body is packed (1: qCompress, 2: each byte less
+// the one 4 before it, then qCompress) and the body's length, and holds a
+// changed text whole in its body.
 bool JournalHolds(QString const &Session, QByteArray const &Text)
 {
-    return HoldsText(ReadFile(Session + "/QV_USER_INTERNAL/SaveVarFileBank/.journal"), Text);
+    QByteArray const Journal = ReadFile(Session + "/QV_USER_INTERNAL/SaveVarFileBank/.journal");
+    auto const Word = [](QByteArray const &Bytes, int At) {
+        quint32 Value = 0;
+        for (int I = 3; I >= 0; --I)
+            Value = (Value << 8) | uchar(Bytes.at(At + I));
+        return Value;
+    };
+    for (int At = 0; At + 16 <= Journal.size() && Journal.mid(At, 4) == "DRXJ";)
+    {
+        int const Size = int(Word(Journal, At + 4));
+        QByteArray Content = Journal.mid(At + 16, Size);
+        At += 16 + Size;
+        if (Content.size() >= 20 && Word(Content, 0) == 0xffffffffu && Content.mid(8, 4) == "DRXC")
+        {
+            quint32 const Packing = Word(Content, 12);
+            Content = Content.mid(20, int(Word(Content, 16)));
+            if (Packing != 0)
+                Content = qUncompress(Content);
+            for (int I = 4; Packing == 2 && I < Content.size(); ++I)
+                Content[I] = char(uchar(Content.at(I)) + uchar(Content.at(I - 4)));
+        }
+        if (HoldsText(Content, Text))
+            return true;
+    }
+    return false;
 }
 
 // A session's simulator, what holds its control port, and its traces.

@@ -305,6 +305,118 @@ private slots:
         QVERIFY(WhileThere.load() > 0);
     }
 
+    // A record of what changed gives back each file's content over the file
+    // it follows, and nothing over another; its bytes grow with the change,
+    // not with the file; a reader of whole-file records refuses it before it
+    // takes any file.
+    void changeRecordsGiveBackTheirFiles_data()
+    {
+        QTest::addColumn<QByteArray>("base");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("largest");
+        // A bank file's shape: a head, values, then a table of offsets.
+        QByteArray Large("qbjs\x01\0\0\0", 8);
+        for (int I = 0; I < 20000; ++I)
+            Large += QByteArray("\x0c\0\0\0\0\0\0\0\0\0\0\0", 12);
+        for (quint32 I = 0; I < 20000; ++I)
+        {
+            quint32 const Offset = 8 + 12 * I;
+            Large.append(reinterpret_cast<char const *>(&Offset), 4);
+        }
+        QByteArray Changed = Large;
+        Changed[120000] = 'x';
+        QTest::newRow("one byte of a large file") << Large << Changed << 200;
+        QTest::newRow("a large file stored first") << QByteArray() << Large << 4096;
+        QTest::newRow("bytes put in") << QByteArray("label: old one, the end")
+                                      << QByteArray("label: a new one, the end") << 200;
+        QTest::newRow("bytes taken out") << QByteArray("label: a new one, the end") << QByteArray("label: one, the end")
+                                         << 200;
+        QTest::newRow("all of it") << QByteArray("abc") << QByteArray("xyz12") << 200;
+        QTest::newRow("the same") << QByteArray("same") << QByteArray("same") << 200;
+        QTest::newRow("to empty") << QByteArray("gone") << QByteArray() << 200;
+    }
+
+    void changeRecordsGiveBackTheirFiles()
+    {
+        QFETCH(QByteArray, base);
+        QFETCH(QByteArray, content);
+        QFETCH(int, largest);
+        std::vector<BankFile::T_COMMIT> Files;
+        Files.emplace_back(nullptr, "vName__11", "2.json", content);
+        std::vector<QPair<QByteArray, QByteArray>> Bases{{base.isNull() ? QByteArray() : "1.json", base}};
+        QByteArray const Record = BankFile::EncodeChangeRecord(Files, Bases, {7, 3});
+        QVERIFY2(Record.size() <= largest, QByteArray::number(Record.size()));
+        std::vector<BankFile::T_RECORD_FILE> Read;
+        BankFile::T_RECORD_NUMBER Number;
+        QVERIFY(BankFile::DecodeRecordFiles(Record, Read, &Number));
+        QCOMPARE(Read.size(), size_t(1));
+        QCOMPARE(Number.Log, quint64(7));
+        QCOMPARE(Number.Number, quint64(3));
+        QCOMPARE(Read.front().Name, QByteArray("2.json"));
+        QByteArray Made;
+        QVERIFY(BankFile::RecordFileContent(Read.front(), base, Made));
+        QCOMPARE(Made, content);
+        if (Read.front().Change)
+        {
+            QByteArray Other = base + "!";
+            QVERIFY(!BankFile::RecordFileContent(Read.front(), Other, Made));
+        }
+        std::vector<BankFile::T_COMMIT> Older;
+        QVERIFY(!BankFile::DecodeJournalRecord(Record, Older));
+        QVERIFY(Older.empty());
+        // Cut anywhere, it does not decode.
+        for (int Cut : {1, 8, 13, Record.size() / 2, Record.size() - 1})
+        {
+            std::vector<BankFile::T_RECORD_FILE> Part;
+            QVERIFY(!BankFile::DecodeRecordFiles(Record.left(Cut), Part));
+        }
+    }
+
+    // Records of what changed, each following the one before it, over the
+    // file in place: a start reads the last; and the same journal found
+    // again over the files it was replayed into (a run cut before the
+    // fold's note) gives the same. One whose file it follows is not there
+    // is not taken.
+    void changeRecordsReplayedOverTheirFiles()
+    {
+        QByteArray const First = NameData("first of them");
+        QByteArray const Second = NameData("the second one");
+        QByteArray const Third = NameData("third");
+        BankFile::T_HELD const Held(QFile::encodeName(P.Var()));
+        auto const Journal = [&](QByteArray const &Base, QList<QByteArray> const &Contents) {
+            QFile::remove(P.Var() + "/.journal");
+            BankFile::T_JOURNAL Writer(&Held, ".journal");
+            QByteArray Before = Base;
+            quint64 Number = 1;
+            for (QByteArray const &Data : Contents)
+            {
+                std::vector<BankFile::T_COMMIT> Files;
+                Files.emplace_back(&Held, "vName__11", QFile::encodeName(BankFileName(Data)), Data);
+                QVERIFY(Writer.Append(BankFile::EncodeChangeRecord(
+                                          Files, {{QFile::encodeName(BankFileName(Before)), Before}}, {9, Number++}),
+                                      nullptr) == 0);
+                Before = Data;
+            }
+        };
+        QString const Folder = P.Var() + "/vName__11";
+        QVERIFY(QDir().mkpath(Folder));
+        WriteFile(Folder + "/" + BankFileName(First), First);
+        Journal(First, {Second, Third});
+        QByteArray const Kept = ReadFile(P.Var() + "/.journal");
+        QCOMPARE(NameAtStart(), QString("third"));
+        QCOMPARE(JsonFiles(Folder), QStringList{BankFileName(Third)});
+        WriteFile(P.Var() + "/.journal", Kept);
+        QFile::remove(P.Var() + "/.folded");
+        QCOMPARE(NameAtStart(), QString("third"));
+        QCOMPARE(JsonFiles(Folder), QStringList{BankFileName(Third)});
+        // The file the first record follows is gone: the files stay.
+        QFile::remove(Folder + "/" + BankFileName(Third));
+        WriteFile(Folder + "/" + BankFileName(Second), Second);
+        Journal(First, {Third});
+        QFile::remove(P.Var() + "/.folded");
+        QCOMPARE(NameAtStart(), QString("the second one"));
+    }
+
     // What a start replays is told by numbers, never by the files' times (a
     // copy, a restore or a touch changes them): every record after the
     // fold's note, of the log it names, replaces the file in place, however

@@ -38,7 +38,8 @@ def in_mount_namespace(script, argv, marker):
 class SlowDisk:
     """The pass-through mounted at `root`/disk over `root`/backing: each
     sync (fsync, fdatasync, a folder's fsync) waits sync_ms, each write
-    write_ms, each change of a name name_ms; with `hold` (a file outside
+    write_ms (each piece of at most cut_bytes, when given), each change of
+    a name name_ms; with `hold` (a file outside
     the mount) a sync under `hold_under` waits for as long as that file
     exists (with `hold_what` "files" or "folders", only theirs; a
     `hold_under` ending with "$" is that path alone); with `fail` (a file
@@ -47,14 +48,14 @@ class SlowDisk:
     (time.monotonic)."""
 
     def __init__(self, root, sync_ms, write_ms=0, name_ms=0, hold=None, hold_under=None, timeout=60,
-                 hold_what="all", fail=None):
+                 hold_what="all", fail=None, cut_bytes=0):
         self.backing = os.path.join(root, "backing")
         self.mount = os.path.join(root, "disk")
         self.log = os.path.join(root, "slowdisk.log")
         for folder in (self.backing, self.mount):
             os.makedirs(folder, exist_ok=True)
         command = [SLOWDISK, self.backing, self.mount, "--sync-ms", str(sync_ms), "--write-ms", str(write_ms),
-                   "--name-ms", str(name_ms), "--log", self.log]
+                   "--name-ms", str(name_ms), "--cut-bytes", str(cut_bytes), "--log", self.log]
         if hold is not None:
             command += ["--hold", hold]
         if fail is not None:

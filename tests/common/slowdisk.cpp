@@ -4,8 +4,8 @@
 // For the tests and benchmarks of what the device stores on such a disk; run
 // in a private mount namespace.
 //
-//   slowdisk BACKING MOUNTPOINT [--sync-ms N] [--write-ms N] [--name-ms N] [--log FILE]
-//            [--hold FILE] [--fail FILE] [--hold-under PATH] [--hold-what all|files|folders]
+//   slowdisk BACKING MOUNTPOINT [--sync-ms N] [--write-ms N] [--name-ms N] [--cut-bytes N]
+//            [--log FILE] [--hold FILE] [--fail FILE] [--hold-under PATH] [--hold-what all|files|folders]
 //
 // It says "slowdisk: mounted" on its standard output once the mount serves,
 // and with --log appends one line per delayed operation to FILE (outside the
@@ -17,6 +17,9 @@
 // test wants; --hold-what holds the syncs of files only, or of folders only.
 // With --fail, those syncs fail with EIO for as long as that FILE exists
 // (a disk that gives errors).
+// With --cut-bytes, a write is served in pieces of at most N bytes, each
+// costing a write call's delay (a disk whose cost grows with the bytes, as
+// a kernel that passes writes to FUSE a page at a time makes it).
 // It ends when the mount is unmounted, or on SIGTERM or SIGINT.
 
 #define FUSE_USE_VERSION 31
@@ -45,6 +48,7 @@ namespace
 int Backing = -1;
 long SyncMs = 0;
 long WriteMs = 0;
+long CutBytes = 0;
 long NameMs = 0;
 int LogFd = -1;
 std::mutex LogLock;
@@ -241,9 +245,19 @@ int Read(char const *, char *Buffer, size_t Size, off_t Offset, fuse_file_info *
 
 int Write(char const *Path, char const *Buffer, size_t Size, off_t Offset, fuse_file_info *Info)
 {
-    Wait(WriteMs, "write", Path);
-    ssize_t const Done = ::pwrite(int(Info->fh), Buffer, Size, Offset);
-    return Done < 0 ? -errno : int(Done);
+    size_t Done = 0;
+    do
+    {
+        Wait(WriteMs, "write", Path);
+        size_t const Piece = CutBytes > 0 ? std::min(Size - Done, size_t(CutBytes)) : Size - Done;
+        ssize_t const Wrote = ::pwrite(int(Info->fh), Buffer + Done, Piece, Offset + off_t(Done));
+        if (Wrote < 0)
+            return Done > 0 ? int(Done) : -errno;
+        Done += size_t(Wrote);
+        if (size_t(Wrote) < Piece)
+            break;
+    } while (Done < Size);
+    return int(Done);
 }
 
 int StatFs(char const *, struct statvfs *Status)
@@ -325,9 +339,11 @@ bool Number(char const *Text, long &Value)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: slowdisk BACKING MOUNTPOINT [--sync-ms N] [--write-ms N] [--name-ms N] [--log FILE]\n"
-                         "                [--hold FILE] [--fail FILE] [--hold-under PATH] "
-                         "[--hold-what all|files|folders]\n");
+    std::fprintf(stderr,
+                 "usage: slowdisk BACKING MOUNTPOINT [--sync-ms N] [--write-ms N] [--name-ms N] [--cut-bytes N] "
+                 "[--log FILE]\n"
+                 "                [--hold FILE] [--fail FILE] [--hold-under PATH] "
+                 "[--hold-what all|files|folders]\n");
     return 2;
 }
 } // namespace
@@ -376,10 +392,11 @@ int main(int argc, char *argv[])
             }
             continue;
         }
-        long *Target = Option == "--sync-ms"    ? &SyncMs
-                       : Option == "--write-ms" ? &WriteMs
-                       : Option == "--name-ms"  ? &NameMs
-                                                : nullptr;
+        long *Target = Option == "--sync-ms"     ? &SyncMs
+                       : Option == "--write-ms"  ? &WriteMs
+                       : Option == "--name-ms"   ? &NameMs
+                       : Option == "--cut-bytes" ? &CutBytes
+                                                 : nullptr;
         if (Target == nullptr || !Number(Value, *Target))
             return Usage();
     }

@@ -40,7 +40,7 @@ counted, not timed.
   right after SYrdy1): stopped 2 s after its last acknowledgement, the stop
   ends after a few of the disk's waits with 0, not after one for each
   setting; killed 2 s after, nothing is lost. Every setting is read at the
-  next start.
+  next start. The same on a disk whose writes cost 20 ms for each 4 KiB.
 
 - A whole-device factory reset cut by a second signal says what the next
   start finds, and ends with 4: "not done" when the disk held the batch
@@ -70,6 +70,7 @@ sys.path.insert(0, os.path.join(SOURCE_DIR, "tests", "common"))
 sys.path.insert(0, os.path.join(SOURCE_DIR, "scripts"))
 
 import drxburst  # noqa: E402
+import drxjournal  # noqa: E402
 import drxslowdisk  # noqa: E402
 from drxports import free_port  # noqa: E402
 from drxrunning import Draxim, holds, label_stored, missing_tool, wait_stored  # noqa: E402
@@ -84,6 +85,9 @@ SYNC_MS = 50
 FEW_SYNCS = 6
 # The bound on the oldest write a kill loses, as the README states it.
 KILL_BOUND = 0.45
+# The most 4 KiB writes the burst's records take on a disk that cuts them
+# (one record a setting would take 40).
+PIECES_OF_THE_BURST = 48
 STOPPING = re.compile(r"^draxim: stopping: waiting for the disk to store (\d+) settings? in (.+)/SaveVarFileBank "
                       r"\(a second signal ends now without them\)$")
 FILING = re.compile(r"^draxim: stopping: waiting for the disk to copy (\d+) settings? in (.+)/SaveVarFileBank from the "
@@ -122,11 +126,8 @@ def input_label_stored(session, text):
     """Whether the input labels' file under its name (its CRC), or a record
     of the bank's journal, holds `text`."""
     bank = os.path.join(session, "QV_USER_INTERNAL", "SaveVarFileBank")
-    journal = os.path.join(bank, ".journal")
-    if os.path.exists(journal):
-        with open(journal, "rb") as f:
-            if holds(f.read(), text):
-                return True
+    if any(holds(content, text) for content in drxjournal.contents(bank)):
+        return True
     for name in os.listdir(bank):
         if name.startswith("xIN_LABEL__"):
             for file in os.listdir(os.path.join(bank, name)):
@@ -149,8 +150,8 @@ class SlowDisk(unittest.TestCase):
         os.makedirs(os.path.join(self.home, "tmp"), mode=0o700)
         self.hold = os.path.join(self.root, "hold")
 
-    def mount(self, **held):
-        self.disk = drxslowdisk.SlowDisk(self.root, 50, 5, 5, **held)
+    def mount(self, write_ms=5, name_ms=5, **held):
+        self.disk = drxslowdisk.SlowDisk(self.root, 50, write_ms, name_ms, **held)
         self.addCleanup(self.disk.close)
         self.folder = os.path.join(self.disk.mount, "session")
         self.backing = os.path.join(self.disk.backing, "session")
@@ -221,7 +222,8 @@ class SlowDisk(unittest.TestCase):
         """Until the main bank's journal holds `text`: its record is written,
         whether or not its sync answered."""
         end = time.monotonic() + 60
-        while not holds(self.journal(), text):
+        bank = os.path.join(self.backing, "QV_USER_INTERNAL", "SaveVarFileBank")
+        while not any(holds(content, text) for content in drxjournal.contents(bank)):
             self.assertLess(time.monotonic(), end, "no record of %r" % text)
             time.sleep(0.02)
 
@@ -303,10 +305,10 @@ class SlowDisk(unittest.TestCase):
             device.signal(signal.SIGTERM)
             self.assertEqual(device.end()[0], 0)
 
-    def burst(self):
+    def burst(self, **disk):
         """A fresh session's device that acknowledged the rig's 36 settings
         right after SYrdy1; when the last acknowledgement came."""
-        self.mount()
+        self.mount(**disk)
         device = self.start()
         drxburst.write(device.device)
         return device, time.monotonic()
@@ -338,6 +340,39 @@ class SlowDisk(unittest.TestCase):
         device.process.wait()
         device.kill()
         self.assert_burst_at_next_start()
+
+    def burst_on_a_disk_that_cuts_writes(self, kill):
+        """The burst on a disk whose cost grows with the bytes: 20 ms for
+        each write of at most 4 KiB and for each change of a name. Its
+        records hold what changed, a few writes each: killed 2 s after the
+        last acknowledgement nothing is lost, and a stop then ends with 0
+        after a few of the disk's waits, its records having taken a few
+        dozen 4 KiB writes at most."""
+        device, acknowledged = self.burst(write_ms=20, name_ms=20, cut_bytes=4096)
+        time.sleep(max(0.0, acknowledged + 2 - time.monotonic()))
+        stopped = time.monotonic()
+        if kill:
+            device.process.kill()
+            device.process.wait()
+            device.kill()
+        else:
+            device.signal(signal.SIGTERM)
+            code, lines = device.end()
+            self.assertEqual(code, 0, lines)
+            syncs = self.disk.syncs(stopped, under=BANKS)
+            self.assertLessEqual(waves(syncs), 20, syncs)
+            # Its records, some 10, take a piece or a few each: one holding
+            # the preset layers' 69 files whole took some 90.
+            pieces = [entry for entry in self.disk.entries()
+                      if entry[1] == "write" and entry[2].endswith("/SaveVarFileBank/.journal")]
+            self.assertLessEqual(len(pieces), PIECES_OF_THE_BURST)
+        self.assert_burst_at_next_start()
+
+    def test_burst_then_a_kill_on_a_disk_that_cuts_writes(self):
+        self.burst_on_a_disk_that_cuts_writes(kill=True)
+
+    def test_burst_then_a_stop_on_a_disk_that_cuts_writes(self):
+        self.burst_on_a_disk_that_cuts_writes(kill=False)
 
     def descriptions_in_place(self):
         """Until the descriptions' staged set is in place and what it

@@ -17,6 +17,9 @@ against the real draxim:
   shows its input number and position together (one record of the
   journal, never one file after the other), and the first one its
   validity too, so no cut in between shows a slot mixing two saves.
+- A record holds what changed: the start-up mode that keeps the preset
+  layers, a label and a layer's position each take a small record, and a
+  start after a kill reads them, twice over the same journal.
 """
 
 import os
@@ -32,6 +35,7 @@ SOURCE_DIR = os.environ.get("DRX_SOURCE_DIR", os.path.abspath(os.path.join(os.pa
 sys.path.insert(0, os.path.join(SOURCE_DIR, "tests", "common"))
 sys.path.insert(0, os.path.join(SOURCE_DIR, "scripts"))
 
+import drxjournal  # noqa: E402
 from drxports import free_port  # noqa: E402
 from drxrunning import TIMEOUT, Draxim  # noqa: E402
 from drxsession import PORT_KEYS, put_idle_web_server, temp_root, write_settings  # noqa: E402
@@ -51,19 +55,9 @@ def stored_names(line):
         return [(os.path.basename(os.path.dirname(fields[2])), os.path.basename(fields[2]))]
     names = []
     if fields[0] == "append":
-        data = bytes.fromhex(fields[2])
-        at = 0
-        while at + 16 <= len(data):
-            size = int.from_bytes(data[at + 4:at + 8], "little")
-            content, at = data[at + 16:at + 16 + size], at + 16 + size
-            count, offset = int.from_bytes(content[:4], "little"), 4
-            for _ in range(count):
-                parts = []
-                for _ in range(3):
-                    length = int.from_bytes(content[offset:offset + 4], "little")
-                    parts.append(content[offset + 4:offset + 4 + length])
-                    offset += 4 + length
-                names.append((parts[0].decode("latin-1"), parts[1].decode("latin-1")))
+        for content in drxjournal.frames(bytes.fromhex(fields[2])):
+            for file in drxjournal.record_files(content):
+                names.append((file["folder"].decode("latin-1"), file["name"].decode("latin-1")))
     return names
 
 
@@ -114,6 +108,73 @@ class StoreStates(unittest.TestCase):
     def labels(self, device):
         qvp = device.device
         return (qvp.qvp_read("0,INlab"), qvp.qvp_read("1,INlab"), qvp.qvp_read("0,SClab"), qvp.qvp_read("DVlab"))
+
+    def test_records_hold_what_changed(self):
+        """A record's bytes grow with the change, not with its variable's
+        size: the start-up mode that keeps the preset layers stores them for
+        the first time in a small record, a label and a layer's position
+        changed later in records of a few hundred bytes. A start after a
+        kill reads each value, and reads the same once more when the
+        journal is replayed over the files it was already replayed into."""
+        folder = self.session()
+        record = os.path.join(self.base, "record")
+        ports = {key: free_port() for key in PORT_KEYS}
+        write_settings(folder, ports)
+        device = Draxim(folder, self.home, ports, env={"DRX_STORE_RECORD": record})
+        self.addCleanup(device.kill)
+
+        def record_of(variable, mark):
+            """Until a record written after the note `mark` holds a file of
+            `variable`: that record's bytes in the journal."""
+            end = time.monotonic() + TIMEOUT
+            while True:
+                with open(record, "rb") as f:
+                    lines = f.read().decode("utf-8", "surrogateescape").split("\n")
+                if "note\t" + mark in lines:
+                    for line in lines[lines.index("note\t" + mark) + 1:]:
+                        fields = line.split("\t")
+                        if fields[0] == "append" and fields[1].endswith("/.journal") and variable in {folder.split("__")[0] for folder, _ in stored_names(line)}:
+                            return len(bytes.fromhex(fields[2]))
+                self.assertLess(time.monotonic(), end, "no record of %s after %s" % (variable, mark))
+                time.sleep(0.02)
+
+        # (what is written, its answer, the variable measured, its record's
+        # largest size): the layers' transition flags alone take 298,060
+        # bytes in their file; a layer's position, one value more among
+        # those its file holds, moves the rest of that file's bytes.
+        cases = [
+            ('"first label"DVlab', "DVlab", "xDEV_LABEL", 1024),
+            ("2SMsmd", "SMsmd", "xPE_TRANSITION_FLAGS", 16384),
+            ('"second label"DVlab', "DVlab", "xDEV_LABEL", 256),
+            ("0,0,1,100PRpoh", "PRpoh0,0,1,", "xPE_POSH", 1024),
+        ]
+        for line, answer, variable, largest in cases:
+            with self.subTest(line):
+                with open(record, "a") as f:
+                    f.write("note\t%s\n" % line)
+                device.device.qvp_ask(line, answer)
+                self.assertLessEqual(record_of(variable, line), largest)
+        device.process.kill()
+        device.process.wait()
+        bank = os.path.join(folder, BANKS, "SaveVarFileBank")
+        kept = {}
+        for name in (".journal", ".folded"):
+            if os.path.exists(os.path.join(bank, name)):
+                with open(os.path.join(bank, name), "rb") as f:
+                    kept[name] = f.read()
+        self.assertIn(".journal", kept)
+        expected = ('"second label"', "2", "i42c80000")
+        for run in ("after the kill", "replayed again"):
+            with self.subTest(run):
+                device = self.start(folder)
+                qvp = device.device
+                self.assertEqual((qvp.qvp_read("DVlab"), qvp.qvp_read("SMsmd"), qvp.qvp_read("0,0,1,PRpoh")), expected)
+                self.stop(device)
+            # The journal and the fold's note as the kill left them, over
+            # the files their records are in already.
+            for name, content in kept.items():
+                with open(os.path.join(bank, name), "wb") as f:
+                    f.write(content)
 
     def test_preset_saved_twice_reaches_the_disk_as_a_whole(self):
         folder = self.session()

@@ -399,6 +399,21 @@ struct CLASS_VARS_BANK_FILE::T_STORE
     bool Written = false;
 };
 
+QPair<QByteArray, QByteArray> CLASS_VARS_BANK_FILE::FileFollowed(QPair<QByteArray, QByteArray> const *Waiting,
+                                                                 QByteArray const &Folder) const
+{
+    // The journal's last file of the setting, or the one file its folder
+    // holds: what a start has before it reaches the new record.
+    if (Waiting != nullptr)
+        return *Waiting;
+    T_FOLDER const Open(VarHeld->Fd(), Folder.constData());
+    QStringList const Names = Open.Fd >= 0 ? JsonNamesNewestFirstIn(Open.Fd) : QStringList();
+    QByteArray Content;
+    if (Names.size() != 1 || !ReadWholeFileAt(Open.Fd, QFile::encodeName(Names.first()).constData(), Content))
+        return {};
+    return {QFile::encodeName(Names.first()), Content};
+}
+
 void CLASS_VARS_BANK_FILE::TakeBatch(QVector<int> const &Positions, T_BATCH &Batch)
 {
     Batch.Began = Now();
@@ -432,6 +447,7 @@ void CLASS_VARS_BANK_FILE::TakeBatch(QVector<int> const &Positions, T_BATCH &Bat
         }
         Store.Entry = int(Files.size());
         Files.emplace_back(VarHeld.get(), Folder, Name, Data);
+        Batch.Bases.push_back(FileFollowed(Waiting != Unfolded.constEnd() ? &*Waiting : nullptr, Folder));
         Stores.push_back(Store);
     }
 }
@@ -462,7 +478,7 @@ void CLASS_VARS_BANK_FILE::WriteSettings(QVector<int> const &Positions, VARSMEMF
     if (!Batch.Files.empty())
         RecordsOnDisk = true;
     if (!Batch.Files.empty())
-        Error = Journal->Append(BankFile::EncodeJournalRecord(Batch.Files, NextRecord()),
+        Error = Journal->Append(BankFile::EncodeChangeRecord(Batch.Files, Batch.Bases, NextRecord()),
                                 [this, &Batch] { BatchPlaced(Batch); });
     FinishBatch(Batch, Error, false);
 }
@@ -538,9 +554,9 @@ void CLASS_VARS_BANK_FILE::ResumeNumbers()
     LastRecord = FoldedNoted;
     for (QByteArray const &Record : BankFile::T_JOURNAL::Read(*VarHeld, JournalName))
     {
-        std::vector<BankFile::T_COMMIT> Files;
+        std::vector<BankFile::T_RECORD_FILE> Files;
         BankFile::T_RECORD_NUMBER Number;
-        if (!BankFile::DecodeJournalRecord(Record, Files, &Number) || Number.Log == 0)
+        if (!BankFile::DecodeRecordFiles(Record, Files, &Number) || Number.Log == 0)
             continue;
         if (LastRecord.Log == 0)
             LastRecord = Number;
@@ -696,18 +712,26 @@ void CLASS_VARS_BANK_FILE::ReplayJournal()
     // reset's values, an erase) stays. Any other record is replayed: one of
     // another log, or one written before records were numbered.
     BankFile::T_RECORD_NUMBER const Folded = ReadFolded();
-    QHash<QByteArray, QPair<QByteArray, QByteArray>> Files;
+    QHash<QByteArray, std::vector<BankFile::T_RECORD_FILE>> Chains;
     for (QByteArray const &Record : Records)
     {
-        std::vector<BankFile::T_COMMIT> InRecord;
+        std::vector<BankFile::T_RECORD_FILE> InRecord;
         BankFile::T_RECORD_NUMBER Number;
-        if (!BankFile::DecodeJournalRecord(Record, InRecord, &Number))
+        if (!BankFile::DecodeRecordFiles(Record, InRecord, &Number))
             continue;
         if (Number.Log != 0 && Number.Log == Folded.Log && Number.Number <= Folded.Number)
             continue;
-        for (BankFile::T_COMMIT const &File : InRecord)
-            Files.insert(File.Folder, {File.Name, File.Data});
+        for (BankFile::T_RECORD_FILE &File : InRecord)
+            Chains[File.Folder].push_back(std::move(File));
     }
+    QString Failure;
+    QHash<QByteArray, QPair<QByteArray, QByteArray>> Files;
+    for (auto It = Chains.cbegin(); It != Chains.cend(); ++It)
+        if (!ChainEnd(It.key(), It.value(), Files[It.key()]))
+        {
+            Files.remove(It.key());
+            Failure = "the file a record of " + QFile::decodeName(It.key()) + " follows is not there";
+        }
     std::vector<BankFile::T_COMMIT> Batch;
     // The record's files found in place (a killed run may have given them
     // their names unsynced), and what else their folders hold: older values.
@@ -731,7 +755,6 @@ void CLASS_VARS_BANK_FILE::ReplayJournal()
                 OlderBeside.push_back(It.key() + "/" + QFile::encodeName(Name));
     }
     BankFile::CommitFiles(Batch);
-    QString Failure;
     std::vector<QByteArray> Older;
     for (BankFile::T_COMMIT const &File : Batch)
     {
@@ -781,9 +804,9 @@ void CLASS_VARS_BANK_FILE::SayDamaged(qint64 At, QList<QByteArray> const &After,
     QStringList Names;
     for (QByteArray const &Record : After)
     {
-        std::vector<BankFile::T_COMMIT> Files;
-        if (BankFile::DecodeJournalRecord(Record, Files))
-            for (BankFile::T_COMMIT const &File : Files)
+        std::vector<BankFile::T_RECORD_FILE> Files;
+        if (BankFile::DecodeRecordFiles(Record, Files))
+            for (BankFile::T_RECORD_FILE const &File : Files)
             {
                 QString const Name = QFile::decodeName(File.Folder).section(QStringLiteral("__"), 0, 0);
                 if (!Names.contains(Name))
@@ -807,6 +830,39 @@ void CLASS_VARS_BANK_FILE::SayDamaged(qint64 At, QList<QByteArray> const &After,
     std::fprintf(stderr, "draxim: %s\n", Text.toLocal8Bit().constData());
     std::fflush(stderr);
     DamagedAside = Kept;
+}
+
+bool CLASS_VARS_BANK_FILE::ChainEnd(QByteArray const &Folder, std::vector<BankFile::T_RECORD_FILE> const &Chain,
+                                    QPair<QByteArray, QByteArray> &End) const
+{
+    // A folder's files in the journal, in order, each whole or a change of
+    // the one before it. They are put together from the last one the folder
+    // holds already (a fold or a replay cut short wrote it), or from the
+    // first, over the file it follows: so a record replayed twice gives the
+    // same file.
+    T_FOLDER const Open(VarHeld->Fd(), Folder.constData());
+    QStringList const Names = Open.Fd >= 0 ? JsonNamesNewestFirstIn(Open.Fd) : QStringList();
+    auto const Held = [&](QByteArray const &Name, QByteArray &Content) {
+        return Names.contains(QFile::decodeName(Name)) && ReadWholeFileAt(Open.Fd, Name.constData(), Content);
+    };
+    size_t From = 0;
+    QByteArray Content;
+    for (size_t I = Chain.size(); I-- > 0 && From == 0;)
+    {
+        QByteArray There;
+        if (Held(Chain[I].Name, There) && BankFile::RecordFileSum(There) == Chain[I].Sum)
+        {
+            From = I + 1;
+            Content = There;
+        }
+    }
+    if (From == 0 && Chain.front().Change && !Held(Chain.front().BaseName, Content))
+        return false;
+    for (size_t I = From; I < Chain.size(); ++I)
+        if (!BankFile::RecordFileContent(Chain[I], Content, Content))
+            return false;
+    End = {Chain.back().Name, Content};
+    return true;
 }
 
 bool CLASS_VARS_BANK_FILE::IsHeld(int Position, quint32 Held) const

@@ -152,6 +152,9 @@ private:
         qint64 Began = 0;
         std::vector<T_STORE> Stores;
         std::vector<BankFile::T_COMMIT> Files;
+        // The name and content of the file each of Files follows (an empty
+        // name: none known), for its record to hold what changed.
+        std::vector<QPair<QByteArray, QByteArray>> Bases;
     };
     // The settings at Positions, their values read into Batch's files.
     void TakeBatch(QVector<int> const &Positions, T_BATCH &Batch);
@@ -185,6 +188,15 @@ private:
     // Says on the standard error that the journal is damaged at byte At,
     // the whole records After it left out (Kept: put aside).
     void SayDamaged(qint64 At, QList<QByteArray> const &After, bool Kept);
+    // The name and content the records' files of Folder, in order, end
+    // with; false when one cannot be put together (the file it follows is
+    // not there).
+    bool ChainEnd(QByteArray const &Folder, std::vector<BankFile::T_RECORD_FILE> const &Chain,
+                  QPair<QByteArray, QByteArray> &End) const;
+    // The file a new record's file of Folder follows; Waiting: the
+    // journal's last one of it, when it holds one.
+    QPair<QByteArray, QByteArray> FileFollowed(QPair<QByteArray, QByteArray> const *Waiting,
+                                               QByteArray const &Folder) const;
     // Deletes the stored copies and the descriptions they use.
     void ClearStored();
     bool RecallSameIndexes(CLASS_VARS *Var, CLASS_VARS *Stored);

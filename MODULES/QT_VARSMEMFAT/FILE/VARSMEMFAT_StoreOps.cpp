@@ -859,6 +859,231 @@ bool DecodeJournalRecord(QByteArray const &Record, std::vector<T_COMMIT> &Files,
     return true;
 }
 
+// A record of what changed opens with a count no whole-file record holds
+// and an empty folder name, which a reader of whole-file records refuses
+// before it takes any file; then its mark, how its body is packed, the
+// body (its files) and its number.
+static quint32 const ChangeHeadCount = 0xffffffffu;
+static char const ChangeMark[4] = {'D', 'R', 'X', 'C'};
+// A file's forms in a record's body.
+enum : quint32
+{
+    FormWhole = 0,
+    FormChange = 1,
+};
+// How the body is packed: as it is, by zlib (Qt's qCompress form: the size
+// unpacked, most significant byte first, then the stream), or each byte
+// less the one 4 before it (a wrapping difference) then by zlib, which
+// takes the tables of offsets a bank file ends with down to little.
+enum : quint32
+{
+    PackedNot = 0,
+    PackedZlib = 1,
+    PackedSpread = 2,
+};
+static int const Spread = 4;
+// No record's body is larger unpacked.
+static quint32 const LargestBody = 1u << 28;
+
+QByteArray RecordFileSum(QByteArray const &Content)
+{
+    return JournalSum(Content);
+}
+
+static QByteArray Spreaded(QByteArray Bytes)
+{
+    for (int I = Bytes.size() - 1; I >= Spread; --I)
+        Bytes[I] = char(uchar(Bytes.at(I)) - uchar(Bytes.at(I - Spread)));
+    return Bytes;
+}
+
+static QByteArray Unspreaded(QByteArray Bytes)
+{
+    for (int I = Spread; I < Bytes.size(); ++I)
+        Bytes[I] = char(uchar(Bytes.at(I)) + uchar(Bytes.at(I - Spread)));
+    return Bytes;
+}
+
+static bool Unpacked(QByteArray const &Small, QByteArray &Bytes)
+{
+    if (Small.size() < 4)
+        return false;
+    quint32 Size = 0;
+    for (int I = 0; I < 4; ++I)
+        Size = (Size << 8) | uchar(Small.at(I));
+    if (Size > LargestBody)
+        return false;
+    Bytes = qUncompress(Small);
+    return quint32(Bytes.size()) == Size;
+}
+
+QByteArray EncodeChangeRecord(std::vector<T_COMMIT> const &Files,
+                              std::vector<QPair<QByteArray, QByteArray>> const &Bases, T_RECORD_NUMBER const &Number)
+{
+    QByteArray Body;
+    AppendRecordCount(Body, quint32(Files.size()));
+    for (size_t I = 0; I < Files.size(); ++I)
+    {
+        T_COMMIT const &File = Files[I];
+        AppendRecordField(Body, File.Folder);
+        AppendRecordField(Body, File.Name);
+        AppendRecordField(Body, JournalSum(File.Data));
+        QByteArray const *Base = I < Bases.size() && !Bases[I].first.isEmpty() ? &Bases[I].second : nullptr;
+        if (Base != nullptr)
+        {
+            // What lies between the bytes both begin and both end with.
+            int const Shorter = std::min(Base->size(), File.Data.size());
+            int Prefix = 0;
+            while (Prefix < Shorter && Base->at(Prefix) == File.Data.at(Prefix))
+                ++Prefix;
+            int Suffix = 0;
+            while (Suffix < Shorter - Prefix &&
+                   Base->at(Base->size() - 1 - Suffix) == File.Data.at(File.Data.size() - 1 - Suffix))
+                ++Suffix;
+            AppendRecordCount(Body, FormChange);
+            AppendRecordField(Body, Bases[I].first);
+            AppendRecordField(Body, JournalSum(*Base));
+            AppendRecordCount(Body, quint32(Prefix));
+            AppendRecordCount(Body, quint32(Suffix));
+            AppendRecordField(Body, File.Data.mid(Prefix, File.Data.size() - Prefix - Suffix));
+            continue;
+        }
+        AppendRecordCount(Body, FormWhole);
+        AppendRecordField(Body, File.Data);
+    }
+    // The smallest of its forms.
+    quint32 Packing = PackedNot;
+    QByteArray Held = Body;
+    if (Body.size() >= 64)
+        for (quint32 const Way : {PackedZlib, PackedSpread})
+        {
+            QByteArray const Small = qCompress(Way == PackedSpread ? Spreaded(Body) : Body);
+            if (Small.size() < Held.size())
+            {
+                Held = Small;
+                Packing = Way;
+            }
+        }
+    QByteArray Record;
+    AppendRecordCount(Record, ChangeHeadCount);
+    AppendRecordCount(Record, 0);
+    Record.append(ChangeMark, 4);
+    AppendRecordCount(Record, Packing);
+    AppendRecordField(Record, Held);
+    if (Number.Log != 0)
+    {
+        Record.append(NumberMark, 4);
+        AppendWord(Record, Number.Log);
+        AppendWord(Record, Number.Number);
+    }
+    return Record;
+}
+
+static bool PlainName(QByteArray const &Name)
+{
+    return !Name.isEmpty() && !Name.contains('/') && !Name.startsWith('.');
+}
+
+static bool DecodeChangeRecord(QByteArray const &Record, std::vector<T_RECORD_FILE> &Files, T_RECORD_NUMBER *Number)
+{
+    T_RECORD_READER Reader(Record);
+    quint32 Head = 0, Empty = 0, Packing = 0;
+    QByteArray Held;
+    if (!Reader.Count(Head) || !Reader.Count(Empty) || Empty != 0 || Record.size() < 12 ||
+        std::memcmp(Record.constData() + 8, ChangeMark, 4) != 0)
+        return false;
+    Reader.Count(Head);
+    if (!Reader.Count(Packing) || !Reader.Field(Held))
+        return false;
+    T_RECORD_NUMBER Read;
+    int const Left = Record.size() - Reader.Offset();
+    if (Left == NumberSize && std::memcmp(Record.constData() + Reader.Offset(), NumberMark, 4) == 0)
+    {
+        Read.Log = WordAt(Record, Reader.Offset() + 4);
+        Read.Number = WordAt(Record, Reader.Offset() + 12);
+    }
+    else if (Left != 0)
+        return false;
+    QByteArray Body;
+    if (Packing == PackedNot)
+        Body = Held;
+    else if (Packing != PackedZlib && Packing != PackedSpread)
+        return false;
+    else if (!Unpacked(Held, Body))
+        return false;
+    if (Packing == PackedSpread)
+        Body = Unspreaded(Body);
+    T_RECORD_READER InBody(Body);
+    quint32 Count = 0;
+    if (!InBody.Count(Count))
+        return false;
+    std::vector<T_RECORD_FILE> Found;
+    for (quint32 I = 0; I < Count; ++I)
+    {
+        T_RECORD_FILE File;
+        quint32 Form = 0;
+        if (!InBody.Field(File.Folder) || !InBody.Field(File.Name) || !InBody.Field(File.Sum) || !InBody.Count(Form) ||
+            !PlainName(File.Folder) || !PlainName(File.Name) || File.Sum.size() != 8)
+            return false;
+        if (Form == FormChange)
+        {
+            File.Change = true;
+            if (!InBody.Field(File.BaseName) || !InBody.Field(File.BaseSum) || !InBody.Count(File.Prefix) ||
+                !InBody.Count(File.Suffix) || !PlainName(File.BaseName) || File.BaseSum.size() != 8)
+                return false;
+        }
+        else if (Form != FormWhole)
+            return false;
+        if (!InBody.Field(File.Data) || (!File.Change && JournalSum(File.Data) != File.Sum))
+            return false;
+        Found.push_back(std::move(File));
+    }
+    if (InBody.Offset() != Body.size())
+        return false;
+    for (T_RECORD_FILE &File : Found)
+        Files.push_back(std::move(File));
+    if (Number != nullptr)
+        *Number = Read;
+    return true;
+}
+
+bool DecodeRecordFiles(QByteArray const &Record, std::vector<T_RECORD_FILE> &Files, T_RECORD_NUMBER *Number)
+{
+    T_RECORD_READER Reader(Record);
+    quint32 Head = 0;
+    if (Reader.Count(Head) && Head == ChangeHeadCount)
+        return DecodeChangeRecord(Record, Files, Number);
+    std::vector<T_COMMIT> Whole;
+    if (!DecodeJournalRecord(Record, Whole, Number))
+        return false;
+    for (T_COMMIT &Commit : Whole)
+    {
+        T_RECORD_FILE File;
+        File.Folder = std::move(Commit.Folder);
+        File.Name = std::move(Commit.Name);
+        File.Data = std::move(Commit.Data);
+        File.Sum = JournalSum(File.Data);
+        Files.push_back(std::move(File));
+    }
+    return true;
+}
+
+bool RecordFileContent(T_RECORD_FILE const &File, QByteArray const &Base, QByteArray &Content)
+{
+    if (!File.Change)
+    {
+        Content = File.Data;
+        return true;
+    }
+    if (JournalSum(Base) != File.BaseSum || quint64(File.Prefix) + File.Suffix > quint64(Base.size()))
+        return false;
+    QByteArray Made = Base.left(int(File.Prefix)) + File.Data + Base.right(int(File.Suffix));
+    if (JournalSum(Made) != File.Sum)
+        return false;
+    Content = std::move(Made);
+    return true;
+}
+
 QByteArray EncodeFolded(T_RECORD_NUMBER const &Folded)
 {
     QByteArray Bytes(FoldedMark, 4);

@@ -203,6 +203,39 @@ QByteArray EncodeJournalRecord(std::vector<T_COMMIT> const &Files, T_RECORD_NUMB
 // number, Log 0 for an unnumbered one.
 bool DecodeJournalRecord(QByteArray const &Record, std::vector<T_COMMIT> &Files, T_RECORD_NUMBER *Number = nullptr);
 
+// A file of a record as the record holds it: whole (Data its content), or
+// (Change) what changed from the file it follows, BaseName holding BaseSum:
+// that file's content with its bytes from Prefix up to Suffix before its
+// end replaced by Data. Sum: the checksum of the file's content.
+struct T_RECORD_FILE
+{
+    QByteArray Folder;
+    QByteArray Name;
+    QByteArray Data;
+    QByteArray Sum;
+    bool Change = false;
+    QByteArray BaseName;
+    QByteArray BaseSum;
+    quint32 Prefix = 0;
+    quint32 Suffix = 0;
+};
+// A file's checksum as records hold it.
+QByteArray RecordFileSum(QByteArray const &Content);
+// A batch's record holding what changed: each file as the bytes that
+// differ from those of the file it follows, Bases[I] the name and content
+// of the one Files[I] follows (an empty name: none; the file is then held
+// whole), the whole packed where that makes it smaller. Its head makes a
+// reader of whole-file records refuse it before it takes any of its files.
+QByteArray EncodeChangeRecord(std::vector<T_COMMIT> const &Files,
+                              std::vector<QPair<QByteArray, QByteArray>> const &Bases, T_RECORD_NUMBER const &Number);
+// The files of a record of either kind, in order (a folder may come twice):
+// false when it does not decode.
+bool DecodeRecordFiles(QByteArray const &Record, std::vector<T_RECORD_FILE> &Files, T_RECORD_NUMBER *Number = nullptr);
+// File's content, put together over Base (the content of the file it
+// follows, for a change): false when Base is not that file's or the
+// result is not the content the record was written with.
+bool RecordFileContent(T_RECORD_FILE const &File, QByteArray const &Base, QByteArray &Content);
+
 // The last record of a log folded into the bank's files, as the fold notes
 // it beside the journal; Log 0 when Bytes do not hold one.
 QByteArray EncodeFolded(T_RECORD_NUMBER const &Folded);
