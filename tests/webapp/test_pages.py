@@ -230,13 +230,18 @@ class TestPages(WebTestCase):
     def test_every_outcome_line_is_announced(self):
         """On every page each line that says outcomes (the page's, its
         sections', its fields' and rows') is a live region from the start,
-        a polite status; a refusal said there is an alert and its × is
-        named: as the browser's accessibility tree tells a screen reader."""
+        a polite status, in the accessibility tree while it says nothing
+        yet; a refusal said there is an alert and its × is named: as the
+        browser's accessibility tree tells a screen reader."""
         self.driver.get("about:blank")
         self.open("")
-        faults = {}
+        faults, checked = {}, 0
         for page in self.pages():
             self.visit(page)
+            empty = self.accessible("#page-%s .op-message:empty" % page)
+            checked += len(empty)
+            if any(x["ignored"] or x["role"] != "status" for x in empty):
+                faults[page + " (empty lines)"] = empty
             found = self.js(OUTCOME_LINES, page)
             if found["silent"] or not found["probe"]:
                 faults[page] = found
@@ -252,6 +257,7 @@ class TestPages(WebTestCase):
             if got != ([("status", "polite")], [("alert", "assertive")], ["Take it off the line"]):
                 faults[page] = {"said": said, "line": line, "alerts": alerts, "names": names}
         self.assertGreaterEqual(len(self.pages()), 13)
+        self.assertGreater(checked, 13)
         self.maxDiff = None
         self.assertEqual(faults, {}, "%d of %d pages announce their outcomes" % (len(self.pages()) - len(faults), len(self.pages())))
 
