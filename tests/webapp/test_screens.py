@@ -860,6 +860,11 @@ class TestScreens(WebTestCase):
         # A CUT while that TAKE has no answer: refused and said, never sent late.
         self.click_css(PAGE + " button[data-cmd='xCut']")
         self.wait_said(line, "CUT was not sent: a TAKE or CUT asked before it has had no answer yet.")
+        # A second TAKE meanwhile: said on the line too, not only on the button.
+        self.click_css(PAGE + " button[data-cmd='take']")
+        self.wait_said(line, "TAKE was not sent: the TAKE asked before it has had no answer yet.")
+        self.assertEqual(self.js("return document.querySelector(arguments[0] + \" button[data-cmd='take']\").textContent", PAGE), "TAKING…")
+        self.screenshot("screens-second-take", show=line)
         self.assertEqual(qvp_now(self.session, "0", "SGsta"), "1" if program == "B" else "0")
         failing.fail()
         self.wait_said(line, "TAKE was not done: it did not reach the web server.")
