@@ -171,10 +171,10 @@ class TestLoading(WebTestCase):
         self.wait_js("return document.getElementById('frame-loading').hidden")
 
     def test_screens_is_drawn_before_its_list_is_read(self):
-        # Screen S2's state held: S1, asked for, is drawn and in use meanwhile;
+        # Screen S2's state held (the read that names it): S1, asked for, is drawn and in use meanwhile;
         # the list says it is reading the others until they are read.
         self.driver.get("about:blank")
-        _, release = self.holding("*/api/get?path=DeviceObject%2F%24screen%2F%40items%2FS2%2Fstatus")
+        _, release = self.holding("*/api/get?*path=DeviceObject%2F%24screen%2F%40items%2FS2%2Fstatus*")
         self.open("#/screens/S1")
         self.wait_css("#page-screens[data-ready='true']")
         self.assertTrue(self.js("return document.querySelector('#page-screens .op-title').innerText").startswith("Screen S1"))
