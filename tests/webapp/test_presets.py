@@ -246,6 +246,12 @@ class TestPresets(WebTestCase):
         states = self.wait_js("const s = [...document.querySelectorAll(arguments[0] + ' .op-tab-body tbody tr td:nth-child(3)')]"
                               ".map((td) => td.textContent); return s.length && !s.includes('…') && s", PAGE)
         self.assertEqual(set(states) - {"saved"}, {"empty"})
+        # The master preset's screens: the show's two, not every screen the device could have.
+        screens = PAGE + " .op-field[data-path$='masterPresetBank/control/save/@props/screenFilter']"
+        self.wait_text(screens + " summary", "2 of 2 screens of the show")
+        self.assertEqual(self.js("return [...document.querySelectorAll(arguments[0] + ' input[type=checkbox]')].map((b) => b.value)", screens), ["S1", "S2"])
+        self.js("document.querySelector(arguments[0] + ' details').open = true", screens)
+        self.screenshot("presets-master-screens", show=screens)
         self.assertEqual(self.said(PAGE + " .op-message"), [])
         self.screenshot("presets-master-states")
         # Back on Screen presets: its past success is not said as new.

@@ -802,7 +802,8 @@ function drawMasterTab(pg) {
     controls: (n) => element('div', {},
       element('fieldset', { class: 'op-group' }, element('legend', {}, 'Save'),
         field(live, schema, path('masterPresetBank/control/save/@props/mode'), { label: 'Save' }),
-        field(live, schema, path('masterPresetBank/control/save/@props/screenFilter'), { label: 'Screens' }),
+        field(live, schema, path('masterPresetBank/control/save/@props/screenFilter'), { label: 'Screens', compact: true, only: showScreens(pg) || [],
+          summary: (on, keys) => (!showScreens(pg) ? 'Reading which screens the show has…' : keys.length ? `${on.length} of ${keys.length} screens of the show` : 'The show has no screen in use.') }),
         button('save', 'Save master preset', () => saveAgreed(pg, valid(n), label(n), `master preset ${n}`) &&
           ask(path(`masterPresetBank/control/save/$slot/@items/${n}/@props/xRequest`), `Save master preset ${n}`, `Master preset ${n} saved.`))),
       element('div', { class: 'op-row' }, 'Recall to', modePicker(pg),
@@ -811,7 +812,23 @@ function drawMasterTab(pg) {
         button('eraseAll', 'Erase all', () => agreed(pg.status, 'Erase every master preset?', 'Nothing erased: every master preset keeps what it holds.') && ask(path('masterPresetBank/control/@props/xDelete'), 'Erase every master preset', 'Every master preset erased.'), 'op-danger'))),
   });
   // The bank in one answer (2.9 MB, 46 KB as the server sends it), not two a slot.
-  attempt(pg.status, () => live.load(path('masterPresetBank/$bank/@items'))).then(pg.redrawCurrent);
+  attempt(pg.status, () => Promise.all([live.load(path('masterPresetBank/$bank/@items')), live.loadAll(pg.screens.map(screenMode))])).then(pg.redrawCurrent);
+}
+
+/** @type {(s: string) => Path} */
+const screenMode = (s) => path(`$screen/@items/${s}/status/@props/mode`);
+
+/**
+ * The screens and auxiliary screens of the show (those in use); undefined
+ * until their states are read. A master preset's filter lists only these
+ * (the others keep what the device has).
+ * @param {PresetsPage} pg
+ * @returns {string[] | undefined}
+ */
+function showScreens(pg) {
+  const modes = pg.screens.map((s) => pg.v(screenMode(s)));
+  if (modes.includes(undefined)) return undefined;
+  return pg.screens.filter((_, n) => modes[n] !== 'DISABLED');
 }
 
 /** @param {PresetsPage} pg */
