@@ -206,9 +206,10 @@ class TestPages(WebTestCase):
                 self.visit(page)
                 self.assertEqual(self.js(SHOWN), [page])
                 self.screenshot("page-%s-1280x800" % page)
-        # Across every page of this load, each path was read once, the schema too.
-        reads = self.js("return performance.getEntriesByType('resource').map(e => e.name)"
-                        ".filter(n => n.includes('/api/get?') || n.endsWith('/api/schema'))")
+        # Across every page of this load, each path was read once (alone or
+        # among the paths of a read of several), the schema too.
+        reads = self.js("return performance.getEntriesByType('resource').map(e => new URL(e.name))"
+                        ".flatMap(u => u.pathname === '/api/schema' ? ['schema'] : u.pathname === '/api/get' ? u.searchParams.getAll('path') : [])")
         twice = sorted({r for r in reads if reads.count(r) > 1})
         self.assertEqual(twice, [])
         self.assertGreater(len(reads), 50)
