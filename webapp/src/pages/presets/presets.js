@@ -3,7 +3,7 @@
 
 import { Live, item, path, under } from '../../app/live.js';
 import { element, clear, disable, select, redrawer, keepingFocus, rowList } from '../../app/dom.js';
-import { act, agreed, attempt, note, refuse, shows } from '../../app/outcomes.js';
+import { act, agreed, attempt, note, outcome, refuse, shows } from '../../app/outcomes.js';
 import { labels, field, release, lengthLimit } from '../../app/forms.js';
 import { exportMessage, importMessage, settle } from '../../app/messages.js';
 import { EXPORT_FOLDER, download } from '../../app/exports.js';
@@ -65,6 +65,7 @@ import { EXPORT_FOLDER, download } from '../../app/exports.js';
  * @property {FileParts | null} fileParts the file panel's parts, while it is shown
  * @property {HTMLInputElement | null} labelInput the label the chosen slot is saved with
  * @property {Promise<void> | null} wholeBank the reading of the whole bank
+ * @property {Map<string, () => void>} saves the slots this window saved, each watched until it changes on the device
  * @property {Bank | null} current the small bank shown by another tab
  * @property {(fn: () => void) => void} later
  * @property {() => void} drawTable
@@ -135,6 +136,7 @@ async function presetsPage(root, device) {
     table: null, tableKeys: null, slotPanel: null, filePanel: null, pager: null, fileParts: null, labelInput: null,
     // The bank's reading, once asked for.
     wholeBank: null,
+    saves: new Map(),
     // The small bank shown by the other tabs.
     current: null,
     later: redrawer(),
@@ -445,6 +447,7 @@ function saveAgreed(pg, valid, label, name, relabel = null) {
 async function save(pg) {
   const { state, status } = pg;
   const n = state.slot;
+  unwatchSaved(pg, n);
   await act(status, `Save to slot ${n}`, async (say) => {
     // Whether the slot holds a save is known before anything is written.
     if (pg.v(bank(n, 'status/@props/isValid')) === undefined) await pg.live.load(item('presetBank/$bank/@items', n));
@@ -454,7 +457,41 @@ async function save(pg) {
     if (relabel !== null) await pg.live.set(bank(n, 'control/@props/label'), relabel);
     const as = relabel ? ` as "${relabel}"` : '';
     say(`${state.mode === 'PREVIEW' ? 'Preview' : 'Program'} of ${state.screen} saved to slot ${n}${as}.`, 'ok');
+    watchSaved(pg, n, relabel === null ? pg.v(bank(n, 'control/@props/label')) : relabel);
   });
+}
+
+/**
+ * Slot N, which this window just saved with Label: once the device says
+ * it holds another (another operator saved over it, renamed or erased it),
+ * the save's line says so instead, until this window's own next change of it.
+ * @param {PresetsPage} pg
+ * @param {string} n
+ * @param {Value} label
+ */
+function watchSaved(pg, n, label) {
+  unwatchSaved(pg, n);
+  const stop = pg.live.watch(item('presetBank/$bank/@items', n), () => {
+    const now = pg.v(bank(n, 'control/@props/label'));
+    const valid = pg.v(bank(n, 'status/@props/isValid'));
+    if (valid && now === label) return;
+    // Said in the save's place, and again as the device goes on (a save
+    // over it: the slot leaves, then comes back with its new label).
+    outcome(pg.status, `Save to slot ${n}`, !valid ? `Slot ${n} was erased on the device since your save.`
+      : now ? `Slot ${n} changed on the device since your save: it now reads "${now}".` : `Slot ${n} changed on the device since your save: its label was removed.`, 'info');
+  });
+  pg.saves.set(n, stop);
+}
+
+/**
+ * This window's own change of slot N (a save, a rename, an erase) ends the watch of its last save.
+ * @param {PresetsPage} pg
+ * @param {string} n
+ */
+function unwatchSaved(pg, n) {
+  const stop = pg.saves.get(n);
+  if (stop) stop();
+  pg.saves.delete(n);
 }
 
 /** @param {PresetsPage} pg */
@@ -463,6 +500,7 @@ async function rename(pg) {
   const n = pg.state.slot;
   const relabel = typedLabel(pg, n);
   if (relabel === null) { note(status, `Slot ${n} keeps its label: type another first.`, 'info'); return; }
+  unwatchSaved(pg, n);
   await act(status, `Rename slot ${n}`, async (say) => {
     await pg.live.set(bank(n, 'control/@props/label'), relabel);
     say(relabel ? `Slot ${n} renamed "${relabel}".` : `Slot ${n}'s label removed.`, 'ok');
@@ -486,6 +524,7 @@ async function erase(pg) {
   const n = pg.state.slot;
   const slot = slotText(pg, `preset slot ${n}`, bank(n, 'control/@props/label'));
   if (!agreed(status, `Erase ${slot}?`, `Nothing erased: ${slot} keeps what it holds.`)) return;
+  unwatchSaved(pg, n);
   await act(status, `Erase slot ${n}`, async (say) => { await pg.live.set(bank(n, 'control/@props/xDelete'), true); say(`Slot ${n} erased.`, 'ok'); });
 }
 
@@ -493,6 +532,7 @@ async function erase(pg) {
 async function eraseAll(pg) {
   const { status } = pg;
   if (!agreed(status, 'Erase every screen preset slot?', 'Nothing erased: every slot keeps what it holds.')) return;
+  for (const n of [...pg.saves.keys()]) unwatchSaved(pg, n);
   await act(status, 'Erase every slot', async (say) => { await pg.live.set(path('presetBank/control/@props/xDelete'), true); say('Every slot erased.', 'ok'); });
 }
 
