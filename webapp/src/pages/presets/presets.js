@@ -471,15 +471,31 @@ async function save(pg) {
  */
 function watchSaved(pg, n, label) {
   unwatchSaved(pg, n);
-  const stop = pg.live.watch(item('presetBank/$bank/@items', n), () => {
+  // The changes heard are judged against the slot as the device holds it
+  // now (read anew): the stream may still bring the steps of this window's
+  // own save (the slot leaves and comes back).
+  let judging = false, again = false;
+  const judge = async () => {
+    if (judging) { again = true; return; }
+    judging = true;
+    try {
+      do {
+        again = false;
+        await pg.live.load(item('presetBank/$bank/@items', n), { fresh: true });
+      } while (again);
+    } catch {
+      return; // a read that failed is said where reads are; the next change judges
+    } finally {
+      judging = false;
+    }
+    if (pg.saves.get(n) !== stop) return;
     const now = pg.v(bank(n, 'control/@props/label'));
     const valid = pg.v(bank(n, 'status/@props/isValid'));
     if (valid && now === label) return;
-    // Said in the save's place, and again as the device goes on (a save
-    // over it: the slot leaves, then comes back with its new label).
     outcome(pg.status, `Save to slot ${n}`, !valid ? `Slot ${n} was erased on the device since your save.`
       : now ? `Slot ${n} changed on the device since your save: it now reads "${now}".` : `Slot ${n} changed on the device since your save: its label was removed.`, 'info');
-  });
+  };
+  const stop = pg.live.watch(item('presetBank/$bank/@items', n), () => { judge(); });
   pg.saves.set(n, stop);
 }
 
