@@ -164,6 +164,21 @@ function readAbove(loaded, p) {
 // Paths one request reads at most (the web server's bound).
 const READ_PATHS = 16;
 
+/**
+ * The device's values at Paths, in their order, read together (reads of
+ * several paths); one refused there is read alone, its error its own.
+ * @param {Device} device
+ * @param {Path[]} paths
+ * @returns {Promise<Value[]>}
+ */
+export async function readValues(device, paths) {
+  /** @type {Promise<(import('./types.js').Frame | null)[]>[]} */
+  const reads = [];
+  for (let n = 0; n < paths.length; n += READ_PATHS) reads.push(device.getFrames(paths.slice(n, n + READ_PATHS)));
+  const frames = (await Promise.all(reads)).flat();
+  return Promise.all(frames.map((frame, n) => (frame ? frame.value : device.get(paths[n]))));
+}
+
 export class Live {
   /** @param {Device} device the frame's device module (getFrame, replace, subscribe, onDeviceState) */
   constructor(device) {

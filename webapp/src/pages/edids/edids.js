@@ -458,8 +458,9 @@ async function toDefault(pg, i, p) {
 
 /** @param {EdidsPage} pg */
 async function loadAll(pg) {
-  await Promise.all([pg.names.ready(), pg.live.loadAll([path('system/edid/$bank'), path('system/edid/edit'),
-    ...pg.inputs.flatMap((i) => pg.plugs.map((p) => under('$input/@items/#/$plug/@items/#', [i, p])('edid')))])]);
+  // Every input in one answer: the inputs' labels and EDIDs are in it.
+  await pg.live.loadAll([path('system/edid/$bank'), path('system/edid/edit'), path('$input/@items'), path('$still/@items')]);
+  await pg.names.ready();
   drawTable(pg);
   drawSlot(pg);
   drawEdit(pg);

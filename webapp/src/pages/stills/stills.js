@@ -477,8 +477,9 @@ function refreshSnapshots(pg) {
 
 /** @param {StillsPage} pg */
 async function loadAll(pg) {
-  await Promise.all([pg.names.ready(), pg.live.loadAll([path('$still/library'), path('$still/@items'),
-    ...pg.inputs.flatMap((i) => [path(`$input/@items/${i}/snapshot`), path(`$input/@items/${i}/status/@props`)])])]);
+  // Every input in one answer: their labels, snapshots and states are in it.
+  await pg.live.loadAll([path('$still/library'), path('$still/@items'), path('$input/@items')]);
+  await pg.names.ready();
   drawDrop(pg);
   drawGrid(pg);
   drawSlots(pg);
