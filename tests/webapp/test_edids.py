@@ -294,6 +294,21 @@ class TestEdids(WebTestCase):
         self.click_css(row + " button[data-cmd='default']")
         wait_until(lambda: get(self.session, "$input/@items/IN_5/$plug/@items/1/edid/status/@props/prefFormatName") != "0x0 0Hz", 30, "input 5 back to its default")
 
+    def test_k_two_stores_at_once_each_say_their_own(self):
+        # Two inputs' Store clicked one after the other, before the first is
+        # answered: the line says both outcomes.
+        self.open_page()
+        self.pick_slot("DEFAULT_DP_4K60")
+        self.click("load")
+        self.wait_js("return document.querySelector(arguments[0] + \" [data-role='editInfo']\").textContent.startsWith('DP 4K60')", PAGE)
+        status = PAGE + " [data-role='status']"
+        self.js("document.querySelector(arguments[0] + \" tr[data-input='IN_6'] button[data-cmd='store']\").click();"
+                "document.querySelector(arguments[0] + \" tr[data-input='IN_7'] button[data-cmd='store']\").click();", PAGE)
+        self.wait_said(status, "Editing area stored on Input 6.")
+        self.wait_said(status, "Editing area stored on Input 7.")
+        for i in ("IN_6", "IN_7"):
+            self.click_css(PAGE + " tr[data-input='%s'] button[data-cmd='default']" % i)
+
     def test_g_a_late_check_leaves_the_later_action_its_line(self):
         """A save whose read of the slot after its write answers late, once the operator has asked every
         user slot deleted: the line keeps saying the delete-all, not the save's check of a slot the
