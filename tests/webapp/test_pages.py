@@ -207,10 +207,14 @@ class TestPages(WebTestCase):
                 self.assertEqual(self.js(SHOWN), [page])
                 self.screenshot("page-%s-1280x800" % page)
         # Across every page of this load, each path was read once (alone or
-        # among the paths of a read of several), the schema too.
-        reads = self.js("return performance.getEntriesByType('resource').map(e => new URL(e.name))"
-                        ".flatMap(u => u.pathname === '/api/schema' ? ['schema'] : u.pathname === '/api/get' ? u.searchParams.getAll('path') : [])")
-        twice = sorted({r for r in reads if reads.count(r) > 1})
+        # among the paths of a read of several), the schema too; the
+        # document's first reads (its first read of several) once more, as
+        # the event stream that names them is registered.
+        asked = self.js("return performance.getEntriesByType('resource').map(e => new URL(e.name))"
+                        ".flatMap(u => u.pathname === '/api/schema' ? [['schema']] : u.pathname === '/api/get' ? [u.searchParams.getAll('path')] : [])")
+        first = next(paths for paths in asked if len(paths) > 1)
+        reads = [p for paths in asked for p in paths]
+        twice = sorted({r for r in reads if reads.count(r) > (2 if r in first else 1)})
         self.assertEqual(twice, [])
         self.assertGreater(len(reads), 50)
 

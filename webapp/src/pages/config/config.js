@@ -707,14 +707,15 @@ async function readAll(cfg, parts) {
   const shown = new Set(cfg.awaiting);
   // Every value in a few requests, the slots' and the start-up's beside them.
   const nodes = [EXPORT, EXTRACT, APPLY, RESET];
-  const leaves = [...nodes.map((node) => node + '/status/@props/status'), ...parts.handlers.keys()];
-  const [values] = await Promise.all([readValues(cfg.device, leaves), cfg.live.load(path('masterPresetBank/control/startup/@props')), parts.bank.refresh()]);
-  nodes.forEach((node, n) => { if (values[n] === 'IN_PROGRESS') shown.add(node); });
-  [...parts.handlers].forEach(([leaf, handler], n) => {
+  const leaves = [...new Set([...nodes.map((node) => node + '/status/@props/status'), ...parts.handlers.keys()])];
+  const [read] = await Promise.all([readValues(cfg.device, leaves), cfg.live.load(path('masterPresetBank/control/startup/@props')), parts.bank.refresh()]);
+  const values = new Map(leaves.map((leaf, n) => [leaf, read[n]]));
+  for (const node of nodes) if (values.get(node + '/status/@props/status') === 'IN_PROGRESS') shown.add(node);
+  for (const [leaf, handler] of parts.handlers) {
     const owner = REQUESTS.find((p) => leaf.startsWith(p + '/status/'));
-    if (owner && !shown.has(owner) && !leaf.endsWith('/filterValidity')) return;
-    handler(values[nodes.length + n]);
-  });
+    if (owner && !shown.has(owner) && !leaf.endsWith('/filterValidity')) continue;
+    handler(values.get(leaf));
+  }
   parts.reset.mode.value = 'DEFAULT';
 }
 
