@@ -47,6 +47,22 @@ class TestScreens(WebTestCase):
         self.js("const s = document.querySelector(arguments[0] + \" select.op-source[data-layer='\" + arguments[1] + \"']\");"
                 "s.value = arguments[2]; s.dispatchEvent(new Event('change'));", PAGE, str(layer), source)
 
+    def test_a_layer_source_menus_stay_in_their_panel_at_1024x768(self):
+        label = "$input/@items/IN_2/control/@props/label"
+        put(self.session, label, "Cam2 stage left")
+        self.addCleanup(put, self.session, label, "")
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {"width": 1024, "height": 768, "deviceScaleFactor": 1, "mobile": False})
+        self.addCleanup(self.driver.execute_cdp_cmd, "Emulation.setDeviceMetricsOverride",
+                        {"width": 1280, "height": 800, "deviceScaleFactor": 1, "mobile": False})
+        self.driver.get("about:blank")
+        self.open_screen()
+        self.wait_js("return [...document.querySelectorAll(arguments[0] + ' select.op-source option')].some((o) => o.textContent.includes('stage left'))", PAGE)
+        out = self.js("const box = document.querySelector(arguments[0] + ' .op-layers').getBoundingClientRect();"
+                      "return [...document.querySelectorAll(arguments[0] + ' .op-layers select.op-source')]"
+                      ".filter((s) => s.getBoundingClientRect().right > box.right + 0.5).map((s) => s.dataset.layer)", PAGE)
+        self.assertEqual(out, [])
+        self.screenshot("screens-1024-layer-menus", show=PAGE + " .op-layers")
+
     def test_a_nothing_to_take_on_a_screen_not_in_use(self):
         # S2 shown with the disabled screens: its transition controls can do nothing, and say why.
         self.open("#/screens")
