@@ -154,6 +154,28 @@ class TestStills(WebTestCase):
         self.send_file(self.write("jpeg-named.png", jpeg))
         self.wait_said(line, "Still imported: jpeg-named.png.", timeout=60)
 
+    def test_g_a_reload_mid_edit_asks_first(self):
+        # A slot's label typed and not sent: the window's unload is called
+        # off (the browser then asks before a reload or a close; WebDriver
+        # answers such a question itself, so the event is sent here).
+        self.driver.get("about:blank")
+        self.open_page()
+        field = PAGE + " .op-field[data-path$='$still/@items/1/control/@props/label'] input"
+        unload = "const e = new Event('beforeunload', { cancelable: true }); window.dispatchEvent(e); return e.defaultPrevented"
+        self.assertFalse(self.js(unload))
+        before = qvp_at(self.device, "0", "STlab")
+        box = self.wait_css(field)
+        box.click()
+        self.js("arguments[0].select()", box)
+        box.send_keys("Half typed")
+        self.assertTrue(self.js(unload))
+        self.assertEqual(self.js("return document.querySelector(arguments[0]).value", field), "Half typed")
+        self.assertEqual(qvp_at(self.device, "0", "STlab"), before)
+        # Once dropped (Escape), nothing holds the window.
+        box.send_keys("\ue00c")
+        self.wait_js("return document.querySelector(arguments[0]).value !== 'Half typed'", field)
+        self.assertFalse(self.js(unload))
+
     def test_d_stream_snapshot(self):
         self.open_page()
         card = PAGE + " .op-snapshots .op-thumb[data-input='IN_2']"

@@ -17,7 +17,7 @@ import { literalLabel } from './labels.js';
 import { Absence } from './connection.js';
 import { Live, path } from './live.js';
 import { pageEntry } from './define.js';
-import { LEAVING, LEAVING_ASKED } from './dom.js';
+import { LEAVING, LEAVING_ASKED, UNSENT } from './dom.js';
 import { linkChanged, settleLines } from './outcomes.js';
 import { HEADER_READS } from './boot.js';
 
@@ -582,6 +582,15 @@ async function start() {
   let drawn = () => {};
   new Header((label) => router.setLabel(label), new Promise((resolve) => { drawn = () => resolve(undefined); })).watch();
   byId('skip-link').addEventListener('click', (e) => { e.preventDefault(); router.focusPage(); });
+  // A reload or a close while a field holds what was typed and not sent:
+  // the browser asks first (its own question), the value kept on a no.
+  window.addEventListener('beforeunload', (e) => {
+    const unsent = { count: 0 };
+    for (const input of document.querySelectorAll('.op-field input, .op-field textarea')) input.dispatchEvent(new CustomEvent(UNSENT, { detail: unsent }));
+    if (unsent.count === 0) return;
+    e.preventDefault();
+    e.returnValue = '';
+  });
   window.addEventListener('hashchange', () => router.route());
   // Every page reads the schema: asked for now, beside the page's own code.
   device.schema().catch(() => { /* asked again by the page */ });
