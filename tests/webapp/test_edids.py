@@ -306,6 +306,19 @@ class TestEdids(WebTestCase):
                 "document.querySelector(arguments[0] + \" tr[data-input='IN_7'] button[data-cmd='store']\").click();", PAGE)
         self.wait_said(status, "Editing area stored on Input 6.")
         self.wait_said(status, "Editing area stored on Input 7.")
+        # The same with an area the check refuses, stored as asked: said
+        # apart from a success, each on its own (not silenced by the other).
+        self.js("window.confirm = () => true;")
+        path = os.path.join(self.session.home, "tmp", "broken-twice.bin")
+        with open(path, "wb") as f:
+            f.write(b"\x00\xff\xff\xff\xff\xff\xff\x00" + bytes(248))
+        self.wait_css(PAGE + " input[data-role='binFile']").send_keys(path)
+        self.wait_js("return document.querySelector(arguments[0] + \" [data-role='check']\").dataset.status === 'INVALID'", PAGE)
+        self.js("document.querySelector(arguments[0] + \" tr[data-input='IN_6'] button[data-cmd='store']\").click();"
+                "document.querySelector(arguments[0] + \" tr[data-input='IN_7'] button[data-cmd='store']\").click();", PAGE)
+        for i in ("6", "7"):
+            self.wait_said(status, "Editing area stored on Input %s, as asked: its EDID is not valid." % i)
+        self.screenshot("edids-two-stores", show=status)
         for i in ("IN_6", "IN_7"):
             self.click_css(PAGE + " tr[data-input='%s'] button[data-cmd='default']" % i)
 

@@ -443,7 +443,7 @@ async function store(pg, i, p) {
     if (invalid) say(`Editing area stored on ${name}, as asked: its EDID is not valid.`, 'info');
     else if (noTiming) say(`Editing area stored on ${name}, as asked: its preferred timing is not valid.`, 'info');
     else say(`Editing area stored on ${name}.`, 'ok');
-  });
+  }, { apart: true });
 }
 
 /**
