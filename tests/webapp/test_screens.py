@@ -990,8 +990,9 @@ class TestScreens(WebTestCase):
         self.driver.get("about:blank")
         self.open_screen()
         # The window has read the start-up mode (a person's window has, long before a restart).
-        self.wait_js("return performance.getEntriesByType('resource').some((e) => e.name.endsWith("
-                     "'masterPresetBank%2Fcontrol%2Fstartup%2F%40props') && e.responseStatus === 200)")
+        self.wait_js("return performance.getEntriesByType('resource').some((e) => e.name.includes('/api/get?')"
+                     " && new URL(e.name).searchParams.getAll('path').includes('DeviceObject/masterPresetBank/control/startup/@props')"
+                     " && e.responseStatus === 200)")
         self.device.reboot()
         self.note_says('The device restarted with the start-up mode "The default master preset": master preset 5 is empty, '
                        'so the screens started empty and the program went black.')
