@@ -113,8 +113,9 @@ export async function mountTimers(root, device) {
   const pg = await timersPage(root, device);
   watchTimers(pg);
   tickTimers(pg);
-  await attempt(pg.status, () => allowTimerPictures(device));
-  await attempt(pg.status, () => loadAll(pg));
+  // The pictures' permission asked beside the values (the cards wait for both).
+  const allowed = attempt(pg.status, () => allowTimerPictures(device));
+  await attempt(pg.status, () => loadAll(pg, allowed));
   pg.following = true;
   note(pg.status, '');
   return { live: pg.live, counts: pg.counts };
@@ -347,11 +348,14 @@ function follow(pg, n, p, value) {
 
 // The counts where the web server, which follows the timers from the
 // device's start, has them; the page's own when it cannot say.
-/** @param {TimersPage} pg */
-async function loadCounts(pg) {
+/**
+ * @param {TimersPage} pg
+ * @param {Promise<any>} [asked] the server's counts, asked already
+ */
+async function loadCounts(pg, asked = attempt(null, () => pg.device.timers())) {
   pg.counts.clear();
   /** @type {{ timers?: { [timer: string]: any } } | undefined} */
-  const answer = await attempt(null, () => pg.device.timers());
+  const answer = await asked;
   const now = clock.now();
   for (const n of pg.timers) {
     const given = answer && answer.timers && answer.timers[n];
@@ -363,11 +367,17 @@ async function loadCounts(pg) {
   }
 }
 
-/** @param {TimersPage} pg */
-async function loadAll(pg) {
+/**
+ * @param {TimersPage} pg
+ * @param {Promise<unknown>} [before] what the cards wait for besides (the pictures' permission)
+ */
+async function loadAll(pg, before) {
   const { timers } = pg;
+  // The timers' values and the server's counts side by side.
+  const counts = attempt(null, () => pg.device.timers());
   await pg.live.loadAll([path('$timer')]);
-  await loadCounts(pg);
+  await loadCounts(pg, counts);
+  await before;
   draw(pg);
   for (const n of timers) refresh(pg, n);
 }
