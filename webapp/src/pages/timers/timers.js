@@ -42,6 +42,7 @@ import { TimerCount } from '../../app/timercount.js';
  * @property {Map<string, HTMLImageElement>} pictures the cards' pictures, by timer
  * @property {Map<string, number>} tries a missing picture's tries, by timer
  * @property {Map<string, string>} shownPictures the URL of the picture shown, by timer
+ * @property {Set<string>} asking the timers whose picture is on its way
  * @property {Map<string, boolean>} plain whether that picture is the web application's plain one, by timer
  * @property {Map<string, number>} loads how many of the device's pictures were loaded, by timer
  * @property {boolean} following whether the device's changes move the counts (once the first read is in)
@@ -140,6 +141,7 @@ async function timersPage(root, device) {
     pictures: new Map(),
     tries: new Map(),
     shownPictures: new Map(),
+    asking: new Set(),
     plain: new Map(),
     loads: new Map(),
     // Whether the device's changes move the counts (once the first read is in).
@@ -170,9 +172,14 @@ function countOf(pg, n) {
  * @param {string} n
  */
 function refresh(pg, n) {
-  const { tries } = pg;
-  if (!pg.pictures.get(n)) return;
+  const { tries, asking } = pg;
+  // One picture of a timer on its way at a time: on a slow link a picture
+  // asked every second would otherwise take every connection the page's
+  // own requests wait for.
+  if (!pg.pictures.get(n) || asking.has(n)) return;
+  asking.add(n);
   loadPicture(pg.device.fileUrl(TIMER_PICTURES + n + '.png') + '?t=' + Date.now(), (ok, next) => {
+    asking.delete(n);
     if (ok) {
       pg.shownPictures.set(n, next.src);
       pg.plain.set(n, plainPicture(next));
