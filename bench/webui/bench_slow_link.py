@@ -16,7 +16,8 @@ navigation's start to the first word in the page area (a line saying what
 loads, or the page itself), to the page ready (it shows the device's
 values), to the link up (the event stream heard the device: the page is
 read-only until then), the requests made until the page is ready, and the requests once the page has
-made none for 10 s (what the page reads after it is drawn included), and
+made none for 10 s (what the page reads after it is drawn included; 60 s
+after ready at most, for a page that keeps asking), and
 the time from the page ready to its last request answered (the screen list
 and what else it reads once drawn).
 
@@ -73,6 +74,9 @@ const seen = setInterval(() => {
 }, 20);
 """
 QUIET_S = 10
+# A page that keeps asking (Stills' snapshots, every 2 s) is never quiet:
+# its requests once quiet are those QUIET_MAX_S after it was ready.
+QUIET_MAX_S = 60
 TIMEOUT_S = 240
 # The large reads timed on loopback: the largest subtree the API serves, the
 # largest of Screens' first reads, and Screens' screen.
@@ -141,7 +145,8 @@ def load(driver, url, session=None):
         "return performance.getEntriesByType('resource').filter((e) => e.startTime <= arguments[0]).length", ready)
     cut = cut_once(driver, session) if session else ()
     count, still = requests(driver), time.monotonic()
-    while time.monotonic() - still < QUIET_S:
+    give_up = still + QUIET_MAX_S
+    while time.monotonic() - still < QUIET_S and time.monotonic() < give_up:
         time.sleep(0.5)
         now = requests(driver)
         if now != count:

@@ -249,6 +249,79 @@ class TestEdids(WebTestCase):
         self.assertEqual(len(self.js("return window.__asked")), 2)
         self.click_css(row + " button[data-cmd='default']")
 
+    def test_i_an_area_without_a_preferred_timing_asks_before_it_is_stored(self):
+        self.open_page()
+        self.js("window.__asked = []; window.__yes = false;"
+                "window.confirm = (q) => { window.__asked.push(q); return window.__yes; };")
+        # A whole EDID (header, version 1.3, checksum) whose descriptors are all empty.
+        edid = bytearray(b"\x00\xff\xff\xff\xff\xff\xff\x00" + bytes(120))
+        edid[8:10], edid[18:20] = b"\x10\xac", b"\x01\x03"
+        edid[127] = (256 - sum(edid) % 256) % 256
+        path = os.path.join(self.session.home, "tmp", "no-timing.bin")
+        with open(path, "wb") as f:
+            f.write(bytes(edid))
+        self.wait_css(PAGE + " input[data-role='binFile']").send_keys(path)
+        self.wait_js("return document.querySelector(arguments[0] + \" [data-role='check']\").dataset.status === 'PREFERED_FORMAT_INVALID'", PAGE)
+        self.assertNotIn("0x0", self.js("return document.querySelector(arguments[0] + \" [data-role='editInfo']\").textContent", PAGE))
+        status = PAGE + " [data-role='status']"
+        row = PAGE + " tr[data-input='IN_5']"
+        # Stored on input 5: asked first; a no stores nothing.
+        self.click_css(row + " button[data-cmd='store']")
+        self.wait_said(status, "Nothing stored on Input 5: the editing area's preferred timing is not valid.")
+        self.assertEqual(len(self.js("return window.__asked")), 1)
+        self.assertIn("preferred timing is not valid", self.js("return window.__asked[0]"))
+        self.assertNotEqual(get(self.session, "$input/@items/IN_5/$plug/@items/1/edid/status/@props/prefFormatName"), "0x0 0Hz")
+        # A yes stores it, said as asked, not as a success; the row says what it lacks.
+        self.js("window.__yes = true;")
+        self.click_css(row + " button[data-cmd='store']")
+        wait_until(lambda: get(self.session, "$input/@items/IN_5/$plug/@items/1/edid/status/@props/prefFormatName") == "0x0 0Hz", 30, "input 5's EDID stored")
+        self.wait_said(status, "Editing area stored on Input 5, as asked: its preferred timing is not valid.")
+        self.assertNotIn("op-ok", self.js("return document.querySelector(arguments[0] + ' .op-said:last-child').className", status))
+        self.wait_js("return document.querySelector(arguments[0] + ' td:nth-child(2)').textContent === 'no usable timing'", row)
+        text = self.js("return document.querySelector(arguments[0]).textContent", row)
+        self.assertNotIn("0x0", text)
+        # Its longer words and the two lines above still fit at 1280x800: no
+        # sideways scroll, each input's Default in sight.
+        self.assertEqual(self.js("return innerWidth"), 1280)
+        sideways = self.js("return [...document.querySelectorAll(arguments[0] + ' .op-scroll')].filter((b) => b.scrollWidth > b.clientWidth + 1)"
+                           ".map((b) => b.getAttribute('aria-label') + ' ' + b.scrollWidth + ' > ' + b.clientWidth)", PAGE)
+        self.assertEqual(sideways, [])
+        cut = self.js("const box = document.querySelector(arguments[0] + ' .op-plug-list').getBoundingClientRect();"
+                      "return [...document.querySelectorAll(arguments[0] + \" .op-plug-list button[data-cmd='default']\")]"
+                      ".filter((b) => b.getBoundingClientRect().right > box.right).length", PAGE)
+        self.assertEqual(cut, 0)
+        self.screenshot("edids-no-preferred-timing", show=row)
+        self.click_css(row + " button[data-cmd='default']")
+        wait_until(lambda: get(self.session, "$input/@items/IN_5/$plug/@items/1/edid/status/@props/prefFormatName") != "0x0 0Hz", 30, "input 5 back to its default")
+
+    def test_k_two_stores_at_once_each_say_their_own(self):
+        # Two inputs' Store clicked one after the other, before the first is
+        # answered: the line says both outcomes.
+        self.open_page()
+        self.pick_slot("DEFAULT_DP_4K60")
+        self.click("load")
+        self.wait_js("return document.querySelector(arguments[0] + \" [data-role='editInfo']\").textContent.startsWith('DP 4K60')", PAGE)
+        status = PAGE + " [data-role='status']"
+        self.js("document.querySelector(arguments[0] + \" tr[data-input='IN_6'] button[data-cmd='store']\").click();"
+                "document.querySelector(arguments[0] + \" tr[data-input='IN_7'] button[data-cmd='store']\").click();", PAGE)
+        self.wait_said(status, "Editing area stored on Input 6.")
+        self.wait_said(status, "Editing area stored on Input 7.")
+        # The same with an area the check refuses, stored as asked: said
+        # apart from a success, each on its own (not silenced by the other).
+        self.js("window.confirm = () => true;")
+        path = os.path.join(self.session.home, "tmp", "broken-twice.bin")
+        with open(path, "wb") as f:
+            f.write(b"\x00\xff\xff\xff\xff\xff\xff\x00" + bytes(248))
+        self.wait_css(PAGE + " input[data-role='binFile']").send_keys(path)
+        self.wait_js("return document.querySelector(arguments[0] + \" [data-role='check']\").dataset.status === 'INVALID'", PAGE)
+        self.js("document.querySelector(arguments[0] + \" tr[data-input='IN_6'] button[data-cmd='store']\").click();"
+                "document.querySelector(arguments[0] + \" tr[data-input='IN_7'] button[data-cmd='store']\").click();", PAGE)
+        for i in ("6", "7"):
+            self.wait_said(status, "Editing area stored on Input %s, as asked: its EDID is not valid." % i)
+        self.screenshot("edids-two-stores", show=status)
+        for i in ("IN_6", "IN_7"):
+            self.click_css(PAGE + " tr[data-input='%s'] button[data-cmd='default']" % i)
+
     def test_g_a_late_check_leaves_the_later_action_its_line(self):
         """A save whose read of the slot after its write answers late, once the operator has asked every
         user slot deleted: the line keeps saying the delete-all, not the save's check of a slot the

@@ -35,7 +35,11 @@ class TestExplorer(WebTestCase):
             e.dispatchEvent(new Event('change', {bubbles: true}));""", row(path), value)
 
     def test_deep_link_and_edits_read_back_on_qvp(self):
+        self.driver.get("about:blank")
         self.open_node(PANEL)
+        # The page says it is ready as the other pages do, its item's values shown by then.
+        self.wait_css("#page-explorer[data-ready='true']")
+        self.assertEqual(self.js("return document.querySelector('#page-explorer .detail').dataset.ready"), "true")
         self.assertEqual(self.js("return document.querySelector('#page-explorer .tree-row.selected').dataset.path"), PANEL)
         self.wait_js("return document.querySelector(arguments[0]).dataset.value !== undefined", row(BRIGHTNESS))
         self.screenshot("explorer-frontpanel")

@@ -163,9 +163,9 @@ class TestLink(WebTestCase):
         group = qvp_now(self.session, "0", "SGsta")
         self.driver.get(self.base + "?slow#/screens/S1")
         counts = self.wait_js("return window.__counts", timeout=START_TIMEOUT)
-        # The other screens' states are being read.
+        # The other screens' states are being read (sixteen paths a read).
         waiting = counts["asked"] - counts["answered"]
-        self.assertGreaterEqual(waiting, 20, counts)
+        self.assertGreaterEqual(waiting, 3, counts)
         wait_until(lambda: qvp_now(self.session, "0", "SGsta") != group, START_TIMEOUT, "the cut")
         answered = self.js("return window.__device.callCounts().answered") - counts["answered"]
         # The CUT took the connection kept for it: most reads still wait.

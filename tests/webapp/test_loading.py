@@ -22,6 +22,8 @@ from operator_setup import put
 from webui import SCREENSHOTS, WAIT_TIMEOUT, WEBAPP_DIST, DevTools, WebTestCase, main, open_files_limit, processes_below, wait_until
 
 BANK = "DeviceObject/masterPresetBank"
+# DevTools' Slow 3G: 400 kbit/s each way, 2 s of latency a request.
+SLOW_3G = {"offline": False, "latency": 2000, "downloadThroughput": 400 * 1000 / 8, "uploadThroughput": 400 * 1000 / 8}
 LAST = "500"
 
 
@@ -151,6 +153,35 @@ class TestLoading(WebTestCase):
         self.wait_js("return document.body.dataset.frame === 'ready'")
         self.wait_js("return /^Screen S1 Rehearsal /.test(document.querySelector('#page-screens .op-title').textContent)")
 
+    def test_the_header_is_filled_when_a_page_is_ready_on_slow_3g(self):
+        # The header as it is the moment each page says it is ready (its
+        # own look: the test's would come late), on DevTools' Slow 3G.
+        self.driver.get("about:blank")
+        self.driver.execute_cdp_cmd("Network.enable", {})
+        self.driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
+        self.driver.execute_cdp_cmd("Network.emulateNetworkConditions", SLOW_3G)
+        self.addCleanup(self.driver.execute_cdp_cmd, "Network.setCacheDisabled", {"cacheDisabled": False})
+        self.addCleanup(self.driver.execute_cdp_cmd, "Network.emulateNetworkConditions",
+                        {"offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        seen = self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
+            new MutationObserver((_, watch) => {
+              const page = document.querySelector('.page[data-ready="true"]');
+              if (!page) return;
+              watch.disconnect();
+              const text = (id) => document.getElementById(id).textContent;
+              window.__header = { page: page.id, model: text('model'), version: text('version'),
+                                  ready: document.getElementById('ready').dataset.state };
+            }).observe(document, { subtree: true, attributes: true, attributeFilter: ['data-ready'] });"""})
+        self.addCleanup(self.driver.execute_cdp_cmd, "Page.removeScriptToEvaluateOnNewDocument", seen)
+        for page in ("inputs", "screens/S1"):
+            with self.subTest(page=page):
+                self.driver.get(self.base + "?slow=%s#/%s" % (page.split("/")[0], page))
+                header = self.wait_js("return window.__header", timeout=120)
+                self.assertEqual(header["page"], "page-" + page.split("/")[0])
+                self.assertEqual(header["ready"], "true", header)
+                self.assertNotEqual(header["model"], "", header)
+                self.assertRegex(header["version"], r"^\d+\.\d+", header)
+
     def test_a_page_drawn_has_no_line_of_another_that_loads(self):
         self.driver.get("about:blank")
         self.open("#/luts")
@@ -171,10 +202,10 @@ class TestLoading(WebTestCase):
         self.wait_js("return document.getElementById('frame-loading').hidden")
 
     def test_screens_is_drawn_before_its_list_is_read(self):
-        # Screen S2's state held: S1, asked for, is drawn and in use meanwhile;
+        # Screen S2's state held (the read that names it): S1, asked for, is drawn and in use meanwhile;
         # the list says it is reading the others until they are read.
         self.driver.get("about:blank")
-        _, release = self.holding("*/api/get?path=DeviceObject%2F%24screen%2F%40items%2FS2%2Fstatus")
+        _, release = self.holding("*/api/get?*path=DeviceObject%2F%24screen%2F%40items%2FS2%2Fstatus*")
         self.open("#/screens/S1")
         self.wait_css("#page-screens[data-ready='true']")
         self.assertTrue(self.js("return document.querySelector('#page-screens .op-title').innerText").startswith("Screen S1"))

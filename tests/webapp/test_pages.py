@@ -206,10 +206,15 @@ class TestPages(WebTestCase):
                 self.visit(page)
                 self.assertEqual(self.js(SHOWN), [page])
                 self.screenshot("page-%s-1280x800" % page)
-        # Across every page of this load, each path was read once, the schema too.
-        reads = self.js("return performance.getEntriesByType('resource').map(e => e.name)"
-                        ".filter(n => n.includes('/api/get?') || n.endsWith('/api/schema'))")
-        twice = sorted({r for r in reads if reads.count(r) > 1})
+        # Across every page of this load, each path was read once (alone or
+        # among the paths of a read of several), the schema too; the
+        # document's first reads (its first read of several) once more, as
+        # the event stream that names them is registered.
+        asked = self.js("return performance.getEntriesByType('resource').map(e => new URL(e.name))"
+                        ".flatMap(u => u.pathname === '/api/schema' ? [['schema']] : u.pathname === '/api/get' ? [u.searchParams.getAll('path')] : [])")
+        first = next(paths for paths in asked if len(paths) > 1)
+        reads = [p for paths in asked for p in paths]
+        twice = sorted({r for r in reads if reads.count(r) > (2 if r in first else 1)})
         self.assertEqual(twice, [])
         self.assertGreater(len(reads), 50)
 
@@ -230,13 +235,18 @@ class TestPages(WebTestCase):
     def test_every_outcome_line_is_announced(self):
         """On every page each line that says outcomes (the page's, its
         sections', its fields' and rows') is a live region from the start,
-        a polite status; a refusal said there is an alert and its × is
-        named: as the browser's accessibility tree tells a screen reader."""
+        a polite status, in the accessibility tree while it says nothing
+        yet; a refusal said there is an alert and its × is named: as the
+        browser's accessibility tree tells a screen reader."""
         self.driver.get("about:blank")
         self.open("")
-        faults = {}
+        faults, checked = {}, 0
         for page in self.pages():
             self.visit(page)
+            empty = self.accessible("#page-%s .op-message:empty" % page)
+            checked += len(empty)
+            if any(x["ignored"] or x["role"] != "status" for x in empty):
+                faults[page + " (empty lines)"] = empty
             found = self.js(OUTCOME_LINES, page)
             if found["silent"] or not found["probe"]:
                 faults[page] = found
@@ -252,6 +262,7 @@ class TestPages(WebTestCase):
             if got != ([("status", "polite")], [("alert", "assertive")], ["Take it off the line"]):
                 faults[page] = {"said": said, "line": line, "alerts": alerts, "names": names}
         self.assertGreaterEqual(len(self.pages()), 13)
+        self.assertGreater(checked, 13)
         self.maxDiff = None
         self.assertEqual(faults, {}, "%d of %d pages announce their outcomes" % (len(self.pages()) - len(faults), len(self.pages())))
 

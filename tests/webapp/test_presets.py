@@ -290,6 +290,12 @@ class TestPresets(WebTestCase):
         states = self.wait_js("const s = [...document.querySelectorAll(arguments[0] + ' .op-tab-body tbody tr td:nth-child(3)')]"
                               ".map((td) => td.textContent); return s.length && !s.includes('…') && s", PAGE)
         self.assertEqual(set(states) - {"saved"}, {"empty"})
+        # The master preset's screens: the show's two, not every screen the device could have.
+        screens = PAGE + " .op-field[data-path$='masterPresetBank/control/save/@props/screenFilter']"
+        self.wait_text(screens + " summary", "2 of 2 screens of the show")
+        self.assertEqual(self.js("return [...document.querySelectorAll(arguments[0] + ' input[type=checkbox]')].map((b) => b.value)", screens), ["S1", "S2"])
+        self.js("document.querySelector(arguments[0] + ' details').open = true", screens)
+        self.screenshot("presets-master-screens", show=screens)
         self.assertEqual(self.said(PAGE + " .op-message"), [])
         self.screenshot("presets-master-states")
         # Back on Screen presets: its past success is not said as new.
@@ -375,6 +381,30 @@ class TestPresets(WebTestCase):
         self.wait_js("return document.querySelector(arguments[0] + \" [data-role='importAnswer']\").textContent === 'Import applied to slots 30, 40.'", PAGE)
         wait_until(lambda: qvp_at(self.device, "30", "PMlab") == '"Guest and host"', 30, "slot 30 replaced")
         self.assertEqual(qvp_at(self.device, "40", "PMlab"), '"Wide shot"')
+
+    def test_n_a_save_another_operator_overwrote_is_no_longer_said(self):
+        self.driver.get("about:blank")
+        self.open_page()
+        self.js("window.confirm = () => true;")
+        self.pick_slot(13)
+        box = self.wait_css(PAGE + " input[data-role='slotLabel']")
+        self.js("arguments[0].select()", box)
+        box.send_keys("From W1")
+        self.click("save")
+        line = PAGE + " .op-message"
+        self.wait_said(line, 'Preview of S1 saved to slot 13 as "From W1".')
+        # Another operator saves over it with a label of theirs.
+        put(self.session, "presetBank/control/save/$screen/@items/S2/$preset/@items/PREVIEW/$slot/@items/13/@props/xRequest", True)
+        put(self.session, "presetBank/$bank/@items/13/control/@props/label", "From W2")
+        self.wait_said(line, 'Slot 13 changed on the device since your save: it now reads "From W2".')
+        self.assertNotIn('Preview of S1 saved to slot 13 as "From W1".', self.said(line))
+        self.screenshot("presets-saved-over")
+        # This window's own save again: said, and not taken for another's change.
+        self.js("arguments[0].select()", self.wait_css(PAGE + " input[data-role='slotLabel']"))
+        self.wait_css(PAGE + " input[data-role='slotLabel']").send_keys("From W1 again")
+        self.click("save")
+        self.wait_said(line, 'Preview of S1 saved to slot 13 as "From W1 again".')
+        self.assertEqual(self.said(line), ['Preview of S1 saved to slot 13 as "From W1 again".'])
 
     def test_g_a_typed_label_goes_with_the_save(self):
         self.saved_slot(50, "Lectern full")

@@ -47,6 +47,22 @@ class TestScreens(WebTestCase):
         self.js("const s = document.querySelector(arguments[0] + \" select.op-source[data-layer='\" + arguments[1] + \"']\");"
                 "s.value = arguments[2]; s.dispatchEvent(new Event('change'));", PAGE, str(layer), source)
 
+    def test_a_layer_source_menus_stay_in_their_panel_at_1024x768(self):
+        label = "$input/@items/IN_2/control/@props/label"
+        put(self.session, label, "Cam2 stage left")
+        self.addCleanup(put, self.session, label, "")
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {"width": 1024, "height": 768, "deviceScaleFactor": 1, "mobile": False})
+        self.addCleanup(self.driver.execute_cdp_cmd, "Emulation.setDeviceMetricsOverride",
+                        {"width": 1280, "height": 800, "deviceScaleFactor": 1, "mobile": False})
+        self.driver.get("about:blank")
+        self.open_screen()
+        self.wait_js("return [...document.querySelectorAll(arguments[0] + ' select.op-source option')].some((o) => o.textContent.includes('stage left'))", PAGE)
+        out = self.js("const box = document.querySelector(arguments[0] + ' .op-layers').getBoundingClientRect();"
+                      "return [...document.querySelectorAll(arguments[0] + ' .op-layers select.op-source')]"
+                      ".filter((s) => s.getBoundingClientRect().right > box.right + 0.5).map((s) => s.dataset.layer)", PAGE)
+        self.assertEqual(out, [])
+        self.screenshot("screens-1024-layer-menus", show=PAGE + " .op-layers")
+
     def test_a_nothing_to_take_on_a_screen_not_in_use(self):
         # S2 shown with the disabled screens: its transition controls can do nothing, and say why.
         self.open("#/screens")
@@ -918,6 +934,11 @@ class TestScreens(WebTestCase):
         # A CUT while that TAKE has no answer: refused and said, never sent late.
         self.click_css(PAGE + " button[data-cmd='xCut']")
         self.wait_said(line, "CUT was not sent: a TAKE or CUT asked before it has had no answer yet.")
+        # A second TAKE meanwhile: said on the line too, not only on the button.
+        self.click_css(PAGE + " button[data-cmd='take']")
+        self.wait_said(line, "TAKE was not sent: the TAKE asked before it has had no answer yet.")
+        self.assertEqual(self.js("return document.querySelector(arguments[0] + \" button[data-cmd='take']\").textContent", PAGE), "TAKING…")
+        self.screenshot("screens-second-take", show=line)
         self.assertEqual(qvp_now(self.session, "0", "SGsta"), "1" if program == "B" else "0")
         failing.fail()
         self.wait_said(line, "TAKE was not done: it did not reach the web server.")
@@ -1027,8 +1048,9 @@ class TestScreens(WebTestCase):
         self.driver.get("about:blank")
         self.open_screen()
         # The window has read the start-up mode (a person's window has, long before a restart).
-        self.wait_js("return performance.getEntriesByType('resource').some((e) => e.name.endsWith("
-                     "'masterPresetBank%2Fcontrol%2Fstartup%2F%40props') && e.responseStatus === 200)")
+        self.wait_js("return performance.getEntriesByType('resource').some((e) => e.name.includes('/api/get?')"
+                     " && new URL(e.name).searchParams.getAll('path').includes('DeviceObject/masterPresetBank/control/startup/@props')"
+                     " && e.responseStatus === 200)")
         self.device.reboot()
         self.note_says('The device restarted with the start-up mode "The default master preset": master preset 5 is empty, '
                        'so the screens started empty and the program went black.')

@@ -3,8 +3,10 @@ the library on QVP and its thumbnail shows), export it and download the
 same bytes, erase it; a wrong file type and a too big file refused by the
 page before sending, a damaged picture refused by the device with its
 message, gone at the next file's outcome; a QVP change of a still slot shown in the page; an input's
-snapshot taken into a still slot, its status read on QVP."""
+snapshot taken into a still slot, its status read on QVP; a file that is no
+picture by its content refused by the page, as an empty one, nothing sent."""
 
+import base64
 import os
 import struct
 import urllib.request
@@ -115,11 +117,64 @@ class TestStills(WebTestCase):
         self.wait_said(line, "Still imported: after.png.", timeout=60)
         self.assertEqual(self.said(line), ["Still imported: after.png."])
         self.send_file(self.write("words.png", (b"not a picture at all\n" * 70)[:1400]))
-        self.wait_said(line, "Import of words.png failed: this is not a picture format the device reads.", timeout=60)
+        self.wait_said(line, '"words.png" is not a picture: it begins as none of JPEG, PNG, GIF, TIFF does.')
+        self.assertEqual(self.said(line), ['"words.png" is not a picture: it begins as none of JPEG, PNG, GIF, TIFF does.'])
         # A file the page refuses is such an outcome too.
         self.send_file(self.write("notes2.txt", b"hello"))
         self.wait_said(line, '"notes2.txt" is not a picture the device takes', start=True)
         self.assertEqual(len(self.said(line)), 1, self.said(line))
+
+    def test_f_no_picture_after_two_imports(self):
+        """A file whose content is no picture, sent after a PNG and a JPEG:
+        refused by the page as at once as an empty one, nothing uploaded."""
+        self.open_page()
+        line = PAGE + " [data-role='status']"
+        jpeg = base64.b64decode(self.js(
+            "const c = document.createElement('canvas'); c.width = 48; c.height = 32; const g = c.getContext('2d');"
+            "g.fillStyle = '#3a6'; g.fillRect(0, 0, 48, 32); return c.toDataURL('image/jpeg', 0.9).split(',')[1];"))
+        uploads = "return performance.getEntriesByType('resource').filter((e) => e.name.includes('/api/upload')).length"
+        before = self.js(uploads)
+        for name, data in (("first.png", png(40, 30)), ("second.jpg", jpeg)):
+            self.send_file(self.write(name, data))
+            self.wait_said(line, "Still imported: %s." % name, timeout=60)
+        sent = self.js(uploads)
+        self.assertEqual(sent, before + 2)
+        text = (b"this is text, not a picture\n" * 60)[:1400]
+        cases = (("not-a-picture.png", text, '"not-a-picture.png" is not a picture: it begins as none of JPEG, PNG, GIF, TIFF does.'),
+                 ("not-a-picture.jpg", text, '"not-a-picture.jpg" is not a picture: it begins as none of JPEG, PNG, GIF, TIFF does.'),
+                 ("empty.png", b"", '"empty.png" is empty: it holds no picture.'))
+        for name, data, said in cases:
+            with self.subTest(name):
+                self.send_file(self.write(name, data))
+                self.wait_said(line, said)
+                self.assertEqual(self.js("return document.querySelector(arguments[0]).dataset.refused", line), "page")
+                self.assertEqual(self.js(uploads), sent)
+        self.screenshot("stills-no-picture")
+        # A JPEG named .png is a picture the device reads from its content.
+        self.send_file(self.write("jpeg-named.png", jpeg))
+        self.wait_said(line, "Still imported: jpeg-named.png.", timeout=60)
+
+    def test_g_a_reload_mid_edit_asks_first(self):
+        # A slot's label typed and not sent: the window's unload is called
+        # off (the browser then asks before a reload or a close; WebDriver
+        # answers such a question itself, so the event is sent here).
+        self.driver.get("about:blank")
+        self.open_page()
+        field = PAGE + " .op-field[data-path$='$still/@items/1/control/@props/label'] input"
+        unload = "const e = new Event('beforeunload', { cancelable: true }); window.dispatchEvent(e); return e.defaultPrevented"
+        self.assertFalse(self.js(unload))
+        before = qvp_at(self.device, "0", "STlab")
+        box = self.wait_css(field)
+        box.click()
+        self.js("arguments[0].select()", box)
+        box.send_keys("Half typed")
+        self.assertTrue(self.js(unload))
+        self.assertEqual(self.js("return document.querySelector(arguments[0]).value", field), "Half typed")
+        self.assertEqual(qvp_at(self.device, "0", "STlab"), before)
+        # Once dropped (Escape), nothing holds the window.
+        box.send_keys("\ue00c")
+        self.wait_js("return document.querySelector(arguments[0]).value !== 'Half typed'", field)
+        self.assertFalse(self.js(unload))
 
     def test_d_stream_snapshot(self):
         self.open_page()

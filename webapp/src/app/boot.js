@@ -17,6 +17,11 @@
 
 /** @type {FirstReads | null} */
 let asked = null;
+// The nodes the header shows (the device's model, version, ready state; a
+// restart or a load as it goes), asked with every page's first reads: the
+// header is filled as the page is, not one round trip after it.
+export const HEADER_READS = ['DeviceObject/system/@props', 'DeviceObject/system/version', 'DeviceObject/system/shutdown',
+  'DeviceObject/system/configuration/backup/import/apply/status/@props'];
 /** @type {Promise<any> | null} the schema's answer (null when it failed) */
 let schemaAsked = null;
 
@@ -50,10 +55,9 @@ function boot() {
   }
   // A path naming the rest only for a page the address names, with a rest that is a name.
   const named = link.dataset.page === id && /^[A-Za-z0-9_-]+$/.test(more) ? more : null;
-  const paths = (link.dataset.reads || '').split(' ').filter(Boolean)
+  const paths = [...(link.dataset.reads || '').split(' ').filter(Boolean)
     .map((p) => (p.includes('{rest}') ? (named ? p.replace('{rest}', named) : null) : p))
-    .filter((p) => p !== null);
-  if (paths.length === 0) return;
+    .filter((p) => p !== null), ...HEADER_READS];
   const query = paths.map((p) => 'path=' + encodeURIComponent(/** @type {string} */ (p))).join('&');
   asked = {
     paths: /** @type {string[]} */ (paths),

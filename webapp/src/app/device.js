@@ -660,6 +660,13 @@ export function expectFirstReads(reads, later = (drop, ms) => setTimeout(drop, m
   later(dropEarly, EARLY_KEEP_MS);
 }
 
+// Whether the page's first reads hold an answer of `path` not taken yet
+// (a read of several paths would not take it).
+/** @param {Path} path */
+export function hasFirstRead(path) {
+  return early.has(canonicalPath(path));
+}
+
 function dropEarly() {
   for (const first of early.values()) pendingAnswers.delete(first.pending);
   early.clear();

@@ -255,6 +255,10 @@ export function select(options, value, onchange, attrs = {}) {
 // field as the page goes read-only: an edit not sent is dropped there, as
 // Escape drops it; the event's detail, if any, says why in its note.
 export const LEAVING = 'op-leave';
+// Sent to every field as the window is about to unload (a reload, a
+// close): a field holding what was typed and not sent counts itself in
+// the event's detail ({ count }), so that the browser asks first.
+export const UNSENT = 'op-unsent';
 // Sent on window by a page with the shutdown request it asks ("SHUTDOWN",
 // "REBOOT", or null once the device refused it): the frame says it.
 export const LEAVING_ASKED = 'op-leaving-asked';

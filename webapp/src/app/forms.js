@@ -4,7 +4,7 @@
 // device's value. The field's own words (its limit, an edit the device
 // changed under it or that was not sent) are said beside.
 
-import { element, clear, disable, LEAVING } from './dom.js';
+import { element, clear, disable, LEAVING, UNSENT } from './dom.js';
 import { LIVE, act, answered, keepLine, notSent, outcome, refuse, resumeLine, waitsText, withdraw } from './outcomes.js';
 import { literalLabel, ipAddress, FIELD_NAMES as NAMES, unitOf, clockText } from './labels.js';
 
@@ -286,6 +286,9 @@ function typedControl({ live, p, entry, unit, note, wrap, write, refused, droppe
     commit(false);
   });
   input.addEventListener('focus', () => { delete wrap.dataset.focusHeld; });
+  input.addEventListener(UNSENT, (e) => {
+    if (editing && input.value !== show(live.value(p)) && e instanceof CustomEvent) e.detail.count += 1;
+  });
   input.addEventListener(LEAVING, (e) => {
     const why = (e instanceof CustomEvent && e.detail) || 'you left the page';
     if (editing && input.value !== show(live.value(p))) settle(`${input.value.trim() || 'Yours'} was not sent: ${why}.`);

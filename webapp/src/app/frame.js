@@ -17,8 +17,9 @@ import { literalLabel } from './labels.js';
 import { Absence } from './connection.js';
 import { Live, path } from './live.js';
 import { pageEntry } from './define.js';
-import { LEAVING, LEAVING_ASKED } from './dom.js';
+import { LEAVING, LEAVING_ASKED, UNSENT } from './dom.js';
 import { incompleteText, linkChanged, settleLines } from './outcomes.js';
+import { HEADER_READS } from './boot.js';
 
 /**
  * @typedef {import('./types.js').Page} Page
@@ -48,8 +49,7 @@ const HEADER = {
 
 // The nodes the header's values are read from, each in one answer (shared
 // with the pages that read them too: followed, they are read once).
-const HEADER_READS = [path('system/@props'), path('system/version'), path('system/shutdown'),
-  path('system/configuration/backup/import/apply/status/@props')];
+// (app/boot.js asks for them with the page's first reads).
 const HEADER_BY_PATH = new Map(Object.entries(HEADER).map(([id, leaf]) => [leaf, id]));
 
 const READY_POLL_MS = 1000;
@@ -159,12 +159,18 @@ class Header {
 
   // Read in a few answers (the nodes that hold them), not one a value: on a
   // slow link each answer waits its turn for one of a handful of connections.
-  // The first page's reads go first: the header's four would take every
-  // place of the reads' lane as the page asks for its own (on Slow 3G its
-  // reads then waited 2 s, the page drawn that much later).
-  async read() {
-    await this.firstPage;
+  // Those the document's first request asked come with the page's; any
+  // other waits for the first page's reads: the header's four would take
+  // every place of the reads' lane as the page asks for its own (on Slow
+  // 3G its reads then waited 2 s, the page drawn that much later).
+  // First: only those, as the frame starts (the device's values, read as
+  // the document came, shown before its event stream is heard).
+  /** @param {boolean} [first] */
+  async read(first = false) {
     await Promise.all(HEADER_READS.map(async (node) => {
+      const asked = device.hasFirstRead(node);
+      if (first && !asked) return;
+      if (!asked) await this.firstPage;
       try {
         await this.live.load(node);
       } catch {
@@ -181,6 +187,7 @@ class Header {
     // may be gone before its echo reaches the page.
     window.addEventListener(LEAVING_ASKED, (e) => this.set('leavingAsked', /** @type {CustomEvent} */ (e).detail));
     this.live.listen(HEADER_READS);
+    this.read(true);
     device.subscribe(Object.values(HEADER), (frame) => {
       const id = HEADER_BY_PATH.get(frame.path);
       if (id) this.set(id, frame.value);
@@ -198,7 +205,8 @@ class Header {
         linkChanged();
       }
       if (!up) {
-        this.set('ready', undefined);
+        // Not before it was first up: the first reads may have shown it already.
+        if (wasUp) this.set('ready', undefined);
         // One banner says it: what a page's line said of it first goes.
         linkChanged();
       }
@@ -579,6 +587,15 @@ async function start() {
     const line = byId('frame-incomplete'), said = incompleteText(paths);
     line.hidden = said === '';
     if (line.textContent !== said) line.textContent = said;
+  });
+  // A reload or a close while a field holds what was typed and not sent:
+  // the browser asks first (its own question), the value kept on a no.
+  window.addEventListener('beforeunload', (e) => {
+    const unsent = { count: 0 };
+    for (const input of document.querySelectorAll('.op-field input, .op-field textarea')) input.dispatchEvent(new CustomEvent(UNSENT, { detail: unsent }));
+    if (unsent.count === 0) return;
+    e.preventDefault();
+    e.returnValue = '';
   });
   window.addEventListener('hashchange', () => router.route());
   // Every page reads the schema: asked for now, beside the page's own code.

@@ -161,6 +161,24 @@ function readAbove(loaded, p) {
   return undefined;
 }
 
+// Paths one request reads at most (the web server's bound).
+const READ_PATHS = 16;
+
+/**
+ * The device's values at Paths, in their order, read together (reads of
+ * several paths); one refused there is read alone, its error its own.
+ * @param {Device} device
+ * @param {Path[]} paths
+ * @returns {Promise<Value[]>}
+ */
+export async function readValues(device, paths) {
+  /** @type {Promise<(import('./types.js').Frame | null)[]>[]} */
+  const reads = [];
+  for (let n = 0; n < paths.length; n += READ_PATHS) reads.push(device.getFrames(paths.slice(n, n + READ_PATHS)));
+  const frames = (await Promise.all(reads)).flat();
+  return Promise.all(frames.map((frame, n) => (frame ? frame.value : device.get(paths[n]))));
+}
+
 export class Live {
   /** @param {Device} device the frame's device module (getFrame, replace, subscribe, onDeviceState) */
   constructor(device) {
@@ -228,13 +246,31 @@ export class Live {
    * @returns {Promise<Value>}
    */
   load(p, { fresh = false } = {}) {
+    return this.known(p, fresh) || this.reading(p, this.read(p));
+  }
+
+  // The read of P this page may take instead of reading it (its own or
+  // one of all that holds it, every still slot at once), if any.
+  /**
+   * @param {Path} p
+   * @param {boolean} fresh
+   * @returns {Promise<Value> | undefined}
+   */
+  known(p, fresh) {
+    if (fresh || !followed(this.shared, p)) return undefined;
+    const earlier = this.shared.loaded.get(p);
+    if (earlier) return earlier;
+    const whole = readAbove(this.shared.loaded, p);
+    return whole && whole.then(() => this.value(p));
+  }
+
+  // Reading, P's read from now on (forgotten when it fails).
+  /**
+   * @param {Path} p
+   * @param {Promise<Value>} reading
+   */
+  reading(p, reading) {
     const loaded = this.shared.loaded;
-    const earlier = loaded.get(p);
-    if (!fresh && earlier && followed(this.shared, p)) return earlier;
-    // Read already with all that holds it (every still slot at once).
-    const whole = !fresh && followed(this.shared, p) ? readAbove(loaded, p) : undefined;
-    if (whole) return whole.then(() => this.value(p));
-    const reading = this.read(p);
     loaded.set(p, reading);
     reading.catch(() => { if (loaded.get(p) === reading) loaded.delete(p); });
     return reading;
@@ -251,8 +287,54 @@ export class Live {
    * @param {Path[]} paths
    * @param {{ fresh?: boolean }} [options]
    */
-  async loadAll(paths, options) {
-    await Promise.all(paths.map((p) => this.load(p, options)));
+  async loadAll(paths, options = {}) {
+    const { fresh = false } = options;
+    const device = this.device;
+    if (typeof device.getFrames !== 'function') {
+      await Promise.all(paths.map((p) => this.load(p, options)));
+      return;
+    }
+    /** @type {Promise<Value>[]} */
+    const waits = [];
+    /** @type {Path[]} */
+    let together = [];
+    const flush = () => {
+      if (together.length === 1) waits.push(this.reading(together[0], this.read(together[0])));
+      else if (together.length) this.readTogether(together).forEach((r) => waits.push(r));
+      together = [];
+    };
+    for (const p of paths) {
+      const had = this.known(p, fresh);
+      if (had) waits.push(had);
+      // An answer of the page's first reads is taken as it is.
+      else if (device.hasFirstRead && device.hasFirstRead(p)) waits.push(this.reading(p, this.read(p)));
+      else {
+        together.push(p);
+        if (together.length === READ_PATHS) flush();
+      }
+    }
+    flush();
+    await Promise.all(waits);
+  }
+
+  // Paths read in one request, each its own read; one the device refused
+  // in it, or the whole when too big together, read again alone (its own
+  // answer, its own error).
+  /**
+   * @param {Path[]} paths
+   * @returns {Promise<Value>[]}
+   */
+  readTogether(paths) {
+    const frames = this.device.getFrames(paths).catch((e) => {
+      if (e && e.status === 413) return paths.map(() => null);
+      throw e;
+    });
+    return paths.map((p, n) => this.reading(p, frames.then((all) => {
+      const frame = all[n];
+      if (!frame) return this.read(p);
+      this.absorb(frame.path || p, frame.value);
+      return frame.value;
+    })));
   }
 
   // Writes a leaf; the device's echo (its current value when refused) is

@@ -503,11 +503,12 @@ export function settleLines(container) {
  * @param {Element} line
  * @param {string} name
  * @param {(say: (text: string, kind?: Kind | string) => void) => T | Promise<T>} fn
- * @param {{ key?: string, kin?: string }} [options] key: what makes two actions the same (the name);
- *   kin: the family of like actions it is one of (each file's import), whose failures its outcome answers
+ * @param {{ key?: string, kin?: string, apart?: boolean }} [options] key: what makes two actions the same (the name);
+ *   kin: the family of like actions it is one of (each file's import), whose failures its outcome answers;
+ *   apart: about a thing of its own (one input of many): a later action does not silence what it says
  * @returns {Promise<T | undefined>}
  */
-export async function act(line, name, fn, { key = name, kin } = {}) {
+export async function act(line, name, fn, { key = name, kin, apart = false } = {}) {
   const s = stateOf(line);
   const began = ++clock;
   s.last.set(key, began);
@@ -519,8 +520,9 @@ export async function act(line, name, fn, { key = name, kin } = {}) {
   /** @type {(text: string, kind?: Kind | string) => void} */
   const say = (text, kind = 'info') => {
     const k = /** @type {Kind} */ (kind);
-    // A later action begun there: only a success of this one is still said.
-    if (k !== 'ok' && [...s.last.values()].some((b) => b > began)) {
+    // A later action begun there: only a success of this one is still said
+    // (unless it is about a thing of its own).
+    if (k !== 'ok' && !apart && [...s.last.values()].some((b) => b > began)) {
       dropped = true;
       return;
     }

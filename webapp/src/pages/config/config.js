@@ -7,7 +7,7 @@ import {
   styleFilePage, progressBar, statusLine, confirmButton, maskToSet, setToMask, moduleChooser, download,
 } from './widgets.js';
 import { disable, element, LEAVING_ASKED } from '../../app/dom.js';
-import { Live, ROOT, path, under } from '../../app/live.js';
+import { Live, ROOT, path, readValues, under } from '../../app/live.js';
 import { waitsText } from '../../app/outcomes.js';
 import { field, known, unavailable } from '../../app/forms.js';
 import { STARTUP_MODE, STARTUP_SLOT, followStartup, modeName, restartQuestion, slotSaved } from '../../app/startup.js';
@@ -478,9 +478,9 @@ function slotRow(cfg, slot, i, status, wanted) {
  * @param {ReturnType<typeof slotRow>} entry
  */
 async function refreshSlot(cfg, slot, entry) {
-  const [status, label, time, version, vervar, modules] = await Promise.all(/** @type {const} */ (['status/@props/status',
+  const [status, label, time, version, vervar, modules] = await readValues(cfg.device, /** @type {const} */ (['status/@props/status',
     'control/@props/label', 'status/@props/timestamp', 'status/@props/versionUpdater', 'status/@props/versionVariable',
-    'status/@props/module']).map((leaf) => cfg.device.get(cfg.slotPath(slot, leaf))));
+    'status/@props/module']).map((leaf) => cfg.slotPath(slot, leaf)));
   const filled = status !== 'EMPTY';
   entry.cells.status.textContent = BANK_STATUS[status] || status;
   entry.cells.status.dataset.value = status;
@@ -551,7 +551,7 @@ function bankSection(cfg) {
     else if (/\/(status|control)\/@props\//.test(frame.path)) update(m[1], entry);
   };
   const refresh = async () => {
-    for (const [slot, entry] of rows) await update(slot, entry);
+    await Promise.all([...rows].map(([slot, entry]) => update(slot, entry)));
     // A slot's archive asked for may have been made while the page did not hear.
     for (const slot of [...wanted]) await showExport(slot, await cfg.device.get(cfg.slotPath(slot, 'export/status/@props/status')));
   };
@@ -711,17 +711,18 @@ function build(container, cfg) {
  */
 async function readAll(cfg, parts) {
   const shown = new Set(cfg.awaiting);
-  for (const node of [EXPORT, EXTRACT, APPLY, RESET]) {
-    if (await cfg.device.get(node + '/status/@props/status') === 'IN_PROGRESS') shown.add(node);
-  }
+  // Every value in a few requests, the slots' and the start-up's beside them.
+  const nodes = [EXPORT, EXTRACT, APPLY, RESET];
+  const leaves = [...new Set([...nodes.map((node) => node + '/status/@props/status'), ...parts.handlers.keys()])];
+  const [read] = await Promise.all([readValues(cfg.device, leaves), cfg.live.load(path('masterPresetBank/control/startup/@props')), parts.bank.refresh()]);
+  const values = new Map(leaves.map((leaf, n) => [leaf, read[n]]));
+  for (const node of nodes) if (values.get(node + '/status/@props/status') === 'IN_PROGRESS') shown.add(node);
   for (const [leaf, handler] of parts.handlers) {
     const owner = REQUESTS.find((p) => leaf.startsWith(p + '/status/'));
     if (owner && !shown.has(owner) && !leaf.endsWith('/filterValidity')) continue;
-    handler(await cfg.device.get(leaf));
+    handler(values.get(leaf));
   }
   parts.reset.mode.value = 'DEFAULT';
-  await cfg.live.load(path('masterPresetBank/control/startup/@props'));
-  await parts.bank.refresh();
 }
 
 /**

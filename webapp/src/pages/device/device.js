@@ -236,8 +236,9 @@ async function refresh(pg, said) {
   const { live, status } = pg;
   /** @param {(text: string, kind?: string) => void} [say] */
   const ask = async (say) => {
-    await live.set(path('system/rtc/cmd/@props/xRequest'), 'UPDATE_STATUS');
-    for (const k of /** @type {const} */ (['counter', 'temperature'])) await live.set(path(`system/${k}/control/@props/xRefresh`), true);
+    // Three requests of their own settings: side by side, not one round trip each.
+    await Promise.all([live.set(path('system/rtc/cmd/@props/xRequest'), 'UPDATE_STATUS'),
+      ...(/** @type {const} */ (['counter', 'temperature'])).map((k) => live.set(path(`system/${k}/control/@props/xRefresh`), true))]);
     await live.loadAll([path('system/counter'), path('system/temperature'), path('system/rtc/status')], { fresh: true });
     pg.readAt.textContent = `Clock, usage and temperatures as the device gave them at ${new Date().toLocaleTimeString('en-GB')} (this computer's time).`;
     if (said && say) say(said, 'ok');

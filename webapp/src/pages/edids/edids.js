@@ -140,7 +140,7 @@ async function edidsPage(root, device) {
   pg.drawEdit = () => drawEdit(pg);
   pg.drawPlugs = () => drawPlugs(pg);
   clear(root).append(element('div', { class: 'op-page op-column' }, pg.status,
-    element('div', { class: 'op-split op-split-wide' },
+    element('div', { class: 'op-split op-split-even' },
       element('div', { class: 'op-panel' }, element('div', { class: 'op-row' }, element('h3', {}, 'EDID bank'), pg.deleteAll, pg.deleteAllWhy), pg.table, pg.slotPanel),
       element('div', { class: 'op-column' }, pg.editPanel, pg.plugPanel))));
   return pg;
@@ -148,6 +148,11 @@ async function edidsPage(root, device) {
 
 /** @type {(pg: EdidsPage, n: string) => string} */
 const slotName = (pg, n) => pg.v(bank(n, 'control/@props/label')) || (/^\d+$/.test(n) ? '' : spelled(n));
+
+// The device names a preferred timing no output can use "0x0 0Hz".
+const UNUSABLE_TIMING = '0x0 0Hz';
+/** @param {Value} name */
+const timingText = (name) => (name === UNUSABLE_TIMING ? 'no usable preferred timing' : name ? String(name) : '');
 
 /**
  * An EDID's name, maker's id, serial number and preferred timing, the parts it
@@ -157,7 +162,7 @@ const slotName = (pg, n) => pg.v(bank(n, 'control/@props/label')) || (/^\d+$/.te
  */
 function summary(st, more) {
   const serial = st('serialNumber');
-  return [st('productName'), st('hid'), serial ? `serial ${serial}` : '', st('prefFormatName'), more]
+  return [st('productName'), st('hid'), serial ? `serial ${serial}` : '', timingText(st('prefFormatName')), more]
     .filter((part) => part !== undefined && part !== null && part !== '').join(' · ');
 }
 
@@ -170,7 +175,7 @@ function drawTable(pg) {
     return element('tr', { class: n === state.slot ? 'op-active' : '', dataset: { slot: n }, onclick: () => { state.slot = n; drawTable(pg); drawSlot(pg); } },
       element('td', {}, String(number(n))), element('td', { class: 'op-label', title: slotName(pg, n) }, short(slotName(pg, n))),
       element('td', { class: st('isAvailable') ? 'op-ok-text' : 'op-muted' }, st('isAvailable') ? 'written' : 'empty', st('isProtected') ? ' · factory' : ''),
-      element('td', {}, st('isAvailable') ? st('productName') || '' : ''), element('td', {}, st('isAvailable') ? st('prefFormatName') || '' : ''),
+      element('td', {}, st('isAvailable') ? st('productName') || '' : ''), element('td', {}, st('isAvailable') ? timingText(st('prefFormatName')) : ''),
       element('td', {}, st('isAvailable') ? `${st('dataSize')} B` : ''));
   });
   const written = pg.slots.some((n) => v(bank(n, 'status/@props/isAvailable')) && !v(bank(n, 'status/@props/isProtected')));
@@ -396,9 +401,12 @@ function drawPlugs(pg) {
   const rows = pg.inputs.flatMap((i) => plugs.map((p) => {
     /** @type {(k: Under['$input/@items/#/$plug/@items/#/edid/status/@props']) => Value} */
     const st = (k) => v(under('$input/@items/#/$plug/@items/#/edid/status/@props', [i, p])(k));
+    // A valid EDID without a usable preferred timing is not shown as a good one.
+    const good = st('isValid') && st('prefFormatName') !== UNUSABLE_TIMING;
+    const state = !st('isAvailable') ? '—' : !st('isValid') ? 'not valid' : good ? 'valid' : 'no usable timing';
     return element('tr', { dataset: { input: i, plug: p } }, element('td', {}, `${pg.names.name(i)}${plugs.length > 1 ? ' / ' + p : ''}`),
-      element('td', { class: st('isValid') ? 'op-ok-text' : 'op-muted' }, st('isAvailable') ? (st('isValid') ? 'valid' : 'not valid') : '—'),
-      element('td', {}, st('productName') || ''), element('td', {}, st('prefFormatName') || ''),
+      element('td', { class: good ? 'op-ok-text' : 'op-muted' }, state),
+      element('td', {}, st('productName') || ''), element('td', {}, good || !st('isValid') ? timingText(st('prefFormatName')) : '—'),
       element('td', {}, element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'store' }, onclick: () => store(pg, i, p) }, 'Store editing area'),
         element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'default' }, onclick: () => toDefault(pg, i, p) }, 'Default')));
   }));
@@ -415,10 +423,17 @@ async function store(pg, i, p) {
   const { live, v, status } = pg;
   const name = pg.names.name(i);
   await act(status, `Store on ${name}`, async (say) => {
-    // The input takes any area; one the check refuses is stored only when asked.
-    const invalid = await checkArea(pg) === 'INVALID';
+    // The input takes any area; one the check refuses, or whose preferred
+    // timing it says is not valid, is stored only when asked.
+    const checked = await checkArea(pg);
+    const invalid = checked === 'INVALID';
+    const noTiming = checked === 'PREFERED_FORMAT_INVALID';
     if (invalid && !window.confirm(`The editing area is not a valid EDID: the check refuses it. Store it on ${name} anyway? Its EDID will then not be valid.`)) {
       say(`Nothing stored on ${name}: the editing area is not a valid EDID.`, 'info');
+      return;
+    }
+    if (noTiming && !window.confirm(`The editing area's preferred timing is not valid: a source sees no timing it can use. Store it on ${name} anyway?`)) {
+      say(`Nothing stored on ${name}: the editing area's preferred timing is not valid.`, 'info');
       return;
     }
     await live.set(plug(i, p, 'cmd/@props/dataSize'), v(edit('control/@props/dataSize')));
@@ -426,8 +441,9 @@ async function store(pg, i, p) {
     await live.set(plug(i, p, 'cmd/@props/label'), v(edit('control/@props/label')) || '');
     await live.set(plug(i, p, 'cmd/@props/xStore'), true);
     if (invalid) say(`Editing area stored on ${name}, as asked: its EDID is not valid.`, 'info');
+    else if (noTiming) say(`Editing area stored on ${name}, as asked: its preferred timing is not valid.`, 'info');
     else say(`Editing area stored on ${name}.`, 'ok');
-  });
+  }, { apart: true });
 }
 
 /**
@@ -442,8 +458,9 @@ async function toDefault(pg, i, p) {
 
 /** @param {EdidsPage} pg */
 async function loadAll(pg) {
-  await Promise.all([pg.names.ready(), pg.live.loadAll([path('system/edid/$bank'), path('system/edid/edit'),
-    ...pg.inputs.flatMap((i) => pg.plugs.map((p) => under('$input/@items/#/$plug/@items/#', [i, p])('edid')))])]);
+  // Every input in one answer: the inputs' labels and EDIDs are in it.
+  await pg.live.loadAll([path('system/edid/$bank'), path('system/edid/edit'), path('$input/@items'), path('$still/@items')]);
+  await pg.names.ready();
   drawTable(pg);
   drawSlot(pg);
   drawEdit(pg);

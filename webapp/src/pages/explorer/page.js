@@ -182,6 +182,9 @@ export default {
     const explorer = new Explorer(container, ctx);
     const [schema, tree, detail] = await Promise.all([ctx.device.schema(), pageModule(import.meta.url, './tree.js'), pageModule(import.meta.url, './detail.js', ['./editors.js', './tree.js'])]);
     explorer.start(schema, { TreeView: tree.TreeView, DetailView: detail.DetailView });
+    // Ready as the other pages are: the tree drawn, the item asked for shown with its values.
+    await explorer.show(ctx.rest);
+    container.dataset.ready = 'true';
     return { show: (rest) => explorer.show(rest) };
   },
 };

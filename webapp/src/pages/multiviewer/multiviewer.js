@@ -278,7 +278,12 @@ async function loadPictures(pg) {
 /** @param {MultiviewerPage} pg */
 async function reload(pg) {
   const { mon, status } = pg;
-  await attempt(status, () => Promise.all([pg.live.loadAll([mon('status/@props'), mon('control/@props'), mon('layout')]), pg.names.ready()]));
+  // Every input and still slot in one answer each: the sources' labels and
+  // pictures are in them.
+  await attempt(status, async () => {
+    await pg.live.loadAll([mon('status/@props'), mon('control/@props'), mon('layout'), path('$input/@items'), path('$still/@items')]);
+    await pg.names.ready();
+  });
   await attempt(status, () => loadPictures(pg));
   drawPicker(pg);
   drawCanvas(pg);

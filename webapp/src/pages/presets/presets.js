@@ -3,7 +3,7 @@
 
 import { Live, item, path, under } from '../../app/live.js';
 import { element, clear, disable, select, redrawer, keepingFocus, rowList } from '../../app/dom.js';
-import { act, agreed, attempt, note, refuse, shows } from '../../app/outcomes.js';
+import { act, agreed, attempt, note, outcome, refuse, shows } from '../../app/outcomes.js';
 import { labels, field, release, lengthLimit, request as requestOf } from '../../app/forms.js';
 import { exportMessage, importMessage, settle } from '../../app/messages.js';
 import { EXPORT_FOLDER, download } from '../../app/exports.js';
@@ -65,6 +65,7 @@ import { EXPORT_FOLDER, download } from '../../app/exports.js';
  * @property {FileParts | null} fileParts the file panel's parts, while it is shown
  * @property {HTMLInputElement | null} labelInput the label the chosen slot is saved with
  * @property {Promise<void> | null} wholeBank the reading of the whole bank
+ * @property {Map<string, () => void>} saves the slots this window saved, each watched until it changes on the device
  * @property {Bank | null} current the small bank shown by another tab
  * @property {(fn: () => void) => void} later
  * @property {() => void} drawTable
@@ -135,6 +136,7 @@ async function presetsPage(root, device) {
     table: null, tableKeys: null, slotPanel: null, filePanel: null, pager: null, fileParts: null, labelInput: null,
     // The bank's reading, once asked for.
     wholeBank: null,
+    saves: new Map(),
     // The small bank shown by the other tabs.
     current: null,
     later: redrawer(),
@@ -445,6 +447,7 @@ function saveAgreed(pg, valid, label, name, relabel = null) {
 async function save(pg) {
   const { state, status } = pg;
   const n = state.slot;
+  unwatchSaved(pg, n);
   await act(status, `Save to slot ${n}`, async (say) => {
     // Whether the slot holds a save is known before anything is written.
     if (pg.v(bank(n, 'status/@props/isValid')) === undefined) await pg.live.load(item('presetBank/$bank/@items', n));
@@ -455,7 +458,57 @@ async function save(pg) {
     if (relabel !== null) await pg.live.set(bank(n, 'control/@props/label'), relabel);
     const as = relabel ? ` as "${relabel}"` : '';
     say(`${state.mode === 'PREVIEW' ? 'Preview' : 'Program'} of ${state.screen} saved to slot ${n}${as}.`, 'ok');
+    watchSaved(pg, n, relabel === null ? pg.v(bank(n, 'control/@props/label')) : relabel);
   });
+}
+
+/**
+ * Slot N, which this window just saved with Label: once the device says
+ * it holds another (another operator saved over it, renamed or erased it),
+ * the save's line says so instead, until this window's own next change of it.
+ * @param {PresetsPage} pg
+ * @param {string} n
+ * @param {Value} label
+ */
+function watchSaved(pg, n, label) {
+  unwatchSaved(pg, n);
+  // The changes heard are judged against the slot as the device holds it
+  // now (read anew): the stream may still bring the steps of this window's
+  // own save (the slot leaves and comes back).
+  let judging = false, again = false;
+  const judge = async () => {
+    if (judging) { again = true; return; }
+    judging = true;
+    try {
+      do {
+        again = false;
+        await pg.live.load(item('presetBank/$bank/@items', n), { fresh: true });
+      } while (again);
+    } catch {
+      return; // a read that failed is said where reads are; the next change judges
+    } finally {
+      judging = false;
+    }
+    if (pg.saves.get(n) !== stop) return;
+    const now = pg.v(bank(n, 'control/@props/label'));
+    const valid = pg.v(bank(n, 'status/@props/isValid'));
+    if (valid && now === label) return;
+    outcome(pg.status, `Save to slot ${n}`, !valid ? `Slot ${n} was erased on the device since your save.`
+      : now ? `Slot ${n} changed on the device since your save: it now reads "${now}".` : `Slot ${n} changed on the device since your save: its label was removed.`, 'info');
+  };
+  const stop = pg.live.watch(item('presetBank/$bank/@items', n), () => { judge(); });
+  pg.saves.set(n, stop);
+}
+
+/**
+ * This window's own change of slot N (a save, a rename, an erase) ends the watch of its last save.
+ * @param {PresetsPage} pg
+ * @param {string} n
+ */
+function unwatchSaved(pg, n) {
+  const stop = pg.saves.get(n);
+  if (stop) stop();
+  pg.saves.delete(n);
 }
 
 /** @param {PresetsPage} pg */
@@ -464,6 +517,7 @@ async function rename(pg) {
   const n = pg.state.slot;
   const relabel = typedLabel(pg, n);
   if (relabel === null) { note(status, `Slot ${n} keeps its label: type another first.`, 'info'); return; }
+  unwatchSaved(pg, n);
   await act(status, `Rename slot ${n}`, async (say) => {
     await pg.live.set(bank(n, 'control/@props/label'), relabel);
     say(relabel ? `Slot ${n} renamed "${relabel}".` : `Slot ${n}'s label removed.`, 'ok');
@@ -488,6 +542,7 @@ async function erase(pg) {
   const n = pg.state.slot;
   const slot = slotText(pg, `preset slot ${n}`, bank(n, 'control/@props/label'));
   if (!agreed(status, `Erase ${slot}?`, `Nothing erased: ${slot} keeps what it holds.`)) return;
+  unwatchSaved(pg, n);
   await act(status, `Erase slot ${n}`, async (say) => { await pg.live.set(bank(n, 'control/@props/xDelete'), true); say(`Slot ${n} erased.`, 'ok'); });
 }
 
@@ -495,6 +550,7 @@ async function erase(pg) {
 async function eraseAll(pg) {
   const { status } = pg;
   if (!agreed(status, 'Erase every screen preset slot?', 'Nothing erased: every slot keeps what it holds.')) return;
+  for (const n of [...pg.saves.keys()]) unwatchSaved(pg, n);
   await act(status, 'Erase every slot', async (say) => { await pg.live.set(path('presetBank/control/@props/xDelete'), true); say('Every slot erased.', 'ok'); });
 }
 
@@ -815,7 +871,8 @@ function drawMasterTab(pg) {
     controls: (n) => element('div', {},
       element('fieldset', { class: 'op-group' }, element('legend', {}, 'Save'),
         field(live, schema, path('masterPresetBank/control/save/@props/mode'), { label: 'Save' }),
-        field(live, schema, path('masterPresetBank/control/save/@props/screenFilter'), { label: 'Screens' }),
+        field(live, schema, path('masterPresetBank/control/save/@props/screenFilter'), { label: 'Screens', compact: true, only: showScreens(pg) || [],
+          summary: (on, keys) => (!showScreens(pg) ? 'Reading which screens the show has…' : keys.length ? `${on.length} of ${keys.length} screens of the show` : 'The show has no screen in use.') }),
         button('save', 'Save master preset', () => saveAgreed(pg, valid(n), label(n), `master preset ${n}`) &&
           ask(path(`masterPresetBank/control/save/$slot/@items/${n}/@props/xRequest`), `Save master preset ${n}`, `Master preset ${n} saved.`, screens()))),
       element('div', { class: 'op-row' }, 'Recall to', modePicker(pg),
@@ -824,7 +881,23 @@ function drawMasterTab(pg) {
         button('eraseAll', 'Erase all', () => agreed(pg.status, 'Erase every master preset?', 'Nothing erased: every master preset keeps what it holds.') && ask(path('masterPresetBank/control/@props/xDelete'), 'Erase every master preset', 'Every master preset erased.'), 'op-danger'))),
   });
   // The bank in one answer (2.9 MB, 46 KB as the server sends it), not two a slot.
-  attempt(pg.status, () => live.load(path('masterPresetBank/$bank/@items'))).then(pg.redrawCurrent);
+  attempt(pg.status, () => Promise.all([live.load(path('masterPresetBank/$bank/@items')), live.loadAll(pg.screens.map(screenMode))])).then(pg.redrawCurrent);
+}
+
+/** @type {(s: string) => Path} */
+const screenMode = (s) => path(`$screen/@items/${s}/status/@props/mode`);
+
+/**
+ * The screens and auxiliary screens of the show (those in use); undefined
+ * until their states are read. A master preset's filter lists only these
+ * (the others keep what the device has).
+ * @param {PresetsPage} pg
+ * @returns {string[] | undefined}
+ */
+function showScreens(pg) {
+  const modes = pg.screens.map((s) => pg.v(screenMode(s)));
+  if (modes.includes(undefined)) return undefined;
+  return pg.screens.filter((_, n) => modes[n] !== 'DISABLED');
 }
 
 /** @param {PresetsPage} pg */

@@ -3,7 +3,7 @@
 
 import { Live, ROOT, item, path, under } from '../../app/live.js';
 import { element, clear, redrawer, keepingFocus } from '../../app/dom.js';
-import { act, agreed, attempt, forget, note, refuse } from '../../app/outcomes.js';
+import { act, agreed, attempt, forget, note, notSent, refuse } from '../../app/outcomes.js';
 import { CanvasView, anchoredBox, anchorPoint } from '../../app/canvas.js';
 import { pictureOf, picturePaths, layerLook, rgbText } from '../../app/show.js';
 import { sourceNames } from '../../app/names.js';
@@ -617,7 +617,13 @@ function buildControls(pg, g) {
     type: 'button', class: 'op-button op-take', dataset: { cmd: 'take' },
     title: 'Take the preview to program with its transition, over the take time (Take up or Take down)',
     onclick: async () => {
-      if (take.getAttribute('aria-disabled') === 'true') return;
+      if (take.getAttribute('aria-disabled') === 'true') {
+        // A press on a busy TAKE is said where the outcomes are, not only on the button.
+        if (take.classList.contains('op-busy')) {
+          refuse(status, 'TAKE', notSent('TAKE', pg.taking ? 'The TAKE asked before it has had no answer yet.' : 'The take before it is still running on the device.'));
+        }
+        return;
+      }
       pg.taking = true;
       drawTake(pg, groupState(pg, g));
       await act(status, 'TAKE', () => live.set(grp(g, `control/@props/${takeRequest()}`), true, atOnce(pg, g)));

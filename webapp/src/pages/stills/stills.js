@@ -64,24 +64,75 @@ import { FILE_IMPORT, libraryExport, libraryImport } from '../../app/exports.js'
 const THUMBNAILS = 'dist/storage/tmp_ram/StillLibraryThumbnails/';
 const SNAPSHOTS = 'dist/storage/tmp_ram/Snapshots/Inputs/';
 
+// How a file of each picture type the device takes begins.
+/** @type {{ [type: string]: number[][] }} */
+const SIGNATURES = {
+  PNG: [[0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]],
+  JPEG: [[0xff, 0xd8, 0xff]],
+  GIF: [[0x47, 0x49, 0x46, 0x38, 0x37, 0x61], [0x47, 0x49, 0x46, 0x38, 0x39, 0x61]],
+  // Classic and big TIFF, in either byte order.
+  TIFF: [[0x49, 0x49, 0x2a, 0x00], [0x4d, 0x4d, 0x00, 0x2a], [0x49, 0x49, 0x2b, 0x00], [0x4d, 0x4d, 0x00, 0x2b]],
+};
+SIGNATURES.JPG = SIGNATURES.JPEG;
+SIGNATURES.TIF = SIGNATURES.TIFF;
+// The bytes of a file's start the page looks at.
+export const HEAD_BYTES = 16;
+
+/**
+ * Whether a file beginning with Head is a picture of one of Types (the
+ * device reads the format from the content, not from the name); null when
+ * the page knows not how some of them begin, so the device decides.
+ * @param {Uint8Array} head
+ * @param {string[]} types
+ * @returns {boolean | null}
+ */
+export function beginsAsPicture(head, types) {
+  if (!types.length || types.some((type) => !SIGNATURES[type])) return null;
+  return types.some((type) => SIGNATURES[type].some((sig) => sig.length <= head.length && sig.every((b, i) => head[i] === b)));
+}
+
 /**
  * The page's own check of a file against the device's published limits;
  * an empty text when the file may be sent.
  * @param {{ name: string, size: number }} file
  * @param {StillLimits} limits
  * @param {PictureSize | null} [size] the picture's, when the browser reads it
+ * @param {Uint8Array} [head] the file's first bytes
  * @returns {string}
  */
-export function checkStill(file, limits, size) {
+export function checkStill(file, limits, size, head) {
+  const types = limits.types || [];
   const ext = (file.name.split('.').pop() || '').toUpperCase();
-  if (!(limits.types || []).includes(ext)) return `"${file.name}" is not a picture the device takes (${(limits.types || []).join(', ')}).`;
+  if (!types.includes(ext)) return `"${file.name}" is not a picture the device takes (${types.join(', ')}).`;
   if (limits.maxFileSize && file.size > limits.maxFileSize) return `"${file.name}" is too big: ${file.size} bytes, the device takes ${limits.maxFileSize} at most.`;
-  if (size) {
-    if (limits.maxWidth && size.width > limits.maxWidth) return `The picture is too wide: ${size.width} pixels, ${limits.maxWidth} at most.`;
-    if (limits.maxHeight && size.height > limits.maxHeight) return `The picture is too tall: ${size.height} pixels, ${limits.maxHeight} at most.`;
-    if (limits.maxTotalPixel && size.width * size.height > limits.maxTotalPixel) return `The picture has too many pixels: ${size.width * size.height}, ${limits.maxTotalPixel} at most.`;
+  if (file.size === 0) return `"${file.name}" is empty: it holds no picture.`;
+  if (head && beginsAsPicture(head, types) === false) {
+    return `"${file.name}" is not a picture: it begins as none of ${[...new Set(types.map((t) => (t === 'JPG' ? 'JPEG' : t === 'TIF' ? 'TIFF' : t)))].join(', ')} does.`;
   }
+  return size ? checkSize(size, limits) : '';
+}
+
+/**
+ * @param {PictureSize} size
+ * @param {StillLimits} limits
+ */
+function checkSize(size, limits) {
+  if (limits.maxWidth && size.width > limits.maxWidth) return `The picture is too wide: ${size.width} pixels, ${limits.maxWidth} at most.`;
+  if (limits.maxHeight && size.height > limits.maxHeight) return `The picture is too tall: ${size.height} pixels, ${limits.maxHeight} at most.`;
+  if (limits.maxTotalPixel && size.width * size.height > limits.maxTotalPixel) return `The picture has too many pixels: ${size.width * size.height}, ${limits.maxTotalPixel} at most.`;
   return '';
+}
+
+/**
+ * @param {File} file
+ * @returns {Promise<Uint8Array | undefined>} undefined when the browser cannot read it
+ */
+async function fileHead(file) {
+  try {
+    return new Uint8Array(await file.slice(0, HEAD_BYTES).arrayBuffer());
+  } catch {
+    return undefined; // the device decides
+  }
 }
 
 /**
@@ -204,7 +255,10 @@ function listenForDrops(pg) {
  */
 async function upload(pg, file) {
   const { live, device, status } = pg;
-  const refused = checkStill(file, limitsOf(pg), await pictureSize(file));
+  // What is no picture is not handed to the browser's decoder nor sent.
+  const head = await fileHead(file);
+  const limits = limitsOf(pg);
+  const refused = checkStill(file, limits, head && beginsAsPicture(head, limits.types || []) === false ? null : await pictureSize(file), head);
   const name = `Import of ${file.name}`;
   // Marked for the tests: the page's own check refused it, or the device's status.
   delete status.dataset.result;
@@ -423,8 +477,9 @@ function refreshSnapshots(pg) {
 
 /** @param {StillsPage} pg */
 async function loadAll(pg) {
-  await Promise.all([pg.names.ready(), pg.live.loadAll([path('$still/library'), path('$still/@items'),
-    ...pg.inputs.flatMap((i) => [path(`$input/@items/${i}/snapshot`), path(`$input/@items/${i}/status/@props`)])])]);
+  // Every input in one answer: their labels, snapshots and states are in it.
+  await pg.live.loadAll([path('$still/library'), path('$still/@items'), path('$input/@items')]);
+  await pg.names.ready();
   drawDrop(pg);
   drawGrid(pg);
   drawSlots(pg);

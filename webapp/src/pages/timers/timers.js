@@ -42,6 +42,7 @@ import { TimerCount } from '../../app/timercount.js';
  * @property {Map<string, HTMLImageElement>} pictures the cards' pictures, by timer
  * @property {Map<string, number>} tries a missing picture's tries, by timer
  * @property {Map<string, string>} shownPictures the URL of the picture shown, by timer
+ * @property {Set<string>} asking the timers whose picture is on its way
  * @property {Map<string, boolean>} plain whether that picture is the web application's plain one, by timer
  * @property {Map<string, number>} loads how many of the device's pictures were loaded, by timer
  * @property {boolean} following whether the device's changes move the counts (once the first read is in)
@@ -113,8 +114,9 @@ export async function mountTimers(root, device) {
   const pg = await timersPage(root, device);
   watchTimers(pg);
   tickTimers(pg);
-  await attempt(pg.status, () => allowTimerPictures(device));
-  await attempt(pg.status, () => loadAll(pg));
+  // The pictures' permission asked beside the values (the cards wait for both).
+  const allowed = attempt(pg.status, () => allowTimerPictures(device));
+  await attempt(pg.status, () => loadAll(pg, allowed));
   pg.following = true;
   note(pg.status, '');
   return { live: pg.live, counts: pg.counts };
@@ -139,6 +141,7 @@ async function timersPage(root, device) {
     pictures: new Map(),
     tries: new Map(),
     shownPictures: new Map(),
+    asking: new Set(),
     plain: new Map(),
     loads: new Map(),
     // Whether the device's changes move the counts (once the first read is in).
@@ -169,9 +172,14 @@ function countOf(pg, n) {
  * @param {string} n
  */
 function refresh(pg, n) {
-  const { tries } = pg;
-  if (!pg.pictures.get(n)) return;
+  const { tries, asking } = pg;
+  // One picture of a timer on its way at a time: on a slow link a picture
+  // asked every second would otherwise take every connection the page's
+  // own requests wait for.
+  if (!pg.pictures.get(n) || asking.has(n)) return;
+  asking.add(n);
   loadPicture(pg.device.fileUrl(TIMER_PICTURES + n + '.png') + '?t=' + Date.now(), (ok, next) => {
+    asking.delete(n);
     if (ok) {
       pg.shownPictures.set(n, next.src);
       pg.plain.set(n, plainPicture(next));
@@ -347,11 +355,14 @@ function follow(pg, n, p, value) {
 
 // The counts where the web server, which follows the timers from the
 // device's start, has them; the page's own when it cannot say.
-/** @param {TimersPage} pg */
-async function loadCounts(pg) {
+/**
+ * @param {TimersPage} pg
+ * @param {Promise<any>} [asked] the server's counts, asked already
+ */
+async function loadCounts(pg, asked = attempt(null, () => pg.device.timers())) {
   pg.counts.clear();
   /** @type {{ timers?: { [timer: string]: any } } | undefined} */
-  const answer = await attempt(null, () => pg.device.timers());
+  const answer = await asked;
   const now = clock.now();
   for (const n of pg.timers) {
     const given = answer && answer.timers && answer.timers[n];
@@ -363,11 +374,17 @@ async function loadCounts(pg) {
   }
 }
 
-/** @param {TimersPage} pg */
-async function loadAll(pg) {
+/**
+ * @param {TimersPage} pg
+ * @param {Promise<unknown>} [before] what the cards wait for besides (the pictures' permission)
+ */
+async function loadAll(pg, before) {
   const { timers } = pg;
+  // The timers' values and the server's counts side by side.
+  const counts = attempt(null, () => pg.device.timers());
   await pg.live.loadAll([path('$timer')]);
-  await loadCounts(pg);
+  await loadCounts(pg, counts);
+  await before;
   draw(pg);
   for (const n of timers) refresh(pg, n);
 }
