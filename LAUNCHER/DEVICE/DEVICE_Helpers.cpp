@@ -323,8 +323,17 @@ bool DEVICE_Helprs_CompressArchive(QString const &WorkingFolder, QString const &
     DEVICE_T_TREE_SIZE const Size = DEVICE_Helprs_TreeSize(Folder, LeftOut);
     if (!LeftOut.isEmpty())
         Arguments << "-x";
+    // zip matches -x names as patterns: a name's own wildcards are escaped.
+    auto const Literal = [](QString Text) {
+        for (QChar const Special : {QChar('\\'), QChar('*'), QChar('?'), QChar('['), QChar(']')})
+            Text.replace(Special, QString("\\") + Special);
+        return Text;
+    };
     for (QString const &Name : LeftOut)
-        Arguments << FolderName + "/" + Name << FolderName + "/" + Name + "/*";
+    {
+        QString const Path = Literal(FolderName + "/" + Name);
+        Arguments << Path << Path + "/*";
+    }
     unsigned int const TimeoutMs = DEVICE_Helprs_StepTimeoutMs(Size.Bytes, ToolTimeoutMs);
     QByteArray Said;
     bool const Done = RunCounted(

@@ -345,6 +345,40 @@ private slots:
         QCOMPARE(QDir(Env.Root()).entryList({".export-*"}, QDir::AllEntries | QDir::Hidden), QStringList());
     }
 
+    // zip takes the names it leaves out as patterns: a folder named with
+    // wildcards (an imported one can be) still leaves out its own traces
+    // and lock, and only its own.
+    void exportLeavesOutWhateverItsFolderName_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("brackets") << "S[1]";
+        QTest::newRow("star") << "S*";
+        QTest::newRow("question mark") << "S?";
+        QTest::newRow("backslash") << "S\\1";
+    }
+
+    void exportLeavesOutWhateverItsFolderName()
+    {
+        QFETCH(QString, folder);
+        Environment Env;
+        QString const Folder = MakeSession(folder, S1Settings);
+        WriteFile(Folder + "/QV_TRACES/run.log", "trace");
+        WriteFile(Folder + "/draxim.lock", "");
+        WriteFile(Folder + "/media/QV_TRACES/kept.txt", "kept");
+        QString const Out = Env.Path("out");
+        QDir().mkpath(Out);
+        Env.ChosenDirectory = Out;
+        Launcher L;
+        L.BackEnd->ExportRequest();
+        QStringList const Archives = QDir(Out).entryList(QDir::Files);
+        QCOMPARE(Archives.size(), 1);
+        QStringList const Names = Entries(Out + "/" + Archives.front());
+        QVERIFY2(Names.contains(folder + "/settings.ini") && Names.contains(folder + "/media/QV_TRACES/kept.txt"),
+                 qPrintable(Names.join(' ')));
+        QVERIFY2(!Names.contains(folder + "/QV_TRACES/run.log") && !Names.contains(folder + "/draxim.lock"),
+                 qPrintable(Names.join(' ')));
+    }
+
     void exportOfANeverSavedSessionDoesNothing()
     {
         Environment Env;
