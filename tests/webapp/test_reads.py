@@ -170,8 +170,10 @@ class TestReads(WebTestCase):
                 with self.subTest(page=page, read=nth, of=count, how=how):
                     text = self.load(page, fragment, lambda: cutter.nth(nth, how), expected)
                     if not cutter.cut:
-                        # A read this load did not ask (a page whose reads follow what came first).
-                        self.skipTest("this load asked %d reads" % len(cutter.seen))
+                        # A read this load did not ask (a page whose reads follow what came
+                        # first): nothing was cut, and the page was drawn whole above.
+                        sys.stderr.write("%s: read %d not asked, this load asked %d\n" % (page, nth, len(cutter.seen)))
+                        continue
                     for word in WRONG:
                         self.assertNotIn(word, text)
                     if nth == cuts[len(cuts) // 2]:
