@@ -811,6 +811,30 @@ static quint64 WordAt(QByteArray const &Bytes, int At)
     return Value;
 }
 
+// A record's number, after its files (none for a record of no log).
+static void AppendNumber(QByteArray &Record, T_RECORD_NUMBER const &Number)
+{
+    if (Number.Log == 0)
+        return;
+    Record.append(NumberMark, 4);
+    AppendWord(Record, Number.Log);
+    AppendWord(Record, Number.Number);
+}
+
+// The number a record's bytes from At hold: false when they hold neither
+// one nor nothing.
+static bool NumberAt(QByteArray const &Record, int At, T_RECORD_NUMBER &Read)
+{
+    int const Left = Record.size() - At;
+    if (Left == NumberSize && std::memcmp(Record.constData() + At, NumberMark, 4) == 0)
+    {
+        Read.Log = WordAt(Record, At + 4);
+        Read.Number = WordAt(Record, At + 12);
+        return true;
+    }
+    return Left == 0;
+}
+
 QByteArray EncodeJournalRecord(std::vector<T_COMMIT> const &Files, T_RECORD_NUMBER const &Number)
 {
     QByteArray Record;
@@ -818,12 +842,7 @@ QByteArray EncodeJournalRecord(std::vector<T_COMMIT> const &Files, T_RECORD_NUMB
     for (T_COMMIT const &File : Files)
         for (QByteArray const *Field : {&File.Folder, &File.Name, &File.Data})
             AppendRecordField(Record, *Field);
-    if (Number.Log != 0)
-    {
-        Record.append(NumberMark, 4);
-        AppendWord(Record, Number.Log);
-        AppendWord(Record, Number.Number);
-    }
+    AppendNumber(Record, Number);
     return Record;
 }
 
@@ -844,13 +863,7 @@ bool DecodeJournalRecord(QByteArray const &Record, std::vector<T_COMMIT> &Files,
         Found.emplace_back(nullptr, Folder, Name, Data);
     }
     T_RECORD_NUMBER Read;
-    int const Left = Record.size() - Reader.Offset();
-    if (Left == NumberSize && std::memcmp(Record.constData() + Reader.Offset(), NumberMark, 4) == 0)
-    {
-        Read.Log = WordAt(Record, Reader.Offset() + 4);
-        Read.Number = WordAt(Record, Reader.Offset() + 12);
-    }
-    else if (Left != 0)
+    if (!NumberAt(Record, Reader.Offset(), Read))
         return false;
     for (T_COMMIT &File : Found)
         Files.push_back(std::move(File));
@@ -970,12 +983,7 @@ QByteArray EncodeChangeRecord(std::vector<T_COMMIT> const &Files,
     Record.append(ChangeMark, 4);
     AppendRecordCount(Record, Packing);
     AppendRecordField(Record, Held);
-    if (Number.Log != 0)
-    {
-        Record.append(NumberMark, 4);
-        AppendWord(Record, Number.Log);
-        AppendWord(Record, Number.Number);
-    }
+    AppendNumber(Record, Number);
     return Record;
 }
 
@@ -996,13 +1004,7 @@ static bool DecodeChangeRecord(QByteArray const &Record, std::vector<T_RECORD_FI
     if (!Reader.Count(Packing) || !Reader.Field(Held))
         return false;
     T_RECORD_NUMBER Read;
-    int const Left = Record.size() - Reader.Offset();
-    if (Left == NumberSize && std::memcmp(Record.constData() + Reader.Offset(), NumberMark, 4) == 0)
-    {
-        Read.Log = WordAt(Record, Reader.Offset() + 4);
-        Read.Number = WordAt(Record, Reader.Offset() + 12);
-    }
-    else if (Left != 0)
+    if (!NumberAt(Record, Reader.Offset(), Read))
         return false;
     QByteArray Body;
     if (Packing == PackedNot)
