@@ -525,12 +525,14 @@ private slots:
         CLASS_MAIN_BACKEND *Back = Window->BackEnd();
         QStringList const Combos6 = QString("QComboBox,").repeated(6).split(",", Qt::SkipEmptyParts);
         QStringList const Combos3 = QString("QComboBox,").repeated(3).split(",", Qt::SkipEmptyParts);
-        QStringList const Expected = QStringList{"tile S1", "&Create New Session", "&Duplicate Session",
-                                                 "De&lete Session", "QLineEdit", "QTextEdit", "QSpinBox",
-                                                 // The type buttons are one stop, on the chosen type.
-                                                 "Vento+", "QComboBox"} +
-                                     Combos6 + QStringList{"QSpinBox"} + Combos3 + QStringList{"QSpinBox"} + Combos3 +
-                                     QStringList{"copy", "Start Session"};
+        // The bottom row (Save and Discard are not offered yet) before the
+        // form: Start is the fourth press from the list.
+        QStringList const Expected =
+            QStringList{"tile S1", "&Create New Session", "&Duplicate Session", "De&lete Session", "Start Session",
+                        "QLineEdit", "QTextEdit", "QSpinBox",
+                        // The type buttons are one stop, on the chosen type.
+                        "Vento+", "QComboBox"} +
+            Combos6 + QStringList{"QSpinBox"} + Combos3 + QStringList{"QSpinBox"} + Combos3 + QStringList{"copy"};
         auto const Name = [](QWidget *Widget) -> QString {
             if (auto *Tile = qobject_cast<CLASS_SESSION_WIDGET *>(Widget))
                 return "tile " + Tile->GetSessionName();
@@ -563,6 +565,11 @@ private slots:
         QCOMPARE(Name(Focused()), Expected.first());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
         QCOMPARE(Name(Focused()), Expected.last());
+        // From the Label field (where Create leaves the focus) Start is one
+        // Shift+Tab away.
+        Launcher::FormOf(Back->Sessions().first())->NameField()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(Name(Focused()), QString("Start Session"));
         // Each stop looks different with the focus than without.
         for (QWidget *Stop : Stops.mid(0, Expected.size()))
         {
