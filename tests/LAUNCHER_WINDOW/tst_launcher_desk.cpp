@@ -654,6 +654,7 @@ private slots:
         QTest::keyClick(Form->NameField(), Qt::Key_2);
         QPushButton *Pressed = save ? Start->SaveButton() : Start->DiscardButton();
         QVERIFY(WaitFor([&] { return Pressed->isEnabled(); }));
+        Env.Answers = {QMessageBox::Yes};
         Pressed->setFocus(Qt::TabFocusReason);
         QTest::keyClick(Pressed, Qt::Key_Space);
         QVERIFY(WaitFor([&] { return !Pressed->isEnabled(); }, 5000));
@@ -663,6 +664,68 @@ private slots:
         QCOMPARE(Back(Window)->Sessions().size(), 1);
         Settle();
         QVERIFY(SaveShot(Window, save ? "launcher-focus-after-save.png" : "launcher-focus-after-discard.png"));
+    }
+
+    // Discard asks before it throws the edits away: Yes restores what was
+    // saved; No, or Escape on the real box, keeps the edits unsaved and
+    // Save offered.
+    void discardAsks_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("realBox");
+        QTest::addColumn<bool>("discarded");
+        QTest::newRow("Yes") << int(QMessageBox::Yes) << false << true;
+        QTest::newRow("No") << int(QMessageBox::No) << false << false;
+        QTest::newRow("Escape on the box") << int(QMessageBox::NoButton) << true << false;
+    }
+
+    void discardAsks()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, realBox);
+        QFETCH(bool, discarded);
+        Environment Env;
+        QString const Folder = MakeSession("S1", SavedSettings);
+        auto BackEnd = OpenLauncher();
+        CLASS_LAUNCHER_WINDOW *Window = WindowOf(BackEnd);
+        QVERIFY(ActiveAndTracking(Window));
+        CLASS_START_WINDOW *Start = Window->MainWindow()->StartWindow();
+        auto *Session = Back(Window)->Sessions().first();
+        auto *Form = Launcher::FormOf(Session);
+        Form->NameField()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(Form->NameField(), Qt::Key_End);
+        QTest::keyClick(Form->NameField(), Qt::Key_2);
+        QVERIFY(WaitFor([&] { return Start->DiscardButton()->isEnabled() && Session->Modified; }));
+        QString Asked;
+        QTimer Presser;
+        if (realBox)
+        {
+            LAUNCHER_SetAskHook(nullptr);
+            connect(&Presser, &QTimer::timeout, this, [&Asked]() {
+                auto *Box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                if (Box == nullptr || !Asked.isEmpty() || !QTest::qWaitForWindowActive(Box))
+                    return;
+                Asked = Box->text();
+                QTest::keyClick(Box, Qt::Key_Escape);
+            });
+            Presser.start(20);
+        }
+        else
+            Env.Answers = {QMessageBox::StandardButton(answer)};
+        QTest::mouseClick(Start->DiscardButton(), Qt::LeftButton);
+        QVERIFY(WaitFor([&] { return !Asked.isEmpty() || !Env.Questions.isEmpty(); }));
+        if (!realBox)
+            Asked = Env.Questions.first().Text;
+        QCOMPARE(Asked, QString("Discard the changes to the session \"S1\"? It goes back to what was last saved; "
+                                "the changes are lost."));
+        if (discarded)
+            QVERIFY(WaitFor([&] { return Form->GetSessionName() == "S1" && !Start->SaveButton()->isEnabled(); }, 5000));
+        Settle();
+        QCOMPARE(Form->GetSessionName(), QString(discarded ? "S1" : "S12"));
+        QCOMPARE(Session->Modified, !discarded);
+        QCOMPARE(Start->SaveButton()->isEnabled(), !discarded);
+        QCOMPARE(ReadSettings(Folder + "/settings.ini").value("NAME"), QString("S1"));
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
     }
 
     // A copy takes the next free number among the sessions' names.
