@@ -818,7 +818,8 @@ private slots:
     }
 
     // Escape closes every dialog: the About box, the message boxes (a
-    // question then answers Cancel, or No), the file choosers.
+    // question then answers Cancel, or No), the file choosers (Import's
+    // and Export's choose nothing).
     void escapeClosesDialogs()
     {
         Environment Env;
@@ -854,6 +855,7 @@ private slots:
         // quits the application) leaves no loop to run a modal box in.
         QMessageBox::StandardButton Asked[2] = {QMessageBox::NoButton, QMessageBox::NoButton};
         int Chosen = -1;
+        QStringList Paths;
         QTimer::singleShot(0, qApp, [&]() {
             LAUNCHER_ShowBox(Window, QMessageBox::Information, "T", "a box");
             Asked[0] = LAUNCHER_Ask(Window, "q", QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
@@ -862,13 +864,18 @@ private slots:
             QFileDialog Chooser(Window, "Import session", QDir::homePath());
             Chooser.setOption(QFileDialog::DontUseNativeDialog);
             Chosen = Chooser.exec();
+            // The choosers of Import and Export, as they are called.
+            LAUNCHER_SetChooserHook(nullptr);
+            Paths << LAUNCHER_ChooseOpenFile("Import session", "Compressed (*.zip *.rar *.7z)")
+                  << LAUNCHER_ChooseDirectory("Export session");
             qApp->quit();
         });
         qApp->exec();
         QCOMPARE(Asked[0], QMessageBox::Cancel);
         QCOMPARE(Asked[1], QMessageBox::No);
         QCOMPARE(Chosen, int(QDialog::Rejected));
-        QCOMPARE(Escapes, 4);
+        QCOMPARE(Paths, QStringList({QString(), QString()}));
+        QCOMPARE(Escapes, 6);
     }
 
     // A quit signal closes without asking, whatever box is up: the close
