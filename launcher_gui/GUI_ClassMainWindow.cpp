@@ -119,7 +119,10 @@ QList<QWidget *> CLASS_MAIN_WINDOW::TabChain(bool All) const
         if (All || Sessions->GetSessionWidget(i) == Sessions->GetCurrentSessionWidget())
             Tiles << Sessions->GetSessionWidget(i);
     Add(Tiles);
+    // The buttons of the bottom row, the session's and the form's, come
+    // before the form's fields: Start is a few presses from the list.
     Add({Create, Duplicate, Delete});
+    Add({Start->SaveButton(), Start->DiscardButton(), Start->StartButton(), Start->LinkButton()});
     for (CLASS_GLOBAL_SETUP *Form : findChildren<CLASS_GLOBAL_SETUP *>())
     {
         if (!Form->isVisible())
@@ -142,7 +145,6 @@ QList<QWidget *> CLASS_MAIN_WINDOW::TabChain(bool All) const
         });
         Chain << Fields;
     }
-    Add({Start->SaveButton(), Start->DiscardButton(), Start->StartButton(), Start->LinkButton()});
     return Chain;
 }
 

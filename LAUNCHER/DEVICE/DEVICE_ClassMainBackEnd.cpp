@@ -1233,6 +1233,16 @@ void CLASS_MAIN_BACKEND::SLOT_DiscardRequest()
     T_SESSION *Session = SessionList.at(Index);
     if (Session->Folder.isEmpty())
         return;
+    // The edits go for good: a press by mistake (a Space on the wrong
+    // button) keeps them.
+    if (Session->Modified &&
+        (LAUNCHER_Ask(nullptr,
+                      QString("Discard the changes to the session \"%1\"? It goes back to what was last saved; "
+                              "the changes are lost.")
+                          .arg(Session->Name),
+                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes ||
+         RefusedWhileWorking() || !SessionList.contains(Session)))
+        return;
     if (Session->Config.isEmpty())
         Session->Config = Session->Form->GetConfig();
     // The restore reports its changes as edits; they do not count.

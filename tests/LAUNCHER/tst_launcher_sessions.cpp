@@ -216,6 +216,7 @@ private slots:
         L.Form()->SetDescriptionText("changed");
         Settle();
         QVERIFY(L.SaveEnabled() && L.DiscardEnabled() && !L.StartEnabled());
+        Env.Answers = {QMessageBox::Yes};
         QTest::mouseClick(L.Start()->DiscardButton(), Qt::LeftButton);
         QVERIFY(WaitFor([&] { return L.Form()->GetSessionName() == "Session 1"; }));
         QElapsedTimer Restored;

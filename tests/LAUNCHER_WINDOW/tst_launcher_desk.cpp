@@ -525,12 +525,14 @@ private slots:
         CLASS_MAIN_BACKEND *Back = Window->BackEnd();
         QStringList const Combos6 = QString("QComboBox,").repeated(6).split(",", Qt::SkipEmptyParts);
         QStringList const Combos3 = QString("QComboBox,").repeated(3).split(",", Qt::SkipEmptyParts);
-        QStringList const Expected = QStringList{"tile S1", "&Create New Session", "&Duplicate Session",
-                                                 "De&lete Session", "QLineEdit", "QTextEdit", "QSpinBox",
-                                                 // The type buttons are one stop, on the chosen type.
-                                                 "Vento+", "QComboBox"} +
-                                     Combos6 + QStringList{"QSpinBox"} + Combos3 + QStringList{"QSpinBox"} + Combos3 +
-                                     QStringList{"copy", "Start Session"};
+        // The bottom row (Save and Discard are not offered yet) before the
+        // form: Start is the fourth press from the list.
+        QStringList const Expected =
+            QStringList{"tile S1", "&Create New Session", "&Duplicate Session", "De&lete Session", "Start Session",
+                        "QLineEdit", "QTextEdit", "QSpinBox",
+                        // The type buttons are one stop, on the chosen type.
+                        "Vento+", "QComboBox"} +
+            Combos6 + QStringList{"QSpinBox"} + Combos3 + QStringList{"QSpinBox"} + Combos3 + QStringList{"copy"};
         auto const Name = [](QWidget *Widget) -> QString {
             if (auto *Tile = qobject_cast<CLASS_SESSION_WIDGET *>(Widget))
                 return "tile " + Tile->GetSessionName();
@@ -563,6 +565,11 @@ private slots:
         QCOMPARE(Name(Focused()), Expected.first());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
         QCOMPARE(Name(Focused()), Expected.last());
+        // From the Label field (where Create leaves the focus) Start is one
+        // Shift+Tab away.
+        Launcher::FormOf(Back->Sessions().first())->NameField()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(Name(Focused()), QString("Start Session"));
         // Each stop looks different with the focus than without.
         for (QWidget *Stop : Stops.mid(0, Expected.size()))
         {
@@ -647,6 +654,7 @@ private slots:
         QTest::keyClick(Form->NameField(), Qt::Key_2);
         QPushButton *Pressed = save ? Start->SaveButton() : Start->DiscardButton();
         QVERIFY(WaitFor([&] { return Pressed->isEnabled(); }));
+        Env.Answers = {QMessageBox::Yes};
         Pressed->setFocus(Qt::TabFocusReason);
         QTest::keyClick(Pressed, Qt::Key_Space);
         QVERIFY(WaitFor([&] { return !Pressed->isEnabled(); }, 5000));
@@ -656,6 +664,68 @@ private slots:
         QCOMPARE(Back(Window)->Sessions().size(), 1);
         Settle();
         QVERIFY(SaveShot(Window, save ? "launcher-focus-after-save.png" : "launcher-focus-after-discard.png"));
+    }
+
+    // Discard asks before it throws the edits away: Yes restores what was
+    // saved; No, or Escape on the real box, keeps the edits unsaved and
+    // Save offered.
+    void discardAsks_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("realBox");
+        QTest::addColumn<bool>("discarded");
+        QTest::newRow("Yes") << int(QMessageBox::Yes) << false << true;
+        QTest::newRow("No") << int(QMessageBox::No) << false << false;
+        QTest::newRow("Escape on the box") << int(QMessageBox::NoButton) << true << false;
+    }
+
+    void discardAsks()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, realBox);
+        QFETCH(bool, discarded);
+        Environment Env;
+        QString const Folder = MakeSession("S1", SavedSettings);
+        auto BackEnd = OpenLauncher();
+        CLASS_LAUNCHER_WINDOW *Window = WindowOf(BackEnd);
+        QVERIFY(ActiveAndTracking(Window));
+        CLASS_START_WINDOW *Start = Window->MainWindow()->StartWindow();
+        auto *Session = Back(Window)->Sessions().first();
+        auto *Form = Launcher::FormOf(Session);
+        Form->NameField()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(Form->NameField(), Qt::Key_End);
+        QTest::keyClick(Form->NameField(), Qt::Key_2);
+        QVERIFY(WaitFor([&] { return Start->DiscardButton()->isEnabled() && Session->Modified; }));
+        QString Asked;
+        QTimer Presser;
+        if (realBox)
+        {
+            LAUNCHER_SetAskHook(nullptr);
+            connect(&Presser, &QTimer::timeout, this, [&Asked]() {
+                auto *Box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                if (Box == nullptr || !Asked.isEmpty() || !QTest::qWaitForWindowActive(Box))
+                    return;
+                Asked = Box->text();
+                QTest::keyClick(Box, Qt::Key_Escape);
+            });
+            Presser.start(20);
+        }
+        else
+            Env.Answers = {QMessageBox::StandardButton(answer)};
+        QTest::mouseClick(Start->DiscardButton(), Qt::LeftButton);
+        QVERIFY(WaitFor([&] { return !Asked.isEmpty() || !Env.Questions.isEmpty(); }));
+        if (!realBox)
+            Asked = Env.Questions.first().Text;
+        QCOMPARE(Asked, QString("Discard the changes to the session \"S1\"? It goes back to what was last saved; "
+                                "the changes are lost."));
+        if (discarded)
+            QVERIFY(WaitFor([&] { return Form->GetSessionName() == "S1" && !Start->SaveButton()->isEnabled(); }, 5000));
+        Settle();
+        QCOMPARE(Form->GetSessionName(), QString(discarded ? "S1" : "S12"));
+        QCOMPARE(Session->Modified, !discarded);
+        QCOMPARE(Start->SaveButton()->isEnabled(), !discarded);
+        QCOMPARE(ReadSettings(Folder + "/settings.ini").value("NAME"), QString("S1"));
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
     }
 
     // A copy takes the next free number among the sessions' names.
@@ -748,7 +818,8 @@ private slots:
     }
 
     // Escape closes every dialog: the About box, the message boxes (a
-    // question then answers Cancel, or No), the file choosers.
+    // question then answers Cancel, or No), the file choosers (Import's
+    // and Export's choose nothing).
     void escapeClosesDialogs()
     {
         Environment Env;
@@ -784,6 +855,7 @@ private slots:
         // quits the application) leaves no loop to run a modal box in.
         QMessageBox::StandardButton Asked[2] = {QMessageBox::NoButton, QMessageBox::NoButton};
         int Chosen = -1;
+        QStringList Paths;
         QTimer::singleShot(0, qApp, [&]() {
             LAUNCHER_ShowBox(Window, QMessageBox::Information, "T", "a box");
             Asked[0] = LAUNCHER_Ask(Window, "q", QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
@@ -792,13 +864,18 @@ private slots:
             QFileDialog Chooser(Window, "Import session", QDir::homePath());
             Chooser.setOption(QFileDialog::DontUseNativeDialog);
             Chosen = Chooser.exec();
+            // The choosers of Import and Export, as they are called.
+            LAUNCHER_SetChooserHook(nullptr);
+            Paths << LAUNCHER_ChooseOpenFile("Import session", "Compressed (*.zip *.rar *.7z)")
+                  << LAUNCHER_ChooseDirectory("Export session");
             qApp->quit();
         });
         qApp->exec();
         QCOMPARE(Asked[0], QMessageBox::Cancel);
         QCOMPARE(Asked[1], QMessageBox::No);
         QCOMPARE(Chosen, int(QDialog::Rejected));
-        QCOMPARE(Escapes, 4);
+        QCOMPARE(Paths, QStringList({QString(), QString()}));
+        QCOMPARE(Escapes, 6);
     }
 
     // A quit signal closes without asking, whatever box is up: the close

@@ -602,6 +602,39 @@ private slots:
         QCOMPARE(NameOf(Form->findChild<QSpinBox *>("Image Processing Unit")), QString("Image Processing Unit"));
         QCOMPARE(NameOf(Form->findChild<QPushButton *>("CopyOrdering")), QString("Copy the ordering number"));
         QCOMPARE(NameOf(Window->MainWindow()->GetSessionWidget(1)), QString("Show B"));
+        // The buttons by their text, without the mnemonic's mark.
+        CLASS_MAIN_WINDOW *Main = Window->MainWindow();
+        CLASS_START_WINDOW *Start = Main->StartWindow();
+        struct
+        {
+            QWidget *Button;
+            char const *Name;
+        } const Buttons[] = {
+            {Main->CreateButton(), "Create New Session"}, {Main->DuplicateButton(), "Duplicate Session"},
+            {Main->DeleteButton(), "Delete Session"},     {Start->SaveButton(), "Save"},
+            {Start->DiscardButton(), "Discard"},          {Start->StartButton(), "Start Session"},
+            {Start->LinkButton(), "Open Web Tavi"}};
+        for (auto const &Button : Buttons)
+        {
+            QCOMPARE(NameOf(Button.Button), QString(Button.Name));
+            QCOMPARE(QAccessible::queryAccessibleInterface(Button.Button)->role(), QAccessible::Button);
+        }
+        // Each card box by its slot's label, its choice as its value.
+        QStringList Slots;
+        for (QComboBox *Combo : Form->findChildren<QComboBox *>())
+        {
+            if (!Combo->isVisible() || Combo->objectName() == "Version")
+                continue;
+            QAccessibleInterface *Face = QAccessible::queryAccessibleInterface(Combo);
+            QCOMPARE(Face->role(), QAccessible::ComboBox);
+            QCOMPARE(Face->text(QAccessible::Value), Combo->currentText());
+            Slots << Face->text(QAccessible::Name);
+        }
+        Slots.sort();
+        QCOMPARE(Slots, QStringList({"Framelock + LAN + MVW 1 & 2", "Input Connector Card 1", "Input Connector Card 2",
+                                     "Input Connector Card 3", "Input Connector Card 4", "Input Connector Card 5",
+                                     "Input Connector Card 6", "Output Connector Card 1", "Output Connector Card 2",
+                                     "Output Connector Card 3", "Output Connector Card 4", "Output Connector Card 5"}));
         CLASS_SELECT_PLATFORM *Types = Form->Platform();
         for (int i = 0; Types->TypeButton(i) != nullptr; ++i)
         {
