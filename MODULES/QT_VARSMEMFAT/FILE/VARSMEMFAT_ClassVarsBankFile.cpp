@@ -684,6 +684,10 @@ void CLASS_VARS_BANK_FILE::ReplayJournal()
     // settings were never said stored. One damaged with whole records after
     // it is said, and the journal kept beside the bank for a person to look
     // at.
+    // A run killed between the note's write and its rename left its
+    // temporary, never read (a fold of this run renames its own before it
+    // lets go of the bank).
+    BankFile::RemoveTemporariesOf(*VarHeld, FoldedName);
     qint64 Valid = 0;
     bool WholeAfter = false;
     QList<QByteArray> After;
