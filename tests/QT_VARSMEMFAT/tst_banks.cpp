@@ -415,6 +415,18 @@ private slots:
         Journal(First, {Third});
         QFile::remove(P.Var() + "/.folded");
         QCOMPARE(NameAtStart(), QString("the second one"));
+        // Its file gone too (an erase), then a file held whole: that one.
+        QFile::remove(Folder + "/" + BankFileName(Second));
+        Journal(Second, {Third});
+        {
+            BankFile::T_JOURNAL Writer(&Held, ".journal");
+            std::vector<BankFile::T_COMMIT> Files;
+            Files.emplace_back(&Held, "vName__11", QFile::encodeName(BankFileName(First)), First);
+            QVERIFY(Writer.Append(BankFile::EncodeChangeRecord(Files, {{}}, {9, 5}), nullptr) == 0);
+        }
+        QFile::remove(P.Var() + "/.folded");
+        QCOMPARE(NameAtStart(), QString("first of them"));
+        QCOMPARE(JsonFiles(Folder), QStringList{BankFileName(First)});
     }
 
     // What a start replays is told by numbers, never by the files' times (a

@@ -165,11 +165,16 @@ class StoreStates(unittest.TestCase):
         self.assertIn(".journal", kept)
         expected = ('"second label"', "2", "i42c80000")
         for run in ("after the kill", "replayed again"):
+            # A run killed between the note's write and its rename.
+            stray = os.path.join(bank, ".folded.tmp-%d-0" % device.process.pid)
+            with open(stray, "wb") as f:
+                f.write(b"DRXF")
             with self.subTest(run):
                 device = self.start(folder)
                 qvp = device.device
                 self.assertEqual((qvp.qvp_read("DVlab"), qvp.qvp_read("SMsmd"), qvp.qvp_read("0,0,1,PRpoh")), expected)
                 self.stop(device)
+                self.assertEqual([name for name in os.listdir(bank) if ".tmp-" in name], [])
             # The journal and the fold's note as the kill left them, over
             # the files their records are in already.
             for name, content in kept.items():

@@ -684,6 +684,10 @@ void CLASS_VARS_BANK_FILE::ReplayJournal()
     // settings were never said stored. One damaged with whole records after
     // it is said, and the journal kept beside the bank for a person to look
     // at.
+    // A run killed between the note's write and its rename left its
+    // temporary, never read (a fold of this run renames its own before it
+    // lets go of the bank).
+    BankFile::RemoveTemporariesOf(*VarHeld, FoldedName);
     qint64 Valid = 0;
     bool WholeAfter = false;
     QList<QByteArray> After;
@@ -839,24 +843,32 @@ bool CLASS_VARS_BANK_FILE::ChainEnd(QByteArray const &Folder, std::vector<BankFi
     // the one before it. They are put together from the last one the folder
     // holds already (a fold or a replay cut short wrote it), or from the
     // first, over the file it follows: so a record replayed twice gives the
-    // same file.
+    // same file. A file held whole needs none before it: what precedes it
+    // (over a file an erase removed since) is not wanted.
     T_FOLDER const Open(VarHeld->Fd(), Folder.constData());
     QStringList const Names = Open.Fd >= 0 ? JsonNamesNewestFirstIn(Open.Fd) : QStringList();
     auto const Held = [&](QByteArray const &Name, QByteArray &Content) {
         return Names.contains(QFile::decodeName(Name)) && ReadWholeFileAt(Open.Fd, Name.constData(), Content);
     };
     size_t From = 0;
+    bool Begun = false;
     QByteArray Content;
-    for (size_t I = Chain.size(); I-- > 0 && From == 0;)
+    for (size_t I = Chain.size(); I-- > 0 && !Begun;)
     {
         QByteArray There;
         if (Held(Chain[I].Name, There) && BankFile::RecordFileSum(There) == Chain[I].Sum)
         {
             From = I + 1;
             Content = There;
+            Begun = true;
+        }
+        else if (!Chain[I].Change)
+        {
+            From = I;
+            Begun = true;
         }
     }
-    if (From == 0 && Chain.front().Change && !Held(Chain.front().BaseName, Content))
+    if (!Begun && !Held(Chain.front().BaseName, Content))
         return false;
     for (size_t I = From; I < Chain.size(); ++I)
         if (!BankFile::RecordFileContent(Chain[I], Content, Content))

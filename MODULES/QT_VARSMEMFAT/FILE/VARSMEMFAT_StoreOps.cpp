@@ -650,6 +650,28 @@ int ReplaceFile(T_HELD const &At, QByteArray const &Name, QByteArray const &Data
     return Error;
 }
 
+void RemoveTemporariesOf(T_HELD const &At, QByteArray const &Name)
+{
+    if (!At.IsOpen())
+        return;
+    int const Copy = ::dup(At.Fd());
+    DIR *Dir = Copy >= 0 ? ::fdopendir(Copy) : nullptr;
+    if (Dir == nullptr)
+    {
+        if (Copy >= 0)
+            ::close(Copy);
+        return;
+    }
+    ::rewinddir(Dir);
+    QByteArray const Prefix = Name + ".tmp-";
+    std::vector<QByteArray> Found;
+    while (dirent *Entry = ::readdir(Dir))
+        if (std::strncmp(Entry->d_name, Prefix.constData(), size_t(Prefix.size())) == 0)
+            Found.emplace_back(Entry->d_name);
+    ::closedir(Dir);
+    RemoveFiles(At, Found);
+}
+
 bool GroupSyncs(T_HELD const &Folder)
 {
     return Folder.IsOpen() && !SyncsEachFile(Folder.Fd());

@@ -137,6 +137,10 @@ int WriteNewFileUnsynced(T_HELD const &At, QByteArray const &Folder, QByteArray 
 // temporary name, then renamed, without a sync (Sync: as CommitFiles
 // does). 0 or the system's error (the file as it was then).
 int ReplaceFile(T_HELD const &At, QByteArray const &Name, QByteArray const &Data, bool Sync);
+// Removes the files of the held folder At that a write of Name left under
+// its temporary names (a run killed before their rename); never read, so
+// no sync follows.
+void RemoveTemporariesOf(T_HELD const &At, QByteArray const &Name);
 // Whether a batch of files in the folder costs its file system one sync
 // (not one per file).
 bool GroupSyncs(T_HELD const &Folder);
