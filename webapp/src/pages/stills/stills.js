@@ -73,8 +73,11 @@ const SIGNATURES = {
   // Classic and big TIFF, in either byte order.
   TIFF: [[0x49, 0x49, 0x2a, 0x00], [0x4d, 0x4d, 0x00, 0x2a], [0x49, 0x49, 0x2b, 0x00], [0x4d, 0x4d, 0x00, 0x2b]],
 };
-SIGNATURES.JPG = SIGNATURES.JPEG;
-SIGNATURES.TIF = SIGNATURES.TIFF;
+// A type the device also takes under another name.
+/** @type {{ [type: string]: string }} */
+const SAME_AS = { JPG: 'JPEG', TIF: 'TIFF' };
+/** @type {(type: string) => string} */
+const typeName = (type) => SAME_AS[type] || type;
 // The bytes of a file's start the page looks at.
 export const HEAD_BYTES = 16;
 
@@ -87,8 +90,8 @@ export const HEAD_BYTES = 16;
  * @returns {boolean | null}
  */
 export function beginsAsPicture(head, types) {
-  if (!types.length || types.some((type) => !SIGNATURES[type])) return null;
-  return types.some((type) => SIGNATURES[type].some((sig) => sig.length <= head.length && sig.every((b, i) => head[i] === b)));
+  if (!types.length || types.some((type) => !SIGNATURES[typeName(type)])) return null;
+  return types.some((type) => SIGNATURES[typeName(type)].some((sig) => sig.length <= head.length && sig.every((b, i) => head[i] === b)));
 }
 
 /**
@@ -107,7 +110,7 @@ export function checkStill(file, limits, size, head) {
   if (limits.maxFileSize && file.size > limits.maxFileSize) return `"${file.name}" is too big: ${file.size} bytes, the device takes ${limits.maxFileSize} at most.`;
   if (file.size === 0) return `"${file.name}" is empty: it holds no picture.`;
   if (head && beginsAsPicture(head, types) === false) {
-    return `"${file.name}" is not a picture: it begins as none of ${[...new Set(types.map((t) => (t === 'JPG' ? 'JPEG' : t === 'TIF' ? 'TIFF' : t)))].join(', ')} does.`;
+    return `"${file.name}" is not a picture: it begins as none of ${[...new Set(types.map(typeName))].join(', ')} does.`;
   }
   return size ? checkSize(size, limits) : '';
 }
