@@ -204,9 +204,12 @@ int UTILS_SyncOne(int Fd, bool DataOnly)
     return SyncOne(Fd, DataOnly);
 }
 
-int UTILS_SyncPath(char const *Path, bool Folder)
+namespace
 {
-    int const Fd = ::open(Path, (Folder ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC | O_NOFOLLOW);
+// The file or folder at Path synced, a link at Path followed or not.
+int SyncAt(char const *Path, bool Folder, bool Follow)
+{
+    int const Fd = ::open(Path, (Folder ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC | (Follow ? 0 : O_NOFOLLOW));
     if (Fd < 0)
         return errno;
     int const Error = SyncOne(Fd);
@@ -214,18 +217,16 @@ int UTILS_SyncPath(char const *Path, bool Folder)
     return Error;
 }
 
-namespace
-{
 // The open file or folder at Path, links followed, synced.
 int SyncFollowed(char const *Path, bool Folder)
 {
-    int const Fd = ::open(Path, (Folder ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
-    if (Fd < 0)
-        return errno;
-    int const Error = SyncOne(Fd);
-    ::close(Fd);
-    return Error;
+    return SyncAt(Path, Folder, true);
 }
+}
+
+int UTILS_SyncPath(char const *Path, bool Folder)
+{
+    return SyncAt(Path, Folder, false);
 }
 
 int UTILS_SyncNameOf(char const *Path)

@@ -94,10 +94,10 @@ class StoreStates(unittest.TestCase):
         put_idle_web_server(folder)
         return folder
 
-    def start(self, folder):
+    def start(self, folder, env=None):
         ports = {key: free_port() for key in PORT_KEYS}
         write_settings(folder, ports)
-        device = Draxim(folder, self.home, ports)
+        device = Draxim(folder, self.home, ports, env=env)
         self.addCleanup(device.kill)
         return device
 
@@ -118,10 +118,7 @@ class StoreStates(unittest.TestCase):
         journal is replayed over the files it was already replayed into."""
         folder = self.session()
         record = os.path.join(self.base, "record")
-        ports = {key: free_port() for key in PORT_KEYS}
-        write_settings(folder, ports)
-        device = Draxim(folder, self.home, ports, env={"DRX_STORE_RECORD": record})
-        self.addCleanup(device.kill)
+        device = self.start(folder, env={"DRX_STORE_RECORD": record})
 
         def record_of(variable, mark):
             """Until a record written after the note `mark` holds a file of
@@ -184,10 +181,7 @@ class StoreStates(unittest.TestCase):
     def test_preset_saved_twice_reaches_the_disk_as_a_whole(self):
         folder = self.session()
         record = os.path.join(self.base, "record")
-        ports = {key: free_port() for key in PORT_KEYS}
-        write_settings(folder, ports)
-        device = Draxim(folder, self.home, ports, env={"DRX_STORE_RECORD": record})
-        self.addCleanup(device.kill)
+        device = self.start(folder, env={"DRX_STORE_RECORD": record})
         qvp = device.device
 
         def save(source, pos_h):

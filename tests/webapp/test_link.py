@@ -22,8 +22,6 @@ BEAT_S = 1
 LATE_S = 5
 TAKE_UNSENT = "TAKE was not sent: the device could not be reached."
 CUT_LOST = "CUT: no answer came before the link was lost, so it may not have been done. The page shows what the device holds."
-# DevTools' Slow 3G: 400 kbit/s each way, 2 s of latency a request.
-SLOW_3G = {"offline": False, "latency": 2000, "downloadThroughput": 400 * 1000 / 8, "uploadThroughput": 400 * 1000 / 8}
 
 
 class TestLink(WebTestCase):
@@ -138,13 +136,7 @@ class TestLink(WebTestCase):
 
 
     def test_b_a_cut_on_slow_3g_goes_ahead_of_the_reads(self):
-        self.driver.get("about:blank")
-        self.driver.execute_cdp_cmd("Network.enable", {})
-        self.driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
-        self.driver.execute_cdp_cmd("Network.emulateNetworkConditions", SLOW_3G)
-        self.addCleanup(self.driver.execute_cdp_cmd, "Network.setCacheDisabled", {"cacheDisabled": False})
-        self.addCleanup(self.driver.execute_cdp_cmd, "Network.emulateNetworkConditions",
-                        {"offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        self.slow_3g()
         # CUT clicked by the page itself the moment Screens is drawn (the
         # test's own look would come late on a loaded machine), the calls
         # asked and answered by then kept.

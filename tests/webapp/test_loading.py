@@ -22,8 +22,6 @@ from operator_setup import put
 from webui import SCREENSHOTS, WAIT_TIMEOUT, WEBAPP_DIST, DevTools, WebTestCase, main, open_files_limit, processes_below, wait_until
 
 BANK = "DeviceObject/masterPresetBank"
-# DevTools' Slow 3G: 400 kbit/s each way, 2 s of latency a request.
-SLOW_3G = {"offline": False, "latency": 2000, "downloadThroughput": 400 * 1000 / 8, "uploadThroughput": 400 * 1000 / 8}
 LAST = "500"
 
 
@@ -156,13 +154,7 @@ class TestLoading(WebTestCase):
     def test_the_header_is_filled_when_a_page_is_ready_on_slow_3g(self):
         # The header as it is the moment each page says it is ready (its
         # own look: the test's would come late), on DevTools' Slow 3G.
-        self.driver.get("about:blank")
-        self.driver.execute_cdp_cmd("Network.enable", {})
-        self.driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
-        self.driver.execute_cdp_cmd("Network.emulateNetworkConditions", SLOW_3G)
-        self.addCleanup(self.driver.execute_cdp_cmd, "Network.setCacheDisabled", {"cacheDisabled": False})
-        self.addCleanup(self.driver.execute_cdp_cmd, "Network.emulateNetworkConditions",
-                        {"offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        self.slow_3g()
         seen = self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
             new MutationObserver((_, watch) => {
               const page = document.querySelector('.page[data-ready="true"]');

@@ -81,6 +81,8 @@ CHROMEDRIVER = os.environ.get("WEBUI_CHROMEDRIVER", "/usr/bin/chromedriver")
 # Generous bounds for a loaded machine; waits end as soon as the condition holds.
 START_TIMEOUT = 120
 WAIT_TIMEOUT = 30
+# DevTools' Slow 3G: 400 kbit/s each way, 2 s of latency a request.
+SLOW_3G = {"offline": False, "latency": 2000, "downloadThroughput": 400 * 1000 / 8, "uploadThroughput": 400 * 1000 / 8}
 
 
 # Room left under the session's folder for the Unix socket paths that
@@ -929,6 +931,18 @@ class WebTestCase(unittest.TestCase):
         held = HeldRequests(self.driver, pattern, text)
         self.addCleanup(held.close)
         return held
+
+    def slow_3g(self):
+        """A blank document on DevTools' Slow 3G (400 kbit/s each way, 2 s of
+        latency a request), the cache off; the usual network back at the
+        test's end."""
+        self.driver.get("about:blank")
+        self.driver.execute_cdp_cmd("Network.enable", {})
+        self.driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
+        self.driver.execute_cdp_cmd("Network.emulateNetworkConditions", SLOW_3G)
+        self.addCleanup(self.driver.execute_cdp_cmd, "Network.setCacheDisabled", {"cacheDisabled": False})
+        self.addCleanup(self.driver.execute_cdp_cmd, "Network.emulateNetworkConditions",
+                        {"offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
 
     def wait_css(self, selector, timeout=WAIT_TIMEOUT):
         self.wait_js("return document.querySelector(arguments[0]) !== null", selector, timeout=timeout)

@@ -124,6 +124,20 @@ export async function request(live, p, { after = [], say, name = '' } = {}) {
   return live.set(p, true, { after });
 }
 
+// The operator's action Name on Line that writes the request at P (after:
+// see request), saying Text once it is done.
+/**
+ * @param {Element} line
+ * @param {Live} live
+ * @param {string} p
+ * @param {string} name
+ * @param {string} text
+ * @param {Path[]} [after]
+ */
+export async function requestAct(line, live, p, name, text, after = []) {
+  await act(line, name, async (say) => { await request(live, p, { after, say, name }); say(text, 'ok'); });
+}
+
 /**
  * @typedef {import('./types.js').Path} Path
  * @typedef {import('./types.js').Value} Value

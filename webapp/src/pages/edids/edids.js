@@ -3,7 +3,7 @@
 // .bin into the editing area and download of a slot's bytes, and each input
 // plug's EDID (store the editing area, back to default).
 
-import { Live, path, under } from '../../app/live.js';
+import { Live, ROOT, path, under } from '../../app/live.js';
 import { element, clear, select, redrawer } from '../../app/dom.js';
 import { act, agreed, attempt, refuse } from '../../app/outcomes.js';
 import { labels, field, release, unavailable } from '../../app/forms.js';
@@ -12,6 +12,7 @@ import { sourceNames } from '../../app/names.js';
 
 /**
  * @typedef {import('../../app/types.js').Path} Path
+ * @typedef {import('../../app/types.js').FirstRead} FirstRead
  * @typedef {import('../../app/device-paths.js').Under} Under
  * @typedef {import('../../app/types.js').Value} Value
  * @typedef {import('../../app/types.js').SchemaTree} SchemaTree
@@ -23,6 +24,7 @@ import { sourceNames } from '../../app/names.js';
 /**
  * The page's state and its parts.
  * @typedef {object} EdidsPage
+ * @property {Path[]} reads what the page reads (its first reads)
  * @property {Live} live
  * @property {Device} device
  * @property {SchemaTree} schema
@@ -97,9 +99,10 @@ const short = (text) => (text.length > 22 ? text.slice(0, 21) + '…' : text);
 /**
  * @param {HTMLElement} root
  * @param {Device} device
+ * @param {FirstRead[]} first the page's first reads, which are its reads
  */
-export async function mountEdids(root, device) {
-  const pg = await edidsPage(root, device);
+export async function mountEdids(root, device, first) {
+  const pg = await edidsPage(root, device, first);
   watchEdids(pg);
   await attempt(pg.status, () => loadAll(pg));
   return { live: pg.live };
@@ -110,16 +113,17 @@ export async function mountEdids(root, device) {
 /**
  * @param {HTMLElement} root
  * @param {Device} device
+ * @param {FirstRead[]} first
  * @returns {Promise<EdidsPage>}
  */
-async function edidsPage(root, device) {
+async function edidsPage(root, device, first) {
   const live = new Live(device);
   const schema = await device.schema();
   const slots = labels(schema, 'DIM_EDID_BANK_SLOT');
   const templates = labels(schema, 'DIM_TEMPLATE_FORMAT');
   const customs = labels(schema, 'DIM_CUSTOM_FORMAT_SLOT');
   const pg = /** @type {EdidsPage} */ ({
-    live, device, schema, slots, templates, customs,
+    reads: first.map((p) => `${ROOT}/${p}`), live, device, schema, slots, templates, customs,
     inputs: labels(schema, 'DIM_INPUT'),
     plugs: labels(schema, 'DIM_INPUT_PLUG'),
     names: sourceNames(device, schema),
@@ -459,7 +463,7 @@ async function toDefault(pg, i, p) {
 /** @param {EdidsPage} pg */
 async function loadAll(pg) {
   // Every input in one answer: the inputs' labels and EDIDs are in it.
-  await pg.live.loadAll([path('system/edid/$bank'), path('system/edid/edit'), path('$input/@items'), path('$still/@items')]);
+  await pg.live.loadAll(pg.reads);
   await pg.names.ready();
   drawTable(pg);
   drawSlot(pg);

@@ -11,5 +11,5 @@ export default operatorPage('EDIDs', 80, async (container, ctx) => {
   /** @type {typeof import('./edids.js')} */
   const { mountEdids } = await pageModule(import.meta.url, './edids.js',
     ['../../app/forms.js', '../../app/names.js']);
-  return mountEdids(container, ctx.device);
+  return mountEdids(container, ctx.device, FIRST_READS);
 });

@@ -4,7 +4,7 @@
 import { Live, path, under } from '../../app/live.js';
 import { element, clear, redrawer } from '../../app/dom.js';
 import { act, agreed, attempt } from '../../app/outcomes.js';
-import { labels, field, group, release, request, shown, cropRefusal } from '../../app/forms.js';
+import { labels, field, group, release, requestAct, shown, cropRefusal } from '../../app/forms.js';
 import { inputName } from '../../app/labels.js';
 
 /**
@@ -249,7 +249,7 @@ function drawPreconfig(pg) {
     const title = name === 'xApply' ? 'Apply' : name === 'xCheck' ? 'Check' : 'Copy from applied';
     return element('button', {
       type: 'button', class: 'op-button', dataset: { cmd: name },
-      onclick: () => act(status, `${title} (pending configuration)`, async (say) => { await request(live, pc(`new/control/@props/${name}`)); say(text, 'ok'); }),
+      onclick: () => requestAct(status, live, pc(`new/control/@props/${name}`), `${title} (pending configuration)`, text),
     }, title);
   };
   pg.detail.append(

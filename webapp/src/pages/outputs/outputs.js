@@ -5,7 +5,7 @@
 import { Live, item, path, under } from '../../app/live.js';
 import { element, clear, select, redrawer } from '../../app/dom.js';
 import { act, agreed, attempt } from '../../app/outcomes.js';
-import { labels, field, group, release, request, humanName, shown, entryOf } from '../../app/forms.js';
+import { labels, field, group, release, request, requestAct, humanName, shown, entryOf } from '../../app/forms.js';
 import { becomes } from '../../app/messages.js';
 import { literalLabel } from '../../app/labels.js';
 
@@ -113,7 +113,7 @@ function drawTabs(pg) {
 /** @type {(pg: OutputsPage, p: Path, text: string, label: string, cmd: string, after?: Path[]) => HTMLButtonElement} */
 const req = (pg, p, text, label, cmd, after = []) => element('button', {
   type: 'button', class: 'op-button', dataset: { cmd },
-  onclick: () => act(pg.status, label, async (say) => { await request(pg.live, p, { after, say, name: label }); say(text, 'ok'); }),
+  onclick: () => requestAct(pg.status, pg.live, p, label, text, after),
 }, label);
 
 // One format block: the command (mode, formats and rate offered by the

@@ -4,7 +4,7 @@
 import { Live, item, path, under } from '../../app/live.js';
 import { element, clear, disable, select, redrawer, keepingFocus, rowList } from '../../app/dom.js';
 import { act, agreed, attempt, note, outcome, refuse, shows } from '../../app/outcomes.js';
-import { labels, field, release, lengthLimit, request as requestOf } from '../../app/forms.js';
+import { labels, field, release, lengthLimit, request as requestOf, requestAct } from '../../app/forms.js';
 import { exportMessage, importMessage, settle } from '../../app/messages.js';
 import { EXPORT_FOLDER, download } from '../../app/exports.js';
 
@@ -845,10 +845,6 @@ function smallBank(pg, def) {
 // it waits for them meanwhile.
 /** @type {(pg: PresetsPage, say: (text: string) => void, name: string, p: Path, after: Path[]) => Promise<unknown>} */
 const requestAfter = (pg, say, name, p, after) => requestOf(pg.live, p, { after, say, name });
-/** @type {(pg: PresetsPage, p: Path, name: string, text: string, after?: Path[]) => Promise<void>} */
-const request = async (pg, p, name, text, after = []) => {
-  await act(pg.status, name, async (say) => { await requestAfter(pg, say, name, p, after); say(text, 'ok'); });
-};
 // What a screen's save and recall depend on: its layers (and every screen's, for a master preset).
 /** @type {(s?: string) => Path[]} */
 const screens = (s) => [s ? item('$screen/@items', s) : path('$screen/@items')];
@@ -860,7 +856,7 @@ function drawMasterTab(pg) {
   const { state, live, schema } = pg;
   const st = { slot: '1' };
   /** @type {(p: Path, name: string, text: string, after?: Path[]) => Promise<void>} */
-  const ask = (p, name, text, after) => request(pg, p, name, text, after);
+  const ask = (p, name, text, after) => requestAct(pg.status, pg.live, p, name, text, after);
   /** @type {(s: string) => Path} */
   const valid = (s) => path(`masterPresetBank/$bank/@items/${s}/status/@props/isValid`);
   /** @type {(s: string) => Path} */
@@ -905,7 +901,7 @@ function drawLayerTab(pg) {
   const { state, live, schema, status } = pg;
   const st = { slot: '1', layer: '1' };
   /** @type {(p: Path, name: string, text: string, after?: Path[]) => Promise<void>} */
-  const ask = (p, name, text, after) => request(pg, p, name, text, after);
+  const ask = (p, name, text, after) => requestAct(pg.status, pg.live, p, name, text, after);
   /** @type {(s: string) => Path} */
   const valid = (s) => path(`layerBank/$bank/@items/${s}/status/@props/isValid`);
   /** @type {(s: string) => Path} */
@@ -931,7 +927,7 @@ function drawMtvwTab(pg) {
   const { live, schema } = pg;
   const st = { slot: '1', output: '1' };
   /** @type {(p: Path, name: string, text: string, after?: Path[]) => Promise<void>} */
-  const ask = (p, name, text, after) => request(pg, p, name, text, after);
+  const ask = (p, name, text, after) => requestAct(pg.status, pg.live, p, name, text, after);
   /** @type {(s: string) => Path} */
   const valid = (s) => path(`monitoringBank/$bank/@items/${s}/status/@props/isValid`);
   /** @type {(s: string) => Path} */

@@ -10,5 +10,5 @@ export default operatorPage('Stills', 70, async (container, ctx) => {
   /** @type {typeof import('./stills.js')} */
   const { mountStills } = await pageModule(import.meta.url, './stills.js',
     ['../../app/exports.js', '../../app/forms.js', '../../app/messages.js', '../../app/names.js']);
-  return mountStills(container, ctx.device);
+  return mountStills(container, ctx.device, FIRST_READS);
 });

@@ -2,7 +2,7 @@
 // device's limits checked first), export for download and removal, and the
 // 48 still slots.
 
-import { Live, path, under } from '../../app/live.js';
+import { Live, ROOT, path, under } from '../../app/live.js';
 import { element, clear, redrawer } from '../../app/dom.js';
 import { act, agreed, attempt, refuse } from '../../app/outcomes.js';
 import { labels, field, release, format, shown } from '../../app/forms.js';
@@ -13,6 +13,7 @@ import { FILE_IMPORT, libraryExport, libraryImport } from '../../app/exports.js'
 
 /**
  * @typedef {import('../../app/types.js').Path} Path
+ * @typedef {import('../../app/types.js').FirstRead} FirstRead
  * @typedef {import('../../app/device-paths.js').Under} Under
  * @typedef {import('../../app/types.js').Value} Value
  * @typedef {import('../../app/types.js').SchemaTree} SchemaTree
@@ -35,6 +36,7 @@ import { FILE_IMPORT, libraryExport, libraryImport } from '../../app/exports.js'
  * parts of the page and the snapshots' pictures.
  * @typedef {object} StillsPage
  * @property {HTMLElement} root
+ * @property {Path[]} reads what the page reads (its first reads)
  * @property {Live} live
  * @property {Device} device
  * @property {SchemaTree} schema
@@ -73,8 +75,11 @@ const SIGNATURES = {
   // Classic and big TIFF, in either byte order.
   TIFF: [[0x49, 0x49, 0x2a, 0x00], [0x4d, 0x4d, 0x00, 0x2a], [0x49, 0x49, 0x2b, 0x00], [0x4d, 0x4d, 0x00, 0x2b]],
 };
-SIGNATURES.JPG = SIGNATURES.JPEG;
-SIGNATURES.TIF = SIGNATURES.TIFF;
+// A type the device also takes under another name.
+/** @type {{ [type: string]: string }} */
+const SAME_AS = { JPG: 'JPEG', TIF: 'TIFF' };
+/** @type {(type: string) => string} */
+const typeName = (type) => SAME_AS[type] || type;
 // The bytes of a file's start the page looks at.
 export const HEAD_BYTES = 16;
 
@@ -87,8 +92,8 @@ export const HEAD_BYTES = 16;
  * @returns {boolean | null}
  */
 export function beginsAsPicture(head, types) {
-  if (!types.length || types.some((type) => !SIGNATURES[type])) return null;
-  return types.some((type) => SIGNATURES[type].some((sig) => sig.length <= head.length && sig.every((b, i) => head[i] === b)));
+  if (!types.length || types.some((type) => !SIGNATURES[typeName(type)])) return null;
+  return types.some((type) => SIGNATURES[typeName(type)].some((sig) => sig.length <= head.length && sig.every((b, i) => head[i] === b)));
 }
 
 /**
@@ -107,7 +112,7 @@ export function checkStill(file, limits, size, head) {
   if (limits.maxFileSize && file.size > limits.maxFileSize) return `"${file.name}" is too big: ${file.size} bytes, the device takes ${limits.maxFileSize} at most.`;
   if (file.size === 0) return `"${file.name}" is empty: it holds no picture.`;
   if (head && beginsAsPicture(head, types) === false) {
-    return `"${file.name}" is not a picture: it begins as none of ${[...new Set(types.map((t) => (t === 'JPG' ? 'JPEG' : t === 'TIF' ? 'TIFF' : t)))].join(', ')} does.`;
+    return `"${file.name}" is not a picture: it begins as none of ${[...new Set(types.map(typeName))].join(', ')} does.`;
   }
   return size ? checkSize(size, limits) : '';
 }
@@ -161,9 +166,10 @@ const snapshot = (i, k) => under('$input/@items/#/snapshot/@props', [i])(k);
 /**
  * @param {HTMLElement} root
  * @param {Device} device
+ * @param {FirstRead[]} first the page's first reads, which are its reads
  */
-export async function mountStills(root, device) {
-  const pg = await stillsPage(root, device);
+export async function mountStills(root, device, first) {
+  const pg = await stillsPage(root, device, first);
   listenForDrops(pg);
   refreshSnapshots(pg);
   watchStills(pg);
@@ -174,9 +180,10 @@ export async function mountStills(root, device) {
 /**
  * @param {HTMLElement} root
  * @param {Device} device
+ * @param {FirstRead[]} first
  * @returns {Promise<StillsPage>}
  */
-async function stillsPage(root, device) {
+async function stillsPage(root, device, first) {
   const live = new Live(device);
   const schema = await device.schema();
   const slots = labels(schema, 'DIM_STILL');
@@ -186,7 +193,7 @@ async function stillsPage(root, device) {
   const names = sourceNames(device, schema);
   /** @type {StillsPage} */
   const pg = {
-    root, live, device, schema, slots, inputs, v, names,
+    root, reads: first.map((p) => `${ROOT}/${p}`), live, device, schema, slots, inputs, v, names,
     library: labels(schema, 'DIM_STILL_LIBRARY'),
     state: { slot: slots[0], snapInput: inputs[0] },
     t: (p) => shown(schema, p, v(p)),
@@ -478,7 +485,7 @@ function refreshSnapshots(pg) {
 /** @param {StillsPage} pg */
 async function loadAll(pg) {
   // Every input in one answer: their labels, snapshots and states are in it.
-  await pg.live.loadAll([path('$still/library'), path('$still/@items'), path('$input/@items')]);
+  await pg.live.loadAll(pg.reads);
   await pg.names.ready();
   drawDrop(pg);
   drawGrid(pg);

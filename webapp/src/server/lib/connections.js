@@ -164,11 +164,13 @@ function sendBufferHold() {
  * An answer written on the connection itself, which ends with it.
  * @param {string} status
  * @param {string} message
+ * @param {number} [retryMs] when to try again (none: not said)
  */
-function rawAnswer(status, message) {
+function rawAnswer(status, message, retryMs) {
   const body = JSON.stringify({ error: [{ code: '', message }] });
-  return `HTTP/1.1 ${status}\r\nConnection: close\r\nContent-Type: application/json\r\n`
-    + `Content-Length: ${body.length}\r\n\r\n${body}`;
+  const retry = retryMs === undefined ? '' : `Retry-After: ${Math.ceil(retryMs / 1000)}\r\n`;
+  return `HTTP/1.1 ${status}\r\nConnection: close\r\n${retry}Content-Type: application/json\r\n`
+    + `Content-Length: ${Buffer.byteLength(body)}\r\n\r\n${body}`;
 }
 const TIMED_OUT = rawAnswer('408 Request Timeout', 'the request took too long');
 /**
@@ -177,9 +179,7 @@ const TIMED_OUT = rawAnswer('408 Request Timeout', 'the request took too long');
  * @param {number} stallMs
  */
 function noPlace(why, stallMs) {
-  const body = JSON.stringify({ error: [{ code: '', message: `no place for a new connection${why}` }] });
-  return `HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\nRetry-After: ${Math.ceil(stallMs / 1000)}\r\n`
-    + `Content-Type: application/json\r\nContent-Length: ${Buffer.byteLength(body)}\r\n\r\n${body}`;
+  return rawAnswer('503 Service Unavailable', `no place for a new connection${why}`, stallMs);
 }
 // How each rule's connections held their places, for the log.
 const GIVEN = { evicted: 'asked nothing for', crowded: 'whose answer stood still for', outlasted: 'whose answer was under way for' };
@@ -1035,4 +1035,4 @@ class Connections {
   }
 }
 
-export { Connections, descriptorLimit, placesFor, OWN_DESCRIPTORS, REFUSED_LINGER_MS, LIMIT, BODY_IDLE_MS, BODY_WINDOW_MS, BODY_MIN_RATE, ANSWER_MS, ANSWER_MIN_RATE, TIMED_OUT };
+export { Connections, descriptorLimit, placesFor, rawAnswer, OWN_DESCRIPTORS, REFUSED_LINGER_MS, LIMIT, BODY_IDLE_MS, BODY_WINDOW_MS, BODY_MIN_RATE, ANSWER_MS, ANSWER_MIN_RATE, TIMED_OUT };

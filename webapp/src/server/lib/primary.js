@@ -22,7 +22,7 @@ import { fileURLToPath } from 'node:url';
 import { errorCode, rarely } from './errors.js';
 import { UploadLedger } from './upload.js';
 import { LIMITS } from './limits.js';
-import { descriptorLimit, OWN_DESCRIPTORS, REFUSED_LINGER_MS } from './connections.js';
+import { descriptorLimit, rawAnswer, OWN_DESCRIPTORS, REFUSED_LINGER_MS } from './connections.js';
 
 /**
  * @typedef {import('./worker.js').FromWorker} FromWorker
@@ -45,9 +45,17 @@ const STOP_MS = 2000;
 // Connections this process accepted that wait for a worker, at most (the
 // port's own backlog; fewer when its descriptors would not hold them).
 const PENDING_LIMIT = LIMITS.pending;
-const NO_WORKER_TEXT = JSON.stringify({ error: [{ code: '', message: 'too many connections wait for the web server' }] });
-const NO_WORKER = 'HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\nRetry-After: 1\r\nContent-Type: application/json\r\n'
-  + `Content-Length: ${NO_WORKER_TEXT.length}\r\n\r\n${NO_WORKER_TEXT}`;
+const NO_WORKER = rawAnswer('503 Service Unavailable', 'too many connections wait for the web server', 1000);
+
+/**
+ * Ends a connection with `answer`, kept a while for its client to read it.
+ * @param {import('node:net').Socket} socket
+ * @param {string} answer
+ */
+function refuse(socket, answer) {
+  socket.end(answer);
+  setTimeout(() => socket.destroy(), REFUSED_LINGER_MS).unref();
+}
 
 // The C library's allocator gives a large buffer back to the system once
 // it is freed: a fixed mmap threshold (its own grows with every large
@@ -330,8 +338,7 @@ class Primary {
   handOver(socket) {
     socket.on('error', () => {});
     if (this.pending.length >= this.pendingLimit) {
-      socket.end(NO_WORKER);
-      setTimeout(() => socket.destroy(), REFUSED_LINGER_MS).unref();
+      refuse(socket, NO_WORKER);
       return;
     }
     this.pending.push(socket);
@@ -371,10 +378,7 @@ class Primary {
     const why = `the web server could not hand the connection to its worker (${errorCode(error)})`;
     this.workerError(`web server: a connection closed (503): ${why}`);
     if (socket.destroyed) return;
-    const text = JSON.stringify({ error: [{ code: '', message: why }] });
-    socket.end('HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\nRetry-After: 1\r\nContent-Type: application/json\r\n'
-      + `Content-Length: ${Buffer.byteLength(text)}\r\n\r\n${text}`);
-    setTimeout(() => socket.destroy(), REFUSED_LINGER_MS).unref();
+    refuse(socket, rawAnswer('503 Service Unavailable', why, 1000));
   }
 
   // The counts of this process and of each worker (null for one that does not answer).
