@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """Compressed readers of the largest subtree against the real draxim's web
 server: kept-alive connections that each ask DeviceObject/presetBank (about
-10.9 MiB, some 50 kB in brotli) with Accept-Encoding br or gzip and ask it
-again as soon as the answer is whole. What the worker's memory and processor
-do, and how the operator's small GET fares beside them.
+10.9 MiB, some 50 kB in brotli) with Accept-Encoding identity (none), br or
+gzip and ask it again as soon as the answer is whole. What the worker's
+memory and processor do, and how the operator's small GET fares beside them.
 
-Usage: packed.py [--build DIR] [--counts 1,8,16,128] [--encodings br,gzip] [--seconds S] [--cpus 0,1]
+Usage: packed.py [--build DIR] [--counts 1,8,16,128] [--encodings identity,br,gzip] [--seconds S] [--cpus 0,1]
                  [--rss-cap-mb MB] [--out FILE]
 
 --cpus pins this process and all it starts (draxim, its web server, the
@@ -144,7 +144,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--build", default=os.environ.get("DRX_BENCH_BUILD", os.path.join(room.TOP, "build")))
     parser.add_argument("--counts", default="1,8,16,128")
-    parser.add_argument("--encodings", default="br,gzip")
+    parser.add_argument("--encodings", default="identity,br,gzip")
     parser.add_argument("--seconds", type=float, default=20)
     parser.add_argument("--cpus", type=room.cpu_list, default=None)
     parser.add_argument("--rss-cap-mb", type=float, default=8000)
