@@ -69,7 +69,8 @@ public:
             if (Box == nullptr || Box == Closing || !Box->isVisible())
                 return;
             Closing = Box;
-            QTest::qWaitForWindowExposed(Box);
+            // (a box not yet shown is still read; its picture may be blank)
+            (void)QTest::qWaitForWindowExposed(Box);
             this->Env.Boxes.append({Box->icon(), Box->windowTitle(), Box->text(), Box->textFormat()});
             Owners << Box->parentWidget();
             Selectable << Box->textInteractionFlags().testFlag(Qt::TextSelectableByMouse);

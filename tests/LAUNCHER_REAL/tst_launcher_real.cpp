@@ -1766,6 +1766,11 @@ private slots:
             Small.Path = Path;
             return QProcess::execute("mount", {"-t", "tmpfs", "-o", "mode=0700," + Options, "tmpfs", Path}) == 0;
         };
+        // The mount made read-only, not its file system: a user namespace
+        // (the unprivileged run) may change only the mount's own flags.
+        auto const ReadOnly = [](QString const &Path) {
+            return QProcess::execute("mount", {"-o", "remount,bind,ro", Path}) == 0;
+        };
         QString const Sized = disk == "full" ? "size=1m" : disk == "no inodes" ? "nr_inodes=8" : "size=8m";
         QString const Root = DEVICE_Helprs_SessionsRoot();
         QString const Out = Env.Path("out");
@@ -1806,7 +1811,7 @@ private slots:
             QString const Folder = MakeSession("S1", QByteArray(Settings).replace("3_1_78", "1_0_0"));
             WriteFile(Folder + "/QV_APPS/old.js", "//");
             if (disk == "read-only")
-                QCOMPARE(QProcess::execute("mount", {"-o", "remount,ro", Root}), 0);
+                QVERIFY(ReadOnly(Root));
             L.reset(new Launcher);
             Expected = "The session \"Show\" is of version v1.0.0, which this launcher does not offer, and could not "
                        "be moved to version ";
@@ -1827,7 +1832,7 @@ private slots:
                                                : QString("nr_inodes=%1").arg(disk == "no inodes" ? 48 : 1000)));
             Fill(MakeSession("S1", Settings));
             if (disk == "read-only")
-                QCOMPARE(QProcess::execute("mount", {"-o", "remount,ro", Root}), 0);
+                QVERIFY(ReadOnly(Root));
             L.reset(new Launcher);
             QCOMPARE(L->Count(), 1);
             L->BackEnd->DuplicateSession();
