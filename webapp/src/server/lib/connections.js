@@ -620,10 +620,26 @@ class Connections {
           this.end(entry.socket, entry.requests.length > 0 ? STOPPING : undefined);
           continue;
         }
-        for (const { res } of entry.requests) if (!res.headersSent) res.shouldKeepAlive = false;
       }
       if (this.open.size === 0) resolve();
     });
+  }
+
+  /**
+   * Stopping, an answer's head is written: the last request read on its
+   * connection is answered with its end (Connection: close), and nothing
+   * more of the connection is read, so that no request read goes
+   * unanswered; one with requests read behind it stays kept alive for them.
+   * @param {Connection} entry
+   * @param {Request} req
+   * @param {Response} res
+   */
+  lastWhileStopping(entry, req, res) {
+    const { requests } = entry;
+    if (requests.length === 0 || requests[requests.length - 1].res !== res) return;
+    res.shouldKeepAlive = false;
+    // A body still to come is read (and dropped) for its answer to be read.
+    if (req.complete) entry.socket.pause();
   }
 
   // Ends every connection left, with 503 where no answer has begun or a
@@ -672,11 +688,11 @@ class Connections {
     if (typeof writeHead === 'function') {
       res.writeHead = /** @type {any} */ ((/** @type {any[]} */ ...args) => {
         if (entry.requests[0] && entry.requests[0].res === res && entry.writtenFrom === null) entry.writtenFrom = this.now();
+        if (this.onDrained) this.lastWhileStopping(entry, req, res);
         return writeHead.apply(res, /** @type {any} */ (args));
       });
     }
     this.waiting.delete(socket);
-    if (this.onDrained) res.shouldKeepAlive = false;
     const now = this.now();
     entry.lastRead = bytesRead(socket);
     entry.lastReadAt = now;
