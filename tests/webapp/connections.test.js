@@ -195,6 +195,23 @@ test('a stop answers every request it has read, at each stage: head, device, ans
   assert.strictEqual(s.app.connections.count, 0);
 });
 
+test('a small read says its wait on the server: from its connection\'s coming, then from its own head', async (t) => {
+  const s = await clocked(t);
+  const conn = connection(s.port);
+  t.after(() => conn.close());
+  const get = requestText(s.port, 'GET', '/api/get?path=' + encodeURIComponent(LABEL));
+  await until(() => s.app.connections.count === 1, 'the connection counted', () => '');
+  // Its head comes 1.5 s after its connection (the server's clock); the next after 4 s idle.
+  s.clock.advance(1500);
+  await conn.send(get);
+  await conn.until((text) => answersOf(text).length === 1, 'the first answer');
+  s.clock.advance(4000);
+  await conn.send(get);
+  await conn.until((text) => answersOf(text).length === 2, 'the second answer');
+  assert.deepStrictEqual(answersOf(conn.text()).map((a) => [a.status, a.headers['server-timing']]),
+    [[200, 'wait;dur=1500'], [200, 'wait;dur=0']]);
+});
+
 test('Node\'s own time-outs: a head within its time (408), an idle connection closed without a word', async (t) => {
   // The table's times, on the machine's clock (Node's own timers): the three at once.
   const s = await clocked(t);

@@ -683,11 +683,16 @@ class Connections {
       ran = true;
       run();
     } });
+    // A small read's wait as the server saw it, from its connection's coming (its first request) or its
+    // head: said with its answer (Server-Timing), never measured on the client's clock.
+    const waitFrom = entry.answeredAt === null && entry.requests.length === 1 ? entry.cameAt : this.now();
     // When its answer is first written: what it waited for before (the device, room) is not its client's time.
     const { writeHead } = res;
     if (typeof writeHead === 'function') {
       res.writeHead = /** @type {any} */ ((/** @type {any[]} */ ...args) => {
-        if (entry.requests[0] && entry.requests[0].res === res && entry.writtenFrom === null) entry.writtenFrom = this.now();
+        const now = this.now();
+        if (entry.requests[0] && entry.requests[0].res === res && entry.writtenFrom === null) entry.writtenFrom = now;
+        if (light) res.setHeader('Server-Timing', `wait;dur=${Math.max(0, now - waitFrom)}`);
         if (this.onDrained) this.lastWhileStopping(entry, req, res);
         return writeHead.apply(res, /** @type {any} */ (args));
       });
