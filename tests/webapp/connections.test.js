@@ -195,6 +195,27 @@ test('a stop answers every request it has read, at each stage: head, device, ans
   assert.strictEqual(s.app.connections.count, 0);
 });
 
+test('a stop: a request that came as its bound ran out is read and answered, never met by a close', async (t) => {
+  const s = await clocked(t);
+  const conn = connection(s.port);
+  t.after(() => conn.close());
+  const get = requestText(s.port, 'GET', '/api/get?path=' + encodeURIComponent(LABEL));
+  await conn.send(get);
+  await conn.until((text) => answersOf(text).length === 1, 'the first answer');
+  const boundMs = 50;
+  const drained = s.app.drain(boundMs);
+  await until(() => s.app.stopping, 'the stop begun', () => '');
+  // Its next request reaches the server, and the loop stands still past the bound: the bound's timer
+  // runs before the loop reads the request.
+  await conn.send(get);
+  const from = Date.now();
+  while (Date.now() - from < 4 * boundMs) { /* the worker busy */ }
+  const text = await conn.closed();
+  assert.deepStrictEqual(answersOf(text).map((a) => [a.status, a.complete]), [[200, true], [503, true]], JSON.stringify(text));
+  assert.match(answersOf(text)[1].body, /the web server is stopping/);
+  await drained;
+});
+
 test('a small read says its wait on the server: from its connection\'s coming, then from its own head', async (t) => {
   const s = await clocked(t);
   const conn = connection(s.port);

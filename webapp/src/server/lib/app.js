@@ -743,7 +743,7 @@ class WebApp {
     let timer;
     await Promise.race([this.connections.drain(), new Promise((resolve) => { timer = setTimeout(resolve, boundMs); })]);
     clearTimeout(timer);
-    this.connections.endAll();
+    await this.connections.endAll();
     await this.close();
   }
 

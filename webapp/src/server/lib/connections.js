@@ -71,6 +71,7 @@ import { LIMITS } from './limits.js';
  * @property {Response} res
  * @property {() => void} run serves it (once)
  * @property {boolean} light its answer is small: it runs in the lobby too
+ * @property {boolean} late read once the server was stopping (answered 503 at the turn that read it)
  * @typedef {object} Connection
  * @property {Socket} socket
  * @property {Served[]} requests answers not finished, in order; the first runs, the others wait for their turn
@@ -643,13 +644,29 @@ class Connections {
   }
 
   // Ends every connection left, with 503 where no answer has begun or a
-  // next head has begun to come.
-  endAll() {
+  // next head has begun to come. The caller's bound is a timer, which runs
+  // before the loop reads what came meanwhile: that is read first, and a
+  // request read then is answered (503) before its connection ends, within
+  // REFUSED_LINGER_MS.
+  async endAll() {
+    await new Promise((resolve) => setImmediate(resolve));
+    /** @type {Promise<unknown>[]} */
+    const answering = [];
     for (const entry of [...this.open.values()]) {
       const first = entry.requests[0];
+      if (first && first.late && !first.res.headersSent) {
+        answering.push(new Promise((resolve) => entry.socket.once('close', resolve)));
+        continue;
+      }
       const asking = first ? !first.res.headersSent : bytesRead(entry.socket) !== entry.readMark;
       this.end(entry.socket, asking ? STOPPING : undefined);
     }
+    if (answering.length === 0) return;
+    /** @type {ReturnType<typeof setTimeout> | undefined} */
+    let timer;
+    await Promise.race([Promise.all(answering), new Promise((resolve) => { timer = setTimeout(resolve, REFUSED_LINGER_MS); })]);
+    clearTimeout(timer);
+    for (const entry of [...this.open.values()]) this.end(entry.socket);
   }
 
   /**
@@ -678,7 +695,7 @@ class Connections {
     const entry = this.open.get(socket);
     if (!entry) return;
     let ran = false;
-    entry.requests.push({ req, res, light, run: () => {
+    entry.requests.push({ req, res, light, late: this.onDrained !== null, run: () => {
       if (ran) return;
       ran = true;
       run();
