@@ -139,6 +139,100 @@ test('a stop: a kept-alive answer under way as it began leaves its connection op
   await drained;
 });
 
+test('a stop answers every request it has read, at each stage: head, device, answer, idle, pipelined', async (t) => {
+  const s = await clocked(t);
+  fs.mkdirSync(path.join(s.dist, 'storage'), { recursive: true });
+  // Larger than what the system's buffers hold: its answer is under way while its client does not read.
+  const size = 32 * MiB;
+  fs.writeFileSync(path.join(s.dist, 'storage', 'big.bin'), Buffer.alloc(size));
+  const get = requestText(s.port, 'GET', '/api/get?path=' + encodeURIComponent(LABEL));
+  /** @type {{ [stage: string]: ReturnType<typeof connection> }} */
+  const at = {};
+  for (const stage of ['head', 'device', 'answer', 'idle', 'pipelined']) {
+    at[stage] = connection(s.port);
+    t.after(() => at[stage].close());
+  }
+  // Kept alive, idle at the stop (its next requests come after it began).
+  await at.idle.send(get);
+  await at.idle.until((text) => answersOf(text).length === 1, 'the idle connection\'s first answer');
+  // An answer being written while its client does not read.
+  let got = 0;
+  at.answer.socket.on('data', (chunk) => { got += chunk.length; });
+  at.answer.socket.once('data', () => at.answer.socket.pause());
+  await at.answer.send(requestText(s.port, 'GET', '/files/dist/storage/big.bin'));
+  await until(() => got > 0, 'the start of the download', () => '');
+  // Reads at the device, one alone and two pipelined on one connection.
+  s.bridge.held = [];
+  await at.device.send(get);
+  await at.pipelined.send(get + get);
+  await until(() => (s.bridge.held || []).length === 2, 'the reads at the device', () => '');
+  // Half a head.
+  const half = get.slice(0, get.length - 2);
+  await at.head.send(half);
+  await until(() => [...s.app.connections.open.keys()].some((socket) => socket.bytesRead === half.length), 'the half head read', () => '');
+  const drained = s.app.drain(60000);
+  await until(() => s.app.stopping, 'the stop begun', () => '');
+  await at.head.send('\r\n');
+  // Two pipelined after the stop began: each answered, the last with the connection's end.
+  await at.idle.send(get + get);
+  s.bridge.release();
+  at.answer.socket.resume();
+  // Its answer went kept alive: its next request is answered too.
+  await until(() => got >= size, 'the whole download', () => String(got));
+  await at.answer.send(get);
+  const ends = Object.fromEntries(await Promise.all(Object.entries(at).map(async ([stage, conn]) => {
+    const text = await conn.closed();
+    return [stage, answersOf(text).map((a) => [a.status, a.complete, a.headers.connection])];
+  })));
+  assert.deepStrictEqual(ends, {
+    head: [[503, true, 'close']],
+    device: [[200, true, 'close']],
+    answer: [[200, true, 'keep-alive'], [503, true, 'close']],
+    idle: [[200, true, 'keep-alive'], [503, true, 'keep-alive'], [503, true, 'close']],
+    pipelined: [[200, true, 'keep-alive'], [200, true, 'close']],
+  }, JSON.stringify(ends));
+  await drained;
+  assert.strictEqual(s.app.connections.count, 0);
+});
+
+test('a stop: a request that came as its bound ran out is read and answered, never met by a close', async (t) => {
+  const s = await clocked(t);
+  const conn = connection(s.port);
+  t.after(() => conn.close());
+  const get = requestText(s.port, 'GET', '/api/get?path=' + encodeURIComponent(LABEL));
+  await conn.send(get);
+  await conn.until((text) => answersOf(text).length === 1, 'the first answer');
+  const boundMs = 50;
+  const drained = s.app.drain(boundMs);
+  await until(() => s.app.stopping, 'the stop begun', () => '');
+  // Its next request reaches the server, and the loop stands still past the bound: the bound's timer
+  // runs before the loop reads the request.
+  await conn.send(get);
+  const from = Date.now();
+  while (Date.now() - from < 4 * boundMs) { /* the worker busy */ }
+  const text = await conn.closed();
+  assert.deepStrictEqual(answersOf(text).map((a) => [a.status, a.complete]), [[200, true], [503, true]], JSON.stringify(text));
+  assert.match(answersOf(text)[1].body, /the web server is stopping/);
+  await drained;
+});
+
+test('a small read says its wait on the server: from its connection\'s coming, then from its own head', async (t) => {
+  const s = await clocked(t);
+  const conn = connection(s.port);
+  t.after(() => conn.close());
+  const get = requestText(s.port, 'GET', '/api/get?path=' + encodeURIComponent(LABEL));
+  await until(() => s.app.connections.count === 1, 'the connection counted', () => '');
+  // Its head comes 1.5 s after its connection (the server's clock); the next after 4 s idle.
+  s.clock.advance(1500);
+  await conn.send(get);
+  await conn.until((text) => answersOf(text).length === 1, 'the first answer');
+  s.clock.advance(4000);
+  await conn.send(get);
+  await conn.until((text) => answersOf(text).length === 2, 'the second answer');
+  assert.deepStrictEqual(answersOf(conn.text()).map((a) => [a.status, a.headers['server-timing']]),
+    [[200, 'wait;dur=1500'], [200, 'wait;dur=0']]);
+});
+
 test('Node\'s own time-outs: a head within its time (408), an idle connection closed without a word', async (t) => {
   // The table's times, on the machine's clock (Node's own timers): the three at once.
   const s = await clocked(t);

@@ -11,6 +11,8 @@ import gzip
 import http.client
 import json
 import os
+import shutil
+import subprocess
 import sys
 import threading
 import unittest
@@ -22,6 +24,16 @@ import webui  # noqa: E402
 
 LABEL, LARGE, WAIT = bounds.LABEL, bounds.LARGE, bounds.WAIT
 READERS = 8
+
+
+def brotli(data):
+    """`data` decompressed from brotli (by node's zlib: Debian's Python has no brotli)."""
+    node = shutil.which("node") or shutil.which("nodejs")
+    if not node:
+        webui.missing_tool("node")
+    script = "const z=require('zlib');const c=[];process.stdin.on('data',(d)=>c.push(d))" \
+        ".on('end',()=>process.stdout.write(z.brotliDecompressSync(Buffer.concat(c))))"
+    return subprocess.run([node, "-e", script], input=data, check=True, capture_output=True, timeout=WAIT).stdout
 
 
 class Reader(threading.Thread):
@@ -131,6 +143,57 @@ class TestCompressed(webui.DeviceTestCase):
         self.assertEqual(json.loads(bodies["identity"])[1], parts[1])
         self.assertEqual(len(bodies["identity"]), len(bodies["gzip"]))
         self.counts_back()
+
+    def test_3_reads_of_several_paths_counted_in_the_room(self):
+        """Reads of several large paths (the preset bank, the system subtree, the stills) with the label,
+        plain, in gzip and in br, each on a connection that takes nothing: while their answers wait to be
+        taken the room's row holds at least the bytes of their large parts, and a compressed one its form
+        too (its parts are sent in turn, or compressed, never joined into a copy the room does not count);
+        read, each answer is whole and says what the plain one says. Every count goes back once they end."""
+        paths = [LARGE, "DeviceObject/system", bounds.MEDIUM, LABEL]
+        sizes = {}
+        for path in paths:
+            conn = http.client.HTTPConnection("127.0.0.1", self.http, timeout=WAIT)
+            try:
+                conn.request("GET", "/api/get?path=" + path, headers={"Accept-Encoding": "identity"})
+                res = conn.getresponse()
+                sizes[path] = len(res.read())
+                self.assertEqual(res.status, 200, path)
+            finally:
+                conn.close()
+        large = sum(size for size in sizes.values() if size > bounds.LIMITS["answerSmall"])
+        self.assertGreater(large, 10 << 20, sizes)
+        query = "/api/get?" + "&".join("path=" + path for path in paths)
+        plain = None
+        for encoding in ("identity", "gzip", "br"):
+            with self.subTest(encoding=encoding):
+                sock = bounds.silent_reader(self.http, connections.head(
+                    self.http, query, extra="Accept-Encoding: %s\r\nConnection: close\r\n" % encoding))
+                seen = {}
+                try:
+                    def held():
+                        room = self.stats()["workers"][0]["answers"]
+                        seen.update(room)
+                        return room["answers"] >= 1 and room["bytes"] >= large
+                    try:
+                        webui.wait_until(held, WAIT, "the parts of a read of several paths counted in the room")
+                    except TimeoutError:
+                        self.fail("the large parts (%d bytes) not counted: %s" % (large, json.dumps(seen)))
+                    data = connections.read_all(sock)
+                finally:
+                    sock.close()
+                head, _, body = data.partition(b"\r\n\r\n")
+                self.assertTrue(head.startswith(b"HTTP/1.1 200"), head)
+                if encoding != "identity":
+                    self.assertIn(("Content-Encoding: %s" % encoding).encode(), head)
+                    self.assertGreaterEqual(seen["bytes"], large + len(body), "the form not counted with its parts")
+                    body = gzip.decompress(body) if encoding == "gzip" else brotli(body)
+                parts = json.loads(body)
+                self.assertEqual([(p["status"], p["frame"]["path"]) for p in parts], [(200, path) for path in paths])
+                if plain is None:
+                    plain = body
+                self.assertEqual(len(body), len(plain))
+                self.counts_back()
 
 
 if __name__ == "__main__":

@@ -42,8 +42,19 @@ CROWD = 600
 BIG_CROWD = 1100
 # The slow crowd's rate, each.
 CROWD_RATE = 64 << 10
-# A small read's bound: its wait for a place and a check's pace on a loaded machine.
-SMALL_BOUND_S = LIMITS.get("placeWaitMs", 5000) / 1000 + 3
+# A small read's bound on the server (its Server-Timing): it needs no place, and is never held as long as a
+# newcomer may wait for one. The server's own record, not the test's clock: on a loaded machine the test's
+# threads and the crowd's process take their turns too.
+SMALL_BOUND_MS = LIMITS["placeWaitMs"]
+
+
+def server_wait(res):
+    """The wait a small read's answer says it had on the server (Server-Timing: wait;dur=<ms>), else None."""
+    for metric in (res.getheader("Server-Timing") or "").split(","):
+        name, _, rest = metric.strip().partition(";")
+        if name == "wait" and rest.startswith("dur="):
+            return float(rest[4:])
+    return None
 
 
 class SlowReader:
@@ -135,7 +146,8 @@ def streams(port, count):
 
 class Reads:
     """The operator's reads, each asked once on a connection of its own: [what, status (0: no answer),
-    seconds, bytes] each."""
+    seconds, bytes, the wait on the server in ms (a small read's Server-Timing, else None), a refusal's first
+    words] each."""
 
     def __init__(self, port):
         self.port, self.done, self.lock = port, [], threading.Lock()
@@ -143,20 +155,22 @@ class Reads:
 
     def read(self, path, what):
         started = time.monotonic()
-        status, size = 0, 0
+        status, size, waited, words = 0, 0, None, ""
         try:
             conn = http.client.HTTPConnection("127.0.0.1", self.port, timeout=WAIT * 2)
             conn.request("GET", "/api/get?path=" + path)
             res = conn.getresponse()
             body = res.read()
             conn.close()
-            status, size = res.status, len(body)
+            status, size, waited = res.status, len(body), server_wait(res)
+            if status != 200:
+                words = body[:200].decode("utf-8", "replace")
             if status == 200 and json.loads(body)["path"] != path:
                 status = -1
         except (OSError, http.client.HTTPException, ValueError):
             pass
         with self.lock:
-            self.done.append([what, status, round(time.monotonic() - started, 2), size])
+            self.done.append([what, status, round(time.monotonic() - started, 2), size, waited, words])
 
     def every(self, seconds, every_s, paths):
         """Reads `paths` ({what: path}) one after the other, a round every `every_s`, for `seconds`."""
@@ -168,9 +182,14 @@ class Reads:
             time.sleep(max(0.0, due - time.monotonic()))
 
     def served(self, what):
-        """(served, asked, the longest seconds) of one kind."""
+        """(served, asked, the longest seconds, the longest wait the server said in ms) of one kind."""
         mine = [r for r in self.done if r[0] == what]
-        return sum(1 for r in mine if r[1] == 200), len(mine), max([r[2] for r in mine] or [0])
+        return (sum(1 for r in mine if r[1] == 200), len(mine), max([r[2] for r in mine] or [0]),
+                max([r[4] or 0 for r in mine] or [0]))
+
+    def untimed(self, what):
+        """The reads of one kind served without the server's record of their wait."""
+        return [r for r in self.done if r[0] == what and r[1] == 200 and r[4] is None]
 
     def refused(self):
         return [r for r in self.done if r[1] != 200]
@@ -203,7 +222,7 @@ class Reads:
                 self.kept.close()
             self.kept = None
         with self.lock:
-            self.done.append([what, status, 0, 0])
+            self.done.append([what, status, 0, 0, None, ""])
 
 
 class TestCrowds(webui.DeviceTestCase):
@@ -241,11 +260,13 @@ class TestCrowds(webui.DeviceTestCase):
         return reads
 
     def assert_served(self, reads, name):
-        """Every read answered whole, each small one within its bound; what was served said."""
+        """Every read answered whole, each small one within its bound on the server; what was served said."""
         figures = {what: reads.served(what) for what in ("small", "screens", "masters", "stills")}
-        sys.stderr.write("%s: the operator's reads served (served, asked, longest s): %s\n" % (name, json.dumps(figures)))
+        sys.stderr.write("%s: the operator's reads served (served, asked, longest s, longest on the server ms): %s\n"
+                         % (name, json.dumps(figures)))
         self.assertEqual(reads.refused(), [], json.dumps(figures))
-        self.assertLessEqual(figures["small"][2], SMALL_BOUND_S, json.dumps(figures))
+        self.assertEqual(reads.untimed("small"), [])
+        self.assertLessEqual(figures["small"][3], SMALL_BOUND_MS, json.dumps(figures))
         sizes = {r[0]: r[3] for r in reads.done}
         self.assertGreater(sizes["screens"], 10 << 20)
         self.assertGreater(sizes["masters"], 2 << 20)
@@ -367,8 +388,9 @@ class TestCrowds(webui.DeviceTestCase):
             reads.kept.close()
         now = self.stats()["workers"][0]["ended"]
         figures = {what: reads.served(what) for what in ("small", "screens", "kept")}
-        sys.stderr.write("%s: the operator's reads served (served, asked, longest s): %s; asked again %s times; ended meanwhile %s\n"
-                         % (name, json.dumps(figures), again, json.dumps({k: now[k] - ended.get(k, 0) for k in now})))
+        sys.stderr.write("%s: the operator's reads served (served, asked, longest s, longest on the server ms): %s; not served %s; asked again %s times; "
+                         "ended meanwhile %s\n" % (name, json.dumps(figures), json.dumps(reads.refused()), again,
+                                                    json.dumps({k: now[k] - ended.get(k, 0) for k in now})))
         self.assertGreaterEqual(figures["small"][0], 9, json.dumps(reads.done))
         self.assertGreaterEqual(figures["screens"][0], 8, json.dumps(reads.done))
         self.assertGreaterEqual(figures["kept"][0], 9, json.dumps(reads.done))

@@ -596,7 +596,9 @@ class WebApp {
       /** @param {unknown} error */
       const failed = (error) => this.fail(req, res, error);
       if (late) {
-        failed(new HttpError(503, 'the web server is stopping', { Connection: 'close' }));
+        // After the turn that read it, so that those read with it are counted: the last read on the
+        // connection ends it (Connection: close), each before it answered too.
+        setImmediate(() => failed(new HttpError(503, 'the web server is stopping')));
         return;
       }
       try {
@@ -741,7 +743,7 @@ class WebApp {
     let timer;
     await Promise.race([this.connections.drain(), new Promise((resolve) => { timer = setTimeout(resolve, boundMs); })]);
     clearTimeout(timer);
-    this.connections.endAll();
+    await this.connections.endAll();
     await this.close();
   }
 

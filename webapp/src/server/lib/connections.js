@@ -71,6 +71,7 @@ import { LIMITS } from './limits.js';
  * @property {Response} res
  * @property {() => void} run serves it (once)
  * @property {boolean} light its answer is small: it runs in the lobby too
+ * @property {boolean} late read once the server was stopping (answered 503 at the turn that read it)
  * @typedef {object} Connection
  * @property {Socket} socket
  * @property {Served[]} requests answers not finished, in order; the first runs, the others wait for their turn
@@ -620,20 +621,52 @@ class Connections {
           this.end(entry.socket, entry.requests.length > 0 ? STOPPING : undefined);
           continue;
         }
-        for (const { res } of entry.requests) if (!res.headersSent) res.shouldKeepAlive = false;
       }
       if (this.open.size === 0) resolve();
     });
   }
 
+  /**
+   * Stopping, an answer's head is written: the last request read on its
+   * connection is answered with its end (Connection: close), and nothing
+   * more of the connection is read, so that no request read goes
+   * unanswered; one with requests read behind it stays kept alive for them.
+   * @param {Connection} entry
+   * @param {Request} req
+   * @param {Response} res
+   */
+  lastWhileStopping(entry, req, res) {
+    const { requests } = entry;
+    if (requests.length === 0 || requests[requests.length - 1].res !== res) return;
+    res.shouldKeepAlive = false;
+    // A body still to come is read (and dropped) for its answer to be read.
+    if (req.complete) entry.socket.pause();
+  }
+
   // Ends every connection left, with 503 where no answer has begun or a
-  // next head has begun to come.
-  endAll() {
+  // next head has begun to come. The caller's bound is a timer, which runs
+  // before the loop reads what came meanwhile: that is read first, and a
+  // request read then is answered (503) before its connection ends, within
+  // REFUSED_LINGER_MS.
+  async endAll() {
+    await new Promise((resolve) => setImmediate(resolve));
+    /** @type {Promise<unknown>[]} */
+    const answering = [];
     for (const entry of [...this.open.values()]) {
       const first = entry.requests[0];
+      if (first && first.late && !first.res.headersSent) {
+        answering.push(new Promise((resolve) => entry.socket.once('close', resolve)));
+        continue;
+      }
       const asking = first ? !first.res.headersSent : bytesRead(entry.socket) !== entry.readMark;
       this.end(entry.socket, asking ? STOPPING : undefined);
     }
+    if (answering.length === 0) return;
+    /** @type {ReturnType<typeof setTimeout> | undefined} */
+    let timer;
+    await Promise.race([Promise.all(answering), new Promise((resolve) => { timer = setTimeout(resolve, REFUSED_LINGER_MS); })]);
+    clearTimeout(timer);
+    for (const entry of [...this.open.values()]) this.end(entry.socket);
   }
 
   /**
@@ -662,21 +695,26 @@ class Connections {
     const entry = this.open.get(socket);
     if (!entry) return;
     let ran = false;
-    entry.requests.push({ req, res, light, run: () => {
+    entry.requests.push({ req, res, light, late: this.onDrained !== null, run: () => {
       if (ran) return;
       ran = true;
       run();
     } });
+    // A small read's wait as the server saw it, from its connection's coming (its first request) or its
+    // head: said with its answer (Server-Timing), never measured on the client's clock.
+    const waitFrom = entry.answeredAt === null && entry.requests.length === 1 ? entry.cameAt : this.now();
     // When its answer is first written: what it waited for before (the device, room) is not its client's time.
     const { writeHead } = res;
     if (typeof writeHead === 'function') {
       res.writeHead = /** @type {any} */ ((/** @type {any[]} */ ...args) => {
-        if (entry.requests[0] && entry.requests[0].res === res && entry.writtenFrom === null) entry.writtenFrom = this.now();
+        const now = this.now();
+        if (entry.requests[0] && entry.requests[0].res === res && entry.writtenFrom === null) entry.writtenFrom = now;
+        if (light) res.setHeader('Server-Timing', `wait;dur=${Math.max(0, now - waitFrom)}`);
+        if (this.onDrained) this.lastWhileStopping(entry, req, res);
         return writeHead.apply(res, /** @type {any} */ (args));
       });
     }
     this.waiting.delete(socket);
-    if (this.onDrained) res.shouldKeepAlive = false;
     const now = this.now();
     entry.lastRead = bytesRead(socket);
     entry.lastReadAt = now;

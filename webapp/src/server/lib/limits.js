@@ -77,7 +77,7 @@ const TABLE = {
     protects: 'slow readers', test: 'connections.test.js: an answer that moves is never cut, however slowly it is read; one that does not move is, and a stream that reads is not',
   },
   drainMs: {
-    value: 1000, rule: 'a worker that stops answers the requests it has read within this; those whose answer has not begun by then get 503 "the web server is stopping"',
+    value: 1000, rule: 'a worker that stops answers the requests it has read within this, pipelined ones too (the last read on a connection carries its end, Connection: close, and nothing of it is read after that), and what came as the bound ran out is read and answered before its connection ends; those whose answer has not begun by then get 503 "the web server is stopping"',
     protects: 'a stop that ends, whatever clients do', test: 'entry.test.js: a stop answers the requests already read, refuses new connections, and ends with 0; a request left unanswered gets 503',
   },
   // The device's answers (lib/answerroom.js).
