@@ -29,6 +29,27 @@ namespace
 int const ProductId = 1000;
 int const DevId = -1;
 
+// Lays the main window out in one column while the view it scrolls in is
+// narrower than its two columns need (a small screen, a large scale).
+class WidthWatch : public QObject
+{
+public:
+    WidthWatch(QScrollArea *Scroll, CLASS_MAIN_WINDOW *Main) : QObject(Scroll), Scroll(Scroll), Main(Main)
+    {
+        Scroll->viewport()->installEventFilter(this);
+    }
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Watched == Scroll->viewport() && Event->type() == QEvent::Resize)
+            Main->SetNarrow(Scroll->viewport()->width() < CLASS_MAIN_WINDOW::WideWidth);
+        return false;
+    }
+
+private:
+    QScrollArea *Scroll;
+    CLASS_MAIN_WINDOW *Main;
+};
+
 QString Escaped(QString const &Text)
 {
     return Text.toHtmlEscaped().replace("'", "&#39;");
@@ -109,6 +130,7 @@ void CLASS_LAUNCHER_WINDOW::SetUpInterface()
     // Not a stop of its own: it follows the focus of what it holds.
     Scroll->setFocusPolicy(Qt::NoFocus);
     setCentralWidget(Scroll);
+    new WidthWatch(Scroll, mainWindow);
     // The control that takes the focus comes into view, however it took it
     // (Tab from within the session list's own scroll area included).
     connect(qApp, &QApplication::focusChanged, Scroll, [Scroll](QWidget *, QWidget *Now) {

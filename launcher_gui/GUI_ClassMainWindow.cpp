@@ -29,17 +29,14 @@ CLASS_MAIN_WINDOW::CLASS_MAIN_WINDOW(QWidget *Parent)
     GUI_InstallAccessibleNames();
     setLayout(Grid);
     Grid->setContentsMargins(10, 10, 10, 10);
-    Grid->addWidget(new QLabel("SESSIONS", this), 0, 0);
-    Grid->addWidget(new QLabel("SETUP", this), 0, 2);
-    auto *Buttons = new QVBoxLayout;
+    SessionsTitle = new QLabel("SESSIONS", this);
+    SetupTitle = new QLabel("SETUP", this);
+    Buttons = new QBoxLayout(QBoxLayout::TopToBottom);
     Buttons->addWidget(Create);
     Buttons->addWidget(Duplicate);
     Buttons->addWidget(Delete);
     Buttons->setContentsMargins(0, 0, 0, 0);
-    Grid->addLayout(Buttons, 2, 0);
     Sessions->Init();
-    Grid->addWidget(Sessions, 1, 0);
-    Sessions->setFixedWidth(240);
     SetupScroll = new QScrollArea(this);
     SetupScroll->setObjectName("SetupScroll");
     SetupScroll->setWidgetResizable(true);
@@ -53,14 +50,13 @@ CLASS_MAIN_WINDOW::CLASS_MAIN_WINDOW(QWidget *Parent)
     SetupScroll->setWidget(FormsHolder);
     SetupScroll->viewport()->setAutoFillBackground(false);
     FormsHolder->setAutoFillBackground(false);
-    Grid->addWidget(SetupScroll, 1, 2, 1, 1);
     // A field reached by Tab is scrolled into view.
     connect(qApp, &QApplication::focusChanged, SetupScroll, [this](QWidget *, QWidget *Now) {
         if (Now != nullptr && SetupScroll->widget()->isAncestorOf(Now))
             SetupScroll->ensureWidgetVisible(Now, 10, 10);
     });
     Start = new CLASS_START_WINDOW(nullptr);
-    auto *StartRow = new QHBoxLayout;
+    StartRow = new QBoxLayout(QBoxLayout::LeftToRight);
     // Beside the buttons, what the simulator does that the user must know.
     Status = new QLabel(this);
     Status->setWordWrap(true);
@@ -74,7 +70,7 @@ CLASS_MAIN_WINDOW::CLASS_MAIN_WINDOW(QWidget *Parent)
     Cancel->setVisible(false);
     StartRow->addWidget(Cancel);
     StartRow->addWidget(Start);
-    Grid->addLayout(StartRow, 2, 2);
+    PlaceParts();
 
     auto const Queued = Qt::QueuedConnection;
     connect(Create, &QPushButton::clicked, this, &CLASS_MAIN_WINDOW::SIGNAL_CreateNewSession, Queued);
@@ -94,6 +90,61 @@ CLASS_MAIN_WINDOW::CLASS_MAIN_WINDOW(QWidget *Parent)
     connect(Cancel, &QPushButton::clicked, this, [this]() { Cancel->setEnabled(false); });
     connect(Cancel, &QPushButton::clicked, this, &CLASS_MAIN_WINDOW::SIGNAL_CancelWork, Queued);
     EnableSessionButtons();
+}
+
+void CLASS_MAIN_WINDOW::PlaceParts()
+{
+    for (QWidget *Part : std::initializer_list<QWidget *>{SessionsTitle, SetupTitle, Sessions, SetupScroll})
+        Grid->removeWidget(Part);
+    Grid->removeItem(Buttons);
+    Grid->removeItem(StartRow);
+    if (!Narrow)
+    {
+        // The list and its buttons on the left, the form and its buttons
+        // beside them.
+        Grid->addWidget(SessionsTitle, 0, 0);
+        Grid->addWidget(SetupTitle, 0, 2);
+        Grid->addWidget(Sessions, 1, 0);
+        Grid->addLayout(Buttons, 2, 0);
+        Grid->addWidget(SetupScroll, 1, 2);
+        Grid->addLayout(StartRow, 2, 2);
+        Sessions->setFixedWidth(SessionsWidth);
+        Sessions->setMinimumHeight(0);
+        Sessions->setMaximumHeight(QWIDGETSIZE_MAX);
+        SetupScroll->setMinimumHeight(0);
+        Grid->setRowStretch(1, 1);
+        Grid->setRowStretch(4, 0);
+    }
+    else
+    {
+        // One column: the list and its buttons above the form and its
+        // buttons, each as wide as the window.
+        Grid->addWidget(SessionsTitle, 0, 0);
+        Grid->addWidget(Sessions, 1, 0);
+        Grid->addLayout(Buttons, 2, 0);
+        Grid->addWidget(SetupTitle, 3, 0);
+        Grid->addWidget(SetupScroll, 4, 0);
+        Grid->addLayout(StartRow, 5, 0);
+        Sessions->setMinimumWidth(0);
+        Sessions->setMaximumWidth(QWIDGETSIZE_MAX);
+        Sessions->setFixedHeight(NarrowListHeight);
+        SetupScroll->setMinimumHeight(NarrowSetupHeight);
+        Grid->setRowStretch(1, 0);
+        Grid->setRowStretch(4, 1);
+    }
+    Buttons->setDirection(Narrow ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    // The status line above the buttons when they need the whole width.
+    StartRow->setDirection(Narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+}
+
+void CLASS_MAIN_WINDOW::SetNarrow(bool Value)
+{
+    if (Value == Narrow)
+        return;
+    Narrow = Value;
+    PlaceParts();
+    for (CLASS_GLOBAL_SETUP *Form : findChildren<CLASS_GLOBAL_SETUP *>())
+        Form->SetNarrow(Narrow);
 }
 
 void CLASS_MAIN_WINDOW::EnableSessionButtons()
@@ -252,6 +303,7 @@ void CLASS_MAIN_WINDOW::ShowCancel(bool Shown)
 
 void CLASS_MAIN_WINDOW::CreateNewSetupWidget(CLASS_GLOBAL_SETUP *Form)
 {
+    Form->SetNarrow(Narrow);
     Forms->addWidget(Form);
 }
 

@@ -16,6 +16,7 @@
 
 class CLASS_GLOBAL_SESSION;
 class CLASS_START_WINDOW;
+class QBoxLayout;
 class QGridLayout;
 class QScrollArea;
 class QVBoxLayout;
@@ -63,6 +64,13 @@ public:
     // with what Tab skips now (every tile, disabled controls).
     QList<QWidget *> TabChain(bool All = false) const;
 
+    // The width below which the list and the form no longer fit side by
+    // side: the window is then laid out in one column.
+    static int const WideWidth = 1000;
+    // One column (narrow) or the list beside the form.
+    void SetNarrow(bool Narrow);
+    bool IsNarrow() const { return Narrow; }
+
 signals:
     void SIGNAL_CreateNewSession();
     void SIGNAL_DeleteSession();
@@ -80,7 +88,19 @@ private:
     void OpenLink();
     // Duplicate and Delete need a session.
     void EnableSessionButtons();
+    // Puts the list, the form and their buttons where the width wants them.
+    void PlaceParts();
 
+    static int const SessionsWidth = 240;
+    // In one column: the list shows a tile and a half, the form as much as
+    // a low screen leaves (the window scrolls to the rest).
+    static int const NarrowListHeight = 200;
+    static int const NarrowSetupHeight = 300;
+    bool Narrow = false;
+    QLabel *SessionsTitle = nullptr;
+    QLabel *SetupTitle = nullptr;
+    QBoxLayout *Buttons = nullptr;
+    QBoxLayout *StartRow = nullptr;
     QGridLayout *Grid;
     // The setup forms, one shown at a time, scrolled on a low screen: the
     // buttons below them stay in view.
