@@ -70,8 +70,8 @@ QStringList CutParts(QWidget *Window)
                 Cut << QString("%1: text %2 px in %3 px").arg(Name(Button)).arg(Text).arg(Room.width());
         }
         if (auto *Label = qobject_cast<QLabel *>(Widget);
-            Label != nullptr && !Label->wordWrap() && !Label->text().isEmpty() && Label->pixmap(Qt::ReturnByValue).isNull() &&
-            Qt::mightBeRichText(Label->text()) == false)
+            Label != nullptr && !Label->wordWrap() && !Label->text().isEmpty() &&
+            Label->pixmap(Qt::ReturnByValue).isNull() && Qt::mightBeRichText(Label->text()) == false)
         {
             int const Text = Label->fontMetrics().horizontalAdvance(Label->text()) + 2 * Label->margin();
             if (Text > Label->contentsRect().width())
@@ -83,9 +83,8 @@ QStringList CutParts(QWidget *Window)
             if (Scroll == nullptr || Scroll->widget() == nullptr || !Scroll->widget()->isAncestorOf(Widget))
                 continue;
             int const Right = Widget->mapTo(Scroll->widget(), QPoint(Widget->width(), 0)).x();
-            int const Room = qMax(Scroll->viewport()->width(), Scroll->horizontalScrollBar()->maximum() > 0
-                                                                   ? 0
-                                                                   : Scroll->viewport()->width());
+            int const Room = qMax(Scroll->viewport()->width(),
+                                  Scroll->horizontalScrollBar()->maximum() > 0 ? 0 : Scroll->viewport()->width());
             if (Right > Room)
                 Cut << QString("%1: ends at %2 px of a view %3 px wide (%4)")
                            .arg(Name(Widget))
