@@ -20,6 +20,7 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTextStream>
 #include <QTimer>
 #include <QUrl>
@@ -29,19 +30,22 @@ namespace
 int const ProductId = 1000;
 int const DevId = -1;
 
-// Lays the main window out in one column while the view it scrolls in is
-// narrower than its two columns need (a small screen, a large scale).
+// Tells the main window the width of the view it scrolls in: narrower than
+// its two columns need (a small screen, a large scale), it takes one.
 class WidthWatch : public QObject
 {
 public:
     WidthWatch(QScrollArea *Scroll, CLASS_MAIN_WINDOW *Main) : QObject(Scroll), Scroll(Scroll), Main(Main)
     {
-        Scroll->viewport()->installEventFilter(this);
+        Scroll->installEventFilter(this);
     }
     bool eventFilter(QObject *Watched, QEvent *Event) override
     {
-        if (Watched == Scroll->viewport() && Event->type() == QEvent::Resize)
-            Main->SetNarrow(Scroll->viewport()->width() < CLASS_MAIN_WINDOW::WideWidth);
+        // The view's width with its upright bar shown, whether it is or not:
+        // the same in one column and two, so the choice never flips back.
+        if (Watched == Scroll && Event->type() == QEvent::Resize)
+            Main->SetAvailableWidth(Scroll->width() - 2 * Scroll->frameWidth() -
+                                    Scroll->verticalScrollBar()->sizeHint().width());
         return false;
     }
 

@@ -11,11 +11,14 @@
 #include "LAUNCHER/LAUNCHER_MessageBox.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -50,6 +53,7 @@ CLASS_MAIN_WINDOW::CLASS_MAIN_WINDOW(QWidget *Parent)
     SetupScroll->setWidget(FormsHolder);
     SetupScroll->viewport()->setAutoFillBackground(false);
     FormsHolder->setAutoFillBackground(false);
+    FormsHolder->installEventFilter(this);
     // A field reached by Tab is scrolled into view.
     connect(qApp, &QApplication::focusChanged, SetupScroll, [this](QWidget *, QWidget *Now) {
         if (Now != nullptr && SetupScroll->widget()->isAncestorOf(Now))
@@ -128,13 +132,63 @@ void CLASS_MAIN_WINDOW::PlaceParts()
         Sessions->setMinimumWidth(0);
         Sessions->setMaximumWidth(QWIDGETSIZE_MAX);
         Sessions->setFixedHeight(NarrowListHeight);
-        SetupScroll->setMinimumHeight(NarrowSetupHeight);
         Grid->setRowStretch(1, 0);
         Grid->setRowStretch(4, 1);
     }
+    // In one column the window scrolls, not the form within it.
+    SetupScroll->setVerticalScrollBarPolicy(Narrow ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    FitSetupHeight();
     Buttons->setDirection(Narrow ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     // The status line above the buttons when they need the whole width.
     StartRow->setDirection(Narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+}
+
+void CLASS_MAIN_WINDOW::FitSetupHeight()
+{
+    SetupScroll->setMinimumHeight(Narrow ? SetupScroll->widget()->sizeHint().height() : 0);
+}
+
+bool CLASS_MAIN_WINDOW::eventFilter(QObject *Watched, QEvent *Event)
+{
+    // The form shown, or its size, changed.
+    if (Watched == SetupScroll->widget() && Event->type() == QEvent::LayoutRequest)
+        QTimer::singleShot(0, this, [this]() {
+            FitSetupHeight();
+            FitWidth();
+        });
+    return QFrame::eventFilter(Watched, Event);
+}
+
+void CLASS_MAIN_WINDOW::SetAvailableWidth(int Width)
+{
+    AvailableWidth = Width;
+    // Once the layout has followed the new width.
+    if (FitQueued)
+        return;
+    FitQueued = true;
+    QTimer::singleShot(0, this, [this]() {
+        FitQueued = false;
+        FitWidth();
+    });
+}
+
+void CLASS_MAIN_WINDOW::FitWidth()
+{
+    if (AvailableWidth <= 0)
+        return;
+    // Two columns: the margins, the list, the gap and the form's bar beside
+    // the least the forms take, as they take it in two columns (from the
+    // sizes the widgets ask for, not from a layout that may be under way).
+    if (!Narrow)
+    {
+        QMargins const Margins = Grid->contentsMargins();
+        int const Gap = Grid->horizontalSpacing() > 0 ? Grid->horizontalSpacing() : 0;
+        WideWidth = Margins.left() + Margins.right() + SessionsWidth + Gap +
+                    SetupScroll->verticalScrollBar()->sizeHint().width() +
+                    SetupScroll->widget()->minimumSizeHint().width();
+    }
+    if (Narrow != (AvailableWidth < WideWidth))
+        SetNarrow(!Narrow);
 }
 
 void CLASS_MAIN_WINDOW::SetNarrow(bool Value)

@@ -64,9 +64,9 @@ public:
     // with what Tab skips now (every tile, disabled controls).
     QList<QWidget *> TabChain(bool All = false) const;
 
-    // The width below which the list and the form no longer fit side by
-    // side: the window is then laid out in one column.
-    static int const WideWidth = 1000;
+    // The width the window has for it: where the list and the shown form do
+    // not fit side by side in it, it is laid out in one column.
+    void SetAvailableWidth(int Width);
     // One column (narrow) or the list beside the form.
     void SetNarrow(bool Narrow);
     bool IsNarrow() const { return Narrow; }
@@ -90,13 +90,20 @@ private:
     void EnableSessionButtons();
     // Puts the list, the form and their buttons where the width wants them.
     void PlaceParts();
+    void FitSetupHeight();
+    // One column or two, as the width available and the form's want.
+    void FitWidth();
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
 
-    static int const SessionsWidth = 240;
-    // In one column: the list shows a tile and a half, the form as much as
-    // a low screen leaves (the window scrolls to the rest).
+    static int const SessionsWidth = 224;
+    // In one column the list shows a tile and a half; the form is as high as
+    // it needs (the window scrolls).
     static int const NarrowListHeight = 200;
-    static int const NarrowSetupHeight = 300;
     bool Narrow = false;
+    bool FitQueued = false;
+    int AvailableWidth = 0;
+    // What two columns needed when last measured.
+    int WideWidth = 0;
     QLabel *SessionsTitle = nullptr;
     QLabel *SetupTitle = nullptr;
     QBoxLayout *Buttons = nullptr;

@@ -42,6 +42,22 @@ QString Name(QWidget const *Widget)
     return QString("%1 \"%2\"").arg(Widget->metaObject()->className(), Text);
 }
 
+// The scroll areas of Window without a sideways bar whose content is wider
+// than their view (its right edge never seen).
+QStringList ClippedViews(QWidget *Window)
+{
+    QStringList Clipped;
+    for (QScrollArea *Scroll : Window->findChildren<QScrollArea *>())
+        if (Scroll->isVisible() && Scroll->widget() != nullptr && !Scroll->horizontalScrollBar()->isVisible() &&
+            Scroll->widget()->minimumSizeHint().width() > Scroll->viewport()->width())
+            Clipped << QString("%1 (%2 px in %3)")
+                           .arg(Scroll->objectName().isEmpty() ? Scroll->metaObject()->className()
+                                                               : Scroll->objectName())
+                           .arg(Scroll->widget()->minimumSizeHint().width())
+                           .arg(Scroll->viewport()->width());
+    return Clipped;
+}
+
 // What of Window is cut: a push button whose text is wider than the room
 // its style leaves for it, a label of one line wider than itself, a control
 // that reaches past the right edge of a scroll area's view it lies in (the
@@ -93,7 +109,7 @@ QStringList CutParts(QWidget *Window)
                            .arg(Scroll->objectName());
         }
     }
-    return Cut;
+    return Cut + ClippedViews(Window);
 }
 
 // The scroll areas of Window that show a sideways bar.
@@ -135,7 +151,8 @@ private slots:
     // Framed by a window manager, with a session of each model: no button's
     // text is cut, no control lies past a view's right edge, no sideways
     // scroll bar shows; every control the Tab key reaches comes into view
-    // when it has the focus, and the window lies on the screen.
+    // when it has the focus, and the window lies on the screen. Made
+    // narrower by hand and wide again, it stays so.
     void nothingCutNoSidewaysScroll()
     {
         QFETCH(QSize, screen);
@@ -204,6 +221,24 @@ private slots:
                 return Area.contains(OnScreen);
             };
             DRX_VERIFY2(WaitFor(Seen, 3000), Name(Control) + " out of sight once it has the focus");
+        }
+        // A window made narrower than two columns need takes one, and two
+        // again once it is as wide as before; nothing cut in either.
+        if (!Main->IsNarrow())
+        {
+            QSize const Wide = Window->size();
+            for (bool Narrow : {true, false})
+            {
+                Window->resize(Narrow ? QSize(640, Wide.height()) : Wide);
+                DRX_VERIFY2(WaitFor([&] { return Main->IsNarrow() == Narrow; }),
+                            QString("%1 px wide, narrow %2").arg(Window->width()).arg(Main->IsNarrow()));
+                Settle();
+                QStringList const Cut = CutParts(Window);
+                QStringList const Bars = SidewaysBars(Window);
+                QVERIFY(SaveShot(Window, QString("launcher-fit-%1-resized-%2.png").arg(Row).arg(Window->width())));
+                DRX_VERIFY2(Cut.isEmpty(), QString("%1 px wide, cut: ").arg(Window->width()) + Cut.join("; "));
+                DRX_VERIFY2(Bars.isEmpty(), QString("%1 px wide, sideways: ").arg(Window->width()) + Bars.join("; "));
+            }
         }
         // What the screen shows, the frame included: the window's top, then its end.
         for (bool End : {false, true})
