@@ -47,7 +47,7 @@ CLASS_DEVICE_CONFIGURATION::CLASS_DEVICE_CONFIGURATION(QWidget *Parent, int Devi
 
 void CLASS_DEVICE_CONFIGURATION::Init()
 {
-    auto *Layout = new QHBoxLayout(this);
+    Layout = new QBoxLayout(QBoxLayout::LeftToRight, this);
     Layout->setAlignment(Qt::AlignTop);
     Layout->setContentsMargins(0, 0, 0, 0);
     auto *Title = new QLabel("Configuration", this);
@@ -78,6 +78,11 @@ void CLASS_DEVICE_CONFIGURATION::Init()
                 &CLASS_DEVICE_CONFIGURATION::SIGNAL_RequestUpdate, Qt::QueuedConnection);
     }
     Layout->addLayout(Units, 5);
+}
+
+void CLASS_DEVICE_CONFIGURATION::SetNarrow(bool Narrow)
+{
+    Layout->setDirection(Narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
 }
 
 QList<int> CLASS_DEVICE_CONFIGURATION::SlotChoices(int DeviceType)

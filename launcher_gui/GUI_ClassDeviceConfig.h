@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class QComboBox;
+class QBoxLayout;
 class QGridLayout;
 class QLabel;
 class QSpinBox;
@@ -44,6 +45,9 @@ public:
     static QList<int> Applied(int DeviceType, QList<int> State, QList<int> const &Values);
 
     void Init();
+    // In a narrow window the caption, the cards and the unit counts go one
+    // below the other.
+    void SetNarrow(bool Narrow);
     void ChooseConfig(int DeviceType);
     void InitConnectors(int DeviceType);
     void CreateConnector(QString const &Title, int Slot, QVBoxLayout *Layout, bool Multiviewer);
@@ -72,6 +76,7 @@ private:
     void SetGroupValidity(int First, int Last, QBitArray const &Bits);
     QVBoxLayout *CreateSlotFrame(int Row, int Column);
 
+    QBoxLayout *Layout = nullptr;
     QGridLayout *Grid;
     QList<QComboBox *> Combos;
     QList<QWidget *> Frames;

@@ -119,6 +119,7 @@ void CLASS_GLOBAL_SETUP::Build()
     DeviceLayout->addWidget(Chooser, 0, Qt::AlignTop);
     Device = new CLASS_DEVICE_CONFIGURATION(this, DefaultDeviceType);
     DeviceLayout->addWidget(Device);
+    SetNarrow(Narrow);
     DeviceLayout->addStretch();
     Ordering = new QFrame(this);
     auto *OrderingLayout = new QHBoxLayout(Ordering);
@@ -173,6 +174,15 @@ void CLASS_GLOBAL_SETUP::Build()
     SetPortValue(Held.Port);
     OrderingValue->setText(OrderingNumber);
     Held = T_HELD();
+}
+
+void CLASS_GLOBAL_SETUP::SetNarrow(bool Value)
+{
+    Narrow = Value;
+    if (!Built)
+        return;
+    Chooser->SetNarrow(Narrow);
+    Device->SetNarrow(Narrow);
 }
 
 void CLASS_GLOBAL_SETUP::EnableForm(bool Enabled)
@@ -335,6 +345,7 @@ void CLASS_GLOBAL_SETUP::SLOT_DeviceTypeChanged(int Type)
 {
     delete Device;
     Device = new CLASS_DEVICE_CONFIGURATION(this, Type);
+    Device->SetNarrow(Narrow);
     SLOT_UpdateVersionChanged();
     DeviceLayout->insertWidget(1, Device);
     Ordering->setVisible(Type == 5 || Type == 6);

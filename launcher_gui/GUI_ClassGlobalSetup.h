@@ -51,6 +51,8 @@ public:
     // Builds the widgets (once) with the values held so far.
     void Build();
     bool IsBuilt() const { return Built; }
+    // Laid out for a narrow window (now and once built).
+    void SetNarrow(bool Narrow);
     void AddUpdater(QString Name, int VersionEnum) override;
     QList<int> GetConfig() const override;
     void SetConfig(QList<int> Config) override;
@@ -127,6 +129,7 @@ private:
     QLabel *OrderingValue = nullptr;
     QFrame *Ordering = nullptr;
     QVBoxLayout *DeviceLayout = nullptr;
+    bool Narrow = false;
     QPushButton *Copy = nullptr;
     CLASS_TRV_VERSION_INFO *Versions;
 };

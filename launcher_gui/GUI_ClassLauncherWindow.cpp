@@ -20,6 +20,7 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTextStream>
 #include <QTimer>
 #include <QUrl>
@@ -28,6 +29,30 @@ namespace
 {
 int const ProductId = 1000;
 int const DevId = -1;
+
+// Tells the main window the width of the view it scrolls in: narrower than
+// its two columns need (a small screen, a large scale), it takes one.
+class WidthWatch : public QObject
+{
+public:
+    WidthWatch(QScrollArea *Scroll, CLASS_MAIN_WINDOW *Main) : QObject(Scroll), Scroll(Scroll), Main(Main)
+    {
+        Scroll->installEventFilter(this);
+    }
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        // The view's width with its upright bar shown, whether it is or not:
+        // the same in one column and two, so the choice never flips back.
+        if (Watched == Scroll && Event->type() == QEvent::Resize)
+            Main->SetAvailableWidth(Scroll->width() - 2 * Scroll->frameWidth() -
+                                    Scroll->verticalScrollBar()->sizeHint().width());
+        return false;
+    }
+
+private:
+    QScrollArea *Scroll;
+    CLASS_MAIN_WINDOW *Main;
+};
 
 QString Escaped(QString const &Text)
 {
@@ -109,6 +134,7 @@ void CLASS_LAUNCHER_WINDOW::SetUpInterface()
     // Not a stop of its own: it follows the focus of what it holds.
     Scroll->setFocusPolicy(Qt::NoFocus);
     setCentralWidget(Scroll);
+    new WidthWatch(Scroll, mainWindow);
     // The control that takes the focus comes into view, however it took it
     // (Tab from within the session list's own scroll area included).
     connect(qApp, &QApplication::focusChanged, Scroll, [Scroll](QWidget *, QWidget *Now) {

@@ -11,11 +11,14 @@
 #include "LAUNCHER/LAUNCHER_MessageBox.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -29,17 +32,14 @@ CLASS_MAIN_WINDOW::CLASS_MAIN_WINDOW(QWidget *Parent)
     GUI_InstallAccessibleNames();
     setLayout(Grid);
     Grid->setContentsMargins(10, 10, 10, 10);
-    Grid->addWidget(new QLabel("SESSIONS", this), 0, 0);
-    Grid->addWidget(new QLabel("SETUP", this), 0, 2);
-    auto *Buttons = new QVBoxLayout;
+    SessionsTitle = new QLabel("SESSIONS", this);
+    SetupTitle = new QLabel("SETUP", this);
+    Buttons = new QBoxLayout(QBoxLayout::TopToBottom);
     Buttons->addWidget(Create);
     Buttons->addWidget(Duplicate);
     Buttons->addWidget(Delete);
     Buttons->setContentsMargins(0, 0, 0, 0);
-    Grid->addLayout(Buttons, 2, 0);
     Sessions->Init();
-    Grid->addWidget(Sessions, 1, 0);
-    Sessions->setFixedWidth(240);
     SetupScroll = new QScrollArea(this);
     SetupScroll->setObjectName("SetupScroll");
     SetupScroll->setWidgetResizable(true);
@@ -53,14 +53,14 @@ CLASS_MAIN_WINDOW::CLASS_MAIN_WINDOW(QWidget *Parent)
     SetupScroll->setWidget(FormsHolder);
     SetupScroll->viewport()->setAutoFillBackground(false);
     FormsHolder->setAutoFillBackground(false);
-    Grid->addWidget(SetupScroll, 1, 2, 1, 1);
+    FormsHolder->installEventFilter(this);
     // A field reached by Tab is scrolled into view.
     connect(qApp, &QApplication::focusChanged, SetupScroll, [this](QWidget *, QWidget *Now) {
         if (Now != nullptr && SetupScroll->widget()->isAncestorOf(Now))
             SetupScroll->ensureWidgetVisible(Now, 10, 10);
     });
     Start = new CLASS_START_WINDOW(nullptr);
-    auto *StartRow = new QHBoxLayout;
+    StartRow = new QBoxLayout(QBoxLayout::LeftToRight);
     // Beside the buttons, what the simulator does that the user must know.
     Status = new QLabel(this);
     Status->setWordWrap(true);
@@ -74,7 +74,7 @@ CLASS_MAIN_WINDOW::CLASS_MAIN_WINDOW(QWidget *Parent)
     Cancel->setVisible(false);
     StartRow->addWidget(Cancel);
     StartRow->addWidget(Start);
-    Grid->addLayout(StartRow, 2, 2);
+    PlaceParts();
 
     auto const Queued = Qt::QueuedConnection;
     connect(Create, &QPushButton::clicked, this, &CLASS_MAIN_WINDOW::SIGNAL_CreateNewSession, Queued);
@@ -94,6 +94,111 @@ CLASS_MAIN_WINDOW::CLASS_MAIN_WINDOW(QWidget *Parent)
     connect(Cancel, &QPushButton::clicked, this, [this]() { Cancel->setEnabled(false); });
     connect(Cancel, &QPushButton::clicked, this, &CLASS_MAIN_WINDOW::SIGNAL_CancelWork, Queued);
     EnableSessionButtons();
+}
+
+void CLASS_MAIN_WINDOW::PlaceParts()
+{
+    for (QWidget *Part : std::initializer_list<QWidget *>{SessionsTitle, SetupTitle, Sessions, SetupScroll})
+        Grid->removeWidget(Part);
+    Grid->removeItem(Buttons);
+    Grid->removeItem(StartRow);
+    if (!Narrow)
+    {
+        // The list and its buttons on the left, the form and its buttons
+        // beside them.
+        Grid->addWidget(SessionsTitle, 0, 0);
+        Grid->addWidget(SetupTitle, 0, 2);
+        Grid->addWidget(Sessions, 1, 0);
+        Grid->addLayout(Buttons, 2, 0);
+        Grid->addWidget(SetupScroll, 1, 2);
+        Grid->addLayout(StartRow, 2, 2);
+        Sessions->setFixedWidth(SessionsWidth);
+        Sessions->setMinimumHeight(0);
+        Sessions->setMaximumHeight(QWIDGETSIZE_MAX);
+        SetupScroll->setMinimumHeight(0);
+        Grid->setRowStretch(1, 1);
+        Grid->setRowStretch(4, 0);
+    }
+    else
+    {
+        // One column: the list and its buttons above the form and its
+        // buttons, each as wide as the window.
+        Grid->addWidget(SessionsTitle, 0, 0);
+        Grid->addWidget(Sessions, 1, 0);
+        Grid->addLayout(Buttons, 2, 0);
+        Grid->addWidget(SetupTitle, 3, 0);
+        Grid->addWidget(SetupScroll, 4, 0);
+        Grid->addLayout(StartRow, 5, 0);
+        Sessions->setMinimumWidth(0);
+        Sessions->setMaximumWidth(QWIDGETSIZE_MAX);
+        Sessions->setFixedHeight(NarrowListHeight);
+        Grid->setRowStretch(1, 0);
+        Grid->setRowStretch(4, 1);
+    }
+    // In one column the window scrolls, not the form within it.
+    SetupScroll->setVerticalScrollBarPolicy(Narrow ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    FitSetupHeight();
+    Buttons->setDirection(Narrow ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    // The status line above the buttons when they need the whole width.
+    StartRow->setDirection(Narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+}
+
+void CLASS_MAIN_WINDOW::FitSetupHeight()
+{
+    SetupScroll->setMinimumHeight(Narrow ? SetupScroll->widget()->sizeHint().height() : 0);
+}
+
+bool CLASS_MAIN_WINDOW::eventFilter(QObject *Watched, QEvent *Event)
+{
+    // The form shown, or its size, changed.
+    if (Watched == SetupScroll->widget() && Event->type() == QEvent::LayoutRequest)
+        QTimer::singleShot(0, this, [this]() {
+            FitSetupHeight();
+            FitWidth();
+        });
+    return QFrame::eventFilter(Watched, Event);
+}
+
+void CLASS_MAIN_WINDOW::SetAvailableWidth(int Width)
+{
+    AvailableWidth = Width;
+    // Once the layout has followed the new width.
+    if (FitQueued)
+        return;
+    FitQueued = true;
+    QTimer::singleShot(0, this, [this]() {
+        FitQueued = false;
+        FitWidth();
+    });
+}
+
+void CLASS_MAIN_WINDOW::FitWidth()
+{
+    if (AvailableWidth <= 0)
+        return;
+    // Two columns: the margins, the list, the gap and the form's bar beside
+    // the least the forms take, as they take it in two columns (from the
+    // sizes the widgets ask for, not from a layout that may be under way).
+    if (!Narrow)
+    {
+        QMargins const Margins = Grid->contentsMargins();
+        int const Gap = Grid->horizontalSpacing() > 0 ? Grid->horizontalSpacing() : 0;
+        WideWidth = Margins.left() + Margins.right() + SessionsWidth + Gap +
+                    SetupScroll->verticalScrollBar()->sizeHint().width() +
+                    SetupScroll->widget()->minimumSizeHint().width();
+    }
+    if (Narrow != (AvailableWidth < WideWidth))
+        SetNarrow(!Narrow);
+}
+
+void CLASS_MAIN_WINDOW::SetNarrow(bool Value)
+{
+    if (Value == Narrow)
+        return;
+    Narrow = Value;
+    PlaceParts();
+    for (CLASS_GLOBAL_SETUP *Form : findChildren<CLASS_GLOBAL_SETUP *>())
+        Form->SetNarrow(Narrow);
 }
 
 void CLASS_MAIN_WINDOW::EnableSessionButtons()
@@ -252,6 +357,7 @@ void CLASS_MAIN_WINDOW::ShowCancel(bool Shown)
 
 void CLASS_MAIN_WINDOW::CreateNewSetupWidget(CLASS_GLOBAL_SETUP *Form)
 {
+    Form->SetNarrow(Narrow);
     Forms->addWidget(Form);
 }
 

@@ -16,6 +16,7 @@
 
 class CLASS_GLOBAL_SESSION;
 class CLASS_START_WINDOW;
+class QBoxLayout;
 class QGridLayout;
 class QScrollArea;
 class QVBoxLayout;
@@ -63,6 +64,13 @@ public:
     // with what Tab skips now (every tile, disabled controls).
     QList<QWidget *> TabChain(bool All = false) const;
 
+    // The width the window has for it: where the list and the shown form do
+    // not fit side by side in it, it is laid out in one column.
+    void SetAvailableWidth(int Width);
+    // One column (narrow) or the list beside the form.
+    void SetNarrow(bool Narrow);
+    bool IsNarrow() const { return Narrow; }
+
 signals:
     void SIGNAL_CreateNewSession();
     void SIGNAL_DeleteSession();
@@ -80,7 +88,26 @@ private:
     void OpenLink();
     // Duplicate and Delete need a session.
     void EnableSessionButtons();
+    // Puts the list, the form and their buttons where the width wants them.
+    void PlaceParts();
+    void FitSetupHeight();
+    // One column or two, as the width available and the form's want.
+    void FitWidth();
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
 
+    static int const SessionsWidth = 224;
+    // In one column the list shows a tile and a half; the form is as high as
+    // it needs (the window scrolls).
+    static int const NarrowListHeight = 200;
+    bool Narrow = false;
+    bool FitQueued = false;
+    int AvailableWidth = 0;
+    // What two columns needed when last measured.
+    int WideWidth = 0;
+    QLabel *SessionsTitle = nullptr;
+    QLabel *SetupTitle = nullptr;
+    QBoxLayout *Buttons = nullptr;
+    QBoxLayout *StartRow = nullptr;
     QGridLayout *Grid;
     // The setup forms, one shown at a time, scrolled on a low screen: the
     // buttons below them stay in view.

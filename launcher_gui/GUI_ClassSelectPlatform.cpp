@@ -29,16 +29,18 @@ QLabel *Caption(QString const &Text, QWidget *Parent)
 }
 
 CLASS_SELECT_PLATFORM::CLASS_SELECT_PLATFORM(QWidget *Parent)
-    : QWidget(Parent), Layout(new QVBoxLayout(this)), VersionRow(new QHBoxLayout), TypeRow(new QHBoxLayout),
-      Versions(new QComboBox(this))
+    : QWidget(Parent), Layout(new QVBoxLayout(this)), VersionRow(new QHBoxLayout),
+      TypeBox(new QBoxLayout(QBoxLayout::LeftToRight)), TypeRow(new QHBoxLayout), Versions(new QComboBox(this))
 {
     Layout->setContentsMargins(0, 0, 0, 0);
     Versions->setObjectName("Version");
     Versions->setAccessibleName("Version");
     TypeRow->setSpacing(0);
-    TypeRow->addWidget(Caption("Type", this));
-    TypeRow->addSpacing(5);
-    Layout->addLayout(TypeRow);
+    TypeBox->setSpacing(0);
+    TypeBox->addWidget(Caption("Type", this));
+    TypeBox->addSpacing(5);
+    TypeBox->addLayout(TypeRow);
+    Layout->addLayout(TypeBox);
     VersionRow->addWidget(Caption("Version", this));
     VersionRow->addWidget(Versions, 10);
     VersionRow->addWidget(new QWidget(this), 10);
@@ -61,6 +63,11 @@ void CLASS_SELECT_PLATFORM::AddUpdater(QString const &Name, QMap<int, QString> c
         if (i == DefaultType)
             HighlightSelectedButton(Buttons.last().Button);
     }
+}
+
+void CLASS_SELECT_PLATFORM::SetNarrow(bool Narrow)
+{
+    TypeBox->setDirection(Narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
 }
 
 void CLASS_SELECT_PLATFORM::SetUpdaterVersion(int Position)

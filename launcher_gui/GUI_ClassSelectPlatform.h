@@ -11,6 +11,7 @@
 #include <QWidget>
 
 class QComboBox;
+class QBoxLayout;
 class QHBoxLayout;
 class QPushButton;
 class QVBoxLayout;
@@ -26,6 +27,8 @@ public:
     int GetDeviceType() const { return DeviceType; }
     void SetUpdaterVersion(int Position);
     void SetDeviceType(int Type);
+    // In a narrow window the type buttons go below their caption.
+    void SetNarrow(bool Narrow);
     void SLOT_TypeChanged();
     void SLOT_UpdaterChanged(int Position);
     int GetSelectedButton() const;
@@ -62,6 +65,9 @@ private:
     int DeviceType = 0;
     int ButtonCount = 0;
     QHBoxLayout *VersionRow;
+    // The caption and the row of type buttons: side by side, or the
+    // caption above in a narrow window.
+    QBoxLayout *TypeBox;
     QHBoxLayout *TypeRow;
     QComboBox *Versions;
     QList<T_TYPE_BUTTON> Buttons;

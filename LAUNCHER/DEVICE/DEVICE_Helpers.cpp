@@ -169,6 +169,12 @@ bool RunCounted(QString const &Program, QStringList const &Arguments, unsigned i
     return Ended && !Stopped();
 }
 
+std::function<void(QString const &)> &RoomChecked()
+{
+    static std::function<void(QString const &)> Instance;
+    return Instance;
+}
+
 // Sum of the sizes in the last line of "unzip -Z -t" ("N files, B bytes uncompressed, ...").
 qint64 ListedBytes(QByteArray const &Totals)
 {
@@ -183,6 +189,16 @@ qint64 FreeBytes(QString const &Folder)
     struct statvfs Disk;
     return ::statvfs(QFile::encodeName(Folder).constData(), &Disk) == 0 ? qint64(Disk.f_bavail) * qint64(Disk.f_frsize)
                                                                         : 0;
+}
+
+// The bytes Bytes in Entries files and folders take on Folder's file system:
+// each file and folder takes a block at least (Bytes -1: one block).
+qint64 NeededBytes(QString const &Folder, qint64 Bytes, qint64 Entries)
+{
+    struct statvfs Disk;
+    qint64 const Block =
+        qMax<qint64>(::statvfs(QFile::encodeName(Folder).constData(), &Disk) == 0 ? qint64(Disk.f_bsize) : 0, 512);
+    return Bytes < 0 ? Block : Bytes + qMax<qint64>(Entries, 1) * Block;
 }
 
 // unzip reads its archive argument as a pattern ("[", "*", "?"): a path with
@@ -264,9 +280,7 @@ QString DEVICE_Helprs_RoomShortage(QString const &Folder, qint64 Bytes, qint64 E
         return QString("the folder %1 is read-only").arg(Shown);
     QLocale const Numbers(QLocale::English);
     qint64 const Free = qint64(Disk.f_bavail) * qint64(Disk.f_frsize);
-    qint64 const Block = qMax<qint64>(qint64(Disk.f_bsize), 512);
-    // Each file and folder takes a block at least.
-    qint64 const Needed = Bytes < 0 ? Block : Bytes + qMax<qint64>(Entries, 1) * Block;
+    qint64 const Needed = NeededBytes(Folder, Bytes, Entries);
     if (Needed > Free)
         return Bytes < 0 ? QString("the disk of %1 is full (%2 free)").arg(Shown, Numbers.formattedDataSize(Free, 1))
                          : QString("the disk of %1 is full: about %2 needed, %3 free")
@@ -497,6 +511,8 @@ bool DEVICE_Helprs_ExtractSessionArchive(QString const &ArchivePath, QString con
             *Why = Short;
         return false;
     }
+    if (Done && RoomChecked())
+        RoomChecked()(Root);
     QTemporaryDir Staging(Root + "/.import-XXXXXX");
     if (!Staging.isValid())
     {
@@ -507,6 +523,7 @@ bool DEVICE_Helprs_ExtractSessionArchive(QString const &ArchivePath, QString con
     // Removed below, whatever modes the archive gave its folders.
     Staging.setAutoRemove(false);
     QByteArray Said;
+    bool Filled = false;
     if (Done && !RunCounted(
                     "unzip", {"-o", Archive.Name, "-d", Staging.path()}, TimeoutMs, QString(), QString(), Steps, Files,
                     [](QByteArray const &Line) {
@@ -536,22 +553,16 @@ bool DEVICE_Helprs_ExtractSessionArchive(QString const &ArchivePath, QString con
                    .remove(QRegularExpression("^(inflating|extracting): "));
         QvTracesLevelError(TRACE_LOCATION(HELPERS_FILE) + "unzip failed on " + ArchivePath + " : " + Line);
         // A disk that filled meanwhile ("write error (disk full?)") is said
-        // as that, what unzip wrote still there to tell the room.
+        // as that once what unzip wrote is removed (below).
         QString Short;
         if (Said.contains("disk full") || Said.contains("No space left") || Said.contains("Disk quota"))
-        {
-            Short = DEVICE_Helprs_RoomShortage(Root, -1, 0);
-            if (Short.isEmpty())
-                Short = QString("the disk of %1 is full (%2 free)")
-                            .arg(QDir::toNativeSeparators(Root),
-                                 QLocale(QLocale::English).formattedDataSize(FreeBytes(Root), 1));
-        }
+            Filled = true;
         else if (Said.contains("Read-only file system") || Said.contains("Permission denied") ||
                  Said.contains("cannot create"))
         {
             Short = DEVICE_Helprs_RoomShortage(Root, 0, 0);
         }
-        if (Why != nullptr)
+        if (Why != nullptr && !Filled)
             *Why = !Short.isEmpty() ? Short : "it is damaged" + (Line.isEmpty() ? QString() : ": " + Line);
     }
     // unzip gives folders their stored modes after writing into them: a
@@ -562,7 +573,26 @@ bool DEVICE_Helprs_ExtractSessionArchive(QString const &ArchivePath, QString con
     Done = Done && Info.isDir() && !Info.isSymLink();
     Done = Done && (!BeforeName || BeforeName(Extracted)) && QDir().rename(Extracted, Root + "/" + TopFolder);
     DEVICE_Helprs_RemovePath(Staging.path());
+    // Said as the check before the unpacking says it, over the room there is
+    // now; a disk with room again (the other writer gone) was full meanwhile.
+    if (Filled && Why != nullptr)
+    {
+        *Why = DEVICE_Helprs_RoomShortage(Root, ListedBytes(Totals), Entries + 1);
+        if (Why->isEmpty())
+        {
+            QLocale const Numbers(QLocale::English);
+            *Why = QString("the disk of %1 was full while it was unpacked: about %2 needed, %3 free now")
+                       .arg(QDir::toNativeSeparators(Root),
+                            Numbers.formattedDataSize(NeededBytes(Root, ListedBytes(Totals), Entries + 1), 1),
+                            Numbers.formattedDataSize(FreeBytes(Root), 1));
+        }
+    }
     return Done;
+}
+
+void DEVICE_Helprs_SetRoomCheckedHook(std::function<void(QString const &Root)> Hook)
+{
+    RoomChecked() = std::move(Hook);
 }
 
 bool DEVICE_Helprs_RemoveStaging(QString const &Root)

@@ -89,6 +89,10 @@ bool DEVICE_Helprs_ExtractSessionArchive(QString const &ArchivePath, QString con
                                          QString *Why = nullptr,
                                          std::function<bool(QString const &)> const &BeforeName = {},
                                          DEVICE_T_STEPS const *Steps = nullptr);
+// Called (when set) once the room check before an unpack into Root passed,
+// before anything is unpacked: a test takes the room there as another
+// writer on the same disk would.
+void DEVICE_Helprs_SetRoomCheckedHook(std::function<void(QString const &Root)> Hook);
 // The file of an export's private folder that names the archive it makes.
 #define DEVICE_EXPORT_TARGET "archive-path"
 // Removes the private folders (".import-*", ".copy-*", ".delete-*",

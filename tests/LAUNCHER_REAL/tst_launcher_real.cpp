@@ -33,6 +33,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -1714,7 +1715,8 @@ private slots:
 
 
 // Import, Export and Duplicate on a disk too small for them (a tmpfs of the
-// test's own namespace: full, out of inodes, or read-only): each is said as
+// test's own namespace: full, out of inodes, read-only, or filled by another
+// writer once an import's room check passed): each is said as
 // that in one box, with room needed and free where known, never as a
 // damaged archive nor with the unpacker's words; nothing of it is left.
 class TestLauncherSmallDisk : public QObject
@@ -1728,6 +1730,9 @@ private slots:
         for (char const *Work : {"import", "export", "duplicate", "save", "move"})
             for (char const *Disk : {"full", "no inodes", "read-only"})
                 QTest::newRow(qPrintable(QString("%1, %2").arg(Work, Disk))) << QString(Work) << QString(Disk);
+        // The room check passes; another writer takes the room before the
+        // unpacking starts, so the disk fills during it.
+        QTest::newRow("import, fills during") << QString("import") << QString("fills during");
     }
 
     void smallDisk()
@@ -1772,12 +1777,35 @@ private slots:
             return QProcess::execute("mount", {"-o", "remount,bind,ro", Path}) == 0;
         };
         QString const Sized = disk == "full" ? "size=1m" : disk == "no inodes" ? "nr_inodes=8" : "size=8m";
+        bool const Fills = disk == "fills during";
+        // Takes all but 512 KiB of the disk (a quarter of the archive's).
+        struct T_TAKER
+        {
+            QString Path;
+            ~T_TAKER()
+            {
+                DEVICE_Helprs_SetRoomCheckedHook({});
+                if (!Path.isEmpty())
+                    QFile::remove(Path);
+            }
+        } Taker;
+        if (Fills)
+            DEVICE_Helprs_SetRoomCheckedHook([&Taker](QString const &Folder) {
+                struct statvfs Disk;
+                if (::statvfs(QFile::encodeName(Folder).constData(), &Disk) != 0)
+                    return;
+                qint64 const Free = qint64(Disk.f_bavail) * qint64(Disk.f_frsize);
+                Taker.Path = Folder + "/.taken";
+                QFile Taken(Taker.Path);
+                if (Taken.open(QIODevice::WriteOnly))
+                    Taken.write(QByteArray(int(qMax<qint64>(Free - 512 * 1024, 0)), 'x'));
+            });
         QString const Root = DEVICE_Helprs_SessionsRoot();
         QString const Out = Env.Path("out");
         QString Expected;
-        QString Said = disk == "full"        ? "is full: about "
-                       : disk == "no inodes" ? "has no room for more files"
-                                             : "is read-only";
+        QString Said = disk == "full" || Fills ? "is full: about "
+                       : disk == "no inodes"   ? "has no room for more files"
+                                               : "is read-only";
         std::unique_ptr<Launcher> L;
         if (work == "import")
         {
@@ -1844,8 +1872,15 @@ private slots:
         qInfo("said: %s", qPrintable(Text));
         QVERIFY2(Text.startsWith(Expected), qPrintable(Text + "\nexpected to start with: " + Expected));
         QVERIFY2(Text.contains(Said), qPrintable(Text));
-        if (disk == "full")
+        if (disk == "full" || Fills)
             QVERIFY2(Text.contains(QRegularExpression("needed, [0-9.,]+ (bytes|KiB|MiB) free")), qPrintable(Text));
+        if (Fills)
+        {
+            // It did fill during the unpacking, and what took the room goes.
+            QVERIFY(!Taker.Path.isEmpty());
+            QVERIFY(QFile::remove(Taker.Path));
+            Taker.Path.clear();
+        }
         for (char const *Raw : {"Continue?", "(y/n", "damaged", "write error"})
             QVERIFY2(!Text.contains(Raw), qPrintable(Text));
         // Nothing of it is left.
