@@ -144,6 +144,8 @@ public:
     qint64 GetClientBacklog(const QString &portInfo) const;
     // Bulk senders wait while a client has this much waiting.
     qint64 GetBacklogMark() const;
+    // Connections that have sent nothing and wait for a place.
+    int GetUnplacedCount() const { return Unplaced.size(); }
     // Handler of a client socket's ready-read notification (bytes the
     // socket read into its own buffer).
     virtual void ReceiveDataFromPort();
