@@ -296,7 +296,12 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::AddClient(QTcpSocket *socket)
         return;
     }
     const QString peer = socket->peerAddress().toString() + "_" + QString::number(socket->peerPort());
-    if (SharedPlacesFull(socket))
+    // A web page's request gives nobody's place up.
+    if (Settings.GetRefuseHttpRequests() && OpensWithHttpRequest(socket))
+        TraceRarely(HttpRefusals, TRACE_LOCATION(SOURCE_PATH) + ClientText(peer) +
+                                      " disconnected: it sent an HTTP request (a web page may be trying to reach "
+                                      "the device); nothing it sent was run");
+    else if (SharedPlacesFull(socket))
         TraceRarely(PlacesTaken, TRACE_LOCATION(SOURCE_PATH) + ClientText(peer) + " disconnected: the " +
                                      QString::number(int(limit) - int(Settings.GetReservedPlaces())) +
                                      " places open to every client are all taken (" +
@@ -322,6 +327,19 @@ bool CLASS_UNIVERSALPORT_TCP_SERVER::HasSpoken(QTcpSocket *socket) const
         return true;
     char byte;
     return ::recv(int(socket->socketDescriptor()), &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
+}
+
+bool CLASS_UNIVERSALPORT_TCP_SERVER::OpensWithHttpRequest(QTcpSocket *socket)
+{
+    // A browser sends its request's head at once: its first bytes tell.
+    QByteArray First(1024, Qt::Uninitialized);
+    ssize_t const Got =
+        ::recv(int(socket->socketDescriptor()), First.data(), size_t(First.size()), MSG_PEEK | MSG_DONTWAIT);
+    if (Got <= 0)
+        return false;
+    First.resize(int(Got));
+    CLASS_HTTP_REQUEST_GUARD Guard;
+    return Guard.Push(First) == CLASS_HTTP_REQUEST_GUARD::REFUSE;
 }
 
 bool CLASS_UNIVERSALPORT_TCP_SERVER::SharedPlacesFull(QTcpSocket *socket) const

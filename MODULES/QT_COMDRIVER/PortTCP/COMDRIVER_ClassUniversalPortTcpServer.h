@@ -230,6 +230,9 @@ private:
     void FillFreePlaces();
     // True when a connection not yet counted has sent bytes.
     bool HasSpoken(QTcpSocket *socket) const;
+    // True when the first bytes of a connection not yet counted are an
+    // HTTP request (read, not taken).
+    static bool OpensWithHttpRequest(QTcpSocket *socket);
     // True when the first bytes of a connection not yet counted cannot be
     // the pass and the places open to every client are all taken.
     bool SharedPlacesFull(QTcpSocket *socket) const;
