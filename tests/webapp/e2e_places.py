@@ -379,7 +379,8 @@ class TestPlaces(webui.DeviceTestCase):
         port's connections are back to where they were."""
         cases = [
             # port, a new client that reads, whether a client's socket is answered
-            (self.session.qvp_port, qvp_reads, lambda sock: sock.sendall(b"SYrdy\n") or answered(sock, b"\n", b"SYrdy1")),
+            (self.session.qvp_port, qvp_reads,
+             lambda sock: sock.sendall(b"SYrdy\n") or answered(sock, b"\n", b"SYrdy1")),
             (self.session.qvj_port, qvj_reads,
              lambda sock: sock.sendall(frame({"op": "get", "path": LABEL}))
              or answered(sock, b"\x04", b'{"path":"%s"' % LABEL.encode())),
