@@ -309,9 +309,8 @@ class TestPlaces(webui.DeviceTestCase):
     def bursts_then_newcomers(self, idle):
         """On the QVP, internal QVJ and external QVJ ports in turn, IDLE connections that send nothing
         (kept in `idle`), then a newcomer that reads: the newcomers served, asserted. A port's burst
-        comes once the newcomer before it has been answered: the web server opens a device connection
-        for each external client, and one coming while the internal port's newcomer had not sent its
-        read yet would take that newcomer's place, as it takes any silent one's."""
+        comes once the newcomer before it has been answered (the web server opens a device connection
+        for each external client: the internal port's places are taken meanwhile)."""
         served = []
         for port in (self.session.qvp_port, self.session.qvj_port, self.session.ports["QVJ_EXT_PORT"]):
             idle += [socket.create_connection(("127.0.0.1", port), timeout=WAIT) for _ in range(IDLE)]
