@@ -8,8 +8,9 @@
 // places (10, 2 kept for a pass) held by 2 clients with the pass and 6 that
 // speak, while connections that send nothing come one after the other (20
 // open at a time) and a client that speaks connects and asks, every tenth
-// one; prints the asking client's answer times, the port's count and the
-// resident memory before and after.
+// one; prints the asking client's answer times, the port's count and its
+// unplaced connections once the idle ones are closed, and the resident
+// memory before and after.
 // "bench_servers longline [runs]": one client sends N reads on one line (N =
 // 1,000, 5,000, 20,000; then the same 20,000 as separate lines) while a second
 // client asks one read after the other; prints the second client's longest
@@ -220,10 +221,11 @@ int Places(int Connections)
     double const Seconds = Timer.nsecsElapsed() / 1e9;
     QElapsedTimer Settle;
     Settle.start();
-    while (Port.GetConnectionCount() != 8 && Settle.elapsed() < 10000)
+    while ((Port.GetConnectionCount() != 8 || Port.GetUnplacedCount() != 0) && Settle.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     int const Count = int(Port.GetConnectionCount());
+    int const Unplaced = Port.GetUnplacedCount();
     long const After = DrxBench::StatusKiB("VmRSS");
     Release = true;
     Clients.join();
@@ -235,6 +237,7 @@ int Places(int Connections)
     std::printf("places_answer_p99_us %lld\n", static_cast<long long>(DrxBench::Percentile(AnswerUs, 0.99)));
     std::printf("places_answer_max_us %lld\n", static_cast<long long>(DrxBench::Maximum(AnswerUs)));
     std::printf("places_clients_after %d\n", Count);
+    std::printf("places_unplaced_after %d\n", Unplaced);
     std::printf("places_rss_before_kib %ld\n", Before);
     std::printf("places_rss_after_kib %ld\n", After);
     return 0;

@@ -106,6 +106,42 @@ private slots:
         QVERIFY2(Lines.first().contains("port " + QString::number(Port.GetListeningPort())), qPrintable(Lines.first()));
         QVERIFY(Client.state() == QAbstractSocket::ConnectedState);
     }
+
+    // With every place taken, a page's request gives no silent client's
+    // place up (a page looping on requests would have every listener go):
+    // it is closed, the listener kept.
+    void pageTakesNoListenersPlace()
+    {
+        CLASS_UNIVERSALPORT_TCP_SERVER Port(true, "TCP_SERVER_TOOLS", nullptr);
+        PortRecorder Recorder(&Port);
+        CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER Settings(1, QHostAddress::LocalHost, 0, false, true, false);
+        Settings.SetRefuseHttpRequests(true);
+        Port.SetConfiguration(Settings);
+        QVERIFY(Port.Open());
+        QTcpSocket Listener;
+        Listener.connectToHost(QHostAddress::LocalHost, Port.GetListeningPort());
+        QVERIFY(Listener.waitForConnected(5000));
+        QVERIFY(DrxTest::WaitFor([&] { return Port.GetConnectionCount() == 1; }));
+        for (int N = 0; N < 3; ++N)
+        {
+            QTcpSocket Page;
+            Page.connectToHost(QHostAddress::LocalHost, Port.GetListeningPort());
+            QVERIFY(Page.waitForConnected(5000));
+            Page.write("GET /x HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+            Page.flush();
+            QVERIFY(DrxTest::WaitFor([&] { return Page.state() == QAbstractSocket::UnconnectedState; }));
+        }
+        QCOMPARE(Port.GetConnectionCount(), DWord(1));
+        QVERIFY(Listener.state() == QAbstractSocket::ConnectedState);
+        // A control client that speaks takes the listener's place.
+        QTcpSocket Client;
+        Client.connectToHost(QHostAddress::LocalHost, Port.GetListeningPort());
+        QVERIFY(Client.waitForConnected(5000));
+        Client.write("SYrdy\n");
+        Client.flush();
+        QVERIFY(DrxTest::WaitFor([&] { return Recorder.AllData() == "SYrdy\n"; }));
+        QVERIFY(DrxTest::WaitFor([&] { return Listener.state() == QAbstractSocket::UnconnectedState; }));
+    }
 };
 
 DRX_TEST(TestHttpGuard)

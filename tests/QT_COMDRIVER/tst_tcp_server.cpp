@@ -137,6 +137,7 @@ private slots:
         QTRY_COMPARE(Recorder->Data.size(), 2);
         Recorder->Clear();
         QTcpSocket *third = Connect(port, &owner);
+        third->write("c");
         QTRY_COMPARE(third->state(), QAbstractSocket::UnconnectedState);
         QCOMPARE(Port->GetConnectionCount(), DWord(2));
         QCOMPARE(Recorder->Events, QStringList());
@@ -150,67 +151,92 @@ private slots:
         Q_UNUSED(second);
     }
 
-    // With every place taken, a newcomer takes the place of the oldest client
-    // that has sent nothing; with none such left, it is reset.
+    void Configure(std::function<void(CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER &)> const &change)
+    {
+        CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER settings;
+        Port->GetConfiguration(&settings);
+        change(settings);
+        Port->SetConfiguration(settings);
+    }
+
+    // A connection that has sent nothing takes only a free place: with every
+    // place taken it waits unplaced, and takes the next place freed. One that
+    // speaks takes the place of a client that has never sent a byte (the one
+    // there longest), or is reset when every client has spoken.
     void silentClientsYieldTheirPlaces()
     {
         const quint16 port = OpenPort(true, 3);
         QObject owner;
         // One after the other, so that their order is known.
         QList<QTcpSocket *> clients;
-        auto connectOne = [&] {
-            QTcpSocket *client = Connect(port, &owner);
-            QTRY_COMPARE(Port->GetConnectionCount(), DWord(qMin(clients.size() + 1, 3)));
-            clients << client;
-        };
         for (int n = 0; n < 3; ++n)
-            connectOne();
+        {
+            clients << Connect(port, &owner);
+            QTRY_COMPARE(Port->GetConnectionCount(), DWord(n + 1));
+        }
         clients[1]->write("spoke");
         QTRY_COMPARE(Recorder->AllData(), QByteArray("spoke"));
+        // Silent newcomers wait: nobody gives them a place.
+        QList<QTcpSocket *> waiting{Connect(port, &owner), Connect(port, &owner)};
+        QList<QTcpSocket *> speakers;
         QStringList const errors = DrxTest::ErrorTraces([&] {
-            connectOne();
+            for (QByteArray const &Said : {QByteArray("s1"), QByteArray("s2")})
+            {
+                speakers << Connect(port, &owner);
+                speakers.last()->write(Said);
+                QTRY_VERIFY(Recorder->AllData().endsWith(Said));
+            }
             QTRY_COMPARE(clients[0]->state(), QAbstractSocket::UnconnectedState);
-            connectOne();
             QTRY_COMPARE(clients[2]->state(), QAbstractSocket::UnconnectedState);
         });
         // One line for the two (at most one every few seconds).
-        QCOMPARE(errors.filter("it had sent nothing, and its place went to a new client").size(), 1);
+        QCOMPARE(errors.filter("it had sent nothing, and its place went to a new client that spoke").size(), 1);
         QCOMPARE(Port->GetConnectionCount(), DWord(3));
-        for (QTcpSocket *client : {clients[3], clients[4]})
-            client->write("x");
-        QTRY_COMPARE(Recorder->AllData(), QByteArray("spokexx"));
-        QTcpSocket *refused = Connect(port, &owner);
-        QTRY_COMPARE(refused->state(), QAbstractSocket::UnconnectedState);
-        for (int n : {1, 3, 4})
-            QCOMPARE(clients[n]->state(), QAbstractSocket::ConnectedState);
+        QCOMPARE(Recorder->Keys, (QStringList{KeyOf(*clients[1]), KeyOf(*speakers[0]), KeyOf(*speakers[1])}));
+        // Every client has spoken: a speaking newcomer is reset, nothing it sent run.
+        QStringList const refusals = DrxTest::ErrorTraces([&] {
+            QTcpSocket *refused = Connect(port, &owner);
+            refused->write("no");
+            QTRY_COMPARE(refused->state(), QAbstractSocket::UnconnectedState);
+        });
+        QCOMPARE(refusals.filter("all 3 places are taken by clients that spoke; nothing it sent was run").size(), 1);
+        // A place freed goes to the one waiting longest, then the next.
+        speakers[0]->disconnectFromHost();
+        QTRY_COMPARE(Port->GetConnectionCount(), DWord(3));
+        waiting[0]->write("w0");
+        QTRY_VERIFY(Recorder->AllData().endsWith("w0"));
+        QCOMPARE(Recorder->Keys.last(), KeyOf(*waiting[0]));
+        speakers[1]->disconnectFromHost();
+        QTRY_COMPARE(Port->GetConnectionCount(), DWord(3));
+        waiting[1]->write("w1");
+        QTRY_VERIFY(Recorder->AllData().endsWith("w1"));
+        QCOMPARE(Recorder->Keys.last(), KeyOf(*waiting[1]));
+        QCOMPARE(Recorder->AllData(), QByteArray("spokes1s2w0w1"));
+        QCOMPARE(clients[1]->state(), QAbstractSocket::ConnectedState);
 
         // One that has only listened for longer than the yield age (a tally
-        // display, a logger) keeps its place as one that spoke does.
+        // display, a logger) keeps its place while a younger silent one is
+        // there; once both are past it, the one there longest goes first.
         Port.reset();
         const quint16 aged = OpenPort(true, 2);
-        {
-            CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER settings;
-            Port->GetConfiguration(&settings);
-            settings.SetSilentYieldMs(2000);
-            Port->SetConfiguration(settings);
-        }
+        Configure([](CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER &settings) { settings.SetSilentYieldMs(2000); });
         QTcpSocket *listener = Connect(aged, &owner);
         QTRY_COMPARE(Port->GetConnectionCount(), DWord(1));
         QTest::qWait(2100);
         QTcpSocket *young = Connect(aged, &owner);
         QTRY_COMPARE(Port->GetConnectionCount(), DWord(2));
         QTcpSocket *next = Connect(aged, &owner);
+        next->write("n");
         QTRY_COMPARE(young->state(), QAbstractSocket::UnconnectedState);
         QCOMPARE(listener->state(), QAbstractSocket::ConnectedState);
-        QTest::qWait(2100);
-        // Both past the age now: a newcomer finds no place.
-        QTcpSocket *refusedToo = Connect(aged, &owner);
-        QTRY_COMPARE(refusedToo->state(), QAbstractSocket::UnconnectedState);
-        QCOMPARE(listener->state(), QAbstractSocket::ConnectedState);
+        QTcpSocket *other = Connect(aged, &owner);
+        other->write("o");
+        QTRY_COMPARE(listener->state(), QAbstractSocket::UnconnectedState);
+        QTRY_COMPARE(Recorder->AllData(), QByteArray("no"));
         QCOMPARE(next->state(), QAbstractSocket::ConnectedState);
 
         // Bytes the system holds for a client that the event loop has not
-        // read yet count as sent: the newcomer is reset, the client kept.
+        // read yet count as sent: the speaking newcomer is reset, the client kept.
         Port.reset();
         const quint16 single = OpenPort(true, 1);
         QTcpSocket *sender = Connect(single, &owner);
@@ -218,9 +244,41 @@ private slots:
         sender->write("early");
         sender->flush();
         QTcpSocket *late = Connect(single, &owner);
+        late->write("late");
         QTRY_COMPARE(late->state(), QAbstractSocket::UnconnectedState);
         QTRY_COMPARE(Recorder->AllData(), QByteArray("early"));
         QCOMPARE(sender->state(), QAbstractSocket::ConnectedState);
+    }
+
+    // Connections waiting unplaced are bounded in time and in count: one
+    // that sends nothing within the wait is closed, and a newcomer takes the
+    // seat held longest; a waiting one that closes frees its seat at once.
+    void unplacedConnectionsAreBounded()
+    {
+        const quint16 port = OpenPort(true, 1);
+        Configure([](CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER &settings) {
+            settings.SetUnplacedWaitMs(300);
+            settings.SetUnplacedSeats(2);
+        });
+        QObject owner;
+        QTcpSocket *listener = Connect(port, &owner);
+        QTRY_COMPARE(Port->GetConnectionCount(), DWord(1));
+        QStringList const errors = DrxTest::ErrorTraces([&] {
+            QTcpSocket *waiter = Connect(port, &owner);
+            QTRY_COMPARE(waiter->state(), QAbstractSocket::UnconnectedState);
+        });
+        QCOMPARE(errors.filter("a connection waiting for a place closed: it sent nothing in 300 ms").size(), 1);
+        Configure([](CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER &settings) { settings.SetUnplacedWaitMs(60000); });
+        QList<QTcpSocket *> seated{Connect(port, &owner), Connect(port, &owner)};
+        QTcpSocket *third = Connect(port, &owner);
+        QTRY_COMPARE(seated[0]->state(), QAbstractSocket::UnconnectedState);
+        // The two left wait; one closes, the other takes the freed place.
+        seated[1]->disconnectFromHost();
+        QTRY_COMPARE(seated[1]->state(), QAbstractSocket::UnconnectedState);
+        listener->disconnectFromHost();
+        third->write("t");
+        QTRY_COMPARE(Recorder->AllData(), QByteArray("t"));
+        QCOMPARE(Recorder->Keys.last(), KeyOf(*third));
     }
 
     // Places kept for clients that open with the pass: the pass is not
@@ -261,8 +319,12 @@ private slots:
         kept2->write("k2");
         QTRY_COMPARE(Recorder->AllData(), QByteArray("p1!PAp2!k1k2"));
         // Full, and every client has spoken: a newcomer is reset, pass or not.
-        QTcpSocket *late = Connect(port, &owner);
-        QTRY_COMPARE(late->state(), QAbstractSocket::UnconnectedState);
+        for (QByteArray const &Said : {QByteArray("PASS!"), QByteArray("p5!")})
+        {
+            QTcpSocket *late = Connect(port, &owner);
+            late->write(Said);
+            QTRY_COMPARE(late->state(), QAbstractSocket::UnconnectedState);
+        }
         // A kept place freed goes to the next with the pass, not to another client.
         kept2->disconnectFromHost();
         QTRY_COMPARE(Port->GetConnectionCount(), DWord(3));
@@ -284,6 +346,7 @@ private slots:
             halfway->flush();
             QTRY_VERIFY(ReadByPort(Port.data(), *halfway));
             QTcpSocket *newcomer = Connect(port, &owner);
+            newcomer->write("PASS!");
             // kept1, silent, yields its place; the halfway one keeps its own.
             QTRY_COMPARE(kept1->state(), QAbstractSocket::UnconnectedState);
             QTRY_COMPARE(newcomer->state(), QAbstractSocket::ConnectedState);
@@ -291,7 +354,6 @@ private slots:
             QCOMPARE(Recorder->AllData(), QByteArray("p1!PAp2!k1k2"));
             halfway->abort();
             kept1 = newcomer;
-            kept1->write("PASS!");
             QTRY_COMPARE(Port->GetConnectionCount(), DWord(3));
         }
         kept1->write("k3");

@@ -360,7 +360,9 @@ class TestHostile(webui.DeviceTestCase):
         try:
             for client in held:
                 self.assertEqual(client.read(LABEL)["path"], LABEL)
+            # One that speaks (one that sends nothing waits for a place).
             one_more = socket.create_connection(("127.0.0.1", ext), timeout=WAIT)
+            one_more.sendall(frame({"op": "get", "path": LABEL}))
             self.assertTrue(closed_by_peer(one_more))
             one_more.close()
             # A wrong value for the old marker leaf: the device's refusal, at once.

@@ -3,8 +3,9 @@ internal QVJ port for each of its web server's workers (their connections
 open with a pass the device writes on the web server's standard input, and
 come from one of its workers, never from the process that forwards the
 external QVJ port), and on the QVP, internal QVJ and
-external QVJ ports a connection that has sent nothing gives its place to a
-newcomer while it is younger than a browser keeps an unused connection.
+external QVJ ports a connection that has sent nothing takes only a free
+place (it waits for one otherwise), and gives its place to a newcomer that
+speaks: one younger than a browser keeps an unused connection first.
 
 The device and its web server are shared by the tests of the class; each
 test leaves them as it found them. The session's server.app.js is a shim
@@ -13,6 +14,7 @@ runs the real server.
 """
 
 import os
+import select
 import signal
 import socket
 import sys
@@ -295,6 +297,7 @@ class TestPlaces(webui.DeviceTestCase):
             webui.wait_until(lambda: self.device_clients() == 10 or time.sleep(0.05), WAIT, "every place taken")
             for _ in range(3):
                 newcomer = socket.create_connection(("127.0.0.1", self.session.qvj_port), timeout=WAIT)
+                newcomer.sendall(frame({"op": "get", "path": LABEL}))
                 self.assertTrue(closed_by_peer(newcomer))
                 newcomer.close()
             self.assertEqual([still_open(probe) for probe in probes], [True, True, True])
@@ -306,9 +309,8 @@ class TestPlaces(webui.DeviceTestCase):
     def bursts_then_newcomers(self, idle):
         """On the QVP, internal QVJ and external QVJ ports in turn, IDLE connections that send nothing
         (kept in `idle`), then a newcomer that reads: the newcomers served, asserted. A port's burst
-        comes once the newcomer before it has been answered: the web server opens a device connection
-        for each external client, and one coming while the internal port's newcomer had not sent its
-        read yet would take that newcomer's place, as it takes any silent one's."""
+        comes once the newcomer before it has been answered (the web server opens a device connection
+        for each external client: the internal port's places are taken meanwhile)."""
         served = []
         for port in (self.session.qvp_port, self.session.qvj_port, self.session.ports["QVJ_EXT_PORT"]):
             idle += [socket.create_connection(("127.0.0.1", port), timeout=WAIT) for _ in range(IDLE)]
@@ -336,18 +338,20 @@ class TestPlaces(webui.DeviceTestCase):
                 self.assertIsNotNone(client)
                 served.append(client)
             sixth = socket.create_connection(("127.0.0.1", qvp), timeout=WAIT)
+            sixth.sendall(b"SYrdy\n")
             self.assertTrue(closed_by_peer(sixth))
             sixth.close()
         finally:
             for sock in idle + served:
                 sock.close()
-        self.assertIn("it had sent nothing, and its place went to a new client", self.trace("ERROR"))
+        self.assertIn("it had sent nothing, and its place went to a new client that spoke", self.trace("ERROR"))
         self.assertEqual(self.device.ask("SYrdy", "SYrdy"), "SYrdy1")
 
     def test_4_listeners_keep_their_places(self):
         """Clients that only listen (a tally display, a logger) on the QVP, internal QVJ and external QVJ
-        ports, there longer than a browser keeps an unused connection, then a page's preconnections and a
-        newcomer on each port: the newcomers are served, the listeners stay and hear the device's change."""
+        ports, there longer than a browser keeps an unused connection while places were free, then a page's
+        preconnections and a newcomer on each port: the newcomers are served (in a preconnection's place),
+        the listeners stay and hear the device's change."""
         qvp, qvj, ext = self.session.qvp_port, self.session.qvj_port, self.session.ports["QVJ_EXT_PORT"]
         listeners = [socket.create_connection(("127.0.0.1", port), timeout=WAIT) for port in (qvp, qvj, ext)]
         idle = []
@@ -366,6 +370,102 @@ class TestPlaces(webui.DeviceTestCase):
                 sock.close()
         self.device.qvp_write("100CTbri", "CTbri")
 
+    def test_5_a_silent_crowd_keeps_no_speaker_out(self):
+        """On the QVP and internal QVJ ports at once, a client that spoke, then 20 connections that send
+        nothing, each opened again as soon as the device closes it, there longer than a browser keeps an
+        unused connection: a new client that reads is answered on each port (in a silent one's place),
+        the client that spoke is still answered, the web API answers, and once the crowd has gone each
+        port's connections are back to where they were."""
+        cases = [
+            # port, a new client that reads, whether a client's socket is answered
+            (self.session.qvp_port, qvp_reads,
+             lambda sock: sock.sendall(b"SYrdy\n") or answered(sock, b"\n", b"SYrdy1")),
+            (self.session.qvj_port, qvj_reads,
+             lambda sock: sock.sendall(frame({"op": "get", "path": LABEL}))
+             or answered(sock, b"\x04", b'{"path":"%s"' % LABEL.encode())),
+        ]
+        webui.wait_until(lambda: self.device_clients() == len(self.worker_pids()) or time.sleep(0.1), WAIT,
+                         "the lanes closed")
+        before = {port: self.sockets(2, port, ("01",)) for port, _, _ in cases}
+        spoke = {port: reads(port) for port, reads, _ in cases}
+        crowds = {port: Crowd(port, 20) for port, _, _ in cases}
+        served = []
+        try:
+            for port, reads, _ in cases:
+                self.assertIsNotNone(spoke[port], "a client that spoke on port %d before the crowd" % port)
+                crowds[port].start()
+            for crowd in crowds.values():
+                webui.wait_until(lambda: crowd.opened >= 20 or time.sleep(0.05), WAIT, "the crowd in")
+            # Past the age up to which a silent connection yields first: they hold their places. Then
+            # each one the device closes comes back.
+            time.sleep(YIELD_S + 0.5)
+            for crowd in crowds.values():
+                crowd.renew.set()
+            for crowd in crowds.values():
+                webui.wait_until(lambda: crowd.opened > 20 or time.sleep(0.05), WAIT, "the crowd renewed")
+            for port, reads, still_answered in cases:
+                client = reads(port)
+                self.assertIsNotNone(client, "a new client of port %d beside the silent crowd" % port)
+                served.append(client)
+                self.assertTrue(still_answered(spoke[port]), "the client that spoke first on port %d" % port)
+                self.assertTrue(still_answered(client), "the new client of port %d asked again" % port)
+            self.assertEqual(self.api("GET", "/api/get?path=" + LABEL)[0], 200)
+        finally:
+            for crowd in crowds.values():
+                crowd.stop()
+            for sock in served + [sock for sock in spoke.values() if sock is not None]:
+                sock.close()
+        self.assertGreater(sum(crowd.closed for crowd in crowds.values()), 0, "crowd connections the device closed")
+        for port, _, _ in cases:
+            webui.wait_until(lambda: self.sockets(2, port, ("01",)) == before[port] or time.sleep(0.05), WAIT,
+                             "the connections of port %d back to %d" % (port, before[port]))
+        self.assertEqual(self.api("GET", "/api/get?path=" + LABEL)[0], 200)
+
+
+class Crowd(threading.Thread):
+    """`size` connections to a port that never send a byte, each opened again
+    as soon as the device closes it once `renew` is set."""
+
+    def __init__(self, port, size):
+        super().__init__(daemon=True)
+        self.port = port
+        self.size = size
+        self.socks = []
+        self.opened = 0
+        self.closed = 0
+        self.done = threading.Event()
+        self.renew = threading.Event()
+
+    def open_one(self):
+        try:
+            self.socks.append(socket.create_connection(("127.0.0.1", self.port), timeout=2))
+            self.opened += 1
+        except OSError:
+            pass
+
+    def run(self):
+        while len(self.socks) < self.size:
+            self.open_one()
+        while not self.done.is_set():
+            while self.renew.is_set() and len(self.socks) < self.size and not self.done.is_set():
+                self.open_one()
+            readable, _, _ = select.select(self.socks, [], [], 0.05)
+            for sock in readable:
+                # What the device pushes to every client is read and dropped.
+                try:
+                    if sock.recv(65536):
+                        continue
+                except OSError:
+                    pass
+                self.socks.remove(sock)
+                sock.close()
+                self.closed += 1
+
+    def stop(self):
+        self.done.set()
+        self.join()
+        for sock in self.socks:
+            sock.close()
 
 
 def device_connection_port(pid, qvj_port):

@@ -81,6 +81,16 @@ public:
         return true;
     }
 
+    // True once Take has taken the socket's notifications (a connection that
+    // waited unplaced).
+    static bool Took(QTcpSocket *socket)
+    {
+        for (QObject *child : socket->children())
+            if (dynamic_cast<T_SYSTEM_READER *>(child) != nullptr)
+                return true;
+        return false;
+    }
+
     // The read notifier of a socket the port reads itself; null when none.
     static QSocketNotifier *Notifier(QTcpSocket *socket)
     {
@@ -129,9 +139,12 @@ CLASS_UNIVERSALPORT_TCP_SERVER::CLASS_UNIVERSALPORT_TCP_SERVER(bool deliveryFlag
 
 CLASS_UNIVERSALPORT_TCP_SERVER::CLASS_UNIVERSALPORT_TCP_SERVER(bool deliveryFlag, const QString &interfaceName,
                                                                QObject *parent, QTcpServer *listener)
-    : CLASS_UNIVERSALPORT(deliveryFlag, interfaceName, parent), Server(listener), PumpTimer(this), BacklogTimer(this)
+    : CLASS_UNIVERSALPORT(deliveryFlag, interfaceName, parent), Server(listener), PumpTimer(this), BacklogTimer(this),
+      UnplacedTimer(this)
 {
     connect(&BacklogTimer, &QTimer::timeout, this, &CLASS_UNIVERSALPORT_TCP_SERVER::CheckBacklogs);
+    UnplacedTimer.setSingleShot(true);
+    connect(&UnplacedTimer, &QTimer::timeout, this, &CLASS_UNIVERSALPORT_TCP_SERVER::CheckUnplaced);
     Server->setParent(this);
     connect(Server, &QTcpServer::newConnection, this, &CLASS_UNIVERSALPORT_TCP_SERVER::ConnectNewClient);
     PumpTimer.setSingleShot(true);
@@ -195,6 +208,14 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::Close()
         socket->close();
         socket->deleteLater();
     }
+    for (T_UNPLACED const &Waiting : std::as_const(Unplaced))
+    {
+        Waiting.Socket->disconnect(this);
+        Waiting.Socket->abort();
+        Waiting.Socket->deleteLater();
+    }
+    Unplaced.clear();
+    UnplacedTimer.stop();
     for (int Descriptor : std::as_const(Kept))
         ::close(Descriptor);
     Kept.clear();
@@ -262,16 +283,176 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::AddClient(QTcpSocket *socket)
             if (PeerHasGone(counted))
                 RemoveClient(counted);
     }
-    // A connection that has never sent a byte (one a browser opens ahead of
-    // time, say) does not keep a place another client needs.
-    if (limit != 0 && GetConnectionCount() >= limit)
-        FreeSilentPlace();
-    if (limit != 0 && GetConnectionCount() >= limit)
+    if (limit == 0 || GetConnectionCount() < limit)
+    {
+        TakePlace(socket);
+        return;
+    }
+    // One that has sent nothing (a browser's preconnection, a crowd) takes
+    // only a free place: it waits for one.
+    if (!HasSpoken(socket) && Settings.GetUnplacedSeats() > 0)
+    {
+        SeatUnplaced(socket);
+        return;
+    }
+    const QString peer = socket->peerAddress().toString() + "_" + QString::number(socket->peerPort());
+    // A web page's request gives nobody's place up.
+    if (Settings.GetRefuseHttpRequests() && OpensWithHttpRequest(socket))
+        TraceRarely(HttpRefusals, TRACE_LOCATION(SOURCE_PATH) + ClientText(peer) +
+                                      " disconnected: it sent an HTTP request (a web page may be trying to reach "
+                                      "the device); nothing it sent was run");
+    else if (SharedPlacesFull(socket))
+        TraceRarely(PlacesTaken, TRACE_LOCATION(SOURCE_PATH) + ClientText(peer) + " disconnected: the " +
+                                     QString::number(int(limit) - int(Settings.GetReservedPlaces())) +
+                                     " places open to every client are all taken (" +
+                                     QString::number(Settings.GetReservedPlaces()) +
+                                     " more are kept for clients with the pass); nothing it sent was run");
+    // It spoke: a client that has never sent a byte gives it its place.
+    else if (FreeSilentPlace())
+    {
+        TakePlace(socket);
+        return;
+    }
+    else
+        TraceRarely(PlacesAllSpoken, TRACE_LOCATION(SOURCE_PATH) + ClientText(peer) + " disconnected: all " +
+                                         QString::number(limit) +
+                                         " places are taken by clients that spoke; nothing it sent was run");
+    socket->abort();
+    socket->deleteLater();
+}
+
+bool CLASS_UNIVERSALPORT_TCP_SERVER::HasSpoken(QTcpSocket *socket) const
+{
+    if (socket->bytesAvailable() > 0)
+        return true;
+    char byte;
+    return ::recv(int(socket->socketDescriptor()), &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
+}
+
+bool CLASS_UNIVERSALPORT_TCP_SERVER::OpensWithHttpRequest(QTcpSocket *socket)
+{
+    // A browser sends its request's head at once: its first bytes tell.
+    QByteArray First(1024, Qt::Uninitialized);
+    ssize_t const Got =
+        ::recv(int(socket->socketDescriptor()), First.data(), size_t(First.size()), MSG_PEEK | MSG_DONTWAIT);
+    if (Got <= 0)
+        return false;
+    First.resize(int(Got));
+    CLASS_HTTP_REQUEST_GUARD Guard;
+    return Guard.Push(First) == CLASS_HTTP_REQUEST_GUARD::REFUSE;
+}
+
+bool CLASS_UNIVERSALPORT_TCP_SERVER::SharedPlacesFull(QTcpSocket *socket) const
+{
+    QByteArray const &Pass = Settings.GetReservedPlacesPass();
+    if (Pass.isEmpty() || Settings.GetReservedPlaces() == 0)
+        return false;
+    // A start of the pass may be the pass: not judged here.
+    QByteArray First(Pass.size(), Qt::Uninitialized);
+    ssize_t const Got =
+        ::recv(int(socket->socketDescriptor()), First.data(), size_t(First.size()), MSG_PEEK | MSG_DONTWAIT);
+    if (Got <= 0)
+        return false;
+    First.resize(int(Got));
+    if (Pass.startsWith(First))
+        return false;
+    int const Shared = int(Settings.GetMaxConnectedClient()) - int(Settings.GetReservedPlaces());
+    int Taken = 0;
+    for (auto it = Places.constBegin(); it != Places.constEnd(); ++it)
+        if (it->Spoke && !it->Reserved && !PeerHasGone(it.key()))
+            ++Taken;
+    return Taken >= Shared;
+}
+
+void CLASS_UNIVERSALPORT_TCP_SERVER::SeatUnplaced(QTcpSocket *socket)
+{
+    // The seat held longest gives way to the newcomer.
+    while (!Unplaced.isEmpty() && Unplaced.size() >= Settings.GetUnplacedSeats())
+    {
+        QTcpSocket *oldest = Unplaced.takeFirst().Socket;
+        TraceRarely(UnplacedLetGo, TRACE_LOCATION(SOURCE_PATH) + GetInterfaceName() + " - port " +
+                                       QString::number(Server->serverPort()) +
+                                       " - a connection waiting for a place closed: it had sent nothing, and " +
+                                       QString::number(Settings.GetUnplacedSeats()) + " newer ones wait");
+        oldest->disconnect(this);
+        oldest->abort();
+        oldest->deleteLater();
+    }
+    Unplaced.append(T_UNPLACED{socket, QElapsedTimer()});
+    Unplaced.last().Since.start();
+    // Its first bytes or its end wake it; the socket itself reads nothing.
+    if (!IsPlainSocket() || !T_SYSTEM_READER::Take(this, socket))
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { UnplacedStirred(socket); });
+    connect(socket, &QTcpSocket::disconnected, this, [this, socket] { UnplacedStirred(socket); });
+    if (!UnplacedTimer.isActive())
+        UnplacedTimer.start(int(qMax<qint64>(0, Settings.GetUnplacedWaitMs())));
+}
+
+bool CLASS_UNIVERSALPORT_TCP_SERVER::Unseat(QTcpSocket *socket)
+{
+    for (int N = 0; N < Unplaced.size(); ++N)
+        if (Unplaced[N].Socket == socket)
+        {
+            Unplaced.removeAt(N);
+            socket->disconnect(this);
+            return true;
+        }
+    return false;
+}
+
+void CLASS_UNIVERSALPORT_TCP_SERVER::UnplacedStirred(QTcpSocket *socket)
+{
+    if (!Unseat(socket))
+        return;
+    if (socket->state() != QAbstractSocket::ConnectedState || PeerHasGoneEmpty(socket))
     {
         socket->abort();
         socket->deleteLater();
         return;
     }
+    QPointer<QTcpSocket> const Alive(socket);
+    AddClient(socket);
+    // What it sent is read now (it was not read while it waited).
+    if (!Alive.isNull() && ClientTable.contains(socket))
+    {
+        if (IsPlainSocket())
+            ReadFromSystem(socket);
+        else
+            ReadSocket(socket);
+    }
+}
+
+void CLASS_UNIVERSALPORT_TCP_SERVER::CheckUnplaced()
+{
+    qint64 const Wait = Settings.GetUnplacedWaitMs();
+    while (!Unplaced.isEmpty() && Unplaced.first().Since.elapsed() >= Wait)
+    {
+        QTcpSocket *socket = Unplaced.first().Socket;
+        Unseat(socket);
+        TraceRarely(UnplacedLetGo, TRACE_LOCATION(SOURCE_PATH) + GetInterfaceName() + " - port " +
+                                       QString::number(Server->serverPort()) +
+                                       " - a connection waiting for a place closed: it sent nothing in " +
+                                       QString::number(Wait) + " ms, every place being taken");
+        socket->abort();
+        socket->deleteLater();
+    }
+    if (!Unplaced.isEmpty())
+        UnplacedTimer.start(int(qMax<qint64>(0, Wait - Unplaced.first().Since.elapsed())));
+}
+
+void CLASS_UNIVERSALPORT_TCP_SERVER::FillFreePlaces()
+{
+    FillQueued = false;
+    const unsigned char limit = Settings.GetMaxConnectedClient();
+    while (!Unplaced.isEmpty() && (limit == 0 || GetConnectionCount() < limit))
+    {
+        QTcpSocket *socket = Unplaced.first().Socket;
+        UnplacedStirred(socket);
+    }
+}
+
+void CLASS_UNIVERSALPORT_TCP_SERVER::TakePlace(QTcpSocket *socket)
+{
     socket->setSocketOption(QAbstractSocket::LowDelayOption, Settings.GetLowDelay() ? 1 : 0);
     socket->setSocketOption(QAbstractSocket::KeepAliveOption, Settings.GetKeepAlive() ? 1 : 0);
     const QString key = socket->peerAddress().toString() + "_" + QString::number(socket->peerPort());
@@ -308,7 +489,7 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::AddClient(QTcpSocket *socket)
         if (Outputs.contains(socket) && socket->bytesToWrite() < GetBacklogMark() && PumpTimer.remainingTime() != 0)
             PumpTimer.start(0);
     });
-    if (IsPlainSocket())
+    if (IsPlainSocket() && !T_SYSTEM_READER::Took(socket))
         T_SYSTEM_READER::Take(this, socket);
     ClientAdded(socket);
 }
@@ -440,7 +621,12 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::CheckBacklogs()
 void CLASS_UNIVERSALPORT_TCP_SERVER::ReadFromSystem(QTcpSocket *socket)
 {
     auto it = ClientTable.constFind(socket);
-    if (it == ClientTable.constEnd() || IsUnread(socket))
+    if (it == ClientTable.constEnd())
+    {
+        UnplacedStirred(socket);
+        return;
+    }
+    if (IsUnread(socket))
         return;
     int const Descriptor = int(socket->socketDescriptor());
     // Bytes the socket read itself before the port took its notifications
@@ -633,20 +819,30 @@ bool CLASS_UNIVERSALPORT_TCP_SERVER::IsSilent(QTcpSocket *socket) const
 
 bool CLASS_UNIVERSALPORT_TCP_SERVER::FreeSilentPlace()
 {
-    for (QString const &key : ClientList)
+    // Lately come first (a browser's unused preconnection), then the one
+    // there longest; one that has just come, about to speak, goes last.
+    QTcpSocket *Chosen = nullptr;
+    for (bool const YoungOnly : {true, false})
     {
-        QTcpSocket *socket = SocketOf(key);
-        // One that has listened for a while (a tally display, a logger) keeps its place.
-        if (socket == nullptr || Places.value(socket).Since.elapsed() >= Settings.GetSilentYieldMs() ||
-            !IsSilent(socket))
-            continue;
-        TraceRarely(SilentLetGo, TRACE_LOCATION(SOURCE_PATH) + ClientText(key) +
-                                     " disconnected: it had sent nothing, and its place went to a new client (every "
-                                     "place was taken)");
-        RemoveClient(socket);
-        return true;
+        for (QString const &key : ClientList)
+        {
+            QTcpSocket *socket = SocketOf(key);
+            if (socket == nullptr ||
+                (YoungOnly && Places.value(socket).Since.elapsed() >= Settings.GetSilentYieldMs()) || !IsSilent(socket))
+                continue;
+            Chosen = socket;
+            break;
+        }
+        if (Chosen != nullptr)
+            break;
     }
-    return false;
+    if (Chosen == nullptr)
+        return false;
+    TraceRarely(SilentLetGo, TRACE_LOCATION(SOURCE_PATH) + ClientText(ClientTable.value(Chosen)) +
+                                 " disconnected: it had sent nothing, and its place went to a new client that "
+                                 "spoke (every place was taken)");
+    RemoveClient(Chosen);
+    return true;
 }
 
 QString CLASS_UNIVERSALPORT_TCP_SERVER::ClientText(QString const &key) const
@@ -782,6 +978,13 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::RemoveClient(QTcpSocket *socket)
     {
         SetConnectionCount(GetConnectionCount() - 1);
         emit SIGNAL_DisconnectClient(key);
+    }
+    // A freed place goes to the connection waiting longest, once the
+    // current call has returned (a speaker may be taking it now).
+    if (!Unplaced.isEmpty() && !FillQueued)
+    {
+        FillQueued = true;
+        QMetaObject::invokeMethod(this, &CLASS_UNIVERSALPORT_TCP_SERVER::FillFreePlaces, Qt::QueuedConnection);
     }
 }
 

@@ -6,9 +6,13 @@
 // one client is bounded: a client that lets more pile up is disconnected.
 // A control port may refuse HTTP requests: a connection that a web page
 // opened is closed before anything it sent is handed on.
-// With every place taken, a new connection takes the place of the oldest
-// client that has sent nothing yet and came less than a while ago (a
-// browser's unused preconnection; one that only listens keeps its place).
+// A connection that has sent nothing takes only a free place: with every
+// place taken it waits unplaced (a bounded count, a bounded time) and takes
+// the first place freed. A newcomer that speaks while every place is taken
+// takes the place of a client that has never sent a byte (one that came
+// lately first, a browser's unused preconnection; then the one there
+// longest, a tally display that only listens), or is let go when every
+// client has spoken.
 // Places may be kept for clients that open with a pass, as many as kept,
 // from the process the port's check accepts: the others share the rest, and
 // one that speaks while they are all taken is let go. A client's first bytes
@@ -65,8 +69,13 @@ public:
                                quint16 LocalPort)>
         T_PEER_CHECK;
     T_PEER_CHECK const &GetReservedPlacesPeerCheck() const { return ReservedPlacesPeerCheck; }
-    // A client that has sent nothing yields its place while younger than this.
+    // A client that has sent nothing yields its place to one that speaks
+    // before any older one does while younger than this.
     qint64 GetSilentYieldMs() const { return SilentYieldMs; }
+    // A connection waiting unplaced is closed when it has sent nothing this
+    // long; at most this many wait (the one waiting longest gives way).
+    qint64 GetUnplacedWaitMs() const { return UnplacedWaitMs; }
+    int GetUnplacedSeats() const { return UnplacedSeats; }
 
     void SetMaxConnectedClient(unsigned char value) { MaxConnectedClient = value; }
     void SetServerAddress(const QHostAddress &value) { ServerAddress = value; }
@@ -83,6 +92,8 @@ public:
         ReservedPlacesPeerCheck = std::move(peerCheck);
     }
     void SetSilentYieldMs(qint64 value) { SilentYieldMs = value; }
+    void SetUnplacedWaitMs(qint64 value) { UnplacedWaitMs = value; }
+    void SetUnplacedSeats(int value) { UnplacedSeats = value; }
 
     // 16 MiB, or the DRX_CLIENT_OUTPUT_LIMIT environment variable (bytes).
     static qint64 DefaultMaxClientOutput();
@@ -101,6 +112,9 @@ private:
     T_PEER_CHECK ReservedPlacesPeerCheck;
     // A browser drops a preconnection it has not used after about 10 s.
     qint64 SilentYieldMs = 10000;
+    // As long as a web server waits for a request's head.
+    qint64 UnplacedWaitMs = 10000;
+    int UnplacedSeats = 32;
 };
 
 class CLASS_UNIVERSALPORT_TCP_SERVER : public CLASS_UNIVERSALPORT
@@ -130,6 +144,8 @@ public:
     qint64 GetClientBacklog(const QString &portInfo) const;
     // Bulk senders wait while a client has this much waiting.
     qint64 GetBacklogMark() const;
+    // Connections that have sent nothing and wait for a place.
+    int GetUnplacedCount() const { return Unplaced.size(); }
     // Handler of a client socket's ready-read notification (bytes the
     // socket read into its own buffer).
     virtual void ReceiveDataFromPort();
@@ -196,9 +212,30 @@ private:
         int Untraced = 0;
     };
 
-    // Counts a connected socket as a client, or lets it go when it has gone
-    // or every place is taken.
+    // Counts a connected socket as a client when a place is free or it
+    // speaks and takes a silent one's place; seats it unplaced when every
+    // place is taken and it has sent nothing; else lets it go.
     void AddClient(QTcpSocket *socket);
+    // Counts a socket as a client in a free place.
+    void TakePlace(QTcpSocket *socket);
+    // Seats a connection that has sent nothing, every place being taken.
+    void SeatUnplaced(QTcpSocket *socket);
+    // Takes a connection out of the unplaced ones; false when it was none.
+    bool Unseat(QTcpSocket *socket);
+    // An unplaced connection sent bytes or closed.
+    void UnplacedStirred(QTcpSocket *socket);
+    // Closes the unplaced connections that waited too long.
+    void CheckUnplaced();
+    // Gives the free places to the unplaced connections, oldest first.
+    void FillFreePlaces();
+    // True when a connection not yet counted has sent bytes.
+    bool HasSpoken(QTcpSocket *socket) const;
+    // True when the first bytes of a connection not yet counted are an
+    // HTTP request (read, not taken).
+    static bool OpensWithHttpRequest(QTcpSocket *socket);
+    // True when the first bytes of a connection not yet counted cannot be
+    // the pass and the places open to every client are all taken.
+    bool SharedPlacesFull(QTcpSocket *socket) const;
     // Reads what the system holds for a plain client (up to a bound) and
     // hands it on; the end of its stream or an error lets the client go once
     // what came before it was handed on.
@@ -276,9 +313,9 @@ private:
     bool TakesKeptPlace(QTcpSocket *socket, QString const &key);
     // True when the client has never sent a byte (read or not).
     bool IsSilent(QTcpSocket *socket) const;
-    // Lets go of the client that has held its place longest without sending
-    // anything, among those younger than the settings' yield age; false when
-    // there is none.
+    // Lets go of a client that has never sent a byte, for one that spoke:
+    // the one there longest among those younger than the settings' yield
+    // age, else the one there longest; false when there is none.
     bool FreeSilentPlace();
     // "<interface> - port <port> - Client <key>", how the traces name a client.
     QString ClientText(QString const &key) const;
@@ -302,6 +339,17 @@ private:
     T_RARE_TRACE PassRefused;
     T_RARE_TRACE KeptTaken;
     T_RARE_TRACE ReadHoldLetGo;
+    T_RARE_TRACE PlacesAllSpoken;
+    T_RARE_TRACE UnplacedLetGo;
+    // Connections that have sent nothing, waiting for a place, oldest first.
+    struct T_UNPLACED
+    {
+        QTcpSocket *Socket;
+        QElapsedTimer Since;
+    };
+    QList<T_UNPLACED> Unplaced;
+    QTimer UnplacedTimer;
+    bool FillQueued = false;
     QHash<QTcpSocket *, QString> ClientTable;
     QHash<QString, QTcpSocket *> SocketOfKey;
     // The last key looked up and its client.
