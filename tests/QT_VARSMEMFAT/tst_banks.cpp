@@ -1084,6 +1084,53 @@ private slots:
         QTRY_COMPARE(StoredUnsigned(P.Var() + "/vSlow__10"), qint64(3));
     }
 
+    // A setting written all along keeps the bank from ever being idle: its
+    // records still reach the bank's files within the fold's bound (2 s of
+    // the bank's clock, then one fold), again and again.
+    void streamIsFoldedWithinItsBound()
+    {
+        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        FakeClock Clock;
+        R.UseClock(Clock);
+        auto *Gain = R.Add(MakeUnsigned(10, "vGain", nullptr, 1));
+        auto *Waits = R.Add(MakeUnsigned(10, "vWaits", nullptr, 1));
+        R.Start();
+        Clock.Advance(350);
+        // An action's setting held all along: something always waits.
+        VARSMEMFAT_BeginStoreGroup();
+        Waits->LinearSetVarUnsigned(Src, 1, 0);
+        quint32 const Group = VARSMEMFAT_CurrentStoreGroup();
+        VARSMEMFAT_HoldStoreGroup(Group);
+        VARSMEMFAT_EndStoreGroup();
+        QString const Note = P.Var() + "/.folded";
+        QString const Folder = P.Var() + "/vGain__10";
+        quint64 Folded = 0;
+        // A record every 301 ms: the first at step 1, the bound passed at
+        // step 8; the next record not folded is step 9's, its bound passed
+        // at step 16.
+        for (int Step = 1; Step <= 17; ++Step)
+        {
+            Gain->LinearSetVarUnsigned(Src, unsigned(Step), 0);
+            Clock.Advance(301);
+            R.Pass();
+            if (Step == 8 || Step == 16)
+            {
+                QTRY_COMPARE(StoredUnsigned(Folder), qint64(Step));
+                QTRY_VERIFY(QFileInfo::exists(Note) && BankFile::DecodeFolded(ReadFile(Note)).Number > Folded);
+                quint64 const Now = BankFile::DecodeFolded(ReadFile(Note)).Number;
+                if (Folded != 0)
+                    QCOMPARE(Now, Folded + 8);
+                Folded = Now;
+            }
+            else if (Step < 8)
+                QCOMPARE(StoredUnsigned(Folder), qint64(-1));
+            else
+                QCOMPARE(StoredUnsigned(Folder), qint64(Step < 16 ? 8 : 16));
+        }
+        QVERIFY(QFileInfo(P.Var() + "/.journal").size() > 0);
+        VARSMEMFAT_LetGoStoreGroup(Group);
+    }
+
     void throttledSavesKeepLastValue()
     {
         Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON);
