@@ -50,6 +50,9 @@ static qint64 const FoldAtBytes = 1 << 20;
 // while settings keep coming: a running session's bank files lag its
 // journal by no more than that.
 static qint64 const FoldWithinMs = 2000;
+// A fold beside the batches writes this many files at once, leaving the
+// disk's queue to the settings' records.
+static int const FoldBesideWidth = 4;
 // The bank's journal, in its folder (hidden: no load takes it).
 static QByteArray const JournalName = QByteArrayLiteral(".journal");
 // Beside it, the last record of the bank's log that is in the bank's files.
@@ -641,7 +644,7 @@ bool CLASS_VARS_BANK_FILE::Fold(bool Synced)
         return true;
     }
     std::unique_ptr<T_FOLD> const Work = TakeFold();
-    WriteFold(*Work, *VarHeld, StoreFolder);
+    WriteFold(*Work, *VarHeld, StoreFolder, 0);
     return ApplyFold(*Work, Synced);
 }
 
@@ -671,7 +674,7 @@ void CLASS_VARS_BANK_FILE::BeginFold()
     BankFile::T_HELD const *Held = VarHeld.get();
     QString const Folder = StoreFolder;
     Running->Thread = std::thread([Running, Held, Folder] {
-        WriteFold(*Running, *Held, Folder);
+        WriteFold(*Running, *Held, Folder, FoldBesideWidth);
         Running->Done.store(true);
     });
     FoldUnderWay = std::move(Work);
@@ -686,11 +689,11 @@ void CLASS_VARS_BANK_FILE::AwaitFold()
     ApplyFold(*Work, false);
 }
 
-void CLASS_VARS_BANK_FILE::WriteFold(T_FOLD &Work, BankFile::T_HELD const &Held, QString const &StoreFolder)
+void CLASS_VARS_BANK_FILE::WriteFold(T_FOLD &Work, BankFile::T_HELD const &Held, QString const &StoreFolder, int Width)
 {
     // Said by a stop that waits for it.
     VARSMEMFAT_NoteFiling(StoreFolder, int(Work.Batch.size()));
-    BankFile::CommitFiles(Work.Batch);
+    BankFile::CommitFiles(Work.Batch, Width);
     VARSMEMFAT_NoteFiling(StoreFolder, -int(Work.Batch.size()));
     std::vector<QByteArray> Older;
     for (BankFile::T_COMMIT const &File : Work.Batch)

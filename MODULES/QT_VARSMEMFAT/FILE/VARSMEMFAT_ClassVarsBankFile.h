@@ -183,8 +183,9 @@ private:
     void BeginFold();
     // The fold under way, if any, waited for and its outcome taken.
     void AwaitFold();
-    // The files of Work, written (any thread).
-    static void WriteFold(T_FOLD &Work, BankFile::T_HELD const &Held, QString const &StoreFolder);
+    // The files of Work, written (any thread), Width at once (0: as many as
+    // the durability rule's).
+    static void WriteFold(T_FOLD &Work, BankFile::T_HELD const &Held, QString const &StoreFolder, int Width);
     // The outcome of Work (written) taken: what it stored leaves Unfolded
     // (unless a newer record of it came meanwhile), its last record noted,
     // and the journal emptied once it holds nothing newer.
