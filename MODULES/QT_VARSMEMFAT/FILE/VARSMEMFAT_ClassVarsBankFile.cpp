@@ -168,6 +168,8 @@ struct CLASS_VARS_BANK_FILE::T_FOLD
     std::vector<int> Positions;
     BankFile::T_RECORD_NUMBER Upto;
     qint64 Began = 0;
+    // Waited for: what is left goes at once, as wide as a stop's fold.
+    std::atomic<bool> Hurry{false};
     std::atomic<bool> Done{false};
     std::thread Thread;
 };
@@ -684,6 +686,7 @@ void CLASS_VARS_BANK_FILE::AwaitFold()
 {
     if (!FoldUnderWay)
         return;
+    FoldUnderWay->Hurry.store(true);
     FoldUnderWay->Thread.join();
     std::unique_ptr<T_FOLD> const Work = std::move(FoldUnderWay);
     ApplyFold(*Work, false);
@@ -693,7 +696,18 @@ void CLASS_VARS_BANK_FILE::WriteFold(T_FOLD &Work, BankFile::T_HELD const &Held,
 {
     // Said by a stop that waits for it.
     VARSMEMFAT_NoteFiling(StoreFolder, int(Work.Batch.size()));
-    BankFile::CommitFiles(Work.Batch, Width);
+    if (Width <= 0)
+        BankFile::CommitFiles(Work.Batch);
+    // Width files at a time, until it is waited for: then the rest at once.
+    for (size_t From = 0; Width > 0 && From < Work.Batch.size();)
+    {
+        bool const Hurry = Work.Hurry.load();
+        size_t const To = Hurry ? Work.Batch.size() : std::min(Work.Batch.size(), From + size_t(Width));
+        std::vector<BankFile::T_COMMIT> Piece(Work.Batch.begin() + long(From), Work.Batch.begin() + long(To));
+        BankFile::CommitFiles(Piece, Hurry ? 0 : Width);
+        std::move(Piece.begin(), Piece.end(), Work.Batch.begin() + long(From));
+        From = To;
+    }
     VARSMEMFAT_NoteFiling(StoreFolder, -int(Work.Batch.size()));
     std::vector<QByteArray> Older;
     for (BankFile::T_COMMIT const &File : Work.Batch)
