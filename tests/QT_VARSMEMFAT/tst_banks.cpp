@@ -1022,6 +1022,44 @@ private slots:
     // A batch is formed only while no action is under way, and an action
     // that begins meanwhile waits until the batch's values are read: a
     // batch never holds part of an action.
+    // An action's settings are one record only within one bank: one that
+    // spans two banks is said (once an action); one bank's, or a held
+    // action's (a reset, one record of its own), is not.
+    void actionSpanningTwoBanksIsSaid()
+    {
+        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        auto *Main = R.Add(MakeUnsigned(10, "vMain", nullptr, 1));
+        auto *Other = R.Add(MakeUnsigned(10, "vOther", nullptr, 1));
+        auto *Pref = R.Add(MakeUnsigned(10, "vPref", nullptr, 2));
+        R.Start();
+        TakeErrors();
+        struct T_CASE
+        {
+            char const *Name;
+            bool Spans;
+            bool Held;
+        };
+        for (T_CASE const &Case : {T_CASE{"one bank", false, false}, T_CASE{"two banks", true, false},
+                                   T_CASE{"two banks, held", true, true}})
+        {
+            VARSMEMFAT_BeginStoreGroup();
+            quint32 const Group = VARSMEMFAT_CurrentStoreGroup();
+            if (Case.Held)
+                VARSMEMFAT_HoldStoreGroup(Group);
+            auto *Second = Case.Spans ? Pref : Other;
+            Main->LinearSetVarUnsigned(Src, 1 + Main->LinearGetVarUnsignedValue(Src, 0), 0);
+            Second->LinearSetVarUnsigned(Src, 1 + Second->LinearGetVarUnsignedValue(Src, 0), 0);
+            Main->LinearSetVarUnsigned(Src, 1 + Main->LinearGetVarUnsignedValue(Src, 0), 0);
+            VARSMEMFAT_EndStoreGroup();
+            if (Case.Held)
+                VARSMEMFAT_LetGoStoreGroup(Group);
+            QString const Trace = TakeErrors();
+            QCOMPARE(Trace.count("an action's settings span two banks"), Case.Spans && !Case.Held ? 1 : 0);
+            if (Case.Spans && !Case.Held)
+                QVERIFY2(Trace.contains("(vPref in FILE_PREF_BANK)"), qPrintable(Trace));
+        }
+    }
+
     void batchAndStoreGroupExcludeEachOther()
     {
         {

@@ -319,7 +319,18 @@ bool CLASS_VARS_BANK_FILE::NoteSaveRequest(CLASS_VARS *Var)
     // Asked for by an action: stored with the rest of it. A setting still
     // waiting for an earlier action's batch takes that action along.
     // One held for an action that commits it itself takes the other along.
-    if (quint32 const Group = VARSMEMFAT_CurrentStoreGroup(); Group != 0 && GroupOf.at(Id) != Group)
+    quint32 const Group = VARSMEMFAT_CurrentStoreGroup();
+    if (Group != 0 && Group != VARSMEMFAT_HeldStoreGroup() && !VARSMEMFAT_GroupTakesBank(this))
+    {
+        // Each bank's part would be its own record: said where a person
+        // looks, and a test that runs the action fails.
+        QString const Text = "an action's settings span two banks (" + Var->GetVarName() + " in " + GetBankName() +
+                             "): a power cut may keep one bank's part and not the other's";
+        TraceError("NoteSaveRequest", __LINE__, Text);
+        std::fprintf(stderr, "draxim: %s\n", Text.toLocal8Bit().constData());
+        std::fflush(stderr);
+    }
+    if (Group != 0 && GroupOf.at(Id) != Group)
     {
         quint32 const Earlier = GroupOf.at(Id);
         if (Earlier != 0 && Earlier == VARSMEMFAT_HeldStoreGroup())
