@@ -20,7 +20,8 @@ Three parts, each on sessions of its own:
   never written is counted as bad.
 - mode kills (--mode-kills N): the same on a fresh session each round,
   the stream following `2SMsmd` (the preset layers' state stored, some
-  69 files) and a layer's input; --seed sets the kills' moments.
+  69 files) and a layer's input; --seed sets the kills' moments,
+  --kill-within the latest (3 s; 6 s covers the layers' fold).
 - bursts: a rig's first script (tests/common/drxburst.py: 36 settings, 19
   over QVP and 17 over QVJ) on a fresh session right after SYrdy1, then
   SIGKILL 1.5 s or 2 s after the last acknowledgement (the settings lost
@@ -174,7 +175,7 @@ class Bench:
                 device.device.qvp_ask("0,0,1,3PRinp", "PRinp0,0,1,")
             written = []
             stop = threading.Event()
-            kill_at = rng.uniform(0.3, 3.0)
+            kill_at = rng.uniform(0.3, self.args.kill_within if after_mode else 3.0)
 
             def writer():
                 seq = 0
@@ -352,6 +353,9 @@ def main():
     parser.add_argument("--mode-kills", type=int, default=0,
                         help="kills of a label stream after 2SMsmd and a layer input, each on a fresh session")
     parser.add_argument("--seed", type=int, default=132, help="the kills' moments")
+    parser.add_argument("--kill-within", type=float, default=3.0,
+                        help="mode kills: the latest kill, s after the first label (the fold of the layers' "
+                             "files begins 2 s after the first record)")
     parser.add_argument("--cycles", type=int, default=20)
     parser.add_argument("--draxim", default=DRAXIM)
     parser.add_argument("--webapp", action="store_true")
