@@ -24,6 +24,24 @@ quint32 Held = 0;
 quint32 Last = 0;
 thread_local int Depth = 0;
 thread_local quint32 Current = 0;
+// The bank that took the current group's first setting; whether a second
+// one was said.
+thread_local void const *FirstBank = nullptr;
+thread_local bool SpanSaid = false;
+}
+
+bool VARSMEMFAT_GroupTakesBank(void const *Bank)
+{
+    if (Current == 0 || FirstBank == nullptr || FirstBank == Bank)
+    {
+        if (Current != 0)
+            FirstBank = Bank;
+        return true;
+    }
+    if (SpanSaid)
+        return true;
+    SpanSaid = true;
+    return false;
 }
 
 void VARSMEMFAT_BeginStoreGroup()
@@ -42,6 +60,8 @@ void VARSMEMFAT_BeginStoreGroup()
     if (Id == 0)
         Id = ++Last;
     Current = Id;
+    FirstBank = nullptr;
+    SpanSaid = false;
     ++Open;
 }
 

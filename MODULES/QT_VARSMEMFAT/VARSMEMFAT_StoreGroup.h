@@ -57,6 +57,14 @@ void VARSMEMFAT_LetGoStoreGroup(quint32 Group);
 // The group held; 0: none.
 quint32 VARSMEMFAT_HeldStoreGroup();
 
+// An action's settings are one record only within one bank's journal: the
+// bank Bank takes a setting of the group open on this thread. False (once
+// a group) when another bank took one before: the action spans two banks,
+// which a power cut may keep one of. Every action stays within one bank
+// (the factory reset, which does not, commits its held group as one record
+// of its own).
+bool VARSMEMFAT_GroupTakesBank(void const *Bank);
+
 // For tests: how many groups wait to open for a batch being formed.
 int VARSMEMFAT_GroupsWaitingForABatch();
 

@@ -18,6 +18,10 @@ Three parts, each on sessions of its own:
   write lost: the age, at the kill, of the first write after the one
   recalled (0 when the last one was recalled); a recalled value that was
   never written is counted as bad.
+- mode kills (--mode-kills N): the same on a fresh session each round,
+  the stream following `2SMsmd` (the preset layers' state stored, some
+  69 files) and a layer's input; --seed sets the kills' moments,
+  --kill-within the latest (3 s; 6 s covers the layers' fold).
 - bursts: a rig's first script (tests/common/drxburst.py: 36 settings, 19
   over QVP and 17 over QVJ) on a fresh session right after SYrdy1, then
   SIGKILL 1.5 s or 2 s after the last acknowledgement (the settings lost
@@ -153,18 +157,25 @@ class Bench:
         return took
 
     # ------------------------------------------------------------------ kills
-    def kills(self):
+    def kills(self, after_mode=False):
+        """after_mode: each round on a fresh session whose stream follows
+        2SMsmd (the preset layers' state stored) and a layer's input."""
         folder = self.session("kills")
         device = self.start(folder)
         device.device.qvp_ask('0,"start"INlab', "INlab0,")
         device.stop()
         ages, bad, rounds = [], 0, []
-        rng = random.Random(132)
-        for number in range(self.args.kills):
+        rng = random.Random(self.args.seed)
+        for number in range(self.args.mode_kills if after_mode else self.args.kills):
+            if after_mode:
+                folder = self.session("mode-kills%d" % number)
             device = self.start(folder)
+            if after_mode:
+                device.device.qvp_ask("2SMsmd", "SMsmd")
+                device.device.qvp_ask("0,0,1,3PRinp", "PRinp0,0,1,")
             written = []
             stop = threading.Event()
-            kill_at = rng.uniform(0.3, 3.0)
+            kill_at = rng.uniform(0.3, self.args.kill_within if after_mode else 3.0)
 
             def writer():
                 seq = 0
@@ -197,8 +208,9 @@ class Bench:
             if value in texts:
                 index = texts.index(value)
                 age = killed - echoed[index + 1][1] if index + 1 < len(echoed) else 0.0
-            elif value.startswith("k%d-" % number) or (number == 0 and value == "start") or \
-                    (number > 0 and value.startswith("k%d-" % (number - 1))):
+            elif (after_mode and value == "") or (not after_mode and (
+                    value.startswith("k%d-" % number) or (number == 0 and value == "start") or
+                    (number > 0 and value.startswith("k%d-" % (number - 1))))):
                 # Nothing of this round recalled: the oldest write of the round was lost.
                 age = killed - echoed[0][1] if echoed else 0.0
             else:
@@ -208,8 +220,10 @@ class Bench:
             rounds.append(age)
             print("kill %d at %.2f s: %d writes echoed, recalled %r, oldest lost %.3f s old" %
                   (number, kill_at, len(echoed), value, age), flush=True)
-        print("kills: oldest write lost %s; over the stated 0.45 s: %d of %d; values never written: %d" %
-              (quantiles([a for a in ages if a == a]), len([a for a in ages if a > 0.45]), len(ages), bad),
+        bound = 0.5 if after_mode else 0.45
+        print("kills%s (seed %d): oldest write lost %s; over the stated %.2f s: %d of %d; values never written: %d" %
+              (" after 2SMsmd and a layer input" if after_mode else "", self.args.seed,
+               quantiles([a for a in ages if a == a]), bound, len([a for a in ages if a > bound]), len(ages), bad),
               flush=True)
         return ages
 
@@ -336,6 +350,12 @@ def main():
     parser.add_argument("--cut-bytes", type=int, default=0)
     parser.add_argument("--fresh", type=int, default=3)
     parser.add_argument("--kills", type=int, default=28)
+    parser.add_argument("--mode-kills", type=int, default=0,
+                        help="kills of a label stream after 2SMsmd and a layer input, each on a fresh session")
+    parser.add_argument("--seed", type=int, default=132, help="the kills' moments")
+    parser.add_argument("--kill-within", type=float, default=3.0,
+                        help="mode kills: the latest kill, s after the first label (the fold of the layers' "
+                             "files begins 2 s after the first record)")
     parser.add_argument("--cycles", type=int, default=20)
     parser.add_argument("--draxim", default=DRAXIM)
     parser.add_argument("--webapp", action="store_true")
@@ -367,6 +387,8 @@ def main():
             bench.bursts()
         if args.kills:
             bench.kills()
+        if args.mode_kills:
+            bench.kills(after_mode=True)
         if args.resets:
             bench.resets()
         if args.cycles:

@@ -1022,6 +1022,44 @@ private slots:
     // A batch is formed only while no action is under way, and an action
     // that begins meanwhile waits until the batch's values are read: a
     // batch never holds part of an action.
+    // An action's settings are one record only within one bank: one that
+    // spans two banks is said (once an action); one bank's, or a held
+    // action's (a reset, one record of its own), is not.
+    void actionSpanningTwoBanksIsSaid()
+    {
+        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        auto *Main = R.Add(MakeUnsigned(10, "vMain", nullptr, 1));
+        auto *Other = R.Add(MakeUnsigned(10, "vOther", nullptr, 1));
+        auto *Pref = R.Add(MakeUnsigned(10, "vPref", nullptr, 2));
+        R.Start();
+        TakeErrors();
+        struct T_CASE
+        {
+            char const *Name;
+            bool Spans;
+            bool Held;
+        };
+        for (T_CASE const &Case : {T_CASE{"one bank", false, false}, T_CASE{"two banks", true, false},
+                                   T_CASE{"two banks, held", true, true}})
+        {
+            VARSMEMFAT_BeginStoreGroup();
+            quint32 const Group = VARSMEMFAT_CurrentStoreGroup();
+            if (Case.Held)
+                VARSMEMFAT_HoldStoreGroup(Group);
+            auto *Second = Case.Spans ? Pref : Other;
+            Main->LinearSetVarUnsigned(Src, 1 + Main->LinearGetVarUnsignedValue(Src, 0), 0);
+            Second->LinearSetVarUnsigned(Src, 1 + Second->LinearGetVarUnsignedValue(Src, 0), 0);
+            Main->LinearSetVarUnsigned(Src, 1 + Main->LinearGetVarUnsignedValue(Src, 0), 0);
+            VARSMEMFAT_EndStoreGroup();
+            if (Case.Held)
+                VARSMEMFAT_LetGoStoreGroup(Group);
+            QString const Trace = TakeErrors();
+            QCOMPARE(Trace.count("an action's settings span two banks"), Case.Spans && !Case.Held ? 1 : 0);
+            if (Case.Spans && !Case.Held)
+                QVERIFY2(Trace.contains("(vPref in FILE_PREF_BANK)"), qPrintable(Trace));
+        }
+    }
+
     void batchAndStoreGroupExcludeEachOther()
     {
         {
@@ -1082,6 +1120,53 @@ private slots:
         Clock.Advance(200);
         R.Pass();
         QTRY_COMPARE(StoredUnsigned(P.Var() + "/vSlow__10"), qint64(3));
+    }
+
+    // A setting written all along keeps the bank from ever being idle: its
+    // records still reach the bank's files within the fold's bound (2 s of
+    // the bank's clock, then one fold), again and again.
+    void streamIsFoldedWithinItsBound()
+    {
+        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        FakeClock Clock;
+        R.UseClock(Clock);
+        auto *Gain = R.Add(MakeUnsigned(10, "vGain", nullptr, 1));
+        auto *Waits = R.Add(MakeUnsigned(10, "vWaits", nullptr, 1));
+        R.Start();
+        Clock.Advance(350);
+        // An action's setting held all along: something always waits.
+        VARSMEMFAT_BeginStoreGroup();
+        Waits->LinearSetVarUnsigned(Src, 1, 0);
+        quint32 const Group = VARSMEMFAT_CurrentStoreGroup();
+        VARSMEMFAT_HoldStoreGroup(Group);
+        VARSMEMFAT_EndStoreGroup();
+        QString const Note = P.Var() + "/.folded";
+        QString const Folder = P.Var() + "/vGain__10";
+        quint64 Folded = 0;
+        // A record every 301 ms: the first at step 1, the bound passed at
+        // step 8; the next record not folded is step 9's, its bound passed
+        // at step 16.
+        for (int Step = 1; Step <= 17; ++Step)
+        {
+            Gain->LinearSetVarUnsigned(Src, unsigned(Step), 0);
+            Clock.Advance(301);
+            R.Pass();
+            if (Step == 8 || Step == 16)
+            {
+                QTRY_COMPARE(StoredUnsigned(Folder), qint64(Step));
+                QTRY_VERIFY(QFileInfo::exists(Note) && BankFile::DecodeFolded(ReadFile(Note)).Number > Folded);
+                quint64 const Now = BankFile::DecodeFolded(ReadFile(Note)).Number;
+                if (Folded != 0)
+                    QCOMPARE(Now, Folded + 8);
+                Folded = Now;
+            }
+            else if (Step < 8)
+                QCOMPARE(StoredUnsigned(Folder), qint64(-1));
+            else
+                QCOMPARE(StoredUnsigned(Folder), qint64(Step < 16 ? 8 : 16));
+        }
+        QVERIFY(QFileInfo(P.Var() + "/.journal").size() > 0);
+        VARSMEMFAT_LetGoStoreGroup(Group);
     }
 
     void throttledSavesKeepLastValue()

@@ -26,6 +26,11 @@ counted, not timed.
 - A device killed while an input label is written every 30 ms: the next
   start reads the label the disk holds, one that was written, and loses no
   write older than the stated bound.
+- The same after `2SMsmd` and a layer input on a fresh session, on a disk
+  whose writes cost 20 ms for each 4 KiB (the preset layers' 69 files are
+  folded while the labels go on): every write acknowledged before the
+  record ahead of the last one whose sync the disk answered is read at the
+  next start.
 - A session killed while a setting is only in its bank's journal, copied
   whole (hidden files too) keeping the files' times, with `cp -r` (new
   times), or with its bank files touched after: the copy's first start
@@ -304,6 +309,60 @@ class SlowDisk(unittest.TestCase):
                 self.assertLess(killed - written[index + 1][1], KILL_BOUND, (recalled, texts[index + 1:]))
             device.signal(signal.SIGTERM)
             self.assertEqual(device.end()[0], 0)
+
+    def test_killed_while_labels_follow_a_start_up_mode(self):
+        rng = random.Random(5)
+        self.mount(write_ms=20, name_ms=20, cut_bytes=4096)
+        journal = "/SaveVarFileBank/.journal"
+        for round_ in range(2):
+            self.folder = os.path.join(self.disk.mount, "mode%d" % round_)
+            self.backing = os.path.join(self.disk.backing, "mode%d" % round_)
+            os.mkdir(self.folder, 0o700)
+            put_idle_web_server(self.folder)
+            device = self.start()
+            device.device.qvp_ask("2SMsmd", "SMsmd")
+            device.device.qvp_ask("0,0,1,3PRinp", "PRinp0,0,1,")
+            began = time.monotonic()
+            # Past the fold of the layers' files, begun 2 s after the first
+            # record.
+            kill_at = began + rng.uniform(2.0, 3.5)
+            written = []
+            n = 0
+            while time.monotonic() < kill_at:
+                text = "mode %d write %d" % (round_, n)
+                device.device.qvp_ask('0,"%s"INlab' % text, "INlab0,")
+                written.append((text, time.monotonic()))
+                n += 1
+                time.sleep(0.03)
+            killed = time.monotonic()
+            device.process.kill()
+            device.process.wait()
+            device.kill()
+            # The records: the journal's writes after each of its syncs, up
+            # to the next one. The last whose sync the disk answered before
+            # the kill holds every write acknowledged before the one ahead
+            # of it began.
+            entries = [e for e in self.disk.entries() if e[0] >= began and e[2] == "/mode%d/QV_USER_INTERNAL%s" %
+                       (round_, journal)]
+            synced = [e[0] for e in entries if e[1] == "sync" and e[0] + SYNC_MS / 1000.0 <= killed]
+            self.assertTrue(synced, entries)
+            firsts, after_sync = [], True
+            for stamp, kind, _ in entries:
+                if stamp > synced[-1]:
+                    break
+                if kind == "write" and after_sync:
+                    firsts.append(stamp)
+                after_sync = kind == "sync"
+            held = [text for text, at in written if len(firsts) >= 2 and at < firsts[-2]]
+            device = self.start()
+            recalled = device.device.qvp_read("0,INlab").strip('"')
+            device.signal(signal.SIGTERM)
+            self.assertEqual(device.end()[0], 0)
+            texts = [text for text, _ in written]
+            self.assertIn(recalled, texts)
+            if held:
+                self.assertGreaterEqual(texts.index(recalled), texts.index(held[-1]),
+                                        (recalled, held[-1], killed - written[texts.index(recalled)][1]))
 
     def burst(self, **disk):
         """A fresh session's device that acknowledged the rig's 36 settings

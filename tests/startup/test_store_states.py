@@ -210,6 +210,12 @@ class StoreStates(unittest.TestCase):
                 break
             self.assertLess(time.monotonic(), end, "the first save never reached the disk")
             time.sleep(0.02)
+        # And in its files: a fold of it (beside the batches) after the note
+        # would show its files one by one, none of the second save's.
+        journal = os.path.join(folder, BANKS, "SaveVarFileBank", ".journal")
+        while os.path.exists(journal) and os.path.getsize(journal) > 0:
+            self.assertLess(time.monotonic(), end, "the first save is never folded")
+            time.sleep(0.02)
         with open(record, "a") as f:
             f.write("note\tsaved again\n")
         save(5, 200)

@@ -32,6 +32,7 @@
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
+#include <thread>
 
 using namespace BankFile;
 
@@ -45,6 +46,13 @@ static qint64 const LongestQuietWaitMs = 1000;
 // The journal is folded into the bank's files once it holds this much, even
 // while settings keep coming.
 static qint64 const FoldAtBytes = 1 << 20;
+// A record is in the bank's files within this long (ms) plus one fold, even
+// while settings keep coming: a running session's bank files lag its
+// journal by no more than that.
+static qint64 const FoldWithinMs = 2000;
+// A fold beside the batches writes this many files at once, leaving the
+// disk's queue to the settings' records.
+static int const FoldBesideWidth = 4;
 // The bank's journal, in its folder (hidden: no load takes it).
 static QByteArray const JournalName = QByteArrayLiteral(".journal");
 // Beside it, the last record of the bank's log that is in the bank's files.
@@ -153,8 +161,23 @@ CLASS_VARS_BANK_FILE::CLASS_VARS_BANK_FILE(QStringList const &SourcesArg, QStrin
             Qt::QueuedConnection);
 }
 
+// A fold's files, the positions they are of, and the last record they hold.
+struct CLASS_VARS_BANK_FILE::T_FOLD
+{
+    std::vector<BankFile::T_COMMIT> Batch;
+    std::vector<int> Positions;
+    BankFile::T_RECORD_NUMBER Upto;
+    qint64 Began = 0;
+    // Waited for: what is left goes at once, as wide as a stop's fold.
+    std::atomic<bool> Hurry{false};
+    std::atomic<bool> Done{false};
+    std::thread Thread;
+};
+
 CLASS_VARS_BANK_FILE::~CLASS_VARS_BANK_FILE()
 {
+    if (FoldUnderWay && FoldUnderWay->Thread.joinable())
+        FoldUnderWay->Thread.join();
     for (bool const Failing : qAsConst(WriteFailing))
         if (Failing)
             VARSMEMFAT_StoreDropped();
@@ -296,7 +319,18 @@ bool CLASS_VARS_BANK_FILE::NoteSaveRequest(CLASS_VARS *Var)
     // Asked for by an action: stored with the rest of it. A setting still
     // waiting for an earlier action's batch takes that action along.
     // One held for an action that commits it itself takes the other along.
-    if (quint32 const Group = VARSMEMFAT_CurrentStoreGroup(); Group != 0 && GroupOf.at(Id) != Group)
+    quint32 const Group = VARSMEMFAT_CurrentStoreGroup();
+    if (Group != 0 && Group != VARSMEMFAT_HeldStoreGroup() && !VARSMEMFAT_GroupTakesBank(this))
+    {
+        // Each bank's part would be its own record: said where a person
+        // looks, and a test that runs the action fails.
+        QString const Text = "an action's settings span two banks (" + Var->GetVarName() + " in " + GetBankName() +
+                             "): a power cut may keep one bank's part and not the other's";
+        TraceError("NoteSaveRequest", __LINE__, Text);
+        std::fprintf(stderr, "draxim: %s\n", Text.toLocal8Bit().constData());
+        std::fflush(stderr);
+    }
+    if (Group != 0 && GroupOf.at(Id) != Group)
     {
         quint32 const Earlier = GroupOf.at(Id);
         if (Earlier != 0 && Earlier == VARSMEMFAT_HeldStoreGroup())
@@ -583,15 +617,14 @@ BankFile::T_RECORD_NUMBER CLASS_VARS_BANK_FILE::ReadFolded() const
     return BankFile::DecodeFolded(Bytes);
 }
 
-int CLASS_VARS_BANK_FILE::NoteFolded(bool Synced)
+int CLASS_VARS_BANK_FILE::NoteFolded(bool Synced, BankFile::T_RECORD_NUMBER const &Upto)
 {
-    ResumeNumbers();
-    if (LastRecord.Log == FoldedNoted.Log && LastRecord.Number == FoldedNoted.Number && (!Synced || FoldedDurable))
+    if (Upto.Log == FoldedNoted.Log && Upto.Number == FoldedNoted.Number && (!Synced || FoldedDurable))
         return 0;
-    int const Error = BankFile::ReplaceFile(*VarHeld, FoldedName, BankFile::EncodeFolded(LastRecord), Synced);
+    int const Error = BankFile::ReplaceFile(*VarHeld, FoldedName, BankFile::EncodeFolded(Upto), Synced);
     if (Error == 0)
     {
-        FoldedNoted = LastRecord;
+        FoldedNoted = Upto;
         FoldedDurable = Synced;
     }
     return Error;
@@ -611,40 +644,111 @@ bool CLASS_VARS_BANK_FILE::Fold(bool Synced)
     // one batch; then the note that the journal's records are in them, and
     // the journal emptied. A start replays only the records after the note,
     // whatever the files' times: a copy's times are not an order.
+    AwaitFold();
+    ResumeNumbers();
     if (Unfolded.isEmpty())
     {
         if (Journal->Size() > 0 || (Synced && RecordsOnDisk && !FoldedDurable))
         {
-            if (int const Error = NoteFolded(Synced); Error != 0)
+            if (int const Error = NoteFolded(Synced, LastRecord); Error != 0)
                 return false;
             Journal->Clear();
         }
         return true;
     }
-    std::vector<BankFile::T_COMMIT> Batch;
-    std::vector<int> Positions;
+    std::unique_ptr<T_FOLD> const Work = TakeFold();
+    WriteFold(*Work, *VarHeld, StoreFolder, 0);
+    return ApplyFold(*Work, Synced);
+}
+
+std::unique_ptr<CLASS_VARS_BANK_FILE::T_FOLD> CLASS_VARS_BANK_FILE::TakeFold()
+{
+    ResumeNumbers();
+    auto Work = std::make_unique<T_FOLD>();
     for (auto It = Unfolded.cbegin(); It != Unfolded.cend(); ++It)
     {
-        Batch.emplace_back(VarHeld.get(), QFile::encodeName(GetVarDirName(Vars.at(It.key()))), It->first, It->second);
-        Batch.back().MakeFolder = true;
-        Positions.push_back(It.key());
+        Work->Batch.emplace_back(VarHeld.get(), QFile::encodeName(GetVarDirName(Vars.at(It.key()))), It->first,
+                                 It->second);
+        Work->Batch.back().MakeFolder = true;
+        Work->Positions.push_back(It.key());
     }
-    LastFold = Now();
+    Work->Upto = LastRecord;
+    Work->Began = LastFold = Now();
+    return Work;
+}
+
+void CLASS_VARS_BANK_FILE::BeginFold()
+{
+    // The journal's files as they stand, written beside the batches that go
+    // on: a fold of large files (a start-up mode's layers) keeps no setting
+    // out of the journal for its length.
+    std::unique_ptr<T_FOLD> Work = TakeFold();
+    T_FOLD *Running = Work.get();
+    BankFile::T_HELD const *Held = VarHeld.get();
+    QString const Folder = StoreFolder;
+    Running->Thread = std::thread([Running, Held, Folder] {
+        WriteFold(*Running, *Held, Folder, FoldBesideWidth);
+        Running->Done.store(true);
+    });
+    FoldUnderWay = std::move(Work);
+}
+
+void CLASS_VARS_BANK_FILE::AwaitFold()
+{
+    if (!FoldUnderWay)
+        return;
+    FoldUnderWay->Hurry.store(true);
+    FoldUnderWay->Thread.join();
+    std::unique_ptr<T_FOLD> const Work = std::move(FoldUnderWay);
+    ApplyFold(*Work, false);
+}
+
+void CLASS_VARS_BANK_FILE::WriteFold(T_FOLD &Work, BankFile::T_HELD const &Held, QString const &StoreFolder, int Width)
+{
     // Said by a stop that waits for it.
-    VARSMEMFAT_NoteFiling(StoreFolder, int(Batch.size()));
-    BankFile::CommitFiles(Batch);
-    VARSMEMFAT_NoteFiling(StoreFolder, -int(Batch.size()));
-    std::vector<QByteArray> Older;
-    QString Failure;
-    for (size_t I = 0; I < Batch.size(); ++I)
+    VARSMEMFAT_NoteFiling(StoreFolder, int(Work.Batch.size()));
+    if (Width <= 0)
+        BankFile::CommitFiles(Work.Batch);
+    // Width files at a time, until it is waited for: then the rest at once.
+    for (size_t From = 0; Width > 0 && From < Work.Batch.size();)
     {
-        int const Position = Positions[I];
-        if (!Batch[I].Stored)
+        bool const Hurry = Work.Hurry.load();
+        size_t const To = Hurry ? Work.Batch.size() : std::min(Work.Batch.size(), From + size_t(Width));
+        std::vector<BankFile::T_COMMIT> Piece(Work.Batch.begin() + long(From), Work.Batch.begin() + long(To));
+        BankFile::CommitFiles(Piece, Hurry ? 0 : Width);
+        std::move(Piece.begin(), Piece.end(), Work.Batch.begin() + long(From));
+        From = To;
+    }
+    VARSMEMFAT_NoteFiling(StoreFolder, -int(Work.Batch.size()));
+    std::vector<QByteArray> Older;
+    for (BankFile::T_COMMIT const &File : Work.Batch)
+    {
+        if (!File.Stored)
+            continue;
+        T_FOLDER const Open(Held.Fd(), File.Folder.constData());
+        for (QString const &Name : BankFolder_ListEntries(Open.Fd, false))
+            if (QFile::encodeName(Name) != File.Name)
+                Older.push_back(File.Folder + "/" + QFile::encodeName(Name));
+    }
+    BankFile::RemoveFiles(Held, Older);
+}
+
+bool CLASS_VARS_BANK_FILE::ApplyFold(T_FOLD &Work, bool Synced)
+{
+    QString Failure;
+    for (size_t I = 0; I < Work.Batch.size(); ++I)
+    {
+        int const Position = Work.Positions[I];
+        auto const Latest = Unfolded.constFind(Position);
+        // A newer record of it came while the fold wrote: that one waits.
+        if (Latest == Unfolded.constEnd() || Latest->first != Work.Batch[I].Name)
+            continue;
+        if (!Work.Batch[I].Stored)
         {
             // Stored all the same, its record synced: the next start copies
             // it into its file. The disk's failure is said, the fold tried
             // again.
-            Failure = Batch[I].Reason;
+            Failure = Work.Batch[I].Reason;
             if (!FoldKept.at(Position))
             {
                 FoldKept[Position] = true;
@@ -654,25 +758,23 @@ bool CLASS_VARS_BANK_FILE::Fold(bool Synced)
         }
         Unfolded.remove(Position);
         DropKept(Position, true);
-        T_FOLDER const Open(VarHeld->Fd(), Batch[I].Folder.constData());
-        for (QString const &Name : BankFolder_ListEntries(Open.Fd, false))
-            if (QFile::encodeName(Name) != Batch[I].Name)
-                Older.push_back(Batch[I].Folder + "/" + QFile::encodeName(Name));
     }
-    BankFile::RemoveFiles(*VarHeld, Older);
     if (!Failure.isEmpty())
     {
         // Kept in the journal, tried again a second later.
         FoldFailing = true;
         return false;
     }
-    if (int const Error = NoteFolded(Synced); Error != 0)
+    if (int const Error = NoteFolded(Synced, Work.Upto); Error != 0)
     {
         FoldFailing = true;
         return false;
     }
     FoldFailing = false;
-    Journal->Clear();
+    // What came since waits for the next fold, within its bound.
+    UnfoldedSince = Unfolded.isEmpty() ? -1 : Work.Began;
+    if (Unfolded.isEmpty() && LastRecord.Log == Work.Upto.Log && LastRecord.Number == Work.Upto.Number)
+        Journal->Clear();
     return true;
 }
 
@@ -788,7 +890,7 @@ void CLASS_VARS_BANK_FILE::ReplayJournal()
     // Every record is in the files: noted before the journal goes, so that
     // the numbers of this folder's log never go back.
     if (Failure.isEmpty())
-        if (int const Error = NoteFolded(false); Error != 0)
+        if (int const Error = NoteFolded(false, LastRecord); Error != 0)
             Failure = QString::fromLocal8Bit(std::strerror(Error));
     if (!Failure.isEmpty())
     {
@@ -964,12 +1066,22 @@ void CLASS_VARS_BANK_FILE::SaveVarBackgroundProcess()
     // they go a step at a time, the next one as soon as the thread has
     // nothing else to do.
     bool Idle = VARSMEMFAT_WaitingCount() == 0 && !IsFlushAsked();
-    // The journal into the bank's files: when nothing waits, or once it is
-    // long.
-    if (!Unfolded.isEmpty() &&
-        (Idle || Journal->Size() >= FoldAtBytes || (FoldFailing && Now() - LastFold >= RetryAfterFailureMs)))
+    // The journal into the bank's files, beside the batches: when nothing
+    // waits, and within FoldWithinMs of a record however many come. A
+    // journal grown long is folded here and emptied.
+    if (FoldUnderWay && FoldUnderWay->Done.load())
+        AwaitFold();
+    if (Unfolded.isEmpty())
+        UnfoldedSince = -1;
+    else if (UnfoldedSince < 0)
+        UnfoldedSince = Now();
+    if (!Unfolded.isEmpty() && Journal->Size() >= FoldAtBytes)
         Fold();
-    if (!Unfolded.isEmpty())
+    else if (!Unfolded.isEmpty() && !FoldUnderWay &&
+             (Idle || Now() - UnfoldedSince >= FoldWithinMs ||
+              (FoldFailing && Now() - LastFold >= RetryAfterFailureMs)))
+        BeginFold();
+    if (!Unfolded.isEmpty() || FoldUnderWay)
         WorkLeft = true;
     if (Idle && DescriptionsPending)
     {
@@ -1244,6 +1356,7 @@ int CLASS_VARS_BANK_FILE::PutSettingsAway()
 
 int CLASS_VARS_BANK_FILE::RenameSettingsAway()
 {
+    AwaitFold();
     if (!VarFolderUsable || PutAway.load())
         return 0;
     int const Error = BankFile::RenameAway(*VarParent, VarLeaf, VarLeaf);
@@ -1262,6 +1375,7 @@ bool CLASS_VARS_BANK_FILE::EraseAll()
     }
     // Renamed out of the way at once, its journal with it: a start finds
     // the bank whole or gone.
+    AwaitFold();
     Journal->Close();
     Unfolded.clear();
     for (int i = 0; i < FoldKept.size(); ++i)

@@ -175,14 +175,29 @@ private:
     // Synced: the note of what is folded is synced too (before a change
     // that writes the bank's files itself).
     bool Fold(bool Synced = false);
+    // A fold of the journal as it stands into the bank's files, on a thread
+    // of its own: settings keep reaching the journal meanwhile.
+    struct T_FOLD;
+    // The journal's files as they stand, to fold.
+    std::unique_ptr<T_FOLD> TakeFold();
+    void BeginFold();
+    // The fold under way, if any, waited for and its outcome taken.
+    void AwaitFold();
+    // The files of Work, written (any thread), Width at once (0: as many as
+    // the durability rule's).
+    static void WriteFold(T_FOLD &Work, BankFile::T_HELD const &Held, QString const &StoreFolder, int Width);
+    // The outcome of Work (written) taken: what it stored leaves Unfolded
+    // (unless a newer record of it came meanwhile), its last record noted,
+    // and the journal emptied once it holds nothing newer.
+    bool ApplyFold(T_FOLD &Work, bool Synced);
     // The bank's log: the numbers of its records go on from those of the
     // journal and of the fold's note that a start finds.
     void ResumeNumbers();
     BankFile::T_RECORD_NUMBER NextRecord();
     // The fold's note as the bank's folder holds it (Log 0: none).
     BankFile::T_RECORD_NUMBER ReadFolded() const;
-    // Notes that every record written so far is in the bank's files.
-    int NoteFolded(bool Synced);
+    // Notes that every record up to Upto is in the bank's files.
+    int NoteFolded(bool Synced, BankFile::T_RECORD_NUMBER const &Upto);
     // At the load: what a run left in the journal into the bank's files.
     void ReplayJournal();
     // Says on the standard error that the journal is damaged at byte At,
@@ -301,6 +316,10 @@ private:
     std::atomic<bool> PutAway{false};
     bool FoldFailing = false;
     qint64 LastFold = 0;
+    // Since when (bank clock) the journal holds a record not in the files;
+    // -1: none.
+    qint64 UnfoldedSince = -1;
+    std::unique_ptr<T_FOLD> FoldUnderWay;
     bool LeftoversPending = false;
     // Whether a batch of files in the descriptions' folder costs one sync.
     int DescriptionsGroupSync = -1;

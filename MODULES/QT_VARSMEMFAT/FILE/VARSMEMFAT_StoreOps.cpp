@@ -500,7 +500,7 @@ QByteArray ParentFolder(QByteArray const &Folder)
     return Slash < 0 ? QByteArray(".") : Folder.left(Slash);
 }
 
-void StoreBatch(std::vector<T_COMMIT> &Batch, bool Direct)
+void StoreBatch(std::vector<T_COMMIT> &Batch, bool Direct, int EachWidth = UTILS_ParallelSyncs)
 {
     // Each content takes its name only once it is whole on disk: a full
     // disk, a kill or a power cut leaves the previous file or the new one,
@@ -524,7 +524,7 @@ void StoreBatch(std::vector<T_COMMIT> &Batch, bool Direct)
     for (T_COMMIT const &File : Batch)
         if (File.At != nullptr && File.At->IsOpen() && SyncsEachFile(File.At->Fd()))
             Each = true;
-    int const Width = Each ? UTILS_ParallelSyncs : 1;
+    int const Width = Each ? EachWidth : 1;
     // The folders asked for, made (their parents synced with the names).
     std::vector<size_t> Making;
     for (size_t I = 0; I < Count; ++I)
@@ -605,9 +605,9 @@ void StoreBatch(std::vector<T_COMMIT> &Batch, bool Direct)
 }
 } // namespace
 
-void CommitFiles(std::vector<T_COMMIT> &Batch)
+void CommitFiles(std::vector<T_COMMIT> &Batch, int Width)
 {
-    StoreBatch(Batch, false);
+    StoreBatch(Batch, false, Width > 0 ? Width : UTILS_ParallelSyncs);
 }
 
 void WriteNewFiles(std::vector<T_COMMIT> &Batch)

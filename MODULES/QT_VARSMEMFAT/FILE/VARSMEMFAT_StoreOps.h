@@ -123,8 +123,10 @@ struct T_COMMIT
 // folder synced), with one sync of the file system for all of the batch's
 // contents and one for all of its names where the file system passes that
 // sync to its disk (not FUSE: there each file and folder is synced). A file
-// not stored leaves nothing of itself.
-void CommitFiles(std::vector<T_COMMIT> &Batch);
+// not stored leaves nothing of itself. Width: how many of its files and
+// folders at once where each is synced (0: UTILS_ParallelSyncs); a batch
+// beside acknowledged writes takes fewer, leaving them the disk's queue.
+void CommitFiles(std::vector<T_COMMIT> &Batch, int Width = 0);
 // The same for files in folders no reader looks at yet (a staging folder):
 // each made under its name at once, synced with the batch; a file already
 // there is replaced.
