@@ -1235,14 +1235,15 @@ private slots:
         QVERIFY(QFileInfo::exists(Copy + "/settings.ini"));
         QVERIFY(JournalHolds(Copy, "new"));
         QVERIFY(!BankHolds(Copy, "xDEV_LABEL__", "J new"));
-        // Every bank file of the copy is newer than its journal: a start that
-        // ordered by times would take the journal's record as one filed.
+        // No bank file of the copy is older than its journal (copied after
+        // it, within the same tick of the file system's clock or later): a
+        // start that ordered by times took the journal's record as filed.
         QString const Bank = Copy + "/QV_USER_INTERNAL/SaveVarFileBank";
         QDateTime const Journal = QFileInfo(Bank + "/.journal").fileTime(QFileDevice::FileModificationTime);
         int Newer = 0;
         for (QDirIterator It(Bank, {"*.json"}, QDir::Files, QDirIterator::Subdirectories); It.hasNext();)
         {
-            QVERIFY2(QFileInfo(It.next()).fileTime(QFileDevice::FileModificationTime) > Journal,
+            QVERIFY2(QFileInfo(It.next()).fileTime(QFileDevice::FileModificationTime) >= Journal,
                      qPrintable(It.filePath()));
             ++Newer;
         }
