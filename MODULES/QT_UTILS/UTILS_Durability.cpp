@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <thread>
@@ -257,8 +258,28 @@ void UTILS_StartWriteBack(int Fd, long long Offset, long long Length)
     ::sync_file_range(Fd, off64_t(Offset), off64_t(Length), SYNC_FILE_RANGE_WRITE);
 }
 
+bool UTILS_RemoveUnnamedLock(QString const &Path)
+{
+    QByteArray const Lock = QFile::encodeName(Path + QStringLiteral(".lock"));
+    int const Fd = ::open(Lock.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (Fd < 0)
+        return false;
+    // Qt writes the holder's id, name and host in one write once it holds
+    // the file's flock; one killed before that leaves the file without it.
+    char Text[32];
+    ssize_t const Read = ::read(Fd, Text, sizeof(Text));
+    bool const Named = Read > 0 && std::find(Text, Text + Read, '\n') != Text + Read;
+    struct stat Status = {};
+    bool const Removed = !Named && ::fstat(Fd, &Status) == 0 && S_ISREG(Status.st_mode) &&
+                         ::flock(Fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(Lock.constData()) == 0;
+    ::close(Fd);
+    return Removed;
+}
+
 int UTILS_StoreSettings(QSettings &Settings)
 {
+    if (Settings.format() == QSettings::IniFormat && !Settings.fileName().isEmpty())
+        UTILS_RemoveUnnamedLock(Settings.fileName());
     Settings.sync();
     if (Settings.status() != QSettings::NoError)
         return EIO;

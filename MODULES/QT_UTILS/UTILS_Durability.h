@@ -12,6 +12,7 @@
 #include <vector>
 
 class QSettings;
+class QString;
 
 // Syncs under way at once where each file and folder is synced on its own.
 int const UTILS_ParallelSyncs = 32;
@@ -37,8 +38,15 @@ int UTILS_SyncFileAndName(char const *Path);
 // Writes what Settings holds to its file (Qt writes it whole under a
 // temporary name and renames it), then syncs that file and its name by
 // this rule: 0 once stored, else the system's error (EIO when Qt could not
-// write it). A settings object without a file is stored at once.
+// write it). A settings object without a file is stored at once. A lock
+// file a killed writer left without its name is removed first
+// (UTILS_RemoveUnnamedLock).
 int UTILS_StoreSettings(QSettings &Settings);
+// Removes Path's lock file of Qt ("<Path>.lock") when it names no holder
+// and no process holds it: one left by a process killed while it made it,
+// which Qt takes as stale only once 30 s old (its writer waiting that
+// long). True when removed.
+bool UTILS_RemoveUnnamedLock(QString const &Path);
 // Starts writing Length bytes of Fd from Offset to the disk without waiting
 // for them (a long write's data on its way while the rest is made); claims
 // nothing: only a sync says they are stored.

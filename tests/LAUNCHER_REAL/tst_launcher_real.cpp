@@ -1159,6 +1159,108 @@ private slots:
 #endif
     }
 
+    // A session killed while its label's last value ("J new") is only in
+    // its bank's journal (the disk holds the sync of the label's file, so
+    // the bank file still holds "J old"), then duplicated by the launcher.
+    // Its copy gives each file the time it was copied, the journal (first
+    // by name) older than the bank files after it. The copy started alone
+    // answers the journal's value, and its stop leaves it in the bank file.
+    void killedSessionDuplicated()
+    {
+        if (!QFileInfo::exists(QCoreApplication::applicationDirPath() + "/MERIDANE_3_1_78/bin/node/bin/node"))
+            DRX_MISSING_TOOL("node", "no node runtime");
+#ifndef DRX_SLOWDISK_EXE
+        DRX_MISSING_TOOL(SlowDisk, "the FUSE slow disk is not built (Debian's libfuse3-dev is missing)");
+#else
+        if (!QFileInfo::exists("/dev/fuse"))
+            DRX_MISSING_TOOL(SlowDisk, "/dev/fuse is missing");
+        if (qgetenv(DiskNamespace) != "1")
+        {
+            RunInNamespace("killedSessionDuplicated");
+            return;
+        }
+        Environment Env;
+        REQUIRE_FIXED_PORTS_FREE();
+        auto BackEnd = OpenLauncher();
+        CLASS_MAIN_BACKEND *Sessions = WindowOf(BackEnd)->BackEnd();
+        SaveANewSession(Env, BackEnd);
+        if (QTest::currentTestFailed())
+            return;
+        QString const Folder = Sessions->Sessions().first()->Folder;
+        // The device's stores on the slow disk, over a folder beside the
+        // session's, put back in the session once the device is killed.
+        QString const Store = Folder + "/QV_USER_INTERNAL";
+        QString const Beside = Env.Path("beside");
+        QString const Backing = Beside + "/QV_USER_INTERNAL";
+        QVERIFY(QDir().mkpath(Beside));
+        QString const Hold = Env.Path("hold");
+        QVERIFY(QFileInfo::exists(Store) ? QDir().rename(Store, Backing) : QDir().mkpath(Backing));
+        QVERIFY(QDir().mkpath(Store));
+        {
+            SlowDiskMount Disk(Backing, Store,
+                               {"--sync-ms", "5", "--hold", Hold, "--hold-under", "/SaveVarFileBank/xDEV_LABEL__",
+                                "--hold-what", "files"},
+                               Hold);
+            QVERIFY(Disk.Mounted());
+            Sessions->SLOT_StartOrStop(0);
+            DRX_VERIFY2(WaitReady(), Diagnostics(Sessions->Sessions().first()));
+            QCOMPARE(Ask("\"J old\"DVlab", "DVlab"), QByteArray("DVlab\"J old\""));
+            // Filed, and its record gone from the journal (bounded for a
+            // loaded machine).
+            QVERIFY(WaitFor(
+                [&] { return BankHolds(Beside, "xDEV_LABEL__", "J old") && !JournalHolds(Beside, "J old"); }, 120000));
+            WriteFile(Hold, "");
+            QCOMPARE(Ask("\"J new\"DVlab", "DVlab"), QByteArray("DVlab\"J new\""));
+            // Its record holds what changed from "J old": "new".
+            QVERIFY(WaitFor([&] { return JournalHolds(Beside, "new"); }, 120000));
+            qint64 const Pid = Sessions->Sessions().first()->Process->processId();
+            QCOMPARE(::kill(pid_t(Pid), SIGKILL), 0);
+            QFile::remove(Hold);
+            QVERIFY(WaitFor([&] { return !Alive(Pid) && Sessions->Sessions().first()->Stopped; }, 60000));
+        }
+        QVERIFY(QDir().rmdir(Store));
+        QVERIFY(QDir().rename(Backing, Store));
+        QVERIFY(JournalHolds(Folder, "new"));
+        QVERIFY(!BankHolds(Folder, "xDEV_LABEL__", "J new"));
+        QVERIFY(BankHolds(Folder, "xDEV_LABEL__", "J old"));
+        // The launcher said the device's end.
+        QVERIFY(WaitFor([&] { return !Env.Boxes.isEmpty(); }));
+        Env.Boxes.clear();
+
+        Sessions->DuplicateSession();
+        DRX_VERIFY2(
+            WaitFor([&] { return Sessions->Sessions().size() == 2 && !Sessions->Sessions().at(1)->Modified; }, 60000),
+            Env.BoxTexts().join("\n") + Traces("ERROR").right(2000));
+        QCOMPARE(Env.BoxTexts(), QStringList());
+        QString const Copy = Sessions->Sessions().at(1)->Folder;
+        QVERIFY(QFileInfo::exists(Copy + "/settings.ini"));
+        QVERIFY(JournalHolds(Copy, "new"));
+        QVERIFY(!BankHolds(Copy, "xDEV_LABEL__", "J new"));
+        // No bank file of the copy is older than its journal (copied after
+        // it, within the same tick of the file system's clock or later): a
+        // start that ordered by times took the journal's record as filed.
+        QString const Bank = Copy + "/QV_USER_INTERNAL/SaveVarFileBank";
+        QDateTime const Journal = QFileInfo(Bank + "/.journal").fileTime(QFileDevice::FileModificationTime);
+        int Newer = 0;
+        for (QDirIterator It(Bank, {"*.json"}, QDir::Files, QDirIterator::Subdirectories); It.hasNext();)
+        {
+            QVERIFY2(QFileInfo(It.next()).fileTime(QFileDevice::FileModificationTime) >= Journal,
+                     qPrintable(It.filePath()));
+            ++Newer;
+        }
+        QVERIFY(Newer > 0);
+
+        // The copy started alone.
+        Sessions->SLOT_StartOrStop(1);
+        DRX_VERIFY2(WaitReady(), Diagnostics(Sessions->Sessions().at(1)));
+        QCOMPARE(Ask("DVlab", "DVlab"), QByteArray("DVlab\"J new\""));
+        Sessions->SLOT_StartOrStop(1);
+        QVERIFY(Sessions->Sessions().at(1)->Stopped);
+        QVERIFY(BankHolds(Copy, "xDEV_LABEL__", "J new"));
+        QCOMPARE(Env.BoxTexts(), QStringList());
+#endif
+    }
+
 private:
     void RunInNamespace(QString const &Case)
     {

@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <future>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,6 +79,57 @@ private slots:
         // Qt's own write placed it whole whatever the syncs said.
         QCOMPARE(QSettings(Dir.filePath("session/settings.ini"), QSettings::IniFormat).value("SESSION/NAME").toString(),
                  QString("rig"));
+    }
+
+    // Qt's lock file of a settings file: one that names no holder and that
+    // no process holds (its writer killed between making it and writing
+    // it) is removed; one that names its holder, or that a live writer
+    // holds, is Qt's to judge.
+    void unnamedSettingsLock_data()
+    {
+        QTest::addColumn<QByteArray>("Text");
+        QTest::addColumn<bool>("Held");
+        QTest::addColumn<bool>("Removed");
+        QTest::newRow("empty") << QByteArray() << false << true;
+        QTest::newRow("its id cut") << QByteArray("123") << false << true;
+        QTest::newRow("named") << QByteArray("123\ndraxim\nhost\n") << false << false;
+        QTest::newRow("empty, held by a writer") << QByteArray() << true << false;
+    }
+    void unnamedSettingsLock()
+    {
+        QFETCH(QByteArray, Text);
+        QFETCH(bool, Held);
+        QFETCH(bool, Removed);
+        QTemporaryDir Dir;
+        QString const Lock = Dir.filePath("counter.ini.lock");
+        QFile File(Lock);
+        QVERIFY(File.open(QIODevice::WriteOnly));
+        File.write(Text);
+        File.flush();
+        if (Held)
+            QCOMPARE(::flock(File.handle(), LOCK_EX | LOCK_NB), 0);
+        QCOMPARE(UTILS_RemoveUnnamedLock(Dir.filePath("counter.ini")), Removed);
+        QCOMPARE(QFileInfo::exists(Lock), !Removed);
+        File.close();
+        if (Removed)
+        {
+            // A store right after its writer's kill: Qt alone would wait 30 s
+            // for the lock to become stale (the bound is for a loaded machine).
+            QFile Left(Lock);
+            QVERIFY(Left.open(QIODevice::WriteOnly));
+            Left.write(Text);
+            Left.close();
+            auto Stored = std::async(std::launch::async, [&] {
+                QSettings Settings(Dir.filePath("counter.ini"), QSettings::IniFormat);
+                Settings.setValue("COUNTER/CYCLES", 7);
+                return UTILS_StoreSettings(Settings);
+            });
+            QVERIFY2(Stored.wait_for(std::chrono::seconds(20)) == std::future_status::ready,
+                     "the store waits for the killed writer's lock");
+            QCOMPARE(Stored.get(), 0);
+            QCOMPARE(QSettings(Dir.filePath("counter.ini"), QSettings::IniFormat).value("COUNTER/CYCLES").toInt(), 7);
+            QVERIFY(!QFileInfo::exists(Lock));
+        }
     }
 
     void nameOfAFileIsItsFolder_data()
