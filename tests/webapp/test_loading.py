@@ -11,7 +11,9 @@ page's first reads are asked beside the frame's code, and a change made
 before the page's code came is what the page shows. On a link that is slow to answer the
 page area says what loads until the page is drawn: before the frame's code
 comes, and while the device's answers are on their way (how many came);
-Screens is drawn before the other screens of its list are read."""
+Screens is drawn before the other screens of its list are read. An address
+that names no page (an anchor's, the skip link's before the frame's code
+came) never turns the page asked into another."""
 
 import base64
 import os
@@ -173,6 +175,37 @@ class TestLoading(WebTestCase):
                 self.assertEqual(header["ready"], "true", header)
                 self.assertNotEqual(header["model"], "", header)
                 self.assertRegex(header["version"], r"^\d+\.\d+", header)
+
+    def test_an_address_of_no_page_never_turns_the_page_into_another(self):
+        # Stills asked, the frame's code held: the skip link, activated
+        # meanwhile (no code yet takes its click), makes the address its
+        # anchor's. The page drawn is Stills, at its address, not the
+        # navigation's first page.
+        self.driver.get("about:blank")
+        tools, release = self.holding("*/app/frame.js*")
+        tools.command("Page.navigate", {"url": self.base + "?anchor#/stills"})
+
+        def evaluate(expression):
+            return tools.command("Runtime.evaluate", {"expression": expression, "returnByValue": True})["result"].get("value")
+        wait_until(lambda: evaluate("!!document.getElementById('skip-link')"), WAIT_TIMEOUT, "the document")
+        evaluate("document.getElementById('skip-link').click()")
+        self.assertEqual(evaluate("location.hash"), "#frame-main")
+        release()
+        self.wait_js("return document.body.dataset.frame === 'ready'")
+        self.wait_css("#page-stills[data-ready='true']")
+        shown = "return [...document.querySelectorAll('#frame-main > section.page:not([hidden])')].map((p) => p.dataset.page)"
+        self.assertEqual(self.js(shown), ["stills"])
+        self.assertEqual(self.js("return location.hash"), "#/stills")
+        self.screenshot("loading-anchor-keeps-stills")
+        # Once a page is shown, an address naming no page keeps it and its
+        # own address (with its rest: a screen's name).
+        for start, address in (("stills", "#frame-main"), ("stills", "#/no-such-page"), ("screens/S1", "#elsewhere")):
+            with self.subTest(start=start, address=address):
+                self.js("location.hash = arguments[0]", "#/" + start)
+                self.wait_css("#page-%s[data-ready='true']:not([hidden])" % start.split("/")[0])
+                self.js("location.hash = arguments[0]", address)
+                self.wait_js("return location.hash === arguments[0]", "#/" + start)
+                self.assertEqual(self.js(shown), [start.split("/")[0]])
 
     def test_a_page_drawn_has_no_line_of_another_that_loads(self):
         self.driver.get("about:blank")

@@ -233,6 +233,17 @@ export function parseHash(hash) {
 }
 
 /**
+ * The fragment of the address the document was opened at ("#/stills"):
+ * what it was asked for, whatever an anchor made of the address since.
+ */
+function openedAt() {
+  const opened = typeof performance !== 'undefined' && performance.getEntriesByType('navigation')[0];
+  if (!opened) return location.hash;
+  const at = opened.name.indexOf('#');
+  return at < 0 ? '' : opened.name.slice(at);
+}
+
+/**
  * The URL that shows page `id` with `rest`.
  * @param {string} id
  * @param {string} [rest]
@@ -360,6 +371,8 @@ class Router {
     // Every page of the list added (until then a page not known may still come).
     this.complete = false;
     this.loading = new LoadingLine(byId('frame-loading'));
+    // The rest of the address of the page shown, as last routed.
+    this.shownRest = '';
   }
 
   /**
@@ -454,14 +467,22 @@ class Router {
     // A page still on its way is shown once it is there.
     if (!this.pages.has(id) && !this.complete) return;
     if (!this.pages.has(id)) {
-      // The navigation's first page (its links are in the pages' order).
+      // An address that names no page (an anchor's, as the skip link's
+      // before the frame's code came to take its click; a page not listed)
+      // never turns the page into another: the page shown stays, else the
+      // one the document was opened at, else the navigation's first (its
+      // links are in the pages' order); the address is put back to it.
+      const kept = this.shown();
+      const opened = parseHash(openedAt());
       const link = /** @type {HTMLElement | null} */ (this.nav.firstElementChild);
-      const first = link && link.dataset.page;
+      const first = kept ? kept.id : this.pages.has(opened.id) ? opened.id : link && link.dataset.page;
       if (!first) return;
+      rest = kept ? this.shownRest : first === opened.id ? opened.rest : '';
       id = first;
-      rest = '';
-      history.replaceState(null, '', pageHref(id));
+      history.replaceState(null, '', pageHref(id, rest));
+      if (kept) return;
     }
+    this.shownRest = rest;
     const entry = /** @type {Entry} */ (this.pages.get(id));
     if (this.current !== id) this.switchTo(entry);
     await entry.mounted;
@@ -518,7 +539,9 @@ class Router {
       pageHref,
       // Replaces this page's part of the URL without a new history entry.
       setRest: (rest) => {
-        if (this.current === id) history.replaceState(null, '', pageHref(id, rest));
+        if (this.current !== id) return;
+        this.shownRest = rest;
+        history.replaceState(null, '', pageHref(id, rest));
       },
     };
   }
@@ -602,14 +625,18 @@ async function start() {
   device.schema().catch(() => { /* asked again by the page */ });
   // The page asked for first, the navigation's other pages once it is
   // shown: on a slow link its code and reads come before theirs.
-  const { id } = parseHash(location.hash);
+  // The page the address names, else the one the document was opened at
+  // (an anchor may have changed the address before this code came).
+  const listed = pageList();
+  const listedId = (/** @type {string} */ at) => listed.some((page) => page.id === at);
+  const hashId = parseHash(location.hash).id, openedId = parseHash(openedAt()).id;
+  const id = listedId(hashId) || !listedId(openedId) ? hashId : openedId;
   const guessed = /^[a-z][a-z0-9-]*$/.test(id)
     ? import(new URL(`../pages/${id}/page.js`, import.meta.url).href).catch(() => null) : Promise.resolve(null);
-  const listed = pageList();
   // The whole navigation at once, from the list.
   router.add(listed);
   router.complete = true;
-  const first = listed.some((page) => page.id === id) ? await guessed : null;
+  const first = listedId(id) ? await guessed : null;
   if (first) router.add([{ id, module: /** @type {Page} */ (first.default) }]);
   await showFirst(router);
   drawn();
