@@ -252,13 +252,15 @@ private slots:
             C->Send("LVval");
             QVERIFY(!C->Next().isNull());
         }
-        // The first, silent, yields; the next newcomer finds every client speaking.
+        // The first, silent, yields to a newcomer that speaks; the next one
+        // that speaks finds every client speaking and is closed.
         Client Newcomer('\n'), Sixth('\n');
         QVERIFY(Newcomer.Open(QvpPort));
-        QVERIFY(PumpUntil([&] { return Clients.first()->Socket.state() == QAbstractSocket::UnconnectedState; }));
         Newcomer.Send("LVval");
+        QVERIFY(PumpUntil([&] { return Clients.first()->Socket.state() == QAbstractSocket::UnconnectedState; }));
         QVERIFY(!Newcomer.Next().isNull());
-        Sixth.Socket.connectToHost(QHostAddress(QHostAddress::LocalHost), QvpPort);
+        QVERIFY(Sixth.Open(QvpPort));
+        Sixth.Send("LVval");
         QVERIFY(PumpUntil([&] { return Sixth.Socket.state() == QAbstractSocket::UnconnectedState; }));
         QCOMPARE(Tools()->GetUniversalPort()->GetConnectionCount(), DWord(5));
         for (Client *C : Clients.mid(1))
