@@ -528,6 +528,10 @@ private slots:
     }
     void cleanup()
     {
+        // What a test that failed midway left.
+        UTILS_SetSyncCallForTests(nullptr);
+        if (quint32 const Held = VARSMEMFAT_HeldStoreGroup(); Held != 0)
+            VARSMEMFAT_LetGoStoreGroup(Held);
         delete Dir;
         Dir = nullptr;
     }
@@ -1017,6 +1021,66 @@ private slots:
             QCOMPARE(QFileInfo::exists(Banks + "/Erased/vA__1"), !whole);
             QCOMPARE(ReadFile(Banks + "/Kept/vB__2/7.json"), QByteArray(whole ? "reset value" : ""));
         }
+    }
+
+    // A factory reset whose kept bank cannot fold its journal first is held
+    // whole: a start would replay that journal's older records over the
+    // reset's values, leaving a mixed reset. Nothing of it is stored, it
+    // is said, and a start finds every setting as it was.
+    void resetHeldWhenItsFoldFails()
+    {
+        QByteArray const Before = NameData("before");
+        QVERIFY(!Before.isEmpty());
+        // The fold of "before" into vName's folder fails at its sync; every
+        // other sync (the journal's, the reset's) is made.
+        QString const BeforeTemporary = BankFileName(Before) + ".tmp-*";
+        UTILS_SetSyncCallForTests([&](int Fd, bool Whole) {
+            char Link[4096];
+            ssize_t const Length =
+                ::readlink(qPrintable(QStringLiteral("/proc/self/fd/%1").arg(Fd)), Link, sizeof Link);
+            QString const Path = Length > 0 ? QString::fromLocal8Bit(Link, int(Length)) : QString();
+            QString const Folder = Path.endsWith("/vName__11") ? Path : QFileInfo(Path).path();
+            if (Folder.endsWith("/vName__11") &&
+                !QDir(Folder).entryList({BeforeTemporary}, QDir::Files | QDir::Hidden).isEmpty())
+                return EIO;
+            return Whole ? (::syncfs(Fd) == 0 ? 0 : errno) : (::fsync(Fd) == 0 ? 0 : errno);
+        });
+        quint32 Group = 0;
+        {
+            Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+            auto *Gain = R.Add(MakeUnsigned(10, "vGain", &Index4, 1));
+            auto *Name = R.Add(MakeString(11, "vName", nullptr, 3));
+            R.Start(&LiveIndexes);
+            Gain->LinearSetVarUnsigned(Src, 7, 2);
+            Name->LinearSetString(Src, "first", 0);
+            R.Fat->FlushBanks();
+            Name->LinearSetString(Src, "before", 0);
+            R.Fat->FlushBanks();
+            QVERIFY(QFileInfo(P.Var() + "/.journal").size() > 0);
+            TakeErrors();
+            VARSMEMFAT_BeginStoreGroup();
+            Group = VARSMEMFAT_CurrentStoreGroup();
+            VARSMEMFAT_HoldStoreGroup(Group);
+            Gain->LinearSetVarUnsigned(Src, 0, 2);
+            Name->LinearSetString(Src, "reset", 0);
+            VARSMEMFAT_EndStoreGroup();
+            R.Fat->StartReset({}, Group)->Wait();
+            QString const Trace = TakeErrors();
+            QCOMPARE(R.Fat->ResetState(), 0);
+            QVERIFY2(Trace.contains("Can't store the factory reset in ") &&
+                         Trace.contains("the journal of FILE bank FILE_BANK could not be stored in its files first") &&
+                         Trace.contains("nothing of the reset is stored"),
+                     qPrintable(Trace));
+            QVERIFY(!QFileInfo::exists(P.Root + "/QV_USER_INTERNAL/.reset"));
+        }
+        VARSMEMFAT_LetGoStoreGroup(Group);
+        UTILS_SetSyncCallForTests(nullptr);
+        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        auto *Gain = R.Add(MakeUnsigned(10, "vGain", &Index4, 1));
+        auto *Name = R.Add(MakeString(11, "vName", nullptr, 3));
+        R.Start(&LiveIndexes);
+        QCOMPARE(Name->LinearGetString(Src, 0), QString("before"));
+        QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 2), 7u);
     }
 
     // A batch is formed only while no action is under way, and an action

@@ -483,10 +483,10 @@ void CLASS_VARS_BANK_FILE::WriteSettings(QVector<int> const &Positions, VARSMEMF
     FinishBatch(Batch, Error, false);
 }
 
-void CLASS_VARS_BANK_FILE::FinishBatch(T_BATCH &Batch, int Error, bool InTheirFiles)
+void CLASS_VARS_BANK_FILE::FinishBatch(T_BATCH &Batch, int Error, bool InTheirFiles, QString const &Reason)
 {
     if (Error != 0)
-        LastFailure = QString::fromLocal8Bit(std::strerror(Error));
+        LastFailure = Reason.isEmpty() ? QString::fromLocal8Bit(std::strerror(Error)) : Reason;
     std::vector<T_STORE> &Stores = Batch.Stores;
     std::vector<BankFile::T_COMMIT> const &Files = Batch.Files;
     qint64 const Began = Batch.Began;
@@ -616,7 +616,10 @@ bool CLASS_VARS_BANK_FILE::Fold(bool Synced)
         if (Journal->Size() > 0 || (Synced && RecordsOnDisk && !FoldedDurable))
         {
             if (int const Error = NoteFolded(Synced); Error != 0)
+            {
+                FoldFailure = QString::fromLocal8Bit(std::strerror(Error));
                 return false;
+            }
             Journal->Clear();
         }
         return true;
@@ -664,14 +667,17 @@ bool CLASS_VARS_BANK_FILE::Fold(bool Synced)
     {
         // Kept in the journal, tried again a second later.
         FoldFailing = true;
+        FoldFailure = Failure;
         return false;
     }
     if (int const Error = NoteFolded(Synced); Error != 0)
     {
         FoldFailing = true;
+        FoldFailure = QString::fromLocal8Bit(std::strerror(Error));
         return false;
     }
     FoldFailing = false;
+    FoldFailure.clear();
     Journal->Clear();
     return true;
 }
@@ -1186,6 +1192,8 @@ void CLASS_VARS_BANK_FILE::CommitReset(QList<CLASS_VARS_BANK_FILE *> const &Eras
             BankFile::PlanPutAway(Parent, Bank->DimLeaf, true, Intent);
     }
     std::vector<T_BATCH> Batches(size_t(Kept.size()));
+    // A kept bank whose journal is not in its files holds the whole reset.
+    QString Held;
     for (int I = 0; I < Kept.size(); ++I)
     {
         CLASS_VARS_BANK_FILE *Bank = Kept.at(I);
@@ -1193,12 +1201,11 @@ void CLASS_VARS_BANK_FILE::CommitReset(QList<CLASS_VARS_BANK_FILE *> const &Eras
         if (!Bank->VarFolderUsable || !Bank->GetBankValidity() || Bank->VarParent->PathNow() != Where)
             continue;
         // Its journal into its files first, and that noted and synced: the
-        // reset's values go straight into those files, and no record written
-        // before them may be replayed over them.
-        if (!Bank->Fold(true))
-            TraceError("CommitReset", __LINE__,
-                       "Can't store the journal of FILE bank " + Bank->GetBankName() + " before the factory reset in " +
-                           Where + " (a start replays it)");
+        // reset's values go straight into those files, and a start replays
+        // the records the note does not cover over them.
+        if (Held.isEmpty() && !Bank->Fold(true))
+            Held = "the journal of FILE bank " + Bank->GetBankName() + " could not be stored in its files first (" +
+                   (Bank->FoldFailure.isEmpty() ? QStringLiteral("unknown error") : Bank->FoldFailure) + ")";
         QVector<int> Positions;
         {
             QMutexLocker FlagLocker(&Bank->FlagLock);
@@ -1210,10 +1217,19 @@ void CLASS_VARS_BANK_FILE::CommitReset(QList<CLASS_VARS_BANK_FILE *> const &Eras
         for (BankFile::T_COMMIT const &File : Batches[size_t(I)].Files)
             Intent.Files.push_back({Bank->VarLeaf, File.Folder, File.Name, File.Data});
     }
-    int Error = BankFile::WriteResetIntent(Parent, Intent, [&] {
-        for (int I = 0; I < Kept.size(); ++I)
-            Kept.at(I)->BatchPlaced(Batches[size_t(I)]);
-    });
+    int Error = EIO;
+    if (!Held.isEmpty())
+    {
+        BankFile::HoldResetIntent();
+        TraceError("CommitReset", __LINE__,
+                   "Can't store the factory reset in " + Where + ": " + Held +
+                       "; nothing of the reset is stored, the settings stay as they were");
+    }
+    else
+        Error = BankFile::WriteResetIntent(Parent, Intent, [&] {
+            for (int I = 0; I < Kept.size(); ++I)
+                Kept.at(I)->BatchPlaced(Batches[size_t(I)]);
+        });
     if (Error == 0)
     {
         if (int const Failed = BankFile::ApplyResetIntent(Parent, Intent); Failed != 0)
@@ -1221,7 +1237,7 @@ void CLASS_VARS_BANK_FILE::CommitReset(QList<CLASS_VARS_BANK_FILE *> const &Eras
                        "Can't finish the factory reset in " + Where + ": " +
                            QString::fromLocal8Bit(std::strerror(Failed)) + " (the next start finishes it)");
     }
-    else
+    else if (Held.isEmpty())
         TraceError("CommitReset", __LINE__,
                    "Can't store the factory reset in " + Where + ": " + QString::fromLocal8Bit(std::strerror(Error)));
     // Stored as a start finds them once the intent is synced.
@@ -1229,7 +1245,8 @@ void CLASS_VARS_BANK_FILE::CommitReset(QList<CLASS_VARS_BANK_FILE *> const &Eras
     {
         CLASS_VARS_BANK_FILE *Bank = Kept.at(I);
         QMutexLocker Locker(&Bank->Lock);
-        Bank->FinishBatch(Batches[size_t(I)], Error, true);
+        Bank->FinishBatch(Batches[size_t(I)], Error, true,
+                          Held.isEmpty() ? QString() : "the factory reset is held: " + Held);
     }
     for (CLASS_VARS_BANK_FILE *Bank : Erased)
         if (Error == 0)

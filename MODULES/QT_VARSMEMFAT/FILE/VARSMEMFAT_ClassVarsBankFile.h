@@ -160,8 +160,9 @@ private:
     void TakeBatch(QVector<int> const &Positions, T_BATCH &Batch);
     // The batch's files are written, waiting for the disk's word.
     void BatchPlaced(T_BATCH const &Batch);
-    // The batch stored (Error 0) or not: in the journal, or InTheirFiles.
-    void FinishBatch(T_BATCH &Batch, int Error, bool InTheirFiles);
+    // The batch stored (Error 0) or not (said as Reason, else Error's
+    // text): in the journal, or InTheirFiles.
+    void FinishBatch(T_BATCH &Batch, int Error, bool InTheirFiles, QString const &Reason = QString());
     // Whether the setting at Position belongs to the held group Held.
     bool IsHeld(int Position, quint32 Held) const;
     // Stores the settings at Positions, as one batch of files; Forming
@@ -300,6 +301,8 @@ private:
     // The bank's settings were put away by an erase.
     std::atomic<bool> PutAway{false};
     bool FoldFailing = false;
+    // The system's reason of the last fold that failed.
+    QString FoldFailure;
     qint64 LastFold = 0;
     bool LeftoversPending = false;
     // Whether a batch of files in the descriptions' folder costs one sync.

@@ -215,6 +215,11 @@ void RecoverResetIntent(T_HELD const &Parent)
     }
 }
 
+void HoldResetIntent()
+{
+    State = 0;
+}
+
 int ResetIntentState()
 {
     return State.load();
