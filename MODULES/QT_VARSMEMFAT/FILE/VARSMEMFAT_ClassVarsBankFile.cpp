@@ -605,6 +605,28 @@ void CLASS_VARS_BANK_FILE::DropKept(int Position, bool InItsFile)
     VARSMEMFAT_StoreKept(InItsFile ? StoreFolderNow() : QString(), QString(), -1);
 }
 
+void CLASS_VARS_BANK_FILE::RemoveOlder(std::vector<QByteArray> const &Files)
+{
+    BankFile::RemoveFiles(*VarHeld, Files);
+    for (QByteArray const &File : Files)
+    {
+        int const Slash = File.lastIndexOf('/');
+        QByteArray const Folder = Slash < 0 ? QByteArray(".") : File.left(Slash);
+        if (std::find(RemovedIn.begin(), RemovedIn.end(), Folder) == RemovedIn.end())
+            RemovedIn.push_back(Folder);
+    }
+}
+
+int CLASS_VARS_BANK_FILE::SyncRemovals()
+{
+    if (RemovedIn.empty())
+        return 0;
+    int const Error = BankFile::SyncFolders(*VarHeld, RemovedIn);
+    if (Error == 0)
+        RemovedIn.clear();
+    return Error;
+}
+
 bool CLASS_VARS_BANK_FILE::Fold(bool Synced)
 {
     // The files the journal holds, each into its folder (made with it), as
@@ -615,7 +637,10 @@ bool CLASS_VARS_BANK_FILE::Fold(bool Synced)
     {
         if (Journal->Size() > 0 || (Synced && RecordsOnDisk && !FoldedDurable))
         {
-            if (int const Error = NoteFolded(Synced); Error != 0)
+            int Error = SyncRemovals();
+            if (Error == 0)
+                Error = NoteFolded(Synced);
+            if (Error != 0)
             {
                 FoldFailure = QString::fromLocal8Bit(std::strerror(Error));
                 return false;
@@ -662,7 +687,7 @@ bool CLASS_VARS_BANK_FILE::Fold(bool Synced)
             if (QFile::encodeName(Name) != Batch[I].Name)
                 Older.push_back(Batch[I].Folder + "/" + QFile::encodeName(Name));
     }
-    BankFile::RemoveFiles(*VarHeld, Older);
+    RemoveOlder(Older);
     if (!Failure.isEmpty())
     {
         // Kept in the journal, tried again a second later.
@@ -670,7 +695,13 @@ bool CLASS_VARS_BANK_FILE::Fold(bool Synced)
         FoldFailure = Failure;
         return false;
     }
-    if (int const Error = NoteFolded(Synced); Error != 0)
+    // The older files' removals last a power cut before the note says the
+    // journal is in the files: a folder never keeps two files of a setting
+    // that no record tells apart (a copy's times do not).
+    int Error = SyncRemovals();
+    if (Error == 0)
+        Error = NoteFolded(Synced);
+    if (Error != 0)
     {
         FoldFailing = true;
         FoldFailure = QString::fromLocal8Bit(std::strerror(Error));
@@ -778,7 +809,7 @@ void CLASS_VARS_BANK_FILE::ReplayJournal()
             if (QFile::encodeName(Name) != File.Name)
                 Older.push_back(File.Folder + "/" + QFile::encodeName(Name));
     }
-    BankFile::RemoveFiles(*VarHeld, Older);
+    RemoveOlder(Older);
     // Those found in place, their folders and the folders' names, synced
     // before the journal goes, and before the older files beside them.
     if (Failure.isEmpty() && !ReliedOn.empty())
@@ -790,12 +821,18 @@ void CLASS_VARS_BANK_FILE::ReplayJournal()
             Failure = QString::fromLocal8Bit(std::strerror(Error));
     }
     if (Failure.isEmpty())
-        BankFile::RemoveFiles(*VarHeld, OlderBeside);
-    // Every record is in the files: noted before the journal goes, so that
-    // the numbers of this folder's log never go back.
+        RemoveOlder(OlderBeside);
+    // Every record is in the files (the older ones' removals synced): noted
+    // before the journal goes, so that the numbers of this folder's log
+    // never go back.
     if (Failure.isEmpty())
-        if (int const Error = NoteFolded(false); Error != 0)
+    {
+        int Error = SyncRemovals();
+        if (Error == 0)
+            Error = NoteFolded(false);
+        if (Error != 0)
             Failure = QString::fromLocal8Bit(std::strerror(Error));
+    }
     if (!Failure.isEmpty())
     {
         TraceError("Fold", __LINE__,
@@ -1281,6 +1318,7 @@ bool CLASS_VARS_BANK_FILE::EraseAll()
     // the bank whole or gone.
     Journal->Close();
     Unfolded.clear();
+    RemovedIn.clear();
     for (int i = 0; i < FoldKept.size(); ++i)
         DropKept(i, false);
     NumbersKnown = false;

@@ -184,6 +184,11 @@ private:
     BankFile::T_RECORD_NUMBER ReadFolded() const;
     // Notes that every record written so far is in the bank's files.
     int NoteFolded(bool Synced);
+    // Removes Files (older files of the settings' folders), their folders'
+    // syncs owed until SyncRemovals (0 or the system's error; still owed).
+    void RemoveOlder(std::vector<QByteArray> const &Files);
+    int SyncRemovals();
+    std::vector<QByteArray> RemovedIn;
     // At the load: what a run left in the journal into the bank's files.
     void ReplayJournal();
     // Says on the standard error that the journal is damaged at byte At,
