@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QJsonDocument>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QSettings>
 #include <QSignalSpy>
 
@@ -860,6 +862,17 @@ private slots:
         // An hour old: a write makes it new.
         if (!before.isEmpty())
             SetFolderAge(Ini, 3600);
+        // What is synced on its own (a file system's sync aside).
+        QMutex SyncedLock;
+        QStringList Synced;
+        UTILS_SetSyncCallForTests([&](int Fd, bool Whole) {
+            if (!Whole)
+            {
+                QMutexLocker Locker(&SyncedLock);
+                Synced << QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(Fd)).symLinkTarget();
+            }
+            return Whole ? (::syncfs(Fd) == 0 ? 0 : errno) : (::fsync(Fd) == 0 ? 0 : errno);
+        });
 
         {
             Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
@@ -868,6 +881,14 @@ private slots:
             R.Start(&LiveIndexes);
             QCOMPARE(Done.count(), 1);
             QCOMPARE(Done.at(0).at(0).toString(), OldVersion.isEmpty() ? QString("0.0.0") : OldVersion);
+        }
+        UTILS_SetSyncCallForTests(nullptr);
+        // Written by QSettings (whole, under a temporary name, renamed): the
+        // file and its name synced.
+        if (!before.isEmpty() && !BankFile::ReadVersionIni(before, false).Plain)
+        {
+            QString const Real = QFileInfo(Ini).canonicalFilePath();
+            QVERIFY2(Synced.contains(Real) && Synced.contains(QFileInfo(Real).path()), qPrintable(Synced.join(' ')));
         }
         QCOMPARE(ReadFile(Ini), Expected);
         QCOMPARE(QFileInfo(Ini).permissions(), QFileInfo(Copy).permissions());

@@ -68,8 +68,9 @@ public:
     bool LoadAllDimensions(T_SAVE_TYPE SaveType);
     T_SAVE_TYPE GetSaveTypeFromIniFile() const;
     QString GetVersionFromIniFile() const;
-    void SetVersionInIniFile();
-    void SetSaveTypeInIniFile();
+    // Both keys through QSettings (a file with other keys, or a version to
+    // escape), the file and its name synced.
+    void SetVersionAndSaveTypeInIniFile();
     // Both, written once: nothing when the file holds them already, one
     // write for a new file.
     void WriteVersionAndSaveType();
