@@ -14,8 +14,12 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <future>
+#include <memory>
 #include <sys/inotify.h>
+#include <thread>
 #include <unistd.h>
 
 #include "QT_UTILS/UTILS_Durability.h"
@@ -532,6 +536,7 @@ private slots:
     {
         // What a test that failed midway left.
         UTILS_SetSyncCallForTests(nullptr);
+        BankFile::SetAppendPieceHookForTests(nullptr);
         if (quint32 const Held = VARSMEMFAT_HeldStoreGroup(); Held != 0)
             VARSMEMFAT_LetGoStoreGroup(Held);
         delete Dir;
@@ -1102,6 +1107,43 @@ private slots:
         R.Start(&LiveIndexes);
         QCOMPARE(Name->LinearGetString(Src, 0), QString("before"));
         QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 2), 7u);
+    }
+
+    // A long record is written a piece at a time, the change gate let go
+    // between pieces: a process's end asked for meanwhile (a second signal
+    // during a stop) waits for one piece, not for the whole record, and
+    // the record reads back whole once written.
+    void longRecordLetsTheGateGoBetweenPieces()
+    {
+        QVERIFY(QDir().mkpath(P.Var()));
+        BankFile::T_HELD const Held(QFile::encodeName(P.Var()));
+        BankFile::T_JOURNAL Journal(&Held, ".journal");
+        QByteArray Record;
+        for (int I = 0; Record.size() < 300 * 1024; ++I)
+            Record += QByteArray::number(I * 7919) + ',';
+        std::atomic<int> Pieces{0};
+        std::atomic<int> GateHeld{0};
+        BankFile::SetAppendPieceHookForTests([&] {
+            ++Pieces;
+            // Another change takes the gate now, not once the record is
+            // written (a gate still held lets it go later: then counted).
+            auto Free = std::make_shared<std::promise<void>>();
+            std::future<void> Taken = Free->get_future();
+            std::thread([Free] {
+                BankFile::T_CHANGE_GATE const Gate;
+                Free->set_value();
+            }).detach();
+            if (Taken.wait_for(std::chrono::seconds(30)) != std::future_status::ready)
+                ++GateHeld;
+        });
+        bool PlacedWhole = false;
+        int const Error = Journal.Append(Record, [&] { PlacedWhole = Pieces.load() > 0; });
+        BankFile::SetAppendPieceHookForTests(nullptr);
+        QCOMPARE(Error, 0);
+        QVERIFY(PlacedWhole);
+        QVERIFY2(Pieces.load() >= 10, qPrintable(QString::number(Pieces.load())));
+        QCOMPARE(GateHeld.load(), 0);
+        QCOMPARE(BankFile::T_JOURNAL::Read(Held, ".journal"), QList<QByteArray>{Record});
     }
 
     // A batch is formed only while no action is under way, and an action

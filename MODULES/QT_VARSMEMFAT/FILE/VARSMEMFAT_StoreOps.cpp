@@ -17,6 +17,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -1145,6 +1146,26 @@ void T_JOURNAL::SyncWithNextRecord(std::vector<QByteArray> const &Folders)
             Above.push_back(Folder);
 }
 
+namespace
+{
+// A record is written in pieces of this size at most.
+qint64 const AppendPieceBytes = 16 * 1024;
+QMutex PieceHookLock;
+std::shared_ptr<std::function<void()>> PieceHookCall;
+
+std::shared_ptr<std::function<void()>> PieceHook()
+{
+    QMutexLocker Locker(&PieceHookLock);
+    return PieceHookCall;
+}
+} // namespace
+
+void SetAppendPieceHookForTests(std::function<void()> Hook)
+{
+    QMutexLocker Locker(&PieceHookLock);
+    PieceHookCall = Hook ? std::make_shared<std::function<void()>>(std::move(Hook)) : nullptr;
+}
+
 int T_JOURNAL::Append(QByteArray const &Record, std::function<void()> const &Placed)
 {
     if (At == nullptr || !At->IsOpen())
@@ -1207,17 +1228,28 @@ int T_JOURNAL::Append(QByteArray const &Record, std::function<void()> const &Pla
     std::memcpy(Frame.data() + 8, JournalSum(Record).constData(), 8);
     Frame += Record;
     int Error = 0;
+    // Written a piece at a time, each under the gate: a process's end asked
+    // for meanwhile waits for one piece, not for the whole record (on a slow
+    // disk, a large one takes seconds). A record cut so is not taken by a
+    // start and was never placed: its settings are said unstored. The last
+    // piece and the word that it is placed go together.
+    for (qint64 Done = 0; Done < Frame.size();)
     {
-        // Written whole or not at all, as far as the end of the process
-        // tells it.
-        T_CHANGE_GATE const Gate;
-        Error = WriteAllAt(Fd, Frame, Good);
-        if (Error == 0)
+        qint64 const Piece = std::min<qint64>(AppendPieceBytes, Frame.size() - Done);
         {
-            Note("append", Path, Frame.toHex());
-            if (Placed)
+            T_CHANGE_GATE const Gate;
+            QByteArray const Bytes = QByteArray::fromRawData(Frame.constData() + Done, int(Piece));
+            Error = WriteAllAt(Fd, Bytes, Good + Done);
+            if (Error != 0)
+                break;
+            Note("append", Path, Bytes.toHex());
+            Done += Piece;
+            if (Done == Frame.size() && Placed)
                 Placed();
         }
+        if (Done < Frame.size())
+            if (std::shared_ptr<std::function<void()>> const Hook = PieceHook())
+                (*Hook)();
     }
     if (Error == 0)
     {
