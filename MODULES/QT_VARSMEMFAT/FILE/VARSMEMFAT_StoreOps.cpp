@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSet>
 
 #include <algorithm>
 #include <atomic>
@@ -526,39 +527,67 @@ void StoreBatch(std::vector<T_COMMIT> &Batch, bool Direct)
         if (File.At != nullptr && File.At->IsOpen() && SyncsEachFile(File.At->Fd()))
             Each = true;
     int const Width = Each ? UTILS_ParallelSyncs : 1;
-    // The folders asked for, made (their parents synced with the names).
-    std::vector<size_t> Making;
+    // Each file in one step, the largest first: its folder made when asked
+    // for and missing (its parent synced with the names), opened, and the
+    // file written. A file's bytes go while the folders of the others are
+    // made: a folder holding many new ones makes them one at a time (its
+    // file system locks it for each), and a large file's bytes cost the
+    // disk a wait for each piece.
+    std::vector<size_t> Order(Count);
     for (size_t I = 0; I < Count; ++I)
-        if (Batch[I].MakeFolder && Batch[I].At != nullptr)
-            Making.push_back(I);
-    UTILS_ForEachAtOnce(int(Making.size()), Width, [&](int At) {
-        T_COMMIT &File = Batch[Making[size_t(At)]];
-        struct stat Status;
-        if (!File.At->IsOpen() || ::fstatat(File.At->Fd(), File.Folder.constData(), &Status, 0) == 0)
-            return 0;
-        if (::mkdirat(File.At->Fd(), File.Folder.constData(), 0777) == 0)
-        {
-            Note("mkdir", File.At->Inside(File.Folder));
-            Made[Making[size_t(At)]] = 1;
-        }
-        return 0;
-    });
+        Order[I] = I;
+    std::stable_sort(Order.begin(), Order.end(),
+                     [&Batch](size_t A, size_t B) { return Batch[A].Data.size() > Batch[B].Data.size(); });
+    // A folder one file of the batch asks for is made for any of them.
+    QSet<QPair<T_HELD const *, QByteArray>> Asked;
+    for (T_COMMIT const &File : Batch)
+        if (File.MakeFolder)
+            Asked.insert({File.At, File.Folder});
     T_FOLDERS Folders;
+    QMutex FoldersLock;
     std::vector<T_FOLDERS::T_OPEN const *> In(Count, nullptr);
-    for (size_t I = 0; I < Count; ++I)
-    {
-        In[I] = Folders.Add(Batch[I].At, Batch[I].Folder);
-        if (In[I] == nullptr)
-            Batch[I].Reason = SystemReason(errno);
-        else if (Made[I] != 0)
-            Folders.AddParent(In[I], ParentFolder(Batch[I].Folder));
-    }
     std::vector<QByteArray> Temporary(Count);
     UTILS_ForEachAtOnce(int(Count), Width, [&](int At) {
+        size_t const I = Order[size_t(At)];
+        T_COMMIT &File = Batch[I];
+        struct stat Status;
+        if (Asked.contains({File.At, File.Folder}) && File.At != nullptr && File.At->IsOpen() &&
+            ::fstatat(File.At->Fd(), File.Folder.constData(), &Status, 0) != 0 &&
+            ::mkdirat(File.At->Fd(), File.Folder.constData(), 0777) == 0)
+        {
+            Note("mkdir", File.At->Inside(File.Folder));
+            Made[I] = 1;
+        }
+        {
+            QMutexLocker Locker(&FoldersLock);
+            In[I] = Folders.Add(File.At, File.Folder);
+            if (In[I] == nullptr)
+            {
+                File.Reason = SystemReason(errno);
+                return 0;
+            }
+            if (Made[I] != 0)
+                Folders.AddParent(In[I], ParentFolder(File.Folder));
+        }
+        Temporary[I] = WriteFile(In[I]->Fd, In[I]->Recorded, File.Name, File.Data, false, Direct, File.Reason);
+        return 0;
+    });
+    // Where each file is synced on its own, all of them together once
+    // written: one of the disk's waits for the batch.
+    UTILS_ForEachAtOnce(int(Count), Width, [&](int At) {
         size_t const I = size_t(At);
-        if (In[I] != nullptr)
-            Temporary[I] = WriteFile(In[I]->Fd, In[I]->Recorded, Batch[I].Name, Batch[I].Data, In[I]->EachFile, Direct,
-                                     Batch[I].Reason);
+        if (Temporary[I].isEmpty() || !In[I]->EachFile)
+            return 0;
+        int const One = ::openat(In[I]->Fd, Temporary[I].constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        int const Error = One < 0 ? errno : Fsync(One, Join(In[I]->Recorded, Temporary[I]), true);
+        if (One >= 0)
+            ::close(One);
+        if (Error == 0)
+            return 0;
+        if (::unlinkat(In[I]->Fd, Temporary[I].constData(), 0) == 0)
+            Note("unlink", Join(In[I]->Recorded, Temporary[I]));
+        Batch[I].Reason = SystemReason(Error);
+        Temporary[I].clear();
         return 0;
     });
     if (!Direct)
