@@ -6,14 +6,20 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QJsonDocument>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QSettings>
 #include <QSignalSpy>
 
 #include <QTemporaryDir>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <future>
+#include <memory>
 #include <sys/inotify.h>
+#include <thread>
 #include <unistd.h>
 
 #include "QT_UTILS/UTILS_Durability.h"
@@ -528,6 +534,11 @@ private slots:
     }
     void cleanup()
     {
+        // What a test that failed midway left.
+        UTILS_SetSyncCallForTests(nullptr);
+        BankFile::SetAppendPieceHookForTests(nullptr);
+        if (quint32 const Held = VARSMEMFAT_HeldStoreGroup(); Held != 0)
+            VARSMEMFAT_LetGoStoreGroup(Held);
         delete Dir;
         Dir = nullptr;
     }
@@ -856,6 +867,17 @@ private slots:
         // An hour old: a write makes it new.
         if (!before.isEmpty())
             SetFolderAge(Ini, 3600);
+        // What is synced on its own (a file system's sync aside).
+        QMutex SyncedLock;
+        QStringList Synced;
+        UTILS_SetSyncCallForTests([&](int Fd, bool Whole) {
+            if (!Whole)
+            {
+                QMutexLocker Locker(&SyncedLock);
+                Synced << QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(Fd)).symLinkTarget();
+            }
+            return Whole ? (::syncfs(Fd) == 0 ? 0 : errno) : (::fsync(Fd) == 0 ? 0 : errno);
+        });
 
         {
             Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
@@ -864,6 +886,14 @@ private slots:
             R.Start(&LiveIndexes);
             QCOMPARE(Done.count(), 1);
             QCOMPARE(Done.at(0).at(0).toString(), OldVersion.isEmpty() ? QString("0.0.0") : OldVersion);
+        }
+        UTILS_SetSyncCallForTests(nullptr);
+        // Written by QSettings (whole, under a temporary name, renamed): the
+        // file and its name synced.
+        if (!before.isEmpty() && !BankFile::ReadVersionIni(before, false).Plain)
+        {
+            QString const Real = QFileInfo(Ini).canonicalFilePath();
+            QVERIFY2(Synced.contains(Real) && Synced.contains(QFileInfo(Real).path()), qPrintable(Synced.join(' ')));
         }
         QCOMPARE(ReadFile(Ini), Expected);
         QCOMPARE(QFileInfo(Ini).permissions(), QFileInfo(Copy).permissions());
@@ -1017,6 +1047,103 @@ private slots:
             QCOMPARE(QFileInfo::exists(Banks + "/Erased/vA__1"), !whole);
             QCOMPARE(ReadFile(Banks + "/Kept/vB__2/7.json"), QByteArray(whole ? "reset value" : ""));
         }
+    }
+
+    // A factory reset whose kept bank cannot fold its journal first is held
+    // whole: a start would replay that journal's older records over the
+    // reset's values, leaving a mixed reset. Nothing of it is stored, it
+    // is said, and a start finds every setting as it was.
+    void resetHeldWhenItsFoldFails()
+    {
+        QByteArray const Before = NameData("before");
+        QVERIFY(!Before.isEmpty());
+        // The fold of "before" into vName's folder fails at its sync; every
+        // other sync (the journal's, the reset's) is made.
+        QString const BeforeTemporary = BankFileName(Before) + ".tmp-*";
+        UTILS_SetSyncCallForTests([&](int Fd, bool Whole) {
+            char Link[4096];
+            ssize_t const Length =
+                ::readlink(qPrintable(QStringLiteral("/proc/self/fd/%1").arg(Fd)), Link, sizeof Link);
+            QString const Path = Length > 0 ? QString::fromLocal8Bit(Link, int(Length)) : QString();
+            QString const Folder = Path.endsWith("/vName__11") ? Path : QFileInfo(Path).path();
+            if (Folder.endsWith("/vName__11") &&
+                !QDir(Folder).entryList({BeforeTemporary}, QDir::Files | QDir::Hidden).isEmpty())
+                return EIO;
+            return Whole ? (::syncfs(Fd) == 0 ? 0 : errno) : (::fsync(Fd) == 0 ? 0 : errno);
+        });
+        quint32 Group = 0;
+        {
+            Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+            auto *Gain = R.Add(MakeUnsigned(10, "vGain", &Index4, 1));
+            auto *Name = R.Add(MakeString(11, "vName", nullptr, 3));
+            R.Start(&LiveIndexes);
+            Gain->LinearSetVarUnsigned(Src, 7, 2);
+            Name->LinearSetString(Src, "first", 0);
+            R.Fat->FlushBanks();
+            Name->LinearSetString(Src, "before", 0);
+            R.Fat->FlushBanks();
+            QVERIFY(QFileInfo(P.Var() + "/.journal").size() > 0);
+            TakeErrors();
+            VARSMEMFAT_BeginStoreGroup();
+            Group = VARSMEMFAT_CurrentStoreGroup();
+            VARSMEMFAT_HoldStoreGroup(Group);
+            Gain->LinearSetVarUnsigned(Src, 0, 2);
+            Name->LinearSetString(Src, "reset", 0);
+            VARSMEMFAT_EndStoreGroup();
+            R.Fat->StartReset({}, Group)->Wait();
+            QString const Trace = TakeErrors();
+            QCOMPARE(R.Fat->ResetState(), 0);
+            QVERIFY2(Trace.contains("Can't store the factory reset in ") &&
+                         Trace.contains("the journal of FILE bank FILE_BANK could not be stored in its files first") &&
+                         Trace.contains("nothing of the reset is stored"),
+                     qPrintable(Trace));
+            QVERIFY(!QFileInfo::exists(P.Root + "/QV_USER_INTERNAL/.reset"));
+        }
+        VARSMEMFAT_LetGoStoreGroup(Group);
+        UTILS_SetSyncCallForTests(nullptr);
+        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        auto *Gain = R.Add(MakeUnsigned(10, "vGain", &Index4, 1));
+        auto *Name = R.Add(MakeString(11, "vName", nullptr, 3));
+        R.Start(&LiveIndexes);
+        QCOMPARE(Name->LinearGetString(Src, 0), QString("before"));
+        QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 2), 7u);
+    }
+
+    // A long record is written a piece at a time, the change gate let go
+    // between pieces: a process's end asked for meanwhile (a second signal
+    // during a stop) waits for one piece, not for the whole record, and
+    // the record reads back whole once written.
+    void longRecordLetsTheGateGoBetweenPieces()
+    {
+        QVERIFY(QDir().mkpath(P.Var()));
+        BankFile::T_HELD const Held(QFile::encodeName(P.Var()));
+        BankFile::T_JOURNAL Journal(&Held, ".journal");
+        QByteArray Record;
+        for (int I = 0; Record.size() < 300 * 1024; ++I)
+            Record += QByteArray::number(I * 7919) + ',';
+        std::atomic<int> Pieces{0};
+        std::atomic<int> GateHeld{0};
+        BankFile::SetAppendPieceHookForTests([&] {
+            ++Pieces;
+            // Another change takes the gate now, not once the record is
+            // written (a gate still held lets it go later: then counted).
+            auto Free = std::make_shared<std::promise<void>>();
+            std::future<void> Taken = Free->get_future();
+            std::thread([Free] {
+                BankFile::T_CHANGE_GATE const Gate;
+                Free->set_value();
+            }).detach();
+            if (Taken.wait_for(std::chrono::seconds(30)) != std::future_status::ready)
+                ++GateHeld;
+        });
+        bool PlacedWhole = false;
+        int const Error = Journal.Append(Record, [&] { PlacedWhole = Pieces.load() > 0; });
+        BankFile::SetAppendPieceHookForTests(nullptr);
+        QCOMPARE(Error, 0);
+        QVERIFY(PlacedWhole);
+        QVERIFY2(Pieces.load() >= 10, qPrintable(QString::number(Pieces.load())));
+        QCOMPARE(GateHeld.load(), 0);
+        QCOMPARE(BankFile::T_JOURNAL::Read(Held, ".journal"), QList<QByteArray>{Record});
     }
 
     // A batch is formed only while no action is under way, and an action

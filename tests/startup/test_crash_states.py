@@ -26,8 +26,9 @@ content lost with the names kept; each unsynced operation lost alone; each
 unsynced file back to its synced content, cut halfway to its whole one, or
 empty where its content was replaced (appended bytes never take away the
 synced ones); the unsynced names of one folder lost together, before each
-sync; and the state a kill leaves copied with its bank files touched after
-(every one newer than the journal), as `cp -a` and `touch` leave a copy. A single loss or a single file is tried at the end of its unsynced
+sync; and the state a kill leaves, and the one a power cut leaves with
+everything unsynced lost, copied with its bank files touched after (every
+one newer than the journal), as `cp -a` and `touch` leave a copy. A single loss or a single file is tried at the end of its unsynced
 span (the most operations kept after it) and at every operation of its
 span that depends on it (a removal or a replacement in its folder, a
 rename of the same file), where a later one could mend it.
@@ -569,10 +570,13 @@ def digest(files):
 
 def touched(files, kinds):
     """The files with every bank file (not hidden, not a link) newer than
-    any other file, as a copy touched after leaves them."""
+    any other file, as a copy touched after leaves them: in the order that
+    misleads a reader by times, the file made first the newest."""
     later = max([entry[3] for entry in files.values() if entry is not None] + [0]) + 3600 * 10**9
-    return {path: entry if entry is None or kinds[entry[0]] == "l" or os.path.basename(path).startswith(".")
-            else entry[:3] + (later,) for path, entry in files.items()}
+    banks = sorted((entry[3], path) for path, entry in files.items()
+                   if entry is not None and kinds[entry[0]] != "l" and not os.path.basename(path).startswith("."))
+    times = {path: later + (len(banks) - n) * 10**9 for n, (_, path) in enumerate(banks)}
+    return {path: entry[:3] + (times[path],) if path in times else entry for path, entry in files.items()}
 
 
 def materialize(files, kinds, target):
@@ -854,12 +858,19 @@ class CrashStates(unittest.TestCase):
             key = digest(files) + "-touched"
             states.setdefault(key, files)
             judged.append((prefix, key, "nothing lost, copied with the bank files touched"))
-        # Each prefix with everything unsynced lost: what was durable then.
+        # Each prefix with everything unsynced lost: what was durable then;
+        # and that copied with its bank files touched: a folder a power cut
+        # left holding two files of one setting is read by their times no
+        # more.
         durable = {}
         for prefix in range(-1, last + 1):
             files = record.state(prefix, record.unsynced_names(prefix), "synced")
             durable[prefix] = (digest(files), expect.stored(files))
             states.setdefault(durable[prefix][0], files)
+            files = touched(files, record.kinds)
+            key = digest(files) + "-touched"
+            states.setdefault(key, files)
+            judged.append((prefix, key, "everything unsynced lost, copied with the bank files touched"))
         global STARTS
         STARTS = (states, record.kinds, carried, self.home, self.base)
         todo = [key for key in states if (key, carried) not in self.known]

@@ -168,6 +168,8 @@ struct CLASS_VARS_BANK_FILE::T_FOLD
     std::vector<int> Positions;
     BankFile::T_RECORD_NUMBER Upto;
     qint64 Began = 0;
+    // The folders whose older files WriteFold removed and could not sync.
+    std::vector<QByteArray> Owed;
     // Waited for: what is left goes at once, as wide as a stop's fold.
     std::atomic<bool> Hurry{false};
     std::atomic<bool> Done{false};
@@ -517,10 +519,10 @@ void CLASS_VARS_BANK_FILE::WriteSettings(QVector<int> const &Positions, VARSMEMF
     FinishBatch(Batch, Error, false);
 }
 
-void CLASS_VARS_BANK_FILE::FinishBatch(T_BATCH &Batch, int Error, bool InTheirFiles)
+void CLASS_VARS_BANK_FILE::FinishBatch(T_BATCH &Batch, int Error, bool InTheirFiles, QString const &Reason)
 {
     if (Error != 0)
-        LastFailure = QString::fromLocal8Bit(std::strerror(Error));
+        LastFailure = Reason.isEmpty() ? QString::fromLocal8Bit(std::strerror(Error)) : Reason;
     std::vector<T_STORE> &Stores = Batch.Stores;
     std::vector<BankFile::T_COMMIT> const &Files = Batch.Files;
     qint64 const Began = Batch.Began;
@@ -638,6 +640,42 @@ void CLASS_VARS_BANK_FILE::DropKept(int Position, bool InItsFile)
     VARSMEMFAT_StoreKept(InItsFile ? StoreFolderNow() : QString(), QString(), -1);
 }
 
+std::vector<QByteArray> CLASS_VARS_BANK_FILE::FoldersOf(std::vector<QByteArray> const &Files)
+{
+    std::vector<QByteArray> Folders;
+    for (QByteArray const &File : Files)
+    {
+        int const Slash = File.lastIndexOf('/');
+        QByteArray const Folder = Slash < 0 ? QByteArray(".") : File.left(Slash);
+        if (std::find(Folders.begin(), Folders.end(), Folder) == Folders.end())
+            Folders.push_back(Folder);
+    }
+    return Folders;
+}
+
+void CLASS_VARS_BANK_FILE::RemoveOlder(std::vector<QByteArray> const &Files)
+{
+    BankFile::RemoveFiles(*VarHeld, Files);
+    OweFolderSyncs(FoldersOf(Files));
+}
+
+void CLASS_VARS_BANK_FILE::OweFolderSyncs(std::vector<QByteArray> const &Folders)
+{
+    for (QByteArray const &Folder : Folders)
+        if (std::find(RemovedIn.begin(), RemovedIn.end(), Folder) == RemovedIn.end())
+            RemovedIn.push_back(Folder);
+}
+
+int CLASS_VARS_BANK_FILE::SyncRemovals()
+{
+    if (RemovedIn.empty())
+        return 0;
+    int const Error = BankFile::SyncFolders(*VarHeld, RemovedIn);
+    if (Error == 0)
+        RemovedIn.clear();
+    return Error;
+}
+
 bool CLASS_VARS_BANK_FILE::Fold(bool Synced)
 {
     // The files the journal holds, each into its folder (made with it), as
@@ -650,8 +688,14 @@ bool CLASS_VARS_BANK_FILE::Fold(bool Synced)
     {
         if (Journal->Size() > 0 || (Synced && RecordsOnDisk && !FoldedDurable))
         {
-            if (int const Error = NoteFolded(Synced, LastRecord); Error != 0)
+            int Error = SyncRemovals();
+            if (Error == 0)
+                Error = NoteFolded(Synced, LastRecord);
+            if (Error != 0)
+            {
+                FoldFailure = QString::fromLocal8Bit(std::strerror(Error));
                 return false;
+            }
             Journal->Clear();
         }
         return true;
@@ -731,6 +775,10 @@ void CLASS_VARS_BANK_FILE::WriteFold(T_FOLD &Work, BankFile::T_HELD const &Held,
                 Older.push_back(File.Folder + "/" + QFile::encodeName(Name));
     }
     BankFile::RemoveFiles(Held, Older);
+    // Synced here, off the bank's thread; owed to the note when they fail.
+    std::vector<QByteArray> Folders = FoldersOf(Older);
+    if (!Folders.empty() && BankFile::SyncFolders(Held, Folders) != 0)
+        Work.Owed = std::move(Folders);
 }
 
 bool CLASS_VARS_BANK_FILE::ApplyFold(T_FOLD &Work, bool Synced)
@@ -759,18 +807,28 @@ bool CLASS_VARS_BANK_FILE::ApplyFold(T_FOLD &Work, bool Synced)
         Unfolded.remove(Position);
         DropKept(Position, true);
     }
+    OweFolderSyncs(Work.Owed);
     if (!Failure.isEmpty())
     {
         // Kept in the journal, tried again a second later.
         FoldFailing = true;
+        FoldFailure = Failure;
         return false;
     }
-    if (int const Error = NoteFolded(Synced, Work.Upto); Error != 0)
+    // The older files' removals last a power cut before the note says the
+    // journal is in the files: a folder never keeps two files of a setting
+    // that no record tells apart (a copy's times do not).
+    int Error = SyncRemovals();
+    if (Error == 0)
+        Error = NoteFolded(Synced, Work.Upto);
+    if (Error != 0)
     {
         FoldFailing = true;
+        FoldFailure = QString::fromLocal8Bit(std::strerror(Error));
         return false;
     }
     FoldFailing = false;
+    FoldFailure.clear();
     // What came since waits for the next fold, within its bound.
     UnfoldedSince = Unfolded.isEmpty() ? -1 : Work.Began;
     if (Unfolded.isEmpty() && LastRecord.Log == Work.Upto.Log && LastRecord.Number == Work.Upto.Number)
@@ -874,7 +932,7 @@ void CLASS_VARS_BANK_FILE::ReplayJournal()
             if (QFile::encodeName(Name) != File.Name)
                 Older.push_back(File.Folder + "/" + QFile::encodeName(Name));
     }
-    BankFile::RemoveFiles(*VarHeld, Older);
+    RemoveOlder(Older);
     // Those found in place, their folders and the folders' names, synced
     // before the journal goes, and before the older files beside them.
     if (Failure.isEmpty() && !ReliedOn.empty())
@@ -886,12 +944,18 @@ void CLASS_VARS_BANK_FILE::ReplayJournal()
             Failure = QString::fromLocal8Bit(std::strerror(Error));
     }
     if (Failure.isEmpty())
-        BankFile::RemoveFiles(*VarHeld, OlderBeside);
-    // Every record is in the files: noted before the journal goes, so that
-    // the numbers of this folder's log never go back.
+        RemoveOlder(OlderBeside);
+    // Every record is in the files (the older ones' removals synced): noted
+    // before the journal goes, so that the numbers of this folder's log
+    // never go back.
     if (Failure.isEmpty())
-        if (int const Error = NoteFolded(false, LastRecord); Error != 0)
+    {
+        int Error = SyncRemovals();
+        if (Error == 0)
+            Error = NoteFolded(false, LastRecord);
+        if (Error != 0)
             Failure = QString::fromLocal8Bit(std::strerror(Error));
+    }
     if (!Failure.isEmpty())
     {
         TraceError("Fold", __LINE__,
@@ -1298,6 +1362,8 @@ void CLASS_VARS_BANK_FILE::CommitReset(QList<CLASS_VARS_BANK_FILE *> const &Eras
             BankFile::PlanPutAway(Parent, Bank->DimLeaf, true, Intent);
     }
     std::vector<T_BATCH> Batches(size_t(Kept.size()));
+    // A kept bank whose journal is not in its files holds the whole reset.
+    QString Held;
     for (int I = 0; I < Kept.size(); ++I)
     {
         CLASS_VARS_BANK_FILE *Bank = Kept.at(I);
@@ -1305,12 +1371,11 @@ void CLASS_VARS_BANK_FILE::CommitReset(QList<CLASS_VARS_BANK_FILE *> const &Eras
         if (!Bank->VarFolderUsable || !Bank->GetBankValidity() || Bank->VarParent->PathNow() != Where)
             continue;
         // Its journal into its files first, and that noted and synced: the
-        // reset's values go straight into those files, and no record written
-        // before them may be replayed over them.
-        if (!Bank->Fold(true))
-            TraceError("CommitReset", __LINE__,
-                       "Can't store the journal of FILE bank " + Bank->GetBankName() + " before the factory reset in " +
-                           Where + " (a start replays it)");
+        // reset's values go straight into those files, and a start replays
+        // the records the note does not cover over them.
+        if (Held.isEmpty() && !Bank->Fold(true))
+            Held = "the journal of FILE bank " + Bank->GetBankName() + " could not be stored in its files first (" +
+                   (Bank->FoldFailure.isEmpty() ? QStringLiteral("unknown error") : Bank->FoldFailure) + ")";
         QVector<int> Positions;
         {
             QMutexLocker FlagLocker(&Bank->FlagLock);
@@ -1322,10 +1387,19 @@ void CLASS_VARS_BANK_FILE::CommitReset(QList<CLASS_VARS_BANK_FILE *> const &Eras
         for (BankFile::T_COMMIT const &File : Batches[size_t(I)].Files)
             Intent.Files.push_back({Bank->VarLeaf, File.Folder, File.Name, File.Data});
     }
-    int Error = BankFile::WriteResetIntent(Parent, Intent, [&] {
-        for (int I = 0; I < Kept.size(); ++I)
-            Kept.at(I)->BatchPlaced(Batches[size_t(I)]);
-    });
+    int Error = EIO;
+    if (!Held.isEmpty())
+    {
+        BankFile::HoldResetIntent();
+        TraceError("CommitReset", __LINE__,
+                   "Can't store the factory reset in " + Where + ": " + Held +
+                       "; nothing of the reset is stored, the settings stay as they were");
+    }
+    else
+        Error = BankFile::WriteResetIntent(Parent, Intent, [&] {
+            for (int I = 0; I < Kept.size(); ++I)
+                Kept.at(I)->BatchPlaced(Batches[size_t(I)]);
+        });
     if (Error == 0)
     {
         if (int const Failed = BankFile::ApplyResetIntent(Parent, Intent); Failed != 0)
@@ -1333,7 +1407,7 @@ void CLASS_VARS_BANK_FILE::CommitReset(QList<CLASS_VARS_BANK_FILE *> const &Eras
                        "Can't finish the factory reset in " + Where + ": " +
                            QString::fromLocal8Bit(std::strerror(Failed)) + " (the next start finishes it)");
     }
-    else
+    else if (Held.isEmpty())
         TraceError("CommitReset", __LINE__,
                    "Can't store the factory reset in " + Where + ": " + QString::fromLocal8Bit(std::strerror(Error)));
     // Stored as a start finds them once the intent is synced.
@@ -1341,7 +1415,8 @@ void CLASS_VARS_BANK_FILE::CommitReset(QList<CLASS_VARS_BANK_FILE *> const &Eras
     {
         CLASS_VARS_BANK_FILE *Bank = Kept.at(I);
         QMutexLocker Locker(&Bank->Lock);
-        Bank->FinishBatch(Batches[size_t(I)], Error, true);
+        Bank->FinishBatch(Batches[size_t(I)], Error, true,
+                          Held.isEmpty() ? QString() : "the factory reset is held: " + Held);
     }
     for (CLASS_VARS_BANK_FILE *Bank : Erased)
         if (Error == 0)
@@ -1378,6 +1453,7 @@ bool CLASS_VARS_BANK_FILE::EraseAll()
     AwaitFold();
     Journal->Close();
     Unfolded.clear();
+    RemovedIn.clear();
     for (int i = 0; i < FoldKept.size(); ++i)
         DropKept(i, false);
     NumbersKnown = false;

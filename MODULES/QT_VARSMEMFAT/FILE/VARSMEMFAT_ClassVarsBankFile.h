@@ -68,8 +68,9 @@ public:
     bool LoadAllDimensions(T_SAVE_TYPE SaveType);
     T_SAVE_TYPE GetSaveTypeFromIniFile() const;
     QString GetVersionFromIniFile() const;
-    void SetVersionInIniFile();
-    void SetSaveTypeInIniFile();
+    // Both keys through QSettings (a file with other keys, or a version to
+    // escape), the file and its name synced.
+    void SetVersionAndSaveTypeInIniFile();
     // Both, written once: nothing when the file holds them already, one
     // write for a new file.
     void WriteVersionAndSaveType();
@@ -160,8 +161,9 @@ private:
     void TakeBatch(QVector<int> const &Positions, T_BATCH &Batch);
     // The batch's files are written, waiting for the disk's word.
     void BatchPlaced(T_BATCH const &Batch);
-    // The batch stored (Error 0) or not: in the journal, or InTheirFiles.
-    void FinishBatch(T_BATCH &Batch, int Error, bool InTheirFiles);
+    // The batch stored (Error 0) or not (said as Reason, else Error's
+    // text): in the journal, or InTheirFiles.
+    void FinishBatch(T_BATCH &Batch, int Error, bool InTheirFiles, QString const &Reason = QString());
     // Whether the setting at Position belongs to the held group Held.
     bool IsHeld(int Position, quint32 Held) const;
     // Stores the settings at Positions, as one batch of files; Forming
@@ -198,6 +200,15 @@ private:
     BankFile::T_RECORD_NUMBER ReadFolded() const;
     // Notes that every record up to Upto is in the bank's files.
     int NoteFolded(bool Synced, BankFile::T_RECORD_NUMBER const &Upto);
+    // Removes Files (older files of the settings' folders), their folders'
+    // syncs owed until SyncRemovals (0 or the system's error; still owed).
+    void RemoveOlder(std::vector<QByteArray> const &Files);
+    // Folders (whose older files were removed) owe their syncs.
+    void OweFolderSyncs(std::vector<QByteArray> const &Folders);
+    // The folders of Files (paths inside the bank's folder), each once.
+    static std::vector<QByteArray> FoldersOf(std::vector<QByteArray> const &Files);
+    int SyncRemovals();
+    std::vector<QByteArray> RemovedIn;
     // At the load: what a run left in the journal into the bank's files.
     void ReplayJournal();
     // Says on the standard error that the journal is damaged at byte At,
@@ -315,6 +326,8 @@ private:
     // The bank's settings were put away by an erase.
     std::atomic<bool> PutAway{false};
     bool FoldFailing = false;
+    // The system's reason of the last fold that failed.
+    QString FoldFailure;
     qint64 LastFold = 0;
     // Since when (bank clock) the journal holds a record not in the files;
     // -1: none.

@@ -5,6 +5,8 @@
 #include "VARSMEMFAT_BankFiles.h"
 #include "VARSMEMFAT_StoreOps.h"
 
+#include "QT_UTILS/UTILS_Durability.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
@@ -12,6 +14,8 @@
 #include <QSettings>
 
 #include <sys/stat.h>
+
+#include <cstring>
 
 #include <functional>
 
@@ -82,28 +86,24 @@ QString CLASS_VARS_BANK_FILE::VersionIniPath() const
     return VarFolder.absolutePath() + "/Version.ini";
 }
 
-void CLASS_VARS_BANK_FILE::SetVersionInIniFile()
+void CLASS_VARS_BANK_FILE::SetVersionAndSaveTypeInIniFile()
 {
     QString const Path = VersionIniPath();
     QSettings Settings(Path, QSettings::IniFormat);
     if (Settings.status() != QSettings::NoError || IniUnreadable(Path))
     {
-        TraceError("SetVersionInIniFile", __LINE__, "Invalid ini file, unable to set the updater version");
+        TraceError("SetVersionAndSaveTypeInIniFile", __LINE__,
+                   "Invalid ini file, unable to set the updater version and the save type");
         return;
     }
     Settings.setValue("VERSION", Version);
-}
-
-void CLASS_VARS_BANK_FILE::SetSaveTypeInIniFile()
-{
-    QString const Path = VersionIniPath();
-    QSettings Settings(Path, QSettings::IniFormat);
-    if (Settings.status() != QSettings::NoError || IniUnreadable(Path))
-    {
-        TraceError("SetSaveTypeInIniFile", __LINE__, "Invalid ini file, unable to set the save type");
-        return;
-    }
     Settings.setValue("TYPE", static_cast<int>(SaveType));
+    // Written whole under a temporary name and renamed: the file and its
+    // name synced, as every stored file is.
+    if (int const Error = UTILS_StoreSettings(Settings); Error != 0)
+        TraceError("SetVersionAndSaveTypeInIniFile", __LINE__,
+                   "Can't store file " + StoreFolderNow() + "/Version.ini in FILE bank " + GetBankName() + ": " +
+                       QString::fromLocal8Bit(std::strerror(Error)));
 }
 
 void CLASS_VARS_BANK_FILE::WriteVersionFile(QByteArray const &Bytes)
@@ -164,8 +164,7 @@ void CLASS_VARS_BANK_FILE::WriteVersionAndSaveType()
         return;
     }
     // Other keys, or a version to escape: QSettings keeps what it does not know.
-    SetVersionInIniFile();
-    SetSaveTypeInIniFile();
+    SetVersionAndSaveTypeInIniFile();
 }
 
 CLASS_VARS_BANK_FILE::T_SAVE_TYPE CLASS_VARS_BANK_FILE::GetSaveTypeFromIniFile() const

@@ -148,6 +148,8 @@ int ApplyResetIntent(T_HELD const &Parent, T_RESET_INTENT const &Intent)
         Batch.back().MakeFolder = true;
     }
     CommitFiles(Batch);
+    // The folders whose older files went, by bank.
+    QHash<T_HELD const *, std::vector<QByteArray>> Removed;
     for (T_COMMIT const &File : Batch)
     {
         if (!File.Stored)
@@ -161,7 +163,15 @@ int ApplyResetIntent(T_HELD const &Parent, T_RESET_INTENT const &Intent)
             if (QFile::encodeName(Name) != File.Name)
                 Older.push_back(File.Folder + "/" + QFile::encodeName(Name));
         RemoveFiles(*File.At, Older);
+        if (!Older.empty())
+            Removed[File.At].push_back(File.Folder);
     }
+    // Those removals last a power cut before the intent goes: a folder
+    // never keeps the value the reset replaced beside the reset's, which
+    // only the files' times would tell apart.
+    for (auto It = Removed.cbegin(); It != Removed.cend(); ++It)
+        if (int const Failed = SyncFolders(*It.key(), It.value()); Failed != 0)
+            Error = Failed;
     // The renames and any bank folder made last a power cut, then the
     // intent goes, its removal synced before anything new takes a name it
     // would rename.
@@ -213,6 +223,11 @@ void RecoverResetIntent(T_HELD const &Parent)
                        QString::fromLocal8Bit(std::strerror(Error)) + " (kept in " +
                        QFile::decodeName(Parent.Inside(IntentName)) + ")");
     }
+}
+
+void HoldResetIntent()
+{
+    State = 0;
 }
 
 int ResetIntentState()

@@ -49,6 +49,8 @@ int ApplyResetIntent(T_HELD const &Parent, T_RESET_INTENT const &Intent);
 // At a start, before any bank of Parent holds its folder: a reset's intent
 // made whole, or dropped when cut short. Once a process for a folder.
 void RecoverResetIntent(T_HELD const &Parent);
+// A reset held before its intent was written (ResetIntentState 0).
+void HoldResetIntent();
 // What the last intent written by this process is: 0 none, 1 written and
 // its sync not answered, 2 synced.
 int ResetIntentState();

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSet>
 
 #include <algorithm>
 #include <atomic>
@@ -17,6 +18,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -525,39 +527,67 @@ void StoreBatch(std::vector<T_COMMIT> &Batch, bool Direct, int EachWidth = UTILS
         if (File.At != nullptr && File.At->IsOpen() && SyncsEachFile(File.At->Fd()))
             Each = true;
     int const Width = Each ? EachWidth : 1;
-    // The folders asked for, made (their parents synced with the names).
-    std::vector<size_t> Making;
+    // Each file in one step, the largest first: its folder made when asked
+    // for and missing (its parent synced with the names), opened, and the
+    // file written. A file's bytes go while the folders of the others are
+    // made: a folder holding many new ones makes them one at a time (its
+    // file system locks it for each), and a large file's bytes cost the
+    // disk a wait for each piece.
+    std::vector<size_t> Order(Count);
     for (size_t I = 0; I < Count; ++I)
-        if (Batch[I].MakeFolder && Batch[I].At != nullptr)
-            Making.push_back(I);
-    UTILS_ForEachAtOnce(int(Making.size()), Width, [&](int At) {
-        T_COMMIT &File = Batch[Making[size_t(At)]];
-        struct stat Status;
-        if (!File.At->IsOpen() || ::fstatat(File.At->Fd(), File.Folder.constData(), &Status, 0) == 0)
-            return 0;
-        if (::mkdirat(File.At->Fd(), File.Folder.constData(), 0777) == 0)
-        {
-            Note("mkdir", File.At->Inside(File.Folder));
-            Made[Making[size_t(At)]] = 1;
-        }
-        return 0;
-    });
+        Order[I] = I;
+    std::stable_sort(Order.begin(), Order.end(),
+                     [&Batch](size_t A, size_t B) { return Batch[A].Data.size() > Batch[B].Data.size(); });
+    // A folder one file of the batch asks for is made for any of them.
+    QSet<QPair<T_HELD const *, QByteArray>> Asked;
+    for (T_COMMIT const &File : Batch)
+        if (File.MakeFolder)
+            Asked.insert({File.At, File.Folder});
     T_FOLDERS Folders;
+    QMutex FoldersLock;
     std::vector<T_FOLDERS::T_OPEN const *> In(Count, nullptr);
-    for (size_t I = 0; I < Count; ++I)
-    {
-        In[I] = Folders.Add(Batch[I].At, Batch[I].Folder);
-        if (In[I] == nullptr)
-            Batch[I].Reason = SystemReason(errno);
-        else if (Made[I] != 0)
-            Folders.AddParent(In[I], ParentFolder(Batch[I].Folder));
-    }
     std::vector<QByteArray> Temporary(Count);
     UTILS_ForEachAtOnce(int(Count), Width, [&](int At) {
+        size_t const I = Order[size_t(At)];
+        T_COMMIT &File = Batch[I];
+        struct stat Status;
+        if (Asked.contains({File.At, File.Folder}) && File.At != nullptr && File.At->IsOpen() &&
+            ::fstatat(File.At->Fd(), File.Folder.constData(), &Status, 0) != 0 &&
+            ::mkdirat(File.At->Fd(), File.Folder.constData(), 0777) == 0)
+        {
+            Note("mkdir", File.At->Inside(File.Folder));
+            Made[I] = 1;
+        }
+        {
+            QMutexLocker Locker(&FoldersLock);
+            In[I] = Folders.Add(File.At, File.Folder);
+            if (In[I] == nullptr)
+            {
+                File.Reason = SystemReason(errno);
+                return 0;
+            }
+            if (Made[I] != 0)
+                Folders.AddParent(In[I], ParentFolder(File.Folder));
+        }
+        Temporary[I] = WriteFile(In[I]->Fd, In[I]->Recorded, File.Name, File.Data, false, Direct, File.Reason);
+        return 0;
+    });
+    // Where each file is synced on its own, all of them together once
+    // written: one of the disk's waits for the batch.
+    UTILS_ForEachAtOnce(int(Count), Width, [&](int At) {
         size_t const I = size_t(At);
-        if (In[I] != nullptr)
-            Temporary[I] = WriteFile(In[I]->Fd, In[I]->Recorded, Batch[I].Name, Batch[I].Data, In[I]->EachFile, Direct,
-                                     Batch[I].Reason);
+        if (Temporary[I].isEmpty() || !In[I]->EachFile)
+            return 0;
+        int const One = ::openat(In[I]->Fd, Temporary[I].constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        int const Error = One < 0 ? errno : Fsync(One, Join(In[I]->Recorded, Temporary[I]), true);
+        if (One >= 0)
+            ::close(One);
+        if (Error == 0)
+            return 0;
+        if (::unlinkat(In[I]->Fd, Temporary[I].constData(), 0) == 0)
+            Note("unlink", Join(In[I]->Recorded, Temporary[I]));
+        Batch[I].Reason = SystemReason(Error);
+        Temporary[I].clear();
         return 0;
     });
     if (!Direct)
@@ -1145,6 +1175,26 @@ void T_JOURNAL::SyncWithNextRecord(std::vector<QByteArray> const &Folders)
             Above.push_back(Folder);
 }
 
+namespace
+{
+// A record is written in pieces of this size at most.
+qint64 const AppendPieceBytes = 16 * 1024;
+QMutex PieceHookLock;
+std::shared_ptr<std::function<void()>> PieceHookCall;
+
+std::shared_ptr<std::function<void()>> PieceHook()
+{
+    QMutexLocker Locker(&PieceHookLock);
+    return PieceHookCall;
+}
+} // namespace
+
+void SetAppendPieceHookForTests(std::function<void()> Hook)
+{
+    QMutexLocker Locker(&PieceHookLock);
+    PieceHookCall = Hook ? std::make_shared<std::function<void()>>(std::move(Hook)) : nullptr;
+}
+
 int T_JOURNAL::Append(QByteArray const &Record, std::function<void()> const &Placed)
 {
     if (At == nullptr || !At->IsOpen())
@@ -1207,17 +1257,28 @@ int T_JOURNAL::Append(QByteArray const &Record, std::function<void()> const &Pla
     std::memcpy(Frame.data() + 8, JournalSum(Record).constData(), 8);
     Frame += Record;
     int Error = 0;
+    // Written a piece at a time, each under the gate: a process's end asked
+    // for meanwhile waits for one piece, not for the whole record (on a slow
+    // disk, a large one takes seconds). A record cut so is not taken by a
+    // start and was never placed: its settings are said unstored. The last
+    // piece and the word that it is placed go together.
+    for (qint64 Done = 0; Done < Frame.size();)
     {
-        // Written whole or not at all, as far as the end of the process
-        // tells it.
-        T_CHANGE_GATE const Gate;
-        Error = WriteAllAt(Fd, Frame, Good);
-        if (Error == 0)
+        qint64 const Piece = std::min<qint64>(AppendPieceBytes, Frame.size() - Done);
         {
-            Note("append", Path, Frame.toHex());
-            if (Placed)
+            T_CHANGE_GATE const Gate;
+            QByteArray const Bytes = QByteArray::fromRawData(Frame.constData() + Done, int(Piece));
+            Error = WriteAllAt(Fd, Bytes, Good + Done);
+            if (Error != 0)
+                break;
+            Note("append", Path, Bytes.toHex());
+            Done += Piece;
+            if (Done == Frame.size() && Placed)
                 Placed();
         }
+        if (Done < Frame.size())
+            if (std::shared_ptr<std::function<void()>> const Hook = PieceHook())
+                (*Hook)();
     }
     if (Error == 0)
     {

@@ -171,6 +171,10 @@ public:
     T_CHANGE_GATE &operator=(T_CHANGE_GATE const &) = delete;
 };
 
+// For tests: called on the appending thread after each piece of a record
+// but its last, the change gate let go (nullptr: none).
+void SetAppendPieceHookForTests(std::function<void()> Hook);
+
 // The parts of a record: counts of 4 bytes (little end first), fields as
 // their length then their bytes.
 void AppendRecordCount(QByteArray &Into, quint32 Value);
@@ -260,7 +264,8 @@ public:
     T_JOURNAL &operator=(T_JOURNAL const &) = delete;
     // Appends the record and syncs it (its name too, the first time);
     // Placed is called once it is written, before the sync: 0 or the
-    // system's error (what it wrote of itself is taken back then).
+    // system's error (what it wrote of itself is taken back then). It is
+    // written in pieces, each holding the change gate on its own.
     int Append(QByteArray const &Record, std::function<void()> const &Placed);
     // The bytes it holds.
     qint64 Size() const { return Good; }
