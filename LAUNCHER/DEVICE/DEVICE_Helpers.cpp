@@ -344,6 +344,12 @@ bool Relink(QString const &WorkingFolder, QString const &FolderName, QString con
     {
         QString const Name = FolderName + "/" + Link.first;
         QString const Path = Links.filePath(Name);
+        // Names are read a line each: one holding a line break cannot be named.
+        if (Name.contains('\n') || Name.contains('\r'))
+        {
+            Said += "a link named with a line break: " + QFile::encodeName(Name).replace('\n', ' ') + "\n";
+            return false;
+        }
         if (!QDir().mkpath(QFileInfo(Path).path()) ||
             ::symlink(QFile::encodeName(Link.second).constData(), QFile::encodeName(Path).constData()) != 0)
         {
