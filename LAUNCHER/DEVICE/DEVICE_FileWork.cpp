@@ -308,7 +308,7 @@ bool DEVICE_TreeLinks(QString const &Tree, QString const &Outside, QStringList c
                     return false;
                 }
                 if (Links != nullptr)
-                    Links->append({Entry.filePath().mid(Tree.size() + 1), Stored, Relative});
+                    Links->append({QDir(Tree).relativeFilePath(Entry.filePath()), Stored, Relative});
             }
             else if (Entry.isDir())
             {
