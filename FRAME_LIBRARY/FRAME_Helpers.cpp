@@ -228,21 +228,37 @@ bool ReplaceLink(QByteArray const &Path, QByteArray const &Target)
 }
 }
 
+QString FrameHlp_LinkText(QString const &Target, QString const &Link)
+{
+    if (!QDir::isAbsolutePath(Target))
+        return Target;
+    // As the system resolves them: ".." from the link's folder climbs its
+    // real parent. A target not there yet is named as spelt below its folder.
+    QString const Session = QFileInfo(QDir::currentPath()).canonicalFilePath();
+    QString const Folder = QFileInfo(QFileInfo(QDir::current().absoluteFilePath(Link)).path()).canonicalFilePath();
+    QFileInfo const To(QDir::cleanPath(Target));
+    QString const ToFolder = QFileInfo(To.path()).canonicalFilePath();
+    auto const Inside = [&Session](QString const &Path) { return Path.startsWith(Session + "/"); };
+    if (Session.isEmpty() || Session == "/" || !Inside(Folder) || !Inside(ToFolder + "/"))
+        return Target;
+    return QDir(Folder).relativeFilePath(ToFolder + "/" + To.fileName());
+}
+
 bool FrameHlp_ReplaceLink(QString const &Target, QString const &Link)
 {
-    return ReplaceLink(QFile::encodeName(Link), QFile::encodeName(Target));
+    return ReplaceLink(QFile::encodeName(Link), QFile::encodeName(FrameHlp_LinkText(Target, Link)));
 }
 
 bool FrameHlp_LinkNames(QString const &Link, QString const &Target)
 {
-    return LinkState(QFile::encodeName(Link), QFile::encodeName(Target)) == LINK_SAME;
+    return LinkState(QFile::encodeName(Link), QFile::encodeName(FrameHlp_LinkText(Target, Link))) == LINK_SAME;
 }
 
 bool FrameHlp_CreateLinkOfThumbnail(QString const &Target, QString const &Name, QString const &Folder,
                                     std::function<void()> const &Done)
 {
     QByteArray const LinkPath = QFile::encodeName(Folder + Name);
-    QByteArray const Wanted = QFile::encodeName(Target);
+    QByteArray const Wanted = QFile::encodeName(FrameHlp_LinkText(Target, Folder + Name));
     // A link that already names Target is kept: the same link, without
     // removing and making it again; a missing one is made without a removal.
     T_LINK_STATE const State = LinkState(LinkPath, Wanted);

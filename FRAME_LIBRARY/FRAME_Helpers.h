@@ -26,11 +26,17 @@ bool FrameHlp_CreateCropedThumbnail(QFileInfo const &Source, QString const &Thum
                                     QSize const &Size, std::function<void()> const &Done);
 // 256 x 256 opaque black ARGB picture saved as PNG.
 bool FrameHlp_GenerateBlackThumbnail(QString const &Path);
+// The text a link at Link to Target is given: when both lie in the working
+// folder (the session, which may be moved or copied whole), the way from the
+// link's folder to Target, relative; Target as given otherwise. The links
+// below are made, and compared, with it.
+QString FrameHlp_LinkText(QString const &Target, QString const &Link);
 // Makes Link a symbolic link to Target in one step (a new link renamed over
 // whatever Link held): a reader never finds it missing. False on failure,
 // with nothing left behind.
 bool FrameHlp_ReplaceLink(QString const &Target, QString const &Link);
-// True when Link is a symbolic link whose stored target is exactly Target.
+// True when Link is a symbolic link whose stored target is exactly the text
+// it is given for Target.
 bool FrameHlp_LinkNames(QString const &Link, QString const &Target);
 // Replaces Folder + Name by a symbolic link to Target; Done runs only when the
 // link was made.

@@ -2265,18 +2265,25 @@ void CLASS_MAIN_BACKEND::ExportRequest()
         RunWork(
             QString("Exporting the session \"%1\"").arg(Session->Name),
             [=](CLASS_FILE_WORK &Job) {
-                // Links stay in the session, as in a copy.
-                if (QString const Out = DEVICE_LinkLeadingOut(Folder, "the session", NotCarried); !Out.isEmpty())
+                // Links stay in the session, as in a copy, and are stored as
+                // a copy makes them: relative, leading to the same place of the
+                // session wherever it is unpacked (the device's are absolute).
+                QList<DEVICE_T_LINK> Links;
+                QString Why;
+                if (!DEVICE_TreeLinks(Folder, "the session", NotCarried, &Links, Why))
                 {
-                    Job.Fail(Out);
+                    Job.Fail(Why);
                     DEVICE_Helprs_RemovePath(Staging);
                     return false;
                 }
+                QList<QPair<QString, QString>> Relinked;
+                for (DEVICE_T_LINK const &Link : Links)
+                    if (Link.Stored != Link.Relative)
+                        Relinked.append({Link.Name, Link.Relative});
                 QString const Packed = Staging + "/archive.zip";
                 DEVICE_T_STEPS const Steps = JobSteps(Job, "pack");
-                QString Why;
                 bool Made = DEVICE_Helprs_CompressArchive(DEVICE_Helprs_SessionsRoot(), Name, Packed, CommentFile,
-                                                          &Steps, NotCarried, &Why);
+                                                          &Steps, NotCarried, &Why, Relinked);
                 if (!Made && !Job.Cancelled())
                     Job.Fail(Why);
                 // Copied to another disk: one without room for it is said as that.

@@ -257,7 +257,7 @@ QString Resolved(QString const &Path)
 // its folder to where it leads, relative; empty when it leads out of Root,
 // by its text or through another link (Why says where).
 QString LinkInCopy(QString const &Link, QString const &Root, QString &Why,
-                   QString const &Outside = QStringLiteral("the folder copied"))
+                   QString const &Outside = QStringLiteral("the folder copied"), QString *Stored = nullptr)
 {
     QByteArray Text(4096, '\0');
     ssize_t const Length = ::readlink(QFile::encodeName(Link).constData(), Text.data(), size_t(Text.size()));
@@ -267,6 +267,8 @@ QString LinkInCopy(QString const &Link, QString const &Root, QString &Why,
         return QString();
     }
     QString const Target = QFile::decodeName(Text.left(int(Length)));
+    if (Stored != nullptr)
+        *Stored = Target;
     QString const Folder = QFileInfo(QFileInfo(Link).path()).canonicalFilePath();
     QString const RealRoot = QFileInfo(Root).canonicalFilePath();
     QString const Where = Resolved(QDir::isAbsolutePath(Target) ? Target : Folder + "/" + Target);
@@ -282,7 +284,8 @@ QString LinkInCopy(QString const &Link, QString const &Root, QString &Why,
 }
 }
 
-QString DEVICE_LinkLeadingOut(QString const &Tree, QString const &Outside, QStringList const &LeftOut)
+bool DEVICE_TreeLinks(QString const &Tree, QString const &Outside, QStringList const &LeftOut,
+                      QList<DEVICE_T_LINK> *Links, QString &Why)
 {
     QString const Parent = QFileInfo(Tree).path() + "/";
     QStringList Pending = {Tree};
@@ -294,11 +297,18 @@ QString DEVICE_LinkLeadingOut(QString const &Tree, QString const &Outside, QStri
         {
             if (Folder == Tree && LeftOut.contains(Entry.fileName()))
                 continue;
-            QString Why;
             if (Entry.isSymLink())
             {
-                if (LinkInCopy(Entry.filePath(), Tree, Why, Outside).isEmpty())
-                    return Why.startsWith(Parent) ? Why.mid(Parent.size()) : Why;
+                QString Stored;
+                QString const Relative = LinkInCopy(Entry.filePath(), Tree, Why, Outside, &Stored);
+                if (Relative.isEmpty())
+                {
+                    if (Why.startsWith(Parent))
+                        Why = Why.mid(Parent.size());
+                    return false;
+                }
+                if (Links != nullptr)
+                    Links->append({QDir(Tree).relativeFilePath(Entry.filePath()), Stored, Relative});
             }
             else if (Entry.isDir())
             {
@@ -306,7 +316,14 @@ QString DEVICE_LinkLeadingOut(QString const &Tree, QString const &Outside, QStri
             }
         }
     }
-    return QString();
+    Why.clear();
+    return true;
+}
+
+QString DEVICE_LinkLeadingOut(QString const &Tree, QString const &Outside, QStringList const &LeftOut)
+{
+    QString Why;
+    return DEVICE_TreeLinks(Tree, Outside, LeftOut, nullptr, Why) ? QString() : Why;
 }
 
 bool DEVICE_CopyTree(QString const &Source, QString const &Target, CLASS_FILE_WORK &Work, int Done0, int Total,

@@ -83,9 +83,24 @@ struct DEVICE_T_COPY
 bool DEVICE_CopyTree(QString const &Source, QString const &Target, CLASS_FILE_WORK &Work, int Done0 = 0, int Total = -1,
                      DEVICE_T_COPY const &Options = DEVICE_T_COPY());
 
-// The first link under Tree (names in LeftOut directly under it aside) that
-// leads out of it, by its text or through another link, as "<name from
-// Tree's parent>: a link to <target>, outside <Outside>"; empty when none.
+// A link of a tree: its name under the tree, its text, and the text a copy
+// or an archive gives it (the way from its folder to where it leads,
+// relative: the same place of the copy, wherever the copy lies).
+struct DEVICE_T_LINK
+{
+    QString Name;
+    QString Stored;
+    QString Relative;
+};
+
+// The links under Tree (names in LeftOut directly under it aside), added to
+// Links when given; false at the first that leads out of it, by its text or
+// through another link, Why then "<name from Tree's parent>: a link to
+// <target>, outside <Outside>".
+bool DEVICE_TreeLinks(QString const &Tree, QString const &Outside, QStringList const &LeftOut,
+                      QList<DEVICE_T_LINK> *Links, QString &Why);
+// The first link under Tree that leads out of it (DEVICE_TreeLinks' Why);
+// empty when none.
 QString DEVICE_LinkLeadingOut(QString const &Tree, QString const &Outside, QStringList const &LeftOut = QStringList());
 
 // Renames the folder From to To, or when To is taken (another launcher made

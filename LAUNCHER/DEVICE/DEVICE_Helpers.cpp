@@ -322,9 +322,56 @@ bool DEVICE_Helprs_IsSessionName(QString const &Name)
     return !Name.isEmpty() && Name != "." && Name != ".." && !Name.contains('/') && !Name.contains(QChar(0));
 }
 
+namespace
+{
+// Replaces the entries Relinked names in the archive zip made of FolderName
+// by links with their texts, made in a private folder beside the archive
+// (names read literally, one a line; the archive's comment kept).
+bool Relink(QString const &WorkingFolder, QString const &FolderName, QString const &ArchivePath,
+            DEVICE_T_STEPS const *Steps, QList<QPair<QString, QString>> const &Relinked, QByteArray &Said)
+{
+    // Where zip wrote it: named from WorkingFolder, ".zip" added to a name without a suffix.
+    QFileInfo const Written(QDir(WorkingFolder).absoluteFilePath(ArchivePath));
+    QString const Archive = Written.filePath() + (Written.fileName().contains('.') ? "" : ".zip");
+    QTemporaryDir Links(Written.absolutePath() + "/.links-XXXXXX");
+    QTemporaryFile Names(Written.absolutePath() + "/.links-XXXXXX.txt");
+    if (!Links.isValid() || !Names.open())
+    {
+        Said += "Could not create output file: a private folder beside " + QFile::encodeName(ArchivePath) + "\n";
+        return false;
+    }
+    for (auto const &Link : Relinked)
+    {
+        QString const Name = FolderName + "/" + Link.first;
+        QString const Path = Links.filePath(Name);
+        // Names are read a line each: one holding a line break cannot be named.
+        if (Name.contains('\n') || Name.contains('\r'))
+        {
+            Said += "a link named with a line break: " + QFile::encodeName(Name).replace('\n', ' ') + "\n";
+            return false;
+        }
+        if (!QDir().mkpath(QFileInfo(Path).path()) ||
+            ::symlink(QFile::encodeName(Link.second).constData(), QFile::encodeName(Path).constData()) != 0)
+        {
+            Said += "Could not create output file: " + QFile::encodeName(Path) + "\n";
+            return false;
+        }
+        Names.write(QFile::encodeName(Name) + "\n");
+    }
+    Names.close();
+    // Only the cancel is asked: the files were counted by the first pass.
+    DEVICE_T_STEPS Stop;
+    if (Steps != nullptr)
+        Stop.Stop = Steps->Stop;
+    return RunCounted(
+        "zip", {"-y", "-nw", "-@", Archive}, ToolTimeoutMs, Links.path(), Names.fileName(), &Stop, int(Relinked.size()),
+        [](QByteArray const &) { return LINE_SAID; }, &Said);
+}
+}
+
 bool DEVICE_Helprs_CompressArchive(QString const &WorkingFolder, QString const &FolderName, QString const &ArchivePath,
                                    QString const &CommentFile, DEVICE_T_STEPS const *Steps, QStringList const &LeftOut,
-                                   QString *Why)
+                                   QString *Why, QList<QPair<QString, QString>> const &Relinked)
 {
     // Links are stored as links, already compressed content is stored, the
     // rest deflated at the fast level; zip says each entry it adds
@@ -350,7 +397,7 @@ bool DEVICE_Helprs_CompressArchive(QString const &WorkingFolder, QString const &
     }
     unsigned int const TimeoutMs = DEVICE_Helprs_StepTimeoutMs(Size.Bytes, ToolTimeoutMs);
     QByteArray Said;
-    bool const Done = RunCounted(
+    bool Done = RunCounted(
         "zip", Arguments, TimeoutMs, WorkingFolder, CommentFile, Steps, Size.Files,
         [](QByteArray const &Line) {
             int const Name = Line.indexOf("adding: ");
@@ -358,6 +405,8 @@ bool DEVICE_Helprs_CompressArchive(QString const &WorkingFolder, QString const &
             return Name >= 0 && Method > Name && Line.at(Method - 1) != '/' ? LINE_STEP : LINE_SAID;
         },
         &Said);
+    if (Done && !Relinked.isEmpty())
+        Done = Relink(WorkingFolder, FolderName, ArchivePath, Steps, Relinked, Said);
     if (!Done && !Said.trimmed().isEmpty())
         QvTracesLevelError(TRACE_LOCATION(HELPERS_FILE) + "zip said : " + QString::fromLocal8Bit(Said).simplified());
     if (!Done && Why != nullptr)

@@ -62,9 +62,12 @@ QString DEVICE_Helprs_RoomShortage(QString const &Folder, qint64 Bytes, qint64 E
 // caller makes the archive durable); the time-out follows the bytes of the
 // folder. With Steps, each file packed is told, and zip is ended when they
 // ask. On a failure Why (when given) says it in words (a full disk as that).
+// Relinked (name under the folder, text) are links stored with that text in
+// place of their own: the folder itself is left as it is.
 bool DEVICE_Helprs_CompressArchive(QString const &WorkingFolder, QString const &FolderName, QString const &ArchivePath,
                                    QString const &CommentFile, DEVICE_T_STEPS const *Steps = nullptr,
-                                   QStringList const &LeftOut = QStringList(), QString *Why = nullptr);
+                                   QStringList const &LeftOut = QStringList(), QString *Why = nullptr,
+                                   QList<QPair<QString, QString>> const &Relinked = {});
 // The "zipnote" listing of an archive, white space simplified; empty on failure.
 QByteArray DEVICE_Helprs_GetArchiveComment(QString const &ArchivePath);
 

@@ -288,6 +288,81 @@ private slots:
         QVERIFY(FrameTest::TakeErrors().isEmpty());
     }
 
+    // A thumbnail link of the session (the working folder) to a picture of it
+    // is relative: the session moved or copied whole keeps its pictures. The
+    // way is the system's (from the link folder's real place); a picture
+    // outside the session, or given relative, is linked as given.
+    void sessionLinksAreRelative_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("picture of the session") << "@/QV_USER_LIB/Frame/NO_FRAME.png"
+                                                << "../../../../../../QV_USER_LIB/Frame/NO_FRAME.png";
+        QTest::newRow("spelt with dots") << "@/QV_APPS/../QV_USER_LIB/./Frame/NO_FRAME.png"
+                                         << "../../../../../../QV_USER_LIB/Frame/NO_FRAME.png";
+        QTest::newRow("not there yet") << "@/QV_USER_LIB/Frame/later.png"
+                                       << "../../../../../../QV_USER_LIB/Frame/later.png";
+        QTest::newRow("beside the link") << "@/QV_APPS/webapp-bundle/dist/storage/tmp_ram/Thumbs/2.png"
+                                         << "2.png";
+        QTest::newRow("outside the session") << "/nowhere/first.png"
+                                             << "/nowhere/first.png";
+        QTest::newRow("given relative") << "../NO_FRAME.png"
+                                        << "../NO_FRAME.png";
+    }
+
+    void sessionLinksAreRelative()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, text);
+        QTemporaryDir Place(Dir.filePath("moves-XXXXXX"));
+        QString const Session = Place.filePath("session");
+        QString const Links = "QV_APPS/webapp-bundle/dist/storage/tmp_ram/Thumbs/";
+        QVERIFY(QDir().mkpath(Session + "/" + Links));
+        DrxTest::WriteFile(Session + "/QV_USER_LIB/Frame/NO_FRAME.png", "black");
+        DrxTest::WriteFile(Session + "/" + Links + "2.png", "two");
+        QString const Before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(Session));
+        QString const Wanted = QString(target).replace("@", QDir::currentPath());
+        bool const Made = FrameHlp_CreateLinkOfThumbnail(Wanted, "1.png", Links, nullptr);
+        QByteArray Stored(4096, '\0');
+        ssize_t const Length =
+            ::readlink(QFile::encodeName(Links + "1.png").constData(), Stored.data(), size_t(Stored.size()));
+        bool const Same = FrameHlp_LinkNames(Links + "1.png", Wanted);
+        QVERIFY(QDir::setCurrent(Before));
+        QVERIFY(Made);
+        QVERIFY(Length > 0);
+        QCOMPARE(QFile::decodeName(Stored.left(int(Length))), text);
+        // Compared as it is made: the same link is kept.
+        QVERIFY(Same);
+        // Moved whole, it leads to the same picture of the session.
+        if (target.startsWith("@") && !target.contains("later"))
+        {
+            QVERIFY(QDir().rename(Session, Place.filePath("moved")));
+            QCOMPARE(QFileInfo(Place.filePath("moved/" + Links + "1.png")).canonicalFilePath(),
+                     QFileInfo(QString(target).replace("@", Place.filePath("moved"))).canonicalFilePath());
+        }
+    }
+
+    // The link folder reached through a link of the session: the way is
+    // taken from where it really is.
+    void sessionLinkThroughALinkedFolder()
+    {
+        QTemporaryDir Place(Dir.filePath("through-XXXXXX"));
+        QString const Session = Place.filePath("session");
+        QVERIFY(QDir().mkpath(Session + "/ram/Thumbs"));
+        QVERIFY(QDir().mkpath(Session + "/QV_APPS/storage"));
+        QVERIFY(QFile::link("../../ram", Session + "/QV_APPS/storage/tmp_ram"));
+        DrxTest::WriteFile(Session + "/QV_USER_LIB/NO_FRAME.png", "black");
+        QString const Before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(Session));
+        bool const Made = FrameHlp_CreateLinkOfThumbnail(QDir::currentPath() + "/QV_USER_LIB/NO_FRAME.png", "1.png",
+                                                         "QV_APPS/storage/tmp_ram/Thumbs/", nullptr);
+        QVERIFY(QDir::setCurrent(Before));
+        QVERIFY(Made);
+        QCOMPARE(QFile::symLinkTarget(Session + "/ram/Thumbs/1.png"), Session + "/QV_USER_LIB/NO_FRAME.png");
+        QCOMPARE(DrxTest::ReadFile(Session + "/QV_APPS/storage/tmp_ram/Thumbs/1.png"), QByteArray("black"));
+    }
+
     // A link is kept only when its stored target is exactly the wanted one:
     // a longer, a shorter or a same-length other target is made again, and a
     // target longer than any short buffer is compared in full.

@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDeadlineTimer>
 
@@ -97,6 +98,14 @@ QStringList NotOwnerWritable(QString const &Folder)
             Result << Path.mid(Folder.size()) + QString(" %1").arg(Info.st_mode & 07777, 0, 8);
     }
     return Result;
+}
+
+// The text of the link Path; empty when it is none.
+QByteArray ReadLink(QString const &Path)
+{
+    QByteArray Text(4096, '\0');
+    ssize_t const Length = ::readlink(QFile::encodeName(Path).constData(), Text.data(), size_t(Text.size()));
+    return Length > 0 ? Text.left(int(Length)) : QByteArray();
 }
 
 // A listing of everything under a folder, for before/after comparisons.
@@ -301,6 +310,25 @@ private slots:
         WriteFile(Folder + "/draxim.lock", "");
         QVERIFY(QFile::link("a.png", Folder + "/media/same.png"));
         QVERIFY(QFile::link("../settings.ini", Folder + "/media/settings.ini"));
+        // Each link's text, and the text the archive stores: the device's
+        // absolute links into its session (or through the session's own
+        // name) as relative ones, which lead there wherever it is unpacked.
+        QList<QPair<QString, QString>> const Links = {
+            {"media/same.png", "a.png"},
+            {"media/settings.ini", "../settings.ini"},
+            {"media/absolute.png", Folder + "/media/a.png"},
+            {"media/thumbs/1.png", Folder + "/media/a.png"},
+            {"media/named.png", "../../S1/media/a.png"},
+        };
+        QMap<QString, QString> const Stored = {
+            {"media/same.png", "a.png"},     {"media/settings.ini", "../settings.ini"},
+            {"media/absolute.png", "a.png"}, {"media/thumbs/1.png", "../a.png"},
+            {"media/named.png", "a.png"},
+        };
+        QDir().mkpath(Folder + "/media/thumbs");
+        for (auto const &Link : Links)
+            if (!QFileInfo(Folder + "/" + Link.first).isSymLink())
+                QVERIFY(QFile::link(Link.second, Folder + "/" + Link.first));
         QString const Out = Env.Path("out");
         QDir().mkpath(Out);
         Env.ChosenDirectory = Out;
@@ -313,9 +341,15 @@ private slots:
         QVERIFY2(!Names.join(' ').contains("QV_TRACES") && !Names.contains("S1/draxim.lock"),
                  qPrintable(Names.join(' ')));
         QString const Long = QString::fromUtf8(Run("unzip", {"-Z", Out + "/S1.zip"}));
-        for (char const *Link : {"S1/media/same.png", "S1/media/settings.ini"})
-            QVERIFY2(Long.contains(QRegularExpression("\\nl[^\\n]*" + QRegularExpression::escape(Link) + "\\n")),
+        for (auto const &Link : Links)
+        {
+            QString const Name = "S1/" + Link.first;
+            QVERIFY2(Long.contains(QRegularExpression("\\nl[^\\n]*" + QRegularExpression::escape(Name) + "\\n")),
                      qPrintable(Long));
+            QCOMPARE(QString::fromUtf8(Run("unzip", {"-p", Out + "/S1.zip", Name})), Stored.value(Link.first));
+            // The session itself is left as it was.
+            QCOMPARE(QFile::encodeName(Link.second), ReadLink(Folder + "/" + Link.first));
+        }
 
         // Imported again: the links are links, to the same places.
         QVERIFY(DEVICE_Helprs_RemovePath(Folder));
@@ -327,7 +361,9 @@ private slots:
             QCOMPARE(Env.BoxTexts(), QStringList());
             QCOMPARE(L.Count(), 1);
         }
-        QCOMPARE(QFileInfo(Folder + "/media/same.png").symLinkTarget(), Folder + "/media/a.png");
+        for (auto const &Link : Links)
+            QCOMPARE(ReadLink(Folder + "/" + Link.first), QFile::encodeName(Stored.value(Link.first)));
+        QCOMPARE(QFileInfo(Folder + "/media/absolute.png").canonicalFilePath(), Folder + "/media/a.png");
         QCOMPARE(QFile::symLinkTarget(Folder + "/media/settings.ini"), Folder + "/settings.ini");
         QVERIFY(!QFileInfo::exists(Folder + "/QV_TRACES"));
 
@@ -521,6 +557,15 @@ private slots:
         QTest::newRow("link out through a link")
             << QStringList{"S2/", "S2/settings.ini", "S2/here->.", "S2/media/", "S2/media/up->../here/.."}
             << "it holds S2/media/up, a link to ../here/.., outside the session. Nothing was imported.";
+        // Absolute: where it leads is judged as unpacked (no archive this
+        // launcher writes holds one): into another session, or where the
+        // session is to be placed, it is refused all the same.
+        QTest::newRow("absolute link into another session")
+            << QStringList{"S2/", "S2/settings.ini", "S2/other->@ROOT@Existing/settings.ini"}
+            << "it holds S2/other, a link to @ROOT@Existing/settings.ini, outside the session. Nothing was imported.";
+        QTest::newRow("absolute link to its own place")
+            << QStringList{"S2/", "S2/settings.ini", "S2/own->@ROOT@S2/settings.ini"}
+            << "it holds S2/own, a link to @ROOT@S2/settings.ini, outside the session. Nothing was imported.";
         QTest::newRow("written through a link")
             << QStringList{"S2/", "S2/settings.ini", "S2/l->../Existing", "S2/l/settings.ini"} << Refused;
         QTest::newRow("no settings")
@@ -541,6 +586,8 @@ private slots:
         QFETCH(QStringList, names);
         QFETCH(QString, text);
         Environment Env;
+        names.replaceInStrings("@ROOT@", Env.Root());
+        text.replace("@ROOT@", Env.Root());
         MakeSession("Existing", S1Settings);
         MakeArchive(Env.Path("archive.zip"), names);
         QStringList const Before = Tree(Env.Folder());

@@ -518,11 +518,49 @@ private slots:
         for (qint64 Child : WebServer)
             QVERIFY(!Alive(Child));
 
-        // A session that has run (draxim's trace links in its folder) is
-        // duplicated: the copy has the device's settings, not its traces.
+        QString const Archive = Env.Path("exported/Session 1.zip");
+        QString Source;
+        ExportAfterDuplicate(Env, Archive, Source);
+        if (QTest::currentTestFailed())
+            return;
+        // Imported under another sessions folder (another user's, or this one
+        // moved): every link of it leads inside its new folder, the web
+        // interface's thumbnails to the session's own pictures.
+        Environment Elsewhere;
+        Launcher Other;
+        Elsewhere.ChosenFile = Archive;
+        Other.BackEnd->ImportRequest();
+        QCOMPARE(Elsewhere.BoxTexts(), QStringList());
+        QCOMPARE(Other.Count(), 1);
+        QString const Imported = Other.Session(0)->Folder;
+        QCOMPARE(QFileInfo(Imported).path() + "/", Elsewhere.Root());
+        QVERIFY(Imported != Source);
+        int Links = 0;
+        for (QDirIterator It(Imported, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                             QDirIterator::Subdirectories);
+             It.hasNext();)
+        {
+            QFileInfo const Entry(It.next());
+            if (!Entry.isSymLink())
+                continue;
+            ++Links;
+            QVERIFY2(Entry.canonicalFilePath().startsWith(Imported + "/"), qPrintable(Entry.filePath()));
+        }
+        QVERIFY2(Links > 0, "the imported session holds no link");
+        QString const Thumbnail = Imported + "/QV_APPS/webapp-bundle/dist/storage/tmp_ram/StillLibraryThumbnails/1.png";
+        QVERIFY(QFileInfo(Thumbnail).isSymLink());
+        QCOMPARE(QFileInfo(Thumbnail).canonicalFilePath(), Imported + "/QV_USER_LIB/Frame/NO_FRAME.png");
+    }
+
+private:
+    // A session that has run (draxim's trace links in its folder) is
+    // duplicated: the copy has the device's settings, not its traces. Then
+    // the source (Source) is exported to Archive. The test of realSimulator.
+    void ExportAfterDuplicate(Environment &Env, QString const &Archive, QString &Source)
+    {
         Launcher L;
         QCOMPARE(L.Count(), 1);
-        QString const Source = L.Current()->Folder;
+        Source = L.Current()->Folder;
         int Links = 0;
         for (QDirIterator It(Source, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
                              QDirIterator::Subdirectories);
@@ -539,8 +577,25 @@ private slots:
         QVERIFY(!QFileInfo::exists(Copy + "/QV_TRACES"));
         QVERIFY(!QFileInfo::exists(Copy + "/draxim.lock"));
         QCOMPARE(ReadSettings(Copy + "/settings.ini").value("NAME"), QString("Session 1 (1)"));
+
+        // draxim linked its thumbnails relatively (the folder may be moved).
+        QByteArray const Thumbnail =
+            QFile::encodeName(Source + "/QV_APPS/webapp-bundle/dist/storage/tmp_ram/StillLibraryThumbnails/1.png");
+        QByteArray Text(4096, '\0');
+        ssize_t const Length = ::readlink(Thumbnail.constData(), Text.data(), size_t(Text.size()));
+        QVERIFY2(Length > 0 && Text.at(0) != '/', Text.left(int(qMax<ssize_t>(Length, 0))).constData());
+
+        // The source exported.
+        L.Select(0);
+        QCOMPARE(L.Current()->Folder, Source);
+        QVERIFY(QDir().mkpath(QFileInfo(Archive).path()));
+        Env.ChosenDirectory = QFileInfo(Archive).path();
+        Env.Boxes.clear();
+        L.BackEnd->ExportRequest();
+        QCOMPARE(Env.BoxTexts(), QStringList({"The session \"Session 1\" was exported to " + Archive}));
     }
 
+private slots:
     // A device left running by a launcher that ended without stopping it
     // (started here on its own, as a killed launcher leaves it) is found by
     // its session lock: shown running, and Stop ends it and frees its ports.

@@ -263,11 +263,18 @@ test('files: under the bundle, links only into the session', async (t) => {
   fs.symlinkSync(path.join(session, 'QV_USER_LIB', 'thumb.png'), path.join(thumbs, '1.png'));
   fs.symlinkSync(path.join(root, 'outside.txt'), path.join(thumbs, '2.png'));
   fs.symlinkSync('/etc', path.join(dist, 'etc'));
-  const served = await request(port, { route: '/files/dist/storage/tmp_ram/StillLibraryThumbnails/1.png' });
-  assert.strictEqual(served.status, 200);
-  assert.strictEqual(served.text, 'picture');
-  assert.strictEqual(served.headers['content-type'], 'image/png');
+  // The device's links are relative (the session may be moved); up too far
+  // is outside all the same.
+  fs.symlinkSync(path.relative(thumbs, path.join(session, 'QV_USER_LIB', 'thumb.png')), path.join(thumbs, '3.png'));
+  fs.symlinkSync(path.relative(thumbs, path.join(root, 'outside.txt')), path.join(thumbs, '4.png'));
+  for (const name of ['1.png', '3.png']) {
+    const served = await request(port, { route: '/files/dist/storage/tmp_ram/StillLibraryThumbnails/' + name });
+    assert.strictEqual(served.status, 200, name);
+    assert.strictEqual(served.text, 'picture', name);
+    assert.strictEqual(served.headers['content-type'], 'image/png', name);
+  }
   for (const route of [
+    '/files/dist/storage/tmp_ram/StillLibraryThumbnails/4.png',
     '/files/dist/storage/tmp_ram/StillLibraryThumbnails/2.png',
     '/files/../settings.ini',
     '/files/../../settings.ini',
