@@ -44,8 +44,6 @@ export function operatorPage(title, order, mount) {
       } finally {
         container.style.visibility = '';
       }
-      // Ready with the header filled: its values came in the same request.
-      await ctx.headerShown;
       container.dataset.ready = 'true';
       const shown = /** @type {OperatorView} */ (view || {});
       // A visit without a deep link keeps what the page shows; visit() is

@@ -182,13 +182,12 @@ class Header {
     }));
   }
 
-  /** @returns {Promise<void>} settles once the first values asked with the document are shown */
   watch() {
     // A page's own shutdown or restart request, as it is sent: the device
     // may be gone before its echo reaches the page.
     window.addEventListener(LEAVING_ASKED, (e) => this.set('leavingAsked', /** @type {CustomEvent} */ (e).detail));
     this.live.listen(HEADER_READS);
-    const firstShown = this.read(true).then(() => undefined);
+    this.read(true);
     device.subscribe(Object.values(HEADER), (frame) => {
       const id = HEADER_BY_PATH.get(frame.path);
       if (id) this.set(id, frame.value);
@@ -213,7 +212,6 @@ class Header {
       }
       wasUp = up;
     });
-    return firstShown;
   }
 }
 
@@ -372,9 +370,6 @@ class Router {
     this.nav = byId('frame-nav');
     // Every page of the list added (until then a page not known may still come).
     this.complete = false;
-    // The header's first values shown: a page says it is ready after them.
-    /** @type {Promise<void>} */
-    this.headerShown = Promise.resolve();
     this.loading = new LoadingLine(byId('frame-loading'));
     // The rest of the address of the page shown, as last routed.
     this.shownRest = '';
@@ -540,7 +535,6 @@ class Router {
       device,
       id,
       rest: shown.id === id ? shown.rest : '',
-      headerShown: this.headerShown,
       navigate: (page, rest, options) => this.navigate(page, rest, options),
       pageHref,
       // Replaces this page's part of the URL without a new history entry.
@@ -609,7 +603,7 @@ async function start() {
   router.watchPageHeight();
   /** @type {() => void} */
   let drawn = () => {};
-  router.headerShown = new Header((label) => router.setLabel(label), new Promise((resolve) => { drawn = () => resolve(undefined); })).watch();
+  new Header((label) => router.setLabel(label), new Promise((resolve) => { drawn = () => resolve(undefined); })).watch();
   byId('skip-link').addEventListener('click', (e) => { e.preventDefault(); router.focusPage(); });
   // The parts of the page whose reads are asked again, said above it until they are whole.
   device.onReadsAgain((paths) => {

@@ -142,7 +142,6 @@
  * @property {(id: string, rest?: string) => string} pageHref the URL of a page, for links
  * @property {(rest: string) => void} setRest replaces this page's part of the URL, without a history entry
  * @property {string} rest the page's part of the URL when it was first shown (a deep link), '' without one
- * @property {Promise<void>} [headerShown] settles once the header shows the values asked with the document
  */
 
 /**
