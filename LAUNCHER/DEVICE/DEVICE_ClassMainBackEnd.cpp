@@ -58,6 +58,11 @@ int const SecondSignalMs = 3000;
 int const LedOrange = 1;
 QByteArray const StoreFailed = "draxim: cannot store settings in ";
 QByteArray const StoredAgain = "draxim: settings stored again in ";
+// A record of the store's log that could not be written: what a stop now
+// would lose (a failed fold loses nothing, its records kept).
+QByteArray const LogFailed = "draxim: the store's log in ";
+// How a stop that lost nothing and kept settings in the store's log begins.
+QString const KeptLead = "The simulator stopped; ";
 
 int &StopTimeoutMs()
 {
@@ -1901,15 +1906,52 @@ QString CLASS_MAIN_BACKEND::EndText(int ExitCode, QProcess::ExitStatus Status, Q
         return QString("The simulator stopped: it was ended by signal %1 (%2).")
             .arg(ExitCode)
             .arg(QString::fromLocal8Bit(::strsignal(ExitCode)));
+    QString const Kept = KeptText(StandardError);
+    QString const AlsoKept = Kept.isEmpty() ? QString() : " " + Kept.left(1).toUpper() + Kept.mid(1);
     if (ExitCode == 0 || ExitCode == 1)
-        return MayNotBeStored ? "The simulator stopped, but the disk had not confirmed some of its settings: they "
-                                "may not be stored."
-                              : QString();
+    {
+        if (MayNotBeStored)
+            return "The simulator stopped, but the disk had not confirmed some of its settings: they may not be "
+                   "stored." +
+                   AlsoKept;
+        return Kept.isEmpty() ? QString() : KeptLead + Kept;
+    }
     if (ExitCode == SettingsLostCode)
         return QString("The simulator stopped, but some of its settings could not be stored: they are lost.") +
-               (MayNotBeStored ? " The disk had not confirmed others: they may not be stored." : "");
+               (MayNotBeStored ? " The disk had not confirmed others: they may not be stored." : "") + AlsoKept;
     // The simulator could not serve: its reason is on its standard error.
     return QString("The simulator stopped with exit status %1.").arg(ExitCode);
+}
+
+QString CLASS_MAIN_BACKEND::KeptText(QByteArray const &StandardError)
+{
+    // draxim's last word of them.
+    static QRegularExpression const Said(
+        "^draxim: (\\d+) settings? (?:is|are) kept in the store's log; the next start copies (?:it|them) into "
+        "the bank files: (.*)$",
+        QRegularExpression::MultilineOption);
+    QRegularExpressionMatch Last;
+    for (QRegularExpressionMatchIterator It = Said.globalMatch(QString::fromLocal8Bit(StandardError)); It.hasNext();)
+        Last = It.next();
+    if (!Last.hasMatch())
+        return QString();
+    int const Count = Last.captured(1).toInt();
+    QString const Reason = Last.captured(2).trimmed();
+    QString const Because = Reason == QString::fromLocal8Bit(std::strerror(ENOSPC))
+                                ? QString("the disk being full")
+                                : QString("its bank files not written (%1)").arg(Reason);
+    return Count == 1 ? QString("1 setting is kept in its store's log, %1: the next start copies it into the bank "
+                                "files.")
+                            .arg(Because)
+                      : QString("%1 settings are kept in its store's log, %2: the next start copies them into the "
+                                "bank files.")
+                            .arg(Count)
+                            .arg(Because);
+}
+
+bool CLASS_MAIN_BACKEND::IsNote(QString const &Why)
+{
+    return Why.startsWith(KeptLead);
 }
 
 bool CLASS_MAIN_BACKEND::IsLoss(QString const &Why)
@@ -1924,7 +1966,12 @@ void CLASS_MAIN_BACKEND::Say(T_SESSION const *Session, QString const &Why)
     if (Quitting && IsLoss(Why))
         LostAtQuit = true;
     QString const Said = LastLines(Session->ErrorTail);
-    QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + Why + (Said.isEmpty() ? QString() : " " + Said.simplified()));
+    bool const Note = IsNote(Why);
+    QString const Traced = Why + (Said.isEmpty() ? QString() : " " + Said.simplified());
+    if (Note)
+        QvTracesLevelInfo(TRACE_LOCATION(BACKEND_FILE) + Traced);
+    else
+        QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + Traced);
     if (Quiet)
     {
         QByteArray const Line = "lanvik: session \"" + Session->Name.toLocal8Bit() + "\": " + Why.toLocal8Bit() +
@@ -1934,8 +1981,8 @@ void CLASS_MAIN_BACKEND::Say(T_SESSION const *Session, QString const &Why)
         return;
     }
     // Plain text: what the simulator wrote is shown as written.
-    LAUNCHER_ShowBox(nullptr, QMessageBox::Warning, LAUNCHER_PRODUCT_NAME, Said.isEmpty() ? Why : Why + "\n\n" + Said,
-                     Qt::PlainText);
+    LAUNCHER_ShowBox(nullptr, Note ? QMessageBox::Information : QMessageBox::Warning, LAUNCHER_PRODUCT_NAME,
+                     Said.isEmpty() ? Why : Why + "\n\n" + Said, Qt::PlainText);
 }
 
 void CLASS_MAIN_BACKEND::WatchStore(T_SESSION *Session, QByteArray const &Line)
@@ -1943,7 +1990,7 @@ void CLASS_MAIN_BACKEND::WatchStore(T_SESSION *Session, QByteArray const &Line)
     int const Index = SessionList.indexOf(Session);
     QString const &Name = Session->Name;
     QString const Said = QString::fromLocal8Bit(Line.mid(int(sizeof("draxim: ")) - 1)).trimmed();
-    if (Line.startsWith(StoreFailed))
+    if (Line.startsWith(StoreFailed) || Line.startsWith(LogFailed))
     {
         Session->StoreFailure = Said;
         QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Session " + Name + ": " + Said);

@@ -226,7 +226,8 @@ private:
     static bool SettingsSaid(QByteArray const &StandardError, char const *Words);
     // Why an end the user must know of: a status other than 0 and 1 (a
     // shutdown and a reboot request), a signal, settings the simulator's
-    // standard error says may not be stored; empty otherwise.
+    // standard error says may not be stored or are kept in its store's
+    // log; empty otherwise.
     static QString EndText(int ExitCode, QProcess::ExitStatus Status, QByteArray const &StandardError);
     // Delivers the closes (and Ctrl+Q) that came while a stop held the
     // window, dropping any other input.
@@ -252,6 +253,13 @@ private:
     bool WaitWhileStopping(std::function<bool()> const &Done, int TimeoutMs);
     // What a stop says, and whether it is a loss.
     static bool IsLoss(QString const &Why);
+    // Whether it only tells what the stop kept in the store's log (an
+    // information, not a warning).
+    static bool IsNote(QString const &Why);
+    // The settings StandardError says the stop kept in the store's log,
+    // in the launcher's words ("1 setting is kept in its store's log, the
+    // disk being full: ..."); empty when none.
+    static QString KeptText(QByteArray const &StandardError);
     // A stop's status line, on the standard error too after a quit signal.
     void ShowStopStatus(QString const &Text);
     // Another request while file work runs: said, and refused.

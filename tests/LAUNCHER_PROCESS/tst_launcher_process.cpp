@@ -307,6 +307,65 @@ private slots:
         QCOMPARE(Env.BoxTexts(), box.isEmpty() ? QStringList() : QStringList{box});
     }
 
+    // A stop whose settings are kept in the store's log (its fold could not
+    // write the bank files) lost nothing: an information in the launcher's
+    // words, the reason a full disk when it is one; beside a loss or
+    // unconfirmed settings, a warning that says the kept ones too.
+    void stopSaysWhatWasKept_data()
+    {
+        QTest::addColumn<QByteArray>("how");
+        QTest::addColumn<QByteArray>("said");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<QString>("box");
+        QByteArray const Full = "draxim: 1 setting is kept in the store's log; the next start copies it into the "
+                                "bank files: No space left on device";
+        QByteArray const Failing = "draxim: 3 settings are kept in the store's log; the next start copies them into "
+                                   "the bank files: Input/output error";
+        QByteArray const Lost = "draxim: 1 setting could not be stored in /s/: No space left on device";
+        QByteArray const InPlace = "draxim: 1 setting may not be stored in /s/: the disk had not confirmed it";
+        QString const KeptFull = "1 setting is kept in its store's log, the disk being full: the next start copies "
+                                 "it into the bank files.";
+        QTest::newRow("kept, the disk full")
+            << QByteArray("exit 0") << Full + "\n"
+            << int(QMessageBox::Information)
+            << "The simulator stopped; " + KeptFull + "\n\n" + QString::fromLatin1(Full);
+        QTest::newRow("kept, an I/O error")
+            << QByteArray("exit 0") << Failing + "\n"
+            << int(QMessageBox::Information)
+            << "The simulator stopped; 3 settings are kept in its store's log, its bank files not written "
+               "(Input/output error): the next start copies them into the bank files.\n\n" +
+                   QString::fromLatin1(Failing);
+        QTest::newRow("kept and lost")
+            << QByteArray("exit 4") << Full + "\n" + Lost + "\n"
+            << int(QMessageBox::Warning)
+            << "The simulator stopped, but some of its settings could not be stored: they are lost. " + KeptFull +
+                   "\n\n" + QString::fromLatin1(Full + "\n" + Lost);
+        QTest::newRow("kept and unconfirmed")
+            << QByteArray("exit 0") << InPlace + "\n" + Full + "\n"
+            << int(QMessageBox::Warning)
+            << "The simulator stopped, but the disk had not confirmed some of its settings: they may not be "
+               "stored. " +
+                   KeptFull + "\n\n" + QString::fromLatin1(InPlace + "\n" + Full);
+    }
+
+    void stopSaysWhatWasKept()
+    {
+        QFETCH(QByteArray, how);
+        QFETCH(QByteArray, said);
+        QFETCH(int, icon);
+        QFETCH(QString, box);
+        Environment Env;
+        FakeEnds Ends(how, said);
+        Launcher L;
+        NewSavedSession(L);
+        L.Click(L.Start()->StartButton());
+        QVERIFY(WaitFor([&] { return Starts().size() == 1; }));
+        L.Click(L.Start()->StartButton());
+        QVERIFY(WaitFor([&] { return L.Current()->Stopped; }));
+        QCOMPARE(Env.BoxTexts(), QStringList{box});
+        QCOMPARE(int(Env.Boxes.first().Icon), icon);
+    }
+
     // A stop that leaves settings unstored (the simulator ends with 4 after
     // SIGTERM, as draxim does on a full disk) is said: after Stop and after
     // closing the launcher in a box, after a quit signal on the standard

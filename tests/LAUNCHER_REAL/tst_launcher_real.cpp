@@ -842,10 +842,15 @@ private slots:
 
 // The real draxim of a session whose disk fills while it runs (a small tmpfs
 // over the folder of its stores, in a mount and network namespace of the
-// test's own): the launcher shows that it cannot store, and its stop says what was
-// lost: after Stop Session and after closing the launcher in a box, after a
-// quit signal on the standard error. The label stored before the fill is
-// the one the device has at its next start.
+// test's own): the launcher shows that it cannot store, and its stop says
+// what became of the labels written since: after Stop Session and after
+// closing the launcher in a box, after a quit signal on the standard error.
+// "kept": the first failure is the fold's (the bank files cannot be
+// written, the label's record is in the store's log): the stop loses
+// nothing, says so as an information, and the next start has the last
+// label. "lost": labels are written on until one's record cannot be put in
+// the log either: the stop says they are lost (status 4 after a quit
+// signal), and the next start has a label stored before.
 class TestLauncherFullDisk : public QObject
 {
     Q_OBJECT
@@ -853,18 +858,21 @@ private slots:
     void fullDisk_data()
     {
         QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("lost");
         for (char const *How : {"Stop", "close", "quit signal"})
-            QTest::newRow(How) << QString(How);
+            for (bool const Lost : {true, false})
+                QTest::newRow(qPrintable(QString("%1, %2").arg(How, Lost ? "lost" : "kept"))) << QString(How) << Lost;
     }
 
     void fullDisk()
     {
         QFETCH(QString, how);
+        QFETCH(bool, lost);
         if (!QFileInfo::exists(QCoreApplication::applicationDirPath() + "/MERIDANE_3_1_78/bin/node/bin/node"))
             DRX_MISSING_TOOL("node", "no node runtime");
         if (qgetenv(DiskNamespace) != "1")
         {
-            RunInNamespace(QString("fullDisk:%1").arg(how));
+            RunInNamespace(QString("fullDisk:%1").arg(QTest::currentDataTag()));
             return;
         }
         Environment Env;
@@ -920,17 +928,57 @@ private slots:
         qInfo("the store failed at label %d", Written);
         QVERIFY(Main->StatusLine()->text().contains("No space left on device"));
         QCOMPARE(Main->GetSessionWidget(0)->GetLedIcon(), 1);
+        // A label's record that the log could not take (said in its own
+        // words) is what a stop loses; the fold's failure alone loses none.
+        QByteArray const LogFailed = "\ndraxim: the store's log in ";
+        auto const LogFailedSaid = [&] { return ("\n" + Sessions->Sessions().first()->ErrorTail).contains(LogFailed); };
+        if (lost)
+        {
+            int const First = Written;
+            DRX_VERIFY2(WaitFor(
+                            [&] {
+                                if (!Fill(Filler))
+                                    return false;
+                                if (LogFailedSaid())
+                                    return true;
+                                if (Written - First >= 200)
+                                    return false;
+                                Last = "AFTER FILL " + QByteArray::number(++Written);
+                                return Ask("\"" + Last + "\"DVlab", "DVlab") == "DVlab\"" + Last + "\"" &&
+                                       WaitFor(LogFailedSaid, 1000);
+                            },
+                            240000),
+                        "labels written: " + QString::number(Written) +
+                            "\nstandard error: " + QString::fromLocal8Bit(Sessions->Sessions().first()->ErrorTail));
+            qInfo("the store's log failed at label %d", Written);
+            QVERIFY2(Main->StatusLine()->text().startsWith("Session \"Session 1\": the store's log in "),
+                     qPrintable(Main->StatusLine()->text()));
+            QVERIFY(Fill(Filler));
+        }
+        else
+        {
+            // The failure said is the fold's: the label's record fits in the
+            // log's last page.
+            DRX_VERIFY2(!LogFailedSaid(),
+                        "standard error: " + QString::fromLocal8Bit(Sessions->Sessions().first()->ErrorTail));
+        }
         Settle();
-        QVERIFY(SaveShot(Window, "launcher-full-disk.png"));
+        QVERIFY(SaveShot(Window, lost ? "launcher-full-disk-lost.png" : "launcher-full-disk-kept.png"));
 
         QString const Lost = "The simulator stopped, but some of its settings could not be stored: they are lost.";
-        int const Traced = Traces("ERROR").count(Lost);
+        QString const Kept = "The simulator stopped; 1 setting is kept in its store's log, the disk being full: the "
+                             "next start copies it into the bank files.";
+        QRegularExpression const KeptSaid("draxim: 1 setting is kept in the store's log; the next start copies it "
+                                          "into the bank files: No space left on device");
+        QString const Said = lost ? Lost : Kept;
+        char const *const Level = lost ? "ERROR" : "INFO";
+        int const Traced = Traces(Level).count(Said);
         if (how == "Stop")
         {
             // The real box, over the launcher's window.
             Window->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(Window));
-            RealBoxes const Shown(Env, "launcher-full-disk-stop.png");
+            RealBoxes const Shown(Env, lost ? "launcher-full-disk-stop-lost.png" : "launcher-full-disk-stop-kept.png");
             // (bounded for a loaded machine)
             DRX_VERIFY2(WaitFor([&] { return StopOffered(Main->StartWindow()->StartButton()); }, 30000),
                         ButtonState(Main->StartWindow()->StartButton()));
@@ -951,13 +999,19 @@ private slots:
         {
             // What the quit waits for, then what the stop lost; the status says it.
             T_QUIT const Quit = QuitBySignal(BackEnd.get(), 120000);
-            QCOMPARE(Quit.Status, CLASS_MAIN_BACKEND::SettingsLostStatus);
-            QString const Said = Quit.Error + "\nfree: " + Free(Store) + "\n" +
-                                 QString::fromLocal8Bit(Sessions->Sessions().first()->ErrorTail);
-            QVERIFY2(Said.startsWith("lanvik: quitting, stopping the simulator of session \"Session 1\""),
-                     qPrintable(Said));
-            QVERIFY2(Said.contains("\nlanvik: session \"Session 1\": " + Lost + " (draxim: "), qPrintable(Said));
-            QVERIFY2(Said.contains(" could not be stored in " + Folder), qPrintable(Said));
+            QString const Error = Quit.Error + "\nfree: " + Free(Store) + "\n" +
+                                  QString::fromLocal8Bit(Sessions->Sessions().first()->ErrorTail);
+            QVERIFY2(Quit.Status == (lost ? CLASS_MAIN_BACKEND::SettingsLostStatus : 0), qPrintable(Error));
+            QVERIFY2(Error.startsWith("lanvik: quitting, stopping the simulator of session \"Session 1\""),
+                     qPrintable(Error));
+            // (after a loss, what the log kept of the labels before it)
+            QVERIFY2(Error.contains(QRegularExpression("\nlanvik: session \"Session 1\": " +
+                                                       QRegularExpression::escape(Said) + "[^\n]* \\(draxim: ")),
+                     qPrintable(Error));
+            if (lost)
+                QVERIFY2(Error.contains(" could not be stored in " + Folder), qPrintable(Error));
+            else
+                QVERIFY2(Error.contains(KeptSaid) && !Error.contains("lost"), qPrintable(Error));
         }
         if (how == "quit signal")
         {
@@ -968,20 +1022,25 @@ private slots:
             DRX_VERIFY2(Env.Boxes.size() == 1,
                         "standard error: " + QString::fromLocal8Bit(Sessions->Sessions().first()->ErrorTail) +
                             "\nfree: " + Free(Store) + "\n" + Diagnostics(Sessions->Sessions().first()));
-            QCOMPARE(Env.Boxes.first().Icon, QMessageBox::Warning);
+            QCOMPARE(Env.Boxes.first().Icon, lost ? QMessageBox::Warning : QMessageBox::Information);
             QString const Text = Env.Boxes.first().Text;
-            QVERIFY2(Text.startsWith(Lost + "\n\n"), qPrintable(Text));
-            QVERIFY2(
-                Text.contains(QRegularExpression("draxim: \\d+ settings? could not be stored in " +
-                                                 QRegularExpression::escape(Folder) + ".*: No space left on device")),
-                qPrintable(Text));
+            // (after a loss, what the log kept of the labels before it)
+            QVERIFY2(Text.startsWith(Said + "\n\n") || (lost && Text.startsWith(Said + " ")), qPrintable(Text));
+            if (lost)
+                QVERIFY2(Text.contains(QRegularExpression("draxim: \\d+ settings? could not be stored in " +
+                                                          QRegularExpression::escape(Folder) +
+                                                          ".*: No space left on device")),
+                         qPrintable(Text));
+            else
+                QVERIFY2(Text.contains(KeptSaid) && !Text.contains("lost"), qPrintable(Text));
         }
-        QVERIFY(WaitFor([&] { return Traces("ERROR").count(Lost) == Traced + 1; }));
+        QVERIFY(WaitFor([&] { return Traces(Level).count(Said) == Traced + 1; }));
         QVERIFY(Main->StatusLine()->text().isEmpty() || how != "Stop");
         BackEnd.reset();
 
-        // With room again, the device has a label stored before: the last
-        // one written was lost, as said.
+        // With room again: the label of the log's record that failed was
+        // lost, as said, the device has one stored before; the label kept
+        // in the log is the one the next start has.
         QVERIFY(QFile::remove(Filler));
         Env.Boxes.clear();
         auto Again = OpenLauncher();
@@ -989,9 +1048,16 @@ private slots:
         QCOMPARE(Next->Sessions().size(), 1);
         Next->SLOT_StartOrStop(0);
         DRX_VERIFY2(WaitReady(), Diagnostics(Next->Sessions().first()));
-        QByteArray const Kept = Ask("DVlab", "DVlab");
-        QVERIFY2(Kept.startsWith("DVlab\"BEFORE FILL\"") || Kept.startsWith("DVlab\"AFTER FILL "), Kept);
-        QVERIFY2(Kept != "DVlab\"" + Last + "\"", Kept);
+        QByteArray const Label = Ask("DVlab", "DVlab");
+        if (lost)
+        {
+            QVERIFY2(Label.startsWith("DVlab\"BEFORE FILL\"") || Label.startsWith("DVlab\"AFTER FILL "), Label);
+            QVERIFY2(Label != "DVlab\"" + Last + "\"", Label);
+        }
+        else
+        {
+            QCOMPARE(Label, "DVlab\"" + Last + "\"");
+        }
         Next->SLOT_StartOrStop(0);
         QVERIFY(Next->Sessions().first()->Stopped);
         QVERIFY(Env.Boxes.isEmpty());

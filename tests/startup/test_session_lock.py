@@ -218,7 +218,7 @@ class SessionLock(unittest.TestCase):
         process.send_signal(signal.SIGTERM)
         _, err = process.communicate(timeout=TIMEOUT)
         lines = err.decode("utf-8", "replace").splitlines()
-        said = re.compile(r"^draxim: (cannot store settings in|settings stored again in|"
+        said = re.compile(r"^draxim: (cannot store settings in|settings stored again in|the store's log in|"
                           r"\d+ settings? could not be stored in) ")
         self.assertEqual([line for line in lines if not said.match(line)], [], lines)
         lost = [line for line in lines if re.match(r"^draxim: \d+ settings? could not be stored in ", line)]

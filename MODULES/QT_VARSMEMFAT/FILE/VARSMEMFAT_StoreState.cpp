@@ -23,6 +23,9 @@ struct T_STORE_STATE
     int Kept = 0;
     QString KeptReason;
     bool Said = false;
+    // A record of the log that failed is said in its own words, once, as
+    // what a stop would lose (a failed fold loses nothing).
+    bool RecordSaid = false;
     QString Folder;
     QString Reason;
     // Settings waiting to be stored, by folder; their sum for quick looks.
@@ -70,10 +73,15 @@ void VARSMEMFAT_StoreFailed(QString const &Folder, QString const &Reason, bool N
         ++S.Failing;
     S.Folder = Folder;
     S.Reason = Reason;
-    if (S.Said)
+    if (!S.Said)
+    {
+        S.Said = true;
+        Say("StoreFailed", __LINE__, "cannot store settings in " + Folder + ": " + Reason);
+    }
+    if (S.RecordSaid)
         return;
-    S.Said = true;
-    Say("StoreFailed", __LINE__, "cannot store settings in " + Folder + ": " + Reason);
+    S.RecordSaid = true;
+    Say("StoreFailed", __LINE__, "the store's log in " + Folder + " cannot take settings: " + Reason);
 }
 
 void VARSMEMFAT_StoreRecovered(QString const &Folder)
@@ -82,6 +90,8 @@ void VARSMEMFAT_StoreRecovered(QString const &Folder)
     QMutexLocker Locker(&S.Lock);
     if (S.Failing > 0)
         --S.Failing;
+    if (S.Failing == 0)
+        S.RecordSaid = false;
     if (S.Failing > 0 || S.Kept > 0 || !S.Said)
         return;
     S.Said = false;
@@ -116,6 +126,8 @@ void VARSMEMFAT_StoreDropped()
     QMutexLocker Locker(&S.Lock);
     if (S.Failing > 0)
         --S.Failing;
+    if (S.Failing == 0)
+        S.RecordSaid = false;
     // Nothing is left to store: the next failure is said again.
     if (S.Failing == 0 && S.Kept == 0)
         S.Said = false;

@@ -10,8 +10,10 @@
 
 #include <QString>
 
-// A setting's store in Folder failed for Reason; Newly: its first failure
-// since it was last stored.
+// A setting's record in Folder's log failed for Reason; Newly: its first
+// failure since it was last stored. Said as any store's failure, and once
+// in its own words ("the store's log in <folder> cannot take settings"):
+// what a stop now would lose.
 void VARSMEMFAT_StoreFailed(QString const &Folder, QString const &Reason, bool Newly);
 // A setting whose store failed is stored in Folder.
 void VARSMEMFAT_StoreRecovered(QString const &Folder);
