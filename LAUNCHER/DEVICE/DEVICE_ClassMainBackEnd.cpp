@@ -1993,6 +1993,7 @@ void CLASS_MAIN_BACKEND::WatchStore(T_SESSION *Session, QByteArray const &Line)
     if (Line.startsWith(StoreFailed) || Line.startsWith(LogFailed))
     {
         Session->StoreFailure = Said;
+        Session->LogFailing = Session->LogFailing || Line.startsWith(LogFailed);
         QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Session " + Name + ": " + Said);
         if (CLASS_SESSION_TILE_IF *Tile = Window->GetSessionWidget(Index))
             Tile->SetLedIcon(LedOrange);
@@ -2000,6 +2001,7 @@ void CLASS_MAIN_BACKEND::WatchStore(T_SESSION *Session, QByteArray const &Line)
     else if (Line.startsWith(StoredAgain) && !Session->StoreFailure.isEmpty())
     {
         Session->StoreFailure.clear();
+        Session->LogFailing = false;
         QvTracesLevelInfo(TRACE_LOCATION(BACKEND_FILE) + "Session " + Name + ": " + Said);
         if (CLASS_SESSION_TILE_IF *Tile = Window->GetSessionWidget(Index))
             Tile->SetLedIcon(LedGreen);
@@ -2016,8 +2018,11 @@ void CLASS_MAIN_BACKEND::ShowStoreStatus()
     for (T_SESSION const *Session : SessionList)
         if (Session->Process != nullptr && !Session->StoreFailure.isEmpty())
         {
-            ShowStatus(QString("Session \"%1\": %2. What it has not stored is lost if it stops now.")
-                           .arg(Session->Name, Session->StoreFailure));
+            ShowStatus(QString("Session \"%1\": %2. %3")
+                           .arg(Session->Name, Session->StoreFailure,
+                                Session->LogFailing ? QString("What it has not stored is lost if it stops now.")
+                                                    : QString("What it was sent is kept in its store's log: the next "
+                                                              "start copies it into the bank files.")));
             return;
         }
     ShowStatus(QString());

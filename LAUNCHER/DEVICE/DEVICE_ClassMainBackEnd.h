@@ -62,6 +62,9 @@ public:
         // What the simulator said when it could not store its settings, until
         // it says they are stored again.
         QString StoreFailure;
+        // It said its store's log cannot take settings (else only its bank
+        // files could not be written: the log keeps what it was sent).
+        bool LogFailing = false;
         // The end of its process was dealt with (said, or a restart).
         bool EndHandled = false;
         // When the simulator's last reboot requests were served (the clock's ms).

@@ -447,10 +447,19 @@ private slots:
         // A line cut in two reaches the launcher as one.
         QVERIFY(WriteFileAtomically(SayFile, "draxim: cannot store settings in " + QFile::encodeName(Folder) +
                                                  ": No space left on device\n"));
+        // Its bank files alone failing: the log keeps what it was sent.
         QString const Failing = "Session \"Session 1\": cannot store settings in " + Folder +
-                                ": No space left on device. What it has not stored is lost if it stops now.";
+                                ": No space left on device. What it was sent is kept in its store's log: the next "
+                                "start copies it into the bank files.";
         QVERIFY(WaitFor([&] { return Main->StatusLine()->text() == Failing; }));
         QCOMPARE(Main->GetSessionWidget(0)->GetLedIcon(), 1);
+        // Its log failing too: what it holds is lost if it stops.
+        QVERIFY(WriteFileAtomically(SayFile, "draxim: the store's log in " + QFile::encodeName(Folder) +
+                                                 " cannot take settings: No space left on device\n"));
+        QString const Losing = "Session \"Session 1\": the store's log in " + Folder +
+                               " cannot take settings: No space left on device. What it has not stored is lost if it "
+                               "stops now.";
+        QVERIFY(WaitFor([&] { return Main->StatusLine()->text() == Losing; }));
         QVERIFY(Main->StatusLine()->isVisible());
         Settle();
         QVERIFY(SaveShot(Window, "launcher-cannot-store.png"));
