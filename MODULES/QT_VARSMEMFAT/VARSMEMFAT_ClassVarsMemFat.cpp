@@ -279,9 +279,17 @@ std::shared_ptr<CLASS_BANK_FLUSH> CLASS_VARS_MEM_FAT::StartReset(QStringList con
             KeptFiles.append(File);
     }
     auto const Reset = [Erased, ErasedFiles, KeptFiles, Group] {
-        CLASS_VARS_BANK_FILE::CommitReset(ErasedFiles, KeptFiles, Group);
+        // A reset held (its intent not stored) erases no bank on disk
+        // either: a start finds the settings as they were, not half a reset.
+        bool const Stored = CLASS_VARS_BANK_FILE::CommitReset(ErasedFiles, KeptFiles, Group);
         for (CLASS_ABSTRACT_VARS_BANK *Bank : Erased)
-            Bank->EraseAll();
+        {
+            auto *File = qobject_cast<CLASS_VARS_BANK_FILE *>(Bank);
+            if (!Stored && File != nullptr && ErasedFiles.contains(File))
+                emit Bank->EraseAllIsDone(Bank->GetBankName(), false);
+            else
+                Bank->EraseAll();
+        }
     };
     bool const Queued =
         BankThread.isRunning() && QThread::currentThread() != &BankThread && !Banks.isEmpty() &&

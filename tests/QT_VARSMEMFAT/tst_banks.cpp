@@ -1076,9 +1076,11 @@ private slots:
             Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
             auto *Gain = R.Add(MakeUnsigned(10, "vGain", &Index4, 1));
             auto *Name = R.Add(MakeString(11, "vName", nullptr, 3));
+            auto *Pref = R.Add(MakeUnsigned(12, "vPref", nullptr, 2));
             R.Start(&LiveIndexes);
             Gain->LinearSetVarUnsigned(Src, 7, 2);
             Name->LinearSetString(Src, "first", 0);
+            Pref->LinearSetVarUnsigned(Src, 5, 0);
             R.Fat->FlushBanks();
             Name->LinearSetString(Src, "before", 0);
             R.Fat->FlushBanks();
@@ -1090,9 +1092,11 @@ private slots:
             Gain->LinearSetVarUnsigned(Src, 0, 2);
             Name->LinearSetString(Src, "reset", 0);
             VARSMEMFAT_EndStoreGroup();
-            R.Fat->StartReset({}, Group)->Wait();
+            // The preference bank erased by the reset: held with the rest.
+            R.Fat->StartReset({"FILE_PREF_BANK"}, Group)->Wait();
             QString const Trace = TakeErrors();
             QCOMPARE(R.Fat->ResetState(), 0);
+            QVERIFY(!R.Fat->BanksHaveBeenErased("FILE_PREF_BANK"));
             QVERIFY2(Trace.contains("Can't store the factory reset in ") &&
                          Trace.contains("the journal of FILE bank FILE_BANK could not be stored in its files first") &&
                          Trace.contains("nothing of the reset is stored"),
@@ -1104,9 +1108,11 @@ private slots:
         Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
         auto *Gain = R.Add(MakeUnsigned(10, "vGain", &Index4, 1));
         auto *Name = R.Add(MakeString(11, "vName", nullptr, 3));
+        auto *Pref = R.Add(MakeUnsigned(12, "vPref", nullptr, 2));
         R.Start(&LiveIndexes);
         QCOMPARE(Name->LinearGetString(Src, 0), QString("before"));
         QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 2), 7u);
+        QCOMPARE(Pref->LinearGetVarUnsignedValue(Src, 0), 5u);
     }
 
     // A long record is written a piece at a time, the change gate let go

@@ -1341,7 +1341,7 @@ void CLASS_VARS_BANK_FILE::EraseVarFiles(CLASS_VARS *Var, unsigned int Position)
     RemoveOtherFiles(*VarHeld, QFile::encodeName(GetVarDirName(Var)), QString());
 }
 
-void CLASS_VARS_BANK_FILE::CommitReset(QList<CLASS_VARS_BANK_FILE *> const &Erased,
+bool CLASS_VARS_BANK_FILE::CommitReset(QList<CLASS_VARS_BANK_FILE *> const &Erased,
                                        QList<CLASS_VARS_BANK_FILE *> const &Kept, quint32 Group)
 {
     // One intent for all of it, in the banks' common folder: the erased
@@ -1349,7 +1349,7 @@ void CLASS_VARS_BANK_FILE::CommitReset(QList<CLASS_VARS_BANK_FILE *> const &Eras
     // reset (its held group) in their files.
     QList<CLASS_VARS_BANK_FILE *> const All = Erased + Kept;
     if (All.isEmpty())
-        return;
+        return true;
     BankFile::T_HELD const &Parent = *All.first()->VarParent;
     QString const Where = Parent.PathNow();
     BankFile::T_RESET_INTENT Intent;
@@ -1421,6 +1421,7 @@ void CLASS_VARS_BANK_FILE::CommitReset(QList<CLASS_VARS_BANK_FILE *> const &Eras
     for (CLASS_VARS_BANK_FILE *Bank : Erased)
         if (Error == 0)
             Bank->PutAway = true;
+    return Error == 0;
 }
 
 int CLASS_VARS_BANK_FILE::PutSettingsAway()

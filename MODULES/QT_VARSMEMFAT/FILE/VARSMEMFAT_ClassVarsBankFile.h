@@ -80,8 +80,9 @@ public:
     // A factory reset's changes as one intent (on the banks' thread): the
     // Erased banks put away, with their descriptions, and the settings of
     // the held store group Group in the Kept banks stored; the erase of each
-    // erased bank follows (EraseAll).
-    static void CommitReset(QList<CLASS_VARS_BANK_FILE *> const &Erased, QList<CLASS_VARS_BANK_FILE *> const &Kept,
+    // erased bank follows (EraseAll) when it returns true. False: the reset
+    // is held whole (its intent not stored), nothing to erase.
+    static bool CommitReset(QList<CLASS_VARS_BANK_FILE *> const &Erased, QList<CLASS_VARS_BANK_FILE *> const &Kept,
                             quint32 Group);
 
     // The bank keeps the files as they are for this run (unusable Version.ini).
