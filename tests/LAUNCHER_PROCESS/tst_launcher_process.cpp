@@ -107,6 +107,18 @@ class TestLauncherProcess : public QObject
         QVERIFY2(L.StartEnabled(), qPrintable(L.Current()->Folder + " " + QString::number(L.Current()->Modified)));
     }
 
+    // A saved session started, then stopped with Start's button.
+    void StartedThenStopped(Launcher &L)
+    {
+        NewSavedSession(L);
+        if (QTest::currentTestFailed())
+            return;
+        L.Click(L.Start()->StartButton());
+        QVERIFY(WaitFor([&] { return Starts().size() == 1; }));
+        L.Click(L.Start()->StartButton());
+        QVERIFY(WaitFor([&] { return L.Current()->Stopped; }));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -297,11 +309,9 @@ private slots:
         Environment Env;
         FakeEnds Ends(how, said);
         Launcher L;
-        NewSavedSession(L);
-        L.Click(L.Start()->StartButton());
-        QVERIFY(WaitFor([&] { return Starts().size() == 1; }));
-        L.Click(L.Start()->StartButton());
-        QVERIFY(WaitFor([&] { return L.Current()->Stopped; }));
+        StartedThenStopped(L);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(Terms().size(), 1);
         QVERIFY(!Alive(Starts().first().Pid));
         QCOMPARE(Env.BoxTexts(), box.isEmpty() ? QStringList() : QStringList{box});
@@ -357,11 +367,9 @@ private slots:
         Environment Env;
         FakeEnds Ends(how, said);
         Launcher L;
-        NewSavedSession(L);
-        L.Click(L.Start()->StartButton());
-        QVERIFY(WaitFor([&] { return Starts().size() == 1; }));
-        L.Click(L.Start()->StartButton());
-        QVERIFY(WaitFor([&] { return L.Current()->Stopped; }));
+        StartedThenStopped(L);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(Env.BoxTexts(), QStringList{box});
         QCOMPARE(int(Env.Boxes.first().Icon), icon);
     }

@@ -313,6 +313,23 @@ void SaveANewSession(Environment &Env, std::unique_ptr<CLASS_LAUNCHER_BACKEND> c
 }
 
 #ifdef DRX_SLOWDISK_EXE
+// The session's stores (Folder's QV_USER_INTERNAL) moved into a folder
+// beside it, to be served back at Store by the slow disk; Hold its hold file.
+struct T_STORES_BESIDE
+{
+    QString Store, Beside, Backing, Hold;
+};
+void MoveStoresBeside(Environment &Env, QString const &Folder, T_STORES_BESIDE &Out)
+{
+    Out.Store = Folder + "/QV_USER_INTERNAL";
+    Out.Beside = Env.Path("beside");
+    Out.Backing = Out.Beside + "/QV_USER_INTERNAL";
+    Out.Hold = Env.Path("hold");
+    QVERIFY(QDir().mkpath(Out.Beside));
+    QVERIFY(QFileInfo::exists(Out.Store) ? QDir().rename(Out.Store, Out.Backing) : QDir().mkpath(Out.Backing));
+    QVERIFY(QDir().mkpath(Out.Store));
+}
+
 // The FUSE slow disk serving Backing at Mount with Options while it lives;
 // then unmounted, its hold file (if any) removed first so that nothing waits.
 class SlowDiskMount
@@ -1106,13 +1123,11 @@ private slots:
         QString const Folder = Sessions->Sessions().first()->Folder;
         // The device's stores on the slow disk, over a folder beside the
         // session's, read there (the disk answers nothing while it holds).
-        QString const Store = Folder + "/QV_USER_INTERNAL";
-        QString const Beside = Env.Path("beside");
-        QString const Backing = Beside + "/QV_USER_INTERNAL";
-        QVERIFY(QDir().mkpath(Beside));
-        QString const Hold = Env.Path("hold");
-        QVERIFY(QFileInfo::exists(Store) ? QDir().rename(Store, Backing) : QDir().mkpath(Backing));
-        QVERIFY(QDir().mkpath(Store));
+        T_STORES_BESIDE Moved;
+        MoveStoresBeside(Env, Folder, Moved);
+        if (QTest::currentTestFailed())
+            return;
+        QString const &Store = Moved.Store, &Beside = Moved.Beside, &Backing = Moved.Backing, &Hold = Moved.Hold;
         SlowDiskMount Disk(
             Backing, Store,
             {"--sync-ms", "5", "--hold", Hold, "--hold-under", "/SaveVarFileBank/.journal", "--hold-what", "files"},
@@ -1310,13 +1325,11 @@ private slots:
         QString const Folder = Sessions->Sessions().first()->Folder;
         // The device's stores on the slow disk, over a folder beside the
         // session's, put back in the session once the device is killed.
-        QString const Store = Folder + "/QV_USER_INTERNAL";
-        QString const Beside = Env.Path("beside");
-        QString const Backing = Beside + "/QV_USER_INTERNAL";
-        QVERIFY(QDir().mkpath(Beside));
-        QString const Hold = Env.Path("hold");
-        QVERIFY(QFileInfo::exists(Store) ? QDir().rename(Store, Backing) : QDir().mkpath(Backing));
-        QVERIFY(QDir().mkpath(Store));
+        T_STORES_BESIDE Moved;
+        MoveStoresBeside(Env, Folder, Moved);
+        if (QTest::currentTestFailed())
+            return;
+        QString const &Store = Moved.Store, &Beside = Moved.Beside, &Backing = Moved.Backing, &Hold = Moved.Hold;
         {
             SlowDiskMount Disk(Backing, Store,
                                {"--sync-ms", "5", "--hold", Hold, "--hold-under", "/SaveVarFileBank/xDEV_LABEL__",
