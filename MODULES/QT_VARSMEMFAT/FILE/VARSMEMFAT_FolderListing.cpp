@@ -51,6 +51,15 @@ template <typename ENTRY> void ForEachEntry(int Fd, ENTRY Entry)
 #endif
 }
 
+} // namespace
+
+void BankFolder_ForEachName(int Fd, std::function<void(char const *Name)> const &Name)
+{
+    ForEachEntry(Fd, [&Name](char const *Entry, unsigned char) { Name(Entry); });
+}
+
+namespace
+{
 bool IsAscii(QString const &Text)
 {
     return std::all_of(Text.cbegin(), Text.cend(), [](QChar Unit) { return Unit.unicode() < 0x80; });

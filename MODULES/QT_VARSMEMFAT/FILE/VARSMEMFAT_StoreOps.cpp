@@ -1,5 +1,7 @@
 #include "VARSMEMFAT_StoreOps.h"
 
+#include "VARSMEMFAT_FolderListing.h"
+
 #include "QT_UTILS/UTILS_Durability.h"
 
 #include <QCryptographicHash>
@@ -684,21 +686,12 @@ void RemoveTemporariesOf(T_HELD const &At, QByteArray const &Name)
 {
     if (!At.IsOpen())
         return;
-    int const Copy = ::dup(At.Fd());
-    DIR *Dir = Copy >= 0 ? ::fdopendir(Copy) : nullptr;
-    if (Dir == nullptr)
-    {
-        if (Copy >= 0)
-            ::close(Copy);
-        return;
-    }
-    ::rewinddir(Dir);
     QByteArray const Prefix = Name + ".tmp-";
     std::vector<QByteArray> Found;
-    while (dirent *Entry = ::readdir(Dir))
-        if (std::strncmp(Entry->d_name, Prefix.constData(), size_t(Prefix.size())) == 0)
-            Found.emplace_back(Entry->d_name);
-    ::closedir(Dir);
+    BankFolder_ForEachName(At.Fd(), [&](char const *Entry) {
+        if (std::strncmp(Entry, Prefix.constData(), size_t(Prefix.size())) == 0)
+            Found.emplace_back(Entry);
+    });
     RemoveFiles(At, Found);
 }
 
