@@ -137,17 +137,23 @@ class TestReads(WebTestCase):
         the pages that show a clock or counts that run, their figures apart)."""
         found = {}
         self.driver.set_script_timeout(WAIT_TIMEOUT)
-        shown = (lambda text: text) if page in EVERY_READ else (lambda text: re.sub(r"[0-9]+", "#", text))
 
         def drawn():
             found["text"] = self.driver.execute_async_script(QUIET, page)
-            return found["text"] is not None and (expected is None or shown(found["text"]) == shown(expected))
+            return found["text"] is not None and (expected is None or
+                                                  self.shown(page, found["text"]) == self.shown(page, expected))
         try:
             wait_until(drawn, WAIT_TIMEOUT, "page %s drawn whole" % page)
         except TimeoutError as e:
             self.screenshot("reads-%s" % page)
             raise AssertionError("%s; it shows:\n%s\nwhere whole answers drew:\n%s" % (e, found.get("text"), expected))
         return found["text"]
+
+    @staticmethod
+    def shown(page, text):
+        """What of a page's text is compared: the pages that show a clock or
+        counts that run, their figures apart."""
+        return text if page in EVERY_READ else re.sub(r"[0-9]+", "#", text)
 
     def pages(self):
         return sorted(p for p in os.listdir(os.path.join(WEBAPP_DIST, "pages"))
@@ -168,7 +174,17 @@ class TestReads(WebTestCase):
             for nth in cuts:
                 how = ("cut", "reset", "another")[nth % 3]
                 with self.subTest(page=page, read=nth, of=count, how=how):
-                    text = self.load(page, fragment, lambda: cutter.nth(nth, how), expected)
+                    try:
+                        text = self.load(page, fragment, lambda: cutter.nth(nth, how), expected)
+                    except AssertionError:
+                        # The drawing from whole answers taken again: when it
+                        # differs, it was taken while a live part (a timer's
+                        # picture, the device's state) was on its way.
+                        again = self.load(page, fragment, lambda: cutter.nth(0, "cut"))
+                        if self.shown(page, again) == self.shown(page, expected):
+                            raise
+                        expected = again
+                        text = self.load(page, fragment, lambda: cutter.nth(nth, how), expected)
                     if not cutter.cut:
                         # A read this load did not ask (a page whose reads follow what came
                         # first): nothing was cut, and the page was drawn whole above.
