@@ -97,6 +97,9 @@ void *Init(fuse_conn_info *, fuse_config *Config)
     // Every read and write reaches the backing folder as it comes.
     Config->direct_io = 0;
     Config->kernel_cache = 0;
+    // A file removed while open goes at once, as on a disk: no hidden
+    // stand-in keeps its folder from being removed.
+    Config->hard_remove = 1;
     std::printf("slowdisk: mounted\n");
     std::fflush(stdout);
     return nullptr;

@@ -40,7 +40,8 @@ counted, not timed.
   clean stop removes what was put aside.
 - A fold whose syncs fail (EIO) after its batch's record was synced: the
   stop says how many settings the store's log keeps and why, ends with 0,
-  and the next start copies them into their files.
+  and the next start copies them into their files. With the session folder
+  removed after, the log is gone: the stop says them not stored, ends with 4.
 - A rig's first script on a fresh session (36 settings, over QVP and QVJ,
   right after SYrdy1): stopped 2 s after its last acknowledgement, the stop
   ends after a few of the disk's waits with 0, not after one for each
@@ -665,6 +666,27 @@ class SlowDisk(unittest.TestCase):
         self.assertFalse(label_stored(self.backing, "kept in the log"))
         self.assert_label_at_next_start("kept in the log")
         self.assertTrue(label_stored(self.backing, "kept in the log"))
+
+    def test_log_of_a_removed_session_keeps_nothing(self):
+        # As above, then the session folder removed while the device runs:
+        # the log went with it, so the label is not "kept in the store's
+        # log"; the stop says it could not be stored and ends with 4.
+        failing = os.path.join(self.root, "fail")
+        self.addCleanup(lambda: os.path.exists(failing) and os.unlink(failing))
+        self.mount(fail=failing, hold_under=BANKS + "SaveVarFileBank/xDEV_LABEL__", hold_what="files")
+        device = self.start()
+        device.label("stored before")
+        self.wait_on_disk("stored before")
+        self.wait_folded()
+        with open(failing, "w"):
+            pass
+        device.label("kept in the log")
+        self.assertTrue(device.wait_line(FAILED).endswith(": Input/output error"), device.lines)
+        shutil.rmtree(self.folder)
+        device.signal(signal.SIGTERM)
+        code, lines = device.end()
+        self.assertEqual(([line for line in lines if KEPT.match(line)], code), ([], 4), lines)
+        self.assertEqual(len([line for line in lines if UNSTORED.match(line)]), 1, lines)
 
     def test_second_signal_ends_a_stop_that_waits(self):
         device = self.holding_disk("record written")

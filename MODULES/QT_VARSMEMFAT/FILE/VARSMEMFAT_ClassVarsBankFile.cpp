@@ -797,6 +797,20 @@ bool CLASS_VARS_BANK_FILE::ApplyFold(T_FOLD &Work, bool Synced)
             // it into its file. The disk's failure is said, the fold tried
             // again.
             Failure = Work.Batch[I].Reason;
+            if (!Journal->StillHeld())
+            {
+                // Its record went with the folder (removed while running):
+                // not stored, said as a store that failed and tried again.
+                Unfolded.remove(Position);
+                MarkSavePending(Position);
+                if (!WriteFailing.at(Position))
+                {
+                    WriteFailing[Position] = true;
+                    VARSMEMFAT_StoreFailed(StoreFolderNow(), Failure, true);
+                }
+                DropKept(Position, false);
+                continue;
+            }
             if (!FoldKept.at(Position))
             {
                 FoldKept[Position] = true;

@@ -1310,6 +1310,17 @@ int T_JOURNAL::Append(QByteArray const &Record, std::function<void()> const &Pla
     return 0;
 }
 
+bool T_JOURNAL::StillHeld() const
+{
+    if (At == nullptr || !At->IsOpen())
+        return false;
+    struct stat Status;
+    if (::fstat(At->Fd(), &Status) != 0 || Status.st_nlink == 0)
+        return false;
+    return ::fstatat(At->Fd(), Name.constData(), &Status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(Status.st_mode) &&
+           Status.st_size >= Good;
+}
+
 int T_JOURNAL::Clear()
 {
     if (!Known || Good == 0 || At == nullptr || !At->IsOpen())

@@ -269,6 +269,10 @@ public:
     int Append(QByteArray const &Record, std::function<void()> const &Placed);
     // The bytes it holds.
     qint64 Size() const { return Good; }
+    // Whether what this run wrote is still there: its folder not removed,
+    // the file neither removed nor cut (a session folder removed while it
+    // runs takes its records with it).
+    bool StillHeld() const;
     // Empties it, once what it holds is stored elsewhere (no sync: a
     // start that finds the records again stores the same files again).
     int Clear();
