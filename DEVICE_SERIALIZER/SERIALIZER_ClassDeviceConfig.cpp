@@ -8,6 +8,7 @@
 
 #include "MISC/WebAppFct_Helpers.h"
 #include "QT_TRACES/TRACES_Interface.h"
+#include "QT_UTILS/UTILS_Durability.h"
 #include "QT_UTILS/UTILS_FreeName.h"
 #include "QT_UTILS/UTILS_QvProcess.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
@@ -31,6 +32,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
+
+#include <cstring>
 
 #define CONFIG_LOCATION(Function)                                                            \
     (QStringLiteral("DEVICE_SERIALIZER/SERIALIZER_ClassDeviceConfig " Function "() Line ") + \
@@ -99,13 +102,28 @@ QFileInfoList SlotFiles(QString const &Folder)
 }
 
 // Moves the staged archive into the slot folder, then drops what the slot
-// held before; the slot's old archive stays until the new one is in place.
+// held before; the slot's old archive stays until the new one is on disk
+// under its name, and a failure to store it is said.
 bool InstallSlotArchive(QString const &Staged, QString const &SlotFolder, QString const &Name)
 {
     QDir().mkpath(SlotFolder);
     QString const Incoming = SlotFolder + SLOT_INCOMING;
     QFile::remove(Incoming);
     if (!QFile::rename(Staged, Incoming) && !(QFile::copy(Staged, Incoming) && QFile::remove(Staged)))
+    {
+        QFile::remove(Incoming);
+        return false;
+    }
+    auto const Stored = [](QString const &What, int Error) {
+        if (Error != 0)
+            QvTracesLevelError(CONFIG_LOCATION("InstallSlotArchive") + "Cannot store " + What + ": " +
+                                   QString::fromLocal8Bit(std::strerror(Error)),
+                               0);
+        return Error == 0;
+    };
+    // Its data and name, and the slot folder's own name (made now or not).
+    if (!Stored(Incoming, UTILS_SyncFileAndName(QFile::encodeName(Incoming).constData())) ||
+        !Stored(SlotFolder, UTILS_SyncNameOf(QFile::encodeName(QDir(SlotFolder).absolutePath()).constData())))
     {
         QFile::remove(Incoming);
         return false;
@@ -120,7 +138,8 @@ bool InstallSlotArchive(QString const &Staged, QString const &SlotFolder, QStrin
         else
             QFile::remove(Entry.filePath());
     }
-    return QFile::rename(Incoming, SlotFolder + Name);
+    QString const Placed = SlotFolder + Name;
+    return QFile::rename(Incoming, Placed) && Stored(Placed, UTILS_SyncNameOf(QFile::encodeName(Placed).constData()));
 }
 
 // Runs Info with its standard output piped into Filter; the filter's

@@ -9,6 +9,7 @@
 #include "FRAME_LIBRARY/FRAME_ClassLibraryStorageManager.h"
 #include "HDR/HDR_ClassLutGenericLibrary.h"
 #include "QT_TRACES/TRACES_Interface.h"
+#include "QT_UTILS/UTILS_Durability.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsByteArray.h"
@@ -29,6 +30,10 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 #define DATA_LOCATION(Function) \
     (QStringLiteral("DEVICE_SERIALIZER/SERIALIZER_ImportFct " Function "() Line ") + QString::number(__LINE__) + " ")
@@ -120,6 +125,17 @@ QStringList WriteSource(CLASS_VARS const *Live)
     return QStringList();
 }
 
+// Syncs the folder Path and all it holds: 0 or the system's error.
+int SyncTreeAt(QString const &Path)
+{
+    int const Fd = ::open(QFile::encodeName(Path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    if (Fd < 0)
+        return errno;
+    int const Error = UTILS_SyncTree(Fd);
+    ::close(Fd);
+    return Error;
+}
+
 // Replaces the web-application settings with the archived folder: the copy
 // is made beside them and swapped in only once complete.
 bool ImportWebAppSettings(QString const &DataFolder)
@@ -136,6 +152,17 @@ bool ImportWebAppSettings(QString const &DataFolder)
                            0);
         return false;
     }
+    // The copy whole on disk before it takes the settings' place, and that
+    // place on disk before the previous settings go.
+    if (int const Error = SyncTreeAt(Incoming); Error != 0)
+    {
+        SERIALIZER_Helpers_RemoveFolder(Incoming);
+        QvTracesLevelError(DATA_LOCATION("SERIALIZER_ImportFct_ImportData") +
+                               "Cannot store the web application settings, previous settings kept: " +
+                               QString::fromLocal8Bit(std::strerror(Error)),
+                           0);
+        return false;
+    }
     bool const HadSettings = QFileInfo::exists(WEBAPP_SETTINGS_FOLDER);
     if ((HadSettings && !QDir().rename(WEBAPP_SETTINGS_FOLDER, Previous)) ||
         !QDir().rename(Incoming, WEBAPP_SETTINGS_FOLDER))
@@ -145,6 +172,17 @@ bool ImportWebAppSettings(QString const &DataFolder)
         SERIALIZER_Helpers_RemoveFolder(Incoming);
         QvTracesLevelError(DATA_LOCATION("SERIALIZER_ImportFct_ImportData") +
                                "Cannot replace the web application settings, previous settings kept",
+                           0);
+        return false;
+    }
+    if (int const Error = UTILS_SyncNameOf(QFile::encodeName(QDir(WEBAPP_SETTINGS_FOLDER).absolutePath()).constData());
+        Error != 0)
+    {
+        // In place, its name not known to be on disk: the previous
+        // settings stay beside it.
+        QvTracesLevelError(DATA_LOCATION("SERIALIZER_ImportFct_ImportData") +
+                               "The web application settings are in place, their name not stored: " +
+                               QString::fromLocal8Bit(std::strerror(Error)),
                            0);
         return false;
     }

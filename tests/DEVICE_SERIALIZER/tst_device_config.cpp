@@ -10,6 +10,7 @@
 #include "DEVICE_SERIALIZER/SERIALIZER_BankFct.h"
 #include "DEVICE_SERIALIZER/SERIALIZER_ClassDeviceConfig.h"
 #include "DEVICE_SERIALIZER/SERIALIZER_Helpers.h"
+#include "QT_UTILS/UTILS_Durability.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
@@ -21,6 +22,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 using namespace ArchiveTest;
 
@@ -165,6 +169,8 @@ private slots:
     void freeSpaceBeforeGathering();
     void hardwareFileFailureEndsTheExport();
     void bankExportReplacesTheSlotOnlyOnSuccess();
+    void bankExportStoresTheNewArchiveBeforeTheOldGoes_data();
+    void bankExportStoresTheNewArchiveBeforeTheOldGoes();
     void slotCopy();
     void slotResets();
     void slotsAtStartUp_data();
@@ -377,6 +383,55 @@ void TestDeviceConfig::bankExportReplacesTheSlotOnlyOnSuccess()
     QCOMPARE(M.ExportToSlot(0), 2);
     QCOMPARE(Files(SLOT0), QStringList({"CSL_CONFIG__2025_03_02_14_06_09.qvc"}));
     QCOMPARE(Text(xCFG_BANK_TIMESTAMP_Desc, 0), QString("2025_03_02_14_06_09"));
+}
+
+void TestDeviceConfig::bankExportStoresTheNewArchiveBeforeTheOldGoes_data()
+{
+    QTest::addColumn<int>("FileError");
+    QTest::newRow("stored") << 0;
+    QTest::newRow("the disk fails") << EIO;
+}
+
+// The slot's new archive and its name are synced while the old archive is
+// still there; the name it takes last is synced too. A disk that cannot
+// store it fails the export, the old archive kept.
+void TestDeviceConfig::bankExportStoresTheNewArchiveBeforeTheOldGoes()
+{
+    QFETCH(int, FileError);
+    SessionFolder S;
+    EnvironmentGuard G;
+    T_MANAGER M;
+    QCOMPARE(M.ExportToSlot(0), 2);
+    QString const Old = SLOT0 + Files(SLOT0).first();
+    QByteArray const Before = DrxTest::ReadFile(Old);
+    QString const Slot = QFileInfo(SLOT0).canonicalFilePath();
+    // Each sync in the slot: what it syncs, and whether the old archive is there.
+    QStringList Seen;
+    UTILS_SetSyncCallForTests([&](int Fd, bool) {
+        QString const Path = QFile::symLinkTarget(QString("/proc/self/fd/%1").arg(Fd));
+        if (Path != Slot && QFileInfo(Path).path() != Slot)
+            return 0;
+        struct stat Status = {};
+        ::fstat(Fd, &Status);
+        bool const Folder = S_ISDIR(Status.st_mode);
+        Seen << QString("%1, old %2").arg(Folder ? "folder" : "file", QFileInfo::exists(Old) ? "there" : "gone");
+        return Folder ? 0 : FileError;
+    });
+    M.Now = WHEN.addSecs(60);
+    int const Status = M.ExportToSlot(0);
+    UTILS_SetSyncCallForTests(nullptr);
+    if (FileError == 0)
+    {
+        QCOMPARE(Status, 2);
+        QCOMPARE(Seen, QStringList({"file, old there", "folder, old there", "folder, old gone"}));
+        QCOMPARE(Files(SLOT0), QStringList({"CSL_CONFIG__2025_03_02_14_06_09.qvc"}));
+        return;
+    }
+    QCOMPARE(Status, 7);
+    QCOMPARE(Seen, QStringList({"file, old there"}));
+    QCOMPARE(Files(SLOT0), QStringList({QFileInfo(Old).fileName()}));
+    QCOMPARE(DrxTest::ReadFile(Old), Before);
+    QCOMPARE(Text(xCFG_BANK_TIMESTAMP_Desc, 0), STAMP);
 }
 
 void TestDeviceConfig::slotCopy()

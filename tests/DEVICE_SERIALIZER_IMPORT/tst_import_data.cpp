@@ -7,6 +7,7 @@
 #include "drxtraces.h"
 
 #include "DEVICE_SERIALIZER/SERIALIZER_ImportFct.h"
+#include "QT_UTILS/UTILS_Durability.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsByteArray.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsHelpers.h"
@@ -24,6 +25,8 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QPointer>
+
+#include <cerrno>
 
 using namespace ArchiveTest;
 
@@ -235,6 +238,40 @@ void TestImportData::webAppSettings()
     QCOMPARE(QDir("QV_USER_INTERNAL/WebApp").entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
              QStringList({"new.json", "sub"}));
     QCOMPARE(QDir("QV_USER_INTERNAL").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"WebApp"}));
+
+    // The copy is synced whole before it takes their place, and that place
+    // before the previous settings go; a disk that cannot store the copy
+    // keeps them.
+    QVERIFY(QFile::remove("D/WebApp/loop"));
+    QString const Banks = QFileInfo("QV_USER_INTERNAL").canonicalFilePath();
+    for (int Error : {EIO, 0})
+    {
+        DrxTest::WriteFile("D/WebApp/new.json", Error != 0 ? "refused" : "newer");
+        QStringList Seen;
+        UTILS_SetSyncCallForTests([&](int Fd, bool) {
+            QString const Path = QFile::symLinkTarget(QString("/proc/self/fd/%1").arg(Fd));
+            if (Path == Banks + "/WebApp.incoming" || Path.startsWith(Banks + "/WebApp.incoming/"))
+            {
+                if (Seen.isEmpty() || Seen.last() != "copy")
+                    Seen << "copy";
+                return Error;
+            }
+            if (Path == Banks)
+                Seen << (QFileInfo::exists("QV_USER_INTERNAL/WebApp.previous") ? "place, previous kept" : "place");
+            return 0;
+        });
+        bool Done = false;
+        Errors = DrxTest::ErrorTraces([&] {
+            Done = SERIALIZER_ImportFct_ImportData("D/", Mask({13}), &None, &NonePaired, VAR_EVT_SRC_INTERNAL);
+        });
+        UTILS_SetSyncCallForTests(nullptr);
+        QCOMPARE(Done, Error == 0);
+        QCOMPARE(Seen, Error != 0 ? QStringList({"copy"}) : QStringList({"copy", "place, previous kept"}));
+        QCOMPARE(DrxTest::ReadFile("QV_USER_INTERNAL/WebApp/new.json"), QByteArray(Error != 0 ? "new" : "newer"));
+        QCOMPARE(Errors.filter("Cannot store the web application settings, previous settings kept").size(),
+                 Error != 0 ? 1 : 0);
+        QCOMPARE(QDir("QV_USER_INTERNAL").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"WebApp"}));
+    }
 }
 
 void TestImportData::inputEdids()
