@@ -412,6 +412,13 @@ void CLASS_LIBRARY_STORAGE_MANAGER::SLOT_NewImportRequest(CLASS_VARS *, QStringL
         return;
     }
     SetPicturePermissions(Picture);
+    if (!PictureOnDisk(Picture, "SLOT_NewImportRequest"))
+    {
+        QFile::remove(Source);
+        RemoveFiles({Absolute(Picture), Thumbnail}, true, "SLOT_NewImportRequest");
+        SetImportStatus(IMPORT_NO_FREE_SPACE);
+        return;
+    }
 
     int const Number = Request == 1 ? GetFirstFreeStillIndex() : Request == 2 ? Target : -1;
     if (Number < 0)
@@ -453,6 +460,19 @@ int CLASS_LIBRARY_STORAGE_MANAGER::CheckImportLimits(QString const &Path, qint64
     if (qint64(Size.width()) * Size.height() > MAX_PIXEL_SIZE)
         return IMPORT_PIXEL_SIZE_MAX;
     return IMPORT_FINISH;
+}
+
+bool CLASS_LIBRARY_STORAGE_MANAGER::PictureOnDisk(QString const &Picture, char const *Function)
+{
+    // Its data; its name goes with the side file's (the same folder), both
+    // before a still it replaces is removed.
+    int const Failed = UTILS_SyncPath(QFile::encodeName(Picture).constData(), false);
+    if (Failed == 0)
+        return true;
+    QvTracesLevelError(STORAGE_LOCATION(Function) + "Failed to store " + Absolute(Picture) + ": " +
+                           QString::fromLocal8Bit(std::strerror(Failed)),
+                       0);
+    return false;
 }
 
 bool CLASS_LIBRARY_STORAGE_MANAGER::WriteSideFile(QString const &Stored, QString const &Name, int Number,
@@ -515,7 +535,7 @@ CLASS_LIBRARY_STORAGE_MANAGER::T_LIB_IMPORT_IMAGE_STATUS CLASS_LIBRARY_STORAGE_M
         QFile::remove(Temporary);
         return LIB_IMPORT_IMAGE_NO_FREE_SPACE;
     }
-    if (!FrameHlp_CreateThumbnail(QFileInfo(Picture), Thumbnail))
+    if (!PictureOnDisk(Picture, "ImportImageFromQImage") || !FrameHlp_CreateThumbnail(QFileInfo(Picture), Thumbnail))
     {
         RemoveFiles({Picture, Thumbnail}, true, "ImportImageFromQImage");
         return LIB_IMPORT_IMAGE_WRITE_FAILED;

@@ -89,6 +89,9 @@ private:
     void TakeStartFiles();
     bool HasRoomFor(qint64 Size) const;
     QString NewStoredName() const;
+    // Syncs a picture just placed in the library; false (traced) when the
+    // disk cannot.
+    bool PictureOnDisk(QString const &Picture, char const *Function);
     bool WriteSideFile(QString const &Stored, QString const &Name, int Number, char const *Function);
     void RegisterImported(int Number, QString const &Stored, QString const &Name, QSize const &Size, bool Replaces,
                           char const *Function);

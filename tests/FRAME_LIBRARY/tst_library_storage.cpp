@@ -8,6 +8,7 @@
 #include "FRAME_LIBRARY/FRAME_ClassLibraryStorageManager.h"
 #include "FRAME_LIBRARY/FRAME_Helpers.h"
 #include "FRAME_LIBRARY/FRAME_LIBRARY_Init.h"
+#include "QT_UTILS/UTILS_Durability.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
@@ -21,6 +22,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 
 
 #define SPY(V) QSignalSpy(V, SIGNAL(SIGNAL_NewValueEvent(CLASS_VARS *, T_VAR_EVT_SRC, SDWord, QVariant)))
@@ -250,6 +255,59 @@ private slots:
         QVERIFY(
             Errors.first().startsWith("FRAME_LIBRARY/FRAME_ClassLibraryStorageManager SLOT_NewImportRequest() Line "));
         QVERIFY(Errors.first().contains(" Failed to copy frame to " + Absolute(LIB)));
+    }
+
+    // A replacing import (an upload or a picture the device made) syncs the
+    // new picture before the still it replaces goes; a disk that cannot
+    // store it refuses the import and keeps the old still.
+    void replacingImportSyncsThePictureFirst_data()
+    {
+        QTest::addColumn<bool>("Upload");
+        QTest::addColumn<int>("SyncError");
+        QTest::newRow("upload") << true << 0;
+        QTest::newRow("upload, disk failing") << true << EIO;
+        QTest::newRow("made") << false << 0;
+        QTest::newRow("made, disk failing") << false << EIO;
+    }
+    void replacingImportSyncsThePictureFirst()
+    {
+        QFETCH(bool, Upload);
+        QFETCH(int, SyncError);
+        QCOMPARE(this->Upload("keep.png", QSize(320, 240), 2, 5), 2);
+        QString const Old = Hash(5);
+        QStringList const LibraryBefore = Entries(LIB);
+        QString const Folder = QFileInfo(LIB).canonicalFilePath();
+        // Whether the old still was there at each sync of a new picture.
+        QList<bool> OldThere;
+        UTILS_SetSyncCallForTests([&](int Fd, bool) {
+            QFileInfo const File(QFile::symLinkTarget(QString("/proc/self/fd/%1").arg(Fd)));
+            struct stat Status = {};
+            ::fstat(Fd, &Status);
+            if (!S_ISREG(Status.st_mode) || File.path() != Folder || File.fileName().startsWith("INFO_") ||
+                File.fileName() == Old)
+                return 0;
+            OldThere << QFileInfo::exists(LIB + Old);
+            return SyncError;
+        });
+        bool Done = false;
+        if (Upload)
+            Done = this->Upload("new.png", QSize(100, 300), 2, 5) == 2;
+        else
+            Done = Library->ImportImageFromQImage(FrameTest::Picture(QSize(64, 64)), "made", true, 5) ==
+                   CLASS_LIBRARY_STORAGE_MANAGER::LIB_IMPORT_IMAGE_OK;
+        UTILS_SetSyncCallForTests(nullptr);
+        QCOMPARE(OldThere, QList<bool>({true}));
+        QCOMPARE(Done, SyncError == 0);
+        QCOMPARE(Hash(5) == Old, SyncError != 0);
+        QVERIFY(Valid(5));
+        if (SyncError == 0)
+            return;
+        QCOMPARE(Entries(LIB), LibraryBefore);
+        QCOMPARE(Entries(ICONS), QStringList({Old}));
+        QStringList const Errors = FrameTest::TakeErrors();
+        QVERIFY2(Errors.size() == 1 && Errors.first().contains(" Failed to store " + Absolute(LIB)) &&
+                     Errors.first().endsWith(QString::fromLocal8Bit(std::strerror(EIO))),
+                 qPrintable(Errors.join('\n')));
     }
 
     void importSourceConfinement_data()
