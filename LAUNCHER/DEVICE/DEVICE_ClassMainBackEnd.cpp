@@ -334,7 +334,7 @@ CLASS_MAIN_BACKEND::CLASS_MAIN_BACKEND(CLASS_MAIN_WINDOW_IF *MainWindow, QObject
     ParseUpdaterConfFile();
     RecallExistingSession();
     if (!VersionSettings->contains("LAST_VERSION_CHECKED"))
-        VersionSettings->setValue("LAST_VERSION_CHECKED", LAUNCHER_VERSION);
+        SetLastVersionChecked(LAUNCHER_VERSION);
 
     Window->ConnectRequests(this);
     bool Moves = false;
@@ -400,6 +400,10 @@ QString CLASS_MAIN_BACKEND::GetLastVersionChecked() const
 void CLASS_MAIN_BACKEND::SetLastVersionChecked(QString const &Version)
 {
     VersionSettings->setValue("LAST_VERSION_CHECKED", Version);
+    // Stored at once, its name too, as every settings file of the launcher.
+    if (int const Error = UTILS_StoreSettings(*VersionSettings); Error != 0)
+        QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Cannot store " + VersionSettings->fileName() + ": " +
+                           QString::fromLocal8Bit(std::strerror(Error)));
 }
 
 QString CLASS_MAIN_BACKEND::GetVersionFileUrl() const

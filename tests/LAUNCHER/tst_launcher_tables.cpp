@@ -6,6 +6,7 @@
 
 #include "LAUNCHER/DEVICE/DEVICE_ClassTrvVersionInfo.h"
 #include "LAUNCHER/DEVICE/DEVICE_Tables.h"
+#include "QT_UTILS/UTILS_Durability.h"
 #include "launcher_gui/GUI_ClassDeviceConfig.h"
 #include "launcher_gui/GUI_ClassSelectPlatform.h"
 
@@ -17,6 +18,8 @@
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTextEdit>
+
+#include <sys/stat.h>
 
 using namespace LauncherTest;
 
@@ -92,6 +95,33 @@ private slots:
         WriteFile(Env.Path("work/versionsconfig"), "[General]\nLAST_VERSION_CHECKED=2.0.9\n");
         Launcher L;
         QCOMPARE(L.BackEnd->GetLastVersionChecked(), QString("2.0.9"));
+    }
+
+    // The version checked last is stored at once (not when the launcher
+    // ends), its file and its name synced; a new versionsconfig too.
+    void versionsconfigStoredWithItsName()
+    {
+        Environment Env;
+        QString const Work = QFileInfo(Env.Path("work")).canonicalFilePath();
+        QStringList Synced;
+        UTILS_SetSyncCallForTests([&](int Fd, bool) {
+            QString const Path = QFile::symLinkTarget(QString("/proc/self/fd/%1").arg(Fd));
+            if (Path == Work)
+                Synced << "folder";
+            else if (Path == Work + "/versionsconfig")
+                Synced << "file";
+            return 0;
+        });
+        Launcher L;
+        QStringList const AtStart = Synced;
+        Synced.clear();
+        L.BackEnd->SetLastVersionChecked("2.2.0");
+        QStringList const AtSet = Synced;
+        UTILS_SetSyncCallForTests(nullptr);
+        QCOMPARE(AtStart, QStringList({"file", "folder"}));
+        QCOMPARE(AtSet, QStringList({"file", "folder"}));
+        QCOMPARE(QSettings(Env.Path("work/versionsconfig"), QSettings::IniFormat).value("LAST_VERSION_CHECKED"),
+                 QVariant("2.2.0"));
     }
 
     void versionRules_data()
