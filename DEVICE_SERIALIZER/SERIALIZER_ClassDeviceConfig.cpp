@@ -512,6 +512,15 @@ void CLASS_DEVICE_CONFIG::SLOT_ExportFromBankRequest(CLASS_VARS *, T_VAR_EVT_SRC
     Progress(50);
     if (!QFile::copy(Source.filePath(), Target))
         return Finish(DEV_CFG_EXPORT_ERROR_COPY);
+    // Said done once on the disk (a stick pulled out after keeps it).
+    if (int const Error = UTILS_SyncFileAndName(QFile::encodeName(Target).constData()); Error != 0)
+    {
+        QvTracesLevelError(CONFIG_LOCATION("SLOT_ExportFromBankRequest") + "Cannot store " + Target + ": " +
+                               QString::fromLocal8Bit(std::strerror(Error)),
+                           0);
+        QFile::remove(Target);
+        return Finish(DEV_CFG_EXPORT_ERROR_COPY);
+    }
     Progress(100);
     Finish(DEV_CFG_EXPORT_DONE);
     if (FromWebApp)

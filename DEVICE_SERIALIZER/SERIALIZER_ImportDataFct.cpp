@@ -30,6 +30,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -83,24 +84,41 @@ struct T_COPY
 };
 
 // Copies every file, the targets under names nobody uses; on the first
-// failure the copies already made are removed again. False after tracing
-// the failed copy.
+// failure the copies already made are removed again. Once all are made,
+// they are synced with their names (before the caller removes what they
+// replace). False after tracing the failed copy or sync.
 bool CopyAll(QList<T_COPY> const &Copies, char const *Function)
 {
     QStringList Made;
+    auto const Fail = [&](QString const &Why) {
+        QvTracesLevelError(QStringLiteral("DEVICE_SERIALIZER/SERIALIZER_ImportFct ") + Function + "() Line " +
+                               QString::number(__LINE__) + " " + Why,
+                           0);
+        for (QString const &Path : Made)
+            QFile::remove(Path);
+        return false;
+    };
     for (T_COPY const &Copy : Copies)
     {
         if (!QFile::copy(Copy.Source, Copy.Target))
-        {
-            QvTracesLevelError(QStringLiteral("DEVICE_SERIALIZER/SERIALIZER_ImportFct ") + Function + "() Line " +
-                                   QString::number(__LINE__) + " " + Copy.Failure,
-                               0);
-            for (QString const &Path : Made)
-                QFile::remove(Path);
-            return false;
-        }
+            return Fail(Copy.Failure);
         Made << Copy.Target;
     }
+    QStringList Folders;
+    for (QString const &Path : Made)
+        if (!Folders.contains(QFileInfo(Path).absolutePath()))
+            Folders << QFileInfo(Path).absolutePath();
+    QStringList const Synced = Made + Folders;
+    std::atomic<int> Failed{0};
+    int const Error = UTILS_ForEachAtOnce(int(Synced.size()), UTILS_ParallelSyncs, [&](int I) {
+        int const Result = UTILS_SyncPath(QFile::encodeName(Synced.at(I)).constData(), I >= Made.size());
+        if (Result != 0)
+            Failed.store(I);
+        return Result;
+    });
+    if (Error != 0)
+        return Fail("Failed to store " + Synced.value(Failed.load()) + ": " +
+                    QString::fromLocal8Bit(std::strerror(Error)));
     return true;
 }
 
@@ -134,6 +152,18 @@ int SyncTreeAt(QString const &Path)
     int const Error = UTILS_SyncTree(Fd);
     ::close(Fd);
     return Error;
+}
+
+// Whether the folder Path and all it holds are synced; traced when not.
+bool StoredTree(QString const &Path, char const *Function)
+{
+    int const Error = SyncTreeAt(Path);
+    if (Error != 0)
+        QvTracesLevelError(QStringLiteral("DEVICE_SERIALIZER/SERIALIZER_ImportFct ") + Function + "() Line " +
+                               QString::number(__LINE__) + " Failed to store " + Path + ": " +
+                               QString::fromLocal8Bit(std::strerror(Error)),
+                           0);
+    return Error == 0;
 }
 
 // Replaces the web-application settings with the archived folder: the copy
@@ -403,7 +433,7 @@ bool ImportStillLib(unsigned char Method, QString const &DataFolder)
             SERIALIZER_CommonFct_CopyDir(ArchivedLibrary, Library) & SERIALIZER_CommonFct_CopyDir(ArchivedIcons, Icons);
         if (!Copied)
             QvTracesLevelError(DATA_LOCATION("ImportStillLib") + "Failed to copy the still library", 0);
-        return Copied;
+        return Copied && StoredTree(Library, "ImportStillLib") && StoredTree(Icons, "ImportStillLib");
     }
     QByteArray Content;
     if (!SERIALIZER_CommonFct_ReadDocument(Frames + "frameslist.json", Content))
@@ -505,7 +535,7 @@ bool ImportLutLib(unsigned char Method, QString const &LutFolder, QString const 
         bool const Copied = SERIALIZER_CommonFct_CopyDir(LutFolder + Relative, Target);
         if (!Copied)
             QvTracesLevelError(DATA_LOCATION("ImportLutLib") + "Failed to copy the lut library " + Relative, 0);
-        return Copied;
+        return Copied && StoredTree(Target, "ImportLutLib");
     }
     QJsonObject const Luts = List.value("LutInLibrary").toObject();
     int const Declared = WholeNumber(List.value("Count_LutInLibrary"));

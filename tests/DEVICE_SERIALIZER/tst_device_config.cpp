@@ -24,6 +24,7 @@
 #include <QJsonObject>
 
 #include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 
 using namespace ArchiveTest;
@@ -480,6 +481,16 @@ void TestDeviceConfig::slotCopy()
     // A folder that does not exist: the copy fails and the chosen name stays.
     QCOMPARE(M.CopySlot(0, "absent"), 7);
     QCOMPARE(Text(xCFG_BANK_EXPORTED_NAME_Desc, 0), QString("plain"));
+    // Said done once synced; a disk that cannot store the copy fails it,
+    // and no part of it is left.
+    QStringList const Before = Files(BUNDLE + "copies");
+    UTILS_SetSyncCallForTests([](int, bool) { return EIO; });
+    QStringList const Failed = DrxTest::ErrorTraces([&] { QCOMPARE(M.CopySlot(0, "copies"), 7); });
+    UTILS_SetSyncCallForTests(nullptr);
+    QVERIFY2(Failed.size() == 1 && Failed.first().contains(" Cannot store ") &&
+                 Failed.first().endsWith(QString::fromLocal8Bit(std::strerror(EIO))),
+             qPrintable(Failed.join('\n')));
+    QCOMPARE(Files(BUNDLE + "copies"), Before);
 }
 
 void TestDeviceConfig::slotResets()

@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
+#include <QMutex>
 #include <QPointer>
 
 #include <cerrno>
@@ -247,9 +248,12 @@ void TestImportData::webAppSettings()
     for (int Error : {EIO, 0})
     {
         DrxTest::WriteFile("D/WebApp/new.json", Error != 0 ? "refused" : "newer");
+        // From the threads that sync, where each file is synced on its own.
+        QMutex Lock;
         QStringList Seen;
         UTILS_SetSyncCallForTests([&](int Fd, bool) {
             QString const Path = QFile::symLinkTarget(QString("/proc/self/fd/%1").arg(Fd));
+            QMutexLocker const Locker(&Lock);
             if (Path == Banks + "/WebApp.incoming" || Path.startsWith(Banks + "/WebApp.incoming/"))
             {
                 if (Seen.isEmpty() || Seen.last() != "copy")

@@ -8,6 +8,7 @@
 #include "DEVICE_SERIALIZER/SERIALIZER_ImportFct.h"
 #include "FRAME_LIBRARY/FRAME_ClassLibraryStorageManager.h"
 #include "HDR/HDR_ClassLutCorrKeyerLibrary.h"
+#include "QT_UTILS/UTILS_Durability.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
 #include "catalogue/CATALOGUE_Dims.h"
@@ -18,6 +19,10 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutex>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 using namespace ArchiveTest;
 
@@ -135,6 +140,8 @@ private slots:
     void stillMethods_data();
     void stillMethods();
     void stillReplaceKeepsDeviceStillOnFailure();
+    void stillCopiesStoredBeforeTheReplacedGoes_data();
+    void stillCopiesStoredBeforeTheReplacedGoes();
     void stillNameTaken();
     void refusedStillLists_data();
     void refusedStillLists();
@@ -180,6 +187,61 @@ void TestImportLibraries::stillReplaceKeepsDeviceStillOnFailure()
     // Slot 3 keeps the device's still and nothing of the failed copy stays.
     QCOMPARE(Files(STILLS), QStringList({"INFO_arc4", "INFO_dev3", "arc4", "dev3"}));
     QVERIFY(xSTILL_IS_VALID_Desc->GetBool(VAR_EVT_SRC_INTERNAL, {3}));
+}
+
+void TestImportLibraries::stillCopiesStoredBeforeTheReplacedGoes_data()
+{
+    QTest::addColumn<int>("method");
+    QTest::addColumn<int>("error");
+    QTest::newRow("MERGE_AND_REPLACE") << 0 << 0;
+    QTest::newRow("MERGE_AND_REPLACE, the disk fails") << 0 << EIO;
+    QTest::newRow("SQUASH") << 2 << 0;
+    QTest::newRow("SQUASH, the disk fails") << 2 << EIO;
+}
+
+// The archived stills' copies are synced, files and names, before the
+// still they replace goes; a disk that cannot store them fails the import,
+// and a merge keeps the device's still.
+void TestImportLibraries::stillCopiesStoredBeforeTheReplacedGoes()
+{
+    QFETCH(int, method);
+    QFETCH(int, error);
+    SessionFolder S;
+    T_STILLS Stills;
+    QString const Library = QFileInfo(STILLS).canonicalFilePath();
+    QString const Icons = QFileInfo(ICONS).canonicalFilePath();
+    // The syncs in the libraries made while the device's still is there
+    // ("lib/arc3", "icons/" for the thumbnails' folder), and how many in all
+    // (from the threads that sync).
+    QMutex Lock;
+    QStringList WhileThere;
+    int Syncs = 0;
+    UTILS_SetSyncCallForTests([&](int Fd, bool) {
+        QString const Path = QFile::symLinkTarget(QString("/proc/self/fd/%1").arg(Fd));
+        QString const Where = Path.startsWith(Library) ? "lib" + Path.mid(Library.size())
+                              : Path.startsWith(Icons) ? "icons" + Path.mid(Icons.size())
+                                                       : QString();
+        if (Where.isEmpty())
+            return 0;
+        QMutexLocker const Locker(&Lock);
+        ++Syncs;
+        if (QFileInfo::exists(STILLS + "dev3"))
+            WhileThere << (Where.contains('/') ? Where : Where + "/");
+        return error;
+    });
+    bool Done = true;
+    QStringList const Errors = DrxTest::ErrorTraces([&] { Done = ImportStillLib(uchar(method), DATA); });
+    UTILS_SetSyncCallForTests(nullptr);
+    QCOMPARE(Done, error == 0);
+    QVERIFY(Syncs > 0);
+    if (method == 0)
+    {
+        for (QString const &Synced : {"lib/arc3", "lib/INFO_arc3", "icons/arc3", "lib/", "icons/"})
+            QVERIFY2(WhileThere.contains(Synced), qPrintable(Synced + " in " + WhileThere.join(", ")));
+        QCOMPARE(Files(STILLS), error == 0 ? QStringList({"INFO_arc3", "INFO_arc4", "arc3", "arc4"})
+                                           : QStringList({"INFO_dev3", "dev3"}));
+    }
+    QCOMPARE(Errors.filter("Failed to store ").size() > 0, error != 0);
 }
 
 void TestImportLibraries::stillNameTaken()
