@@ -123,8 +123,10 @@ class TestFrame(WebTestCase):
         from selenium.webdriver.common.keys import Keys
         # The page loaded anew: a document the earlier tests had the focus in
         # (and left through other windows) keeps where its Tab goes on from.
-        self.open("#/timers")
-        self.driver.refresh()
+        # Through a blank page, not a change of the address's fragment: a
+        # window switched back to after others closed may never finish one
+        # in Debian 12's first Chromium.
+        self.driver.get("about:blank")
         self.open("#/timers")
         self.wait_css("#page-timers[data-ready='true'] button[data-cmd='xStart']")
         self.assertEqual(self.js("return document.activeElement"), self.js("return document.body"))
