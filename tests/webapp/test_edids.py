@@ -191,13 +191,14 @@ class TestEdids(WebTestCase):
         self.screenshot("edids-empty-slot-buttons", show=PAGE + " button[data-cmd='load']")
 
     def test_e_no_custom_format_to_take(self):
-        """The device holds no custom format: the menu of custom formats is
-        empty, it and its Apply are disabled, and the page says why."""
+        """The device holds no custom format: the menu of custom formats
+        says "none defined", it and its Apply are disabled, and the page
+        says why."""
         self.open_page()
         menu, apply = PAGE + " select[data-role='custom']", PAGE + " button[data-cmd='custom']"
         self.wait_css(menu)
-        self.assertEqual(self.js("const m = document.querySelector(arguments[0]); return [m.options.length, m.disabled, document.querySelector(arguments[1]).disabled]",
-                                 menu, apply), [0, True, True])
+        self.assertEqual(self.js("const m = document.querySelector(arguments[0]); return [[...m.options].map((o) => o.text), m.disabled, document.querySelector(arguments[1]).disabled]",
+                                 menu, apply), [["none defined"], True, True])
         self.assertEqual(self.why("customWhy"), "No custom format is defined (the Outputs page makes them).")
         self.screenshot("edids-no-custom-format", show=menu)
 

@@ -57,6 +57,8 @@ const SIZES = [128, 256, 384, 512];
 const CHOICE_NAMES = { template: 'Preferred timing template', custom: 'Custom format', target: 'Slot to save into' };
 // The upload of an EDID file into the editing area, as the page names it.
 const UPLOAD = 'Upload into the editing area';
+// The reads a check's outcome takes at most.
+const CHECK_READS = 3;
 /** @type {{ [status: string]: [string, Tone] }} */
 const CHECK = {
   UNKNOWN: ['Not checked yet.', 'info'],
@@ -278,8 +280,14 @@ async function uploadBin(pg, file) {
 /** @param {EdidsPage} pg */
 async function checkArea(pg) {
   await pg.live.set(edit('control/@props/xCheck'), true);
-  await pg.live.loadAll([edit('status')], { fresh: true });
-  return String(pg.v(edit('status/@props/isValid')));
+  // Every check ends with its outcome; "not checked yet" is one under way
+  // (another Store's), heard while this read came and laid over its
+  // answer: read again.
+  for (let tries = 1; ; tries++) {
+    await pg.live.loadAll([edit('status')], { fresh: true });
+    const outcome = String(pg.v(edit('status/@props/isValid')));
+    if (outcome !== 'UNKNOWN' || tries >= CHECK_READS) return outcome;
+  }
 }
 
 /**
@@ -361,8 +369,9 @@ function applyTiming(pg, kind, x) {
  */
 function customRow(pg, valid) {
   const { state } = pg;
-  if (!valid.includes(state.custom)) state.custom = valid[0];
-  const menu = choice(pg, valid, 'custom', (x) => `custom ${x}`, 'custom');
+  if (!valid.includes(state.custom)) state.custom = valid[0] ?? '';
+  // With none to take, the menu says so rather than showing an empty box.
+  const menu = choice(pg, valid.length ? valid : [''], 'custom', (x) => (x ? `custom ${x}` : 'none defined'), 'custom');
   const apply = element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'custom' }, onclick: () => applyTiming(pg, 'fromCustom', state.custom) }, 'Apply');
   const why = element('span', { class: 'op-muted', dataset: { role: 'customWhy' } });
   const none = valid.length ? '' : 'No custom format is defined (the Outputs page makes them).';
