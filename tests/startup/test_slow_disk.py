@@ -640,11 +640,10 @@ class SlowDisk(unittest.TestCase):
         code, lines = device.end()
         self.assertEqual((code, [line for line in lines if line.startswith(DAMAGED)]), (0, []), lines)
 
-    def test_fold_that_fails_keeps_its_settings_in_the_log(self):
-        # The syncs of the label's own file fail (EIO) once its record is in
-        # the journal: the fold cannot write its file. The record is synced:
-        # the stop says the label is kept in the store's log, with the
-        # reason, and ends with 0; the next start copies it into its file.
+    def fold_that_fails(self):
+        """A device whose label's own file syncs fail (EIO) once its record
+        is in the journal: the fold cannot write its file, the record is
+        synced. Returns the device and the file whose presence fails them."""
         failing = os.path.join(self.root, "fail")
         self.addCleanup(lambda: os.path.exists(failing) and os.unlink(failing))
         self.mount(fail=failing, hold_under=BANKS + "SaveVarFileBank/xDEV_LABEL__", hold_what="files")
@@ -656,6 +655,12 @@ class SlowDisk(unittest.TestCase):
             pass
         device.label("kept in the log")
         self.assertTrue(device.wait_line(FAILED).endswith(": Input/output error"), device.lines)
+        return device, failing
+
+    def test_fold_that_fails_keeps_its_settings_in_the_log(self):
+        # The stop says the label is kept in the store's log, with the
+        # reason, and ends with 0; the next start copies it into its file.
+        device, failing = self.fold_that_fails()
         device.signal(signal.SIGTERM)
         code, lines = device.end()
         os.unlink(failing)
@@ -668,20 +673,10 @@ class SlowDisk(unittest.TestCase):
         self.assertTrue(label_stored(self.backing, "kept in the log"))
 
     def test_log_of_a_removed_session_keeps_nothing(self):
-        # As above, then the session folder removed while the device runs:
+        # The same, then the session folder removed while the device runs:
         # the log went with it, so the label is not "kept in the store's
         # log"; the stop says it could not be stored and ends with 4.
-        failing = os.path.join(self.root, "fail")
-        self.addCleanup(lambda: os.path.exists(failing) and os.unlink(failing))
-        self.mount(fail=failing, hold_under=BANKS + "SaveVarFileBank/xDEV_LABEL__", hold_what="files")
-        device = self.start()
-        device.label("stored before")
-        self.wait_on_disk("stored before")
-        self.wait_folded()
-        with open(failing, "w"):
-            pass
-        device.label("kept in the log")
-        self.assertTrue(device.wait_line(FAILED).endswith(": Input/output error"), device.lines)
+        device, _ = self.fold_that_fails()
         shutil.rmtree(self.folder)
         device.signal(signal.SIGTERM)
         code, lines = device.end()
