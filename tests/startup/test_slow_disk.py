@@ -677,7 +677,12 @@ class SlowDisk(unittest.TestCase):
         # the log went with it, so the label is not "kept in the store's
         # log"; the stop says it could not be stored and ends with 4.
         device, _ = self.fold_that_fails()
-        shutil.rmtree(self.folder)
+        # Again while the device's retried fold makes a file in a folder
+        # the removal emptied (rm -rf then says "Directory not empty").
+        end = time.monotonic() + 30
+        while os.path.exists(self.folder):
+            self.assertLess(time.monotonic(), end, os.listdir(self.folder))
+            shutil.rmtree(self.folder, ignore_errors=True)
         device.signal(signal.SIGTERM)
         code, lines = device.end()
         self.assertEqual(([line for line in lines if KEPT.match(line)], code), ([], 4), lines)
