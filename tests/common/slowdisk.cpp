@@ -60,6 +60,9 @@ std::string HoldWhat = "all";
 // Path of the FUSE request, relative to the backing folder.
 std::string Rel(char const *Path)
 {
+    // Of what was removed while open: no name (its calls fail with ENOENT).
+    if (Path == nullptr)
+        return std::string();
     while (*Path == '/')
         ++Path;
     return *Path == 0 ? std::string(".") : std::string(Path);
@@ -67,6 +70,9 @@ std::string Rel(char const *Path)
 
 void Wait(long Ms, char const *Kind, char const *Path)
 {
+    // A file or folder removed while open has no path any more.
+    if (Path == nullptr)
+        Path = "(removed)";
     if (LogFd >= 0)
     {
         timespec Now;
@@ -275,9 +281,11 @@ int Release(char const *, fuse_file_info *Info)
 }
 
 // Whether a sync of Path (a folder when Folder) is one --hold-under and
-// --hold-what choose.
+// --hold-what choose (never one of what was removed).
 bool Chosen(char const *Path, bool Folder)
 {
+    if (Path == nullptr)
+        return false;
     // "PATH$": that path only.
     bool const Exact = !HoldUnder.empty() && HoldUnder.back() == '$';
     std::string const Under = Exact ? HoldUnder.substr(0, HoldUnder.size() - 1) : HoldUnder;
