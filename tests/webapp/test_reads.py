@@ -19,6 +19,8 @@ from webui import WAIT_TIMEOUT, WEBAPP_DIST, DevTools, WebTestCase, main, wait_u
 WRONG = ["undefined", "NaN", "cannot be reached", "could not be read"]
 # The pages whose every read is cut; the others' first, second, middle and last.
 EVERY_READ = {"screens", "multiviewer", "presets"}
+# The caption of a timer's picture drawn by the page, under its time.
+STANDIN = "drawn by the page until the device paints its picture"
 
 # The page as it is drawn, once it is ready and has no read on its way (the
 # frame's device module is the page's: one module instance per document).
@@ -152,7 +154,10 @@ class TestReads(WebTestCase):
     @staticmethod
     def shown(page, text):
         """What of a page's text is compared: the pages that show a clock or
-        counts that run, their figures apart."""
+        counts that run, their figures apart; a timer's picture as the page
+        draws it apart (the device's picture, no read, takes its place
+        whenever it comes)."""
+        text = re.sub(r"[^\n]*\n%s\n" % re.escape(STANDIN), "", text)
         return text if page in EVERY_READ else re.sub(r"[0-9]+", "#", text)
 
     def pages(self):
