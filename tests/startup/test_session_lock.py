@@ -52,6 +52,16 @@ def lock_holder(path):
         os.close(fd)
 
 
+def clear_of_the_minute():
+    """Waits, when the clock is near a new minute, for it to be well past:
+    the device stores its usage counters as each minute of the clock
+    begins (a file made in the session folder), which a removal under way
+    then meets ("Directory not empty"), as rm or mv run by hand would."""
+    second = time.time() % 60
+    if not 3 <= second <= 50:
+        time.sleep((63 - second) % 60)
+
+
 class SessionLock(unittest.TestCase):
 
     def setUp(self):
@@ -192,6 +202,7 @@ class SessionLock(unittest.TestCase):
                 # First, its lock file alone: the device does not make it
                 # again, so the whole folder's removal that follows ends.
                 os.unlink(self.lock)
+                clear_of_the_minute()
                 done = subprocess.run(command(), capture_output=True, stdin=subprocess.DEVNULL, timeout=TIMEOUT)
                 self.assertEqual((done.returncode, done.stderr), (0, b""))
                 self.assertFalse(os.path.exists(self.folder))
@@ -205,6 +216,7 @@ class SessionLock(unittest.TestCase):
     def test_running_session_removed_at_once(self):
         # rm -rf as a person types it, the lock file among the rest.
         process = self.running_session()
+        clear_of_the_minute()
         done = subprocess.run(["rm", "-rf", self.folder], capture_output=True, stdin=subprocess.DEVNULL,
                               timeout=TIMEOUT)
         self.assertEqual((done.returncode, done.stderr), (0, b""))
