@@ -279,60 +279,39 @@ private slots:
         QVERIFY(!Alive(Starts().first().Child));
     }
 
-    // A simulator ended by the stop's SIGTERM itself (one that came before
-    // its handler was there): stopped as asked, nothing said; unless it said
-    // first what its stop could not store, which the box says then.
-    void stopEndedByItsSignal_data()
-    {
-        QTest::addColumn<QByteArray>("how");
-        QTest::addColumn<QByteArray>("said");
-        QTest::addColumn<QString>("box");
-        QTest::newRow("nothing said") << QByteArray("die") << QByteArray() << QString();
-        QByteArray const Lost = "draxim: 1 setting could not be stored in /s/: No space left on device";
-        QTest::newRow("settings lost said")
-            << QByteArray("said die") << Lost + "\n"
-            << "The simulator stopped, but some of its settings could not be stored: they are lost.\n\n" +
-                   QString::fromLatin1(Lost);
-        QByteArray const InPlace = "draxim: 1 setting may not be stored in /s/: the disk had not confirmed it";
-        QTest::newRow("settings unconfirmed said")
-            << QByteArray("said die") << InPlace + "\n"
-            << "The simulator stopped, but the disk had not confirmed some of its settings: they may not be "
-               "stored.\n\n" +
-                   QString::fromLatin1(InPlace);
-    }
-
-    void stopEndedByItsSignal()
-    {
-        QFETCH(QByteArray, how);
-        QFETCH(QByteArray, said);
-        QFETCH(QString, box);
-        Environment Env;
-        FakeEnds Ends(how, said);
-        Launcher L;
-        StartedThenStopped(L);
-        if (QTest::currentTestFailed())
-            return;
-        QCOMPARE(Terms().size(), 1);
-        QVERIFY(!Alive(Starts().first().Pid));
-        QCOMPARE(Env.BoxTexts(), box.isEmpty() ? QStringList() : QStringList{box});
-    }
-
-    // A stop whose settings are kept in the store's log (its fold could not
-    // write the bank files) lost nothing: an information in the launcher's
-    // words, the reason a full disk when it is one; beside a loss or
-    // unconfirmed settings, a warning that says the kept ones too.
-    void stopSaysWhatWasKept_data()
+    // What a stop says of the settings the simulator stored. One ended by
+    // the stop's SIGTERM itself (one that came before its handler was
+    // there): stopped as asked, nothing said; unless it said first what its
+    // stop could not store, which the box says then.
+    void stopSaysWhatItStored_data()
     {
         QTest::addColumn<QByteArray>("how");
         QTest::addColumn<QByteArray>("said");
         QTest::addColumn<int>("icon");
         QTest::addColumn<QString>("box");
+        // Icon -1: the box's kind not looked at.
+        QTest::newRow("nothing said") << QByteArray("die") << QByteArray() << -1 << QString();
+        QByteArray const Lost = "draxim: 1 setting could not be stored in /s/: No space left on device";
+        QTest::newRow("settings lost said")
+            << QByteArray("said die") << Lost + "\n"
+            << -1
+            << "The simulator stopped, but some of its settings could not be stored: they are lost.\n\n" +
+                   QString::fromLatin1(Lost);
+        QByteArray const InPlace = "draxim: 1 setting may not be stored in /s/: the disk had not confirmed it";
+        QTest::newRow("settings unconfirmed said")
+            << QByteArray("said die") << InPlace + "\n"
+            << -1
+            << "The simulator stopped, but the disk had not confirmed some of its settings: they may not be "
+               "stored.\n\n" +
+                   QString::fromLatin1(InPlace);
+        // A stop whose settings are kept in the store's log (its fold could
+        // not write the bank files) lost nothing: an information in the
+        // launcher's words, the reason a full disk when it is one; beside a
+        // loss or unconfirmed settings, a warning that says the kept ones too.
         QByteArray const Full = "draxim: 1 setting is kept in the store's log; the next start copies it into the "
                                 "bank files: No space left on device";
         QByteArray const Failing = "draxim: 3 settings are kept in the store's log; the next start copies them into "
                                    "the bank files: Input/output error";
-        QByteArray const Lost = "draxim: 1 setting could not be stored in /s/: No space left on device";
-        QByteArray const InPlace = "draxim: 1 setting may not be stored in /s/: the disk had not confirmed it";
         QString const KeptFull = "1 setting is kept in its store's log, the disk being full: the next start copies "
                                  "it into the bank files.";
         QTest::newRow("kept, the disk full")
@@ -358,7 +337,7 @@ private slots:
                    KeptFull + "\n\n" + QString::fromLatin1(InPlace + "\n" + Full);
     }
 
-    void stopSaysWhatWasKept()
+    void stopSaysWhatItStored()
     {
         QFETCH(QByteArray, how);
         QFETCH(QByteArray, said);
@@ -370,8 +349,11 @@ private slots:
         StartedThenStopped(L);
         if (QTest::currentTestFailed())
             return;
-        QCOMPARE(Env.BoxTexts(), QStringList{box});
-        QCOMPARE(int(Env.Boxes.first().Icon), icon);
+        QCOMPARE(Terms().size(), 1);
+        QVERIFY(!Alive(Starts().first().Pid));
+        QCOMPARE(Env.BoxTexts(), box.isEmpty() ? QStringList() : QStringList{box});
+        if (icon >= 0)
+            QCOMPARE(int(Env.Boxes.first().Icon), icon);
     }
 
     // A stop that leaves settings unstored (the simulator ends with 4 after
