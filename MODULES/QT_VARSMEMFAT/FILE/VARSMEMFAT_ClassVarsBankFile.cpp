@@ -784,6 +784,9 @@ void CLASS_VARS_BANK_FILE::WriteFold(T_FOLD &Work, BankFile::T_HELD const &Held,
 bool CLASS_VARS_BANK_FILE::ApplyFold(T_FOLD &Work, bool Synced)
 {
     QString Failure;
+    // Whether the journal is still there, asked once, at the first file the
+    // fold could not store.
+    int LogHeld = -1;
     for (size_t I = 0; I < Work.Batch.size(); ++I)
     {
         int const Position = Work.Positions[I];
@@ -797,7 +800,9 @@ bool CLASS_VARS_BANK_FILE::ApplyFold(T_FOLD &Work, bool Synced)
             // it into its file. The disk's failure is said, the fold tried
             // again.
             Failure = Work.Batch[I].Reason;
-            if (!Journal->StillHeld())
+            if (LogHeld < 0)
+                LogHeld = Journal->StillHeld() ? 1 : 0;
+            if (LogHeld == 0)
             {
                 // Its record went with the folder (removed while running):
                 // not stored, said as a store that failed and tried again.
