@@ -529,6 +529,9 @@ async function recall(pg) {
   const { state, status } = pg;
   const n = state.slot;
   await act(status, `Recall slot ${n}`, async (say) => {
+    // Empty as this page last heard: the device is asked (a save just
+    // answered may not have reached the page's stream yet).
+    if (!pg.v(bank(n, 'status/@props/isValid'))) await pg.live.load(item('presetBank/$bank/@items', n), { fresh: true });
     if (!pg.v(bank(n, 'status/@props/isValid'))) { say(`Slot ${n} is empty: nothing recalled.`, 'error'); return; }
     await requestAfter(pg, say, `Recall slot ${n}`,
       path(`presetBank/control/load/$slot/@items/${n}/$screen/@items/${state.screen}/$preset/@items/${state.mode}/@props/xRequest`), screens(state.screen));
