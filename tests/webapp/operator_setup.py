@@ -50,12 +50,24 @@ def qvp_float(text):
 
 
 def qvp_at(device, indexes, code):
-    """The value text of an indexed read ("0,1,1", "PRinp" -> "1")."""
+    """The value text of an indexed read ("0,1,1", "PRinp" -> "1"): the
+    newest the device's connection brings before the answer of a read
+    asked after it. That connection also carries the changes the device
+    pushes, and an earlier change of the value is no answer to the read."""
     prefix = "%s%s," % (code, indexes)
-    answer = device.ask("%s,%s" % (indexes, code), prefix)
-    if not answer or not answer.startswith(prefix):
-        raise AssertionError("read %s,%s answered %r" % (indexes, code, answer))
-    return answer[len(prefix):]
+    device.send("%s,%s" % (indexes, code))
+    device.send("SYrdy")
+    value = None
+    for line in device.lines(10):
+        if line.startswith("SYrdy"):
+            break
+        if line.startswith(prefix):
+            value = line[len(prefix):]
+        elif value is None and line.startswith("E") and line[1:].isdigit():
+            raise AssertionError("read %s,%s answered %s" % (indexes, code, line))
+    if value is None:
+        raise AssertionError("read %s,%s: no answer" % (indexes, code))
+    return value
 
 
 def qvp_now(session, indexes, code):

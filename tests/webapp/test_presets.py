@@ -170,6 +170,7 @@ class TestPresets(WebTestCase):
         put(self.session, source, "LIVE_1")
         self.assertNotEqual(qvp_at(self.device, on_qvp, "PRinp"), edited)
         self.click("recall")
+        self.wait_said(line, "Slot 17 recalled to the preview of S1.")
         wait_qvp_at(self.device, on_qvp, "PRinp", edited)
 
     def test_b_refused_import_shows_message(self):

@@ -732,8 +732,12 @@ class TestScreens(WebTestCase):
         layer = "$screen/@items/S1/$preset/@items/%s/$layer/@items/2/position/@props/" % preview
         for name, value in (("sizeH", 640), ("sizeV", 360), ("posH", 960), ("posV", 540)):
             put(self.session, layer + name, value)
+        # Drawn where it was put (whatever its anchor), else the pointer may
+        # land on what lies at its old place.
         self.wait_js("const r = document.querySelector(arguments[0] + \" .op-preview .op-rect[data-id='2'] rect\");"
-                     "return r.getAttribute('width') === '640' && r.getAttribute('height') === '360'", PAGE)
+                     "const [x, y, w, h] = ['x', 'y', 'width', 'height'].map((a) => Number(r.getAttribute(a)));"
+                     "const at = (p, s, m) => [0, 0.5, 1].some((f) => p + s * f === m);"
+                     "return w === 640 && h === 360 && at(x, w, 960) && at(y, h, 540)", PAGE)
         self.js("document.querySelector(arguments[0] + ' .op-message').textContent = ''", PAGE)
         drag(self.driver, PAGE + " .op-preview .op-rect[data-id='2'] rect", dx, dy)
         self.wait_js("return document.querySelector(arguments[0] + ' .op-message').textContent.startsWith('Layer 2 placed')", PAGE)
