@@ -921,16 +921,19 @@ private slots:
         QCOMPARE(Ask("\"BEFORE FILL\"DVlab", "DVlab"), QByteArray("DVlab\"BEFORE FILL\""));
         // (bounded for a loaded machine)
         QVERIFY(WaitFor([&] { return BankHolds(Folder, "xDEV_LABEL__", "BEFORE FILL"); }, 120000));
+        // (and its log emptied by the fold: the case where a full disk leaves it no page)
+        QVERIFY(WaitFor([&] { return QFileInfo(Store + "/SaveVarFileBank/.journal").size() == 0; }, 120000));
 
-        // The disk filled, labels written until draxim says it cannot store
-        // them; the launcher shows it.
+        // The disk filled but for one page, labels written until draxim says
+        // it cannot store them; the launcher shows it. The page is the log's:
+        // a fold empties the log, and its next record needs a page of its own.
         QString const Filler = Store + "/.filler";
         QString const Failing = QString("Session \"Session 1\": cannot store settings in ");
         QByteArray Last;
         int Written = 0;
         DRX_VERIFY2(WaitFor(
                         [&] {
-                            if (!Fill(Filler))
+                            if (!FillLeaving(Filler, 4096))
                                 return false;
                             if (Main->StatusLine()->text().startsWith(Failing))
                                 return true;
@@ -1454,6 +1457,15 @@ private:
         Df.start("sh", {"-c", "df -k \"$0\"; du -ak \"$0\" | sort -n | tail -15", Path});
         Df.waitForFinished(10000);
         return QString::fromLocal8Bit(Df.readAllStandardOutput());
+    }
+
+    // Fill, then Bytes given back (the filler cut by them).
+    static bool FillLeaving(QString const &Path, qint64 Bytes)
+    {
+        if (!Fill(Path))
+            return false;
+        QFileInfo const Info(Path);
+        return ::truncate(QFile::encodeName(Path).constData(), off_t(std::max<qint64>(0, Info.size() - Bytes))) == 0;
     }
 
     // Fills the file system of Path (Path grows); false when the fill did not
