@@ -33,8 +33,6 @@
 #include <QJsonObject>
 #include <QTimer>
 
-#include <cstring>
-
 #define CONFIG_LOCATION(Function)                                                            \
     (QStringLiteral("DEVICE_SERIALIZER/SERIALIZER_ClassDeviceConfig " Function "() Line ") + \
      QString::number(__LINE__) + " ")
@@ -114,16 +112,11 @@ bool InstallSlotArchive(QString const &Staged, QString const &SlotFolder, QStrin
         QFile::remove(Incoming);
         return false;
     }
-    auto const Stored = [](QString const &What, int Error) {
-        if (Error != 0)
-            QvTracesLevelError(CONFIG_LOCATION("InstallSlotArchive") + "Cannot store " + What + ": " +
-                                   QString::fromLocal8Bit(std::strerror(Error)),
-                               0);
-        return Error == 0;
-    };
     // Its data and name, and the slot folder's own name (made now or not).
-    if (!Stored(Incoming, UTILS_SyncFileAndName(QFile::encodeName(Incoming).constData())) ||
-        !Stored(SlotFolder, UTILS_SyncNameOf(QFile::encodeName(QDir(SlotFolder).absolutePath()).constData())))
+    if (!SERIALIZER_Helpers_Stored(UTILS_SyncFileAndName(QFile::encodeName(Incoming).constData()),
+                                   CONFIG_LOCATION("InstallSlotArchive") + "Cannot store " + Incoming) ||
+        !SERIALIZER_Helpers_Stored(UTILS_SyncNameOf(QFile::encodeName(QDir(SlotFolder).absolutePath()).constData()),
+                                   CONFIG_LOCATION("InstallSlotArchive") + "Cannot store " + SlotFolder))
     {
         QFile::remove(Incoming);
         return false;
@@ -139,7 +132,9 @@ bool InstallSlotArchive(QString const &Staged, QString const &SlotFolder, QStrin
             QFile::remove(Entry.filePath());
     }
     QString const Placed = SlotFolder + Name;
-    return QFile::rename(Incoming, Placed) && Stored(Placed, UTILS_SyncNameOf(QFile::encodeName(Placed).constData()));
+    return QFile::rename(Incoming, Placed) &&
+           SERIALIZER_Helpers_Stored(UTILS_SyncNameOf(QFile::encodeName(Placed).constData()),
+                                     CONFIG_LOCATION("InstallSlotArchive") + "Cannot store " + Placed);
 }
 
 // Runs Info with its standard output piped into Filter; the filter's
@@ -513,11 +508,9 @@ void CLASS_DEVICE_CONFIG::SLOT_ExportFromBankRequest(CLASS_VARS *, T_VAR_EVT_SRC
     if (!QFile::copy(Source.filePath(), Target))
         return Finish(DEV_CFG_EXPORT_ERROR_COPY);
     // Said done once on the disk (a stick pulled out after keeps it).
-    if (int const Error = UTILS_SyncFileAndName(QFile::encodeName(Target).constData()); Error != 0)
+    if (!SERIALIZER_Helpers_Stored(UTILS_SyncFileAndName(QFile::encodeName(Target).constData()),
+                                   CONFIG_LOCATION("SLOT_ExportFromBankRequest") + "Cannot store " + Target))
     {
-        QvTracesLevelError(CONFIG_LOCATION("SLOT_ExportFromBankRequest") + "Cannot store " + Target + ": " +
-                               QString::fromLocal8Bit(std::strerror(Error)),
-                           0);
         QFile::remove(Target);
         return Finish(DEV_CFG_EXPORT_ERROR_COPY);
     }

@@ -14,6 +14,8 @@
 #include <QRandomGenerator>
 #include <QStringList>
 
+#include <cstring>
+
 
 QString const SERIALIZER_EXPORT_STANDARD = QStringLiteral("01.00.01");
 qint64 const SERIALIZER_MAX_ARCHIVE_SIZE = 2152726528;
@@ -115,6 +117,13 @@ bool SERIALIZER_Helpers_MakeOwnerWritable(QString const &Folder)
     for (QString const &Failure : Failures)
         QvTracesLevelError(HELPERS_LOCATION("SERIALIZER_Helpers_MakeOwnerWritable") + Failure, 0);
     return Ok;
+}
+
+bool SERIALIZER_Helpers_Stored(int Error, QString const &Said)
+{
+    if (Error != 0)
+        QvTracesLevelError(Said + ": " + QString::fromLocal8Bit(std::strerror(Error)), 0);
+    return Error == 0;
 }
 
 bool SERIALIZER_Helpers_RemoveFolder(QString const &Path)

@@ -49,6 +49,9 @@ bool SERIALIZER_Helpers_MakeOwnerWritable(QString const &Folder);
 // Removes what stands at Path, a folder with its content (made owner-writable
 // first); true when nothing is left. A failure is traced with the path.
 bool SERIALIZER_Helpers_RemoveFolder(QString const &Path);
+// Whether a sync that returned Error stored what it synced; when not, Said
+// and the system's words are traced.
+bool SERIALIZER_Helpers_Stored(int Error, QString const &Said);
 // Removes Folder with its content and creates it again, empty; false, traced,
 // when either fails.
 bool SERIALIZER_Helpers_ResetFolder(QString const &Folder);

@@ -31,10 +31,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 #define DATA_LOCATION(Function) \
     (QStringLiteral("DEVICE_SERIALIZER/SERIALIZER_ImportFct " Function "() Line ") + QString::number(__LINE__) + " ")
@@ -143,27 +140,12 @@ QStringList WriteSource(CLASS_VARS const *Live)
     return QStringList();
 }
 
-// Syncs the folder Path and all it holds: 0 or the system's error.
-int SyncTreeAt(QString const &Path)
-{
-    int const Fd = ::open(QFile::encodeName(Path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
-    if (Fd < 0)
-        return errno;
-    int const Error = UTILS_SyncTree(Fd);
-    ::close(Fd);
-    return Error;
-}
-
 // Whether the folder Path and all it holds are synced; traced when not.
 bool StoredTree(QString const &Path, char const *Function)
 {
-    int const Error = SyncTreeAt(Path);
-    if (Error != 0)
-        QvTracesLevelError(QStringLiteral("DEVICE_SERIALIZER/SERIALIZER_ImportFct ") + Function + "() Line " +
-                               QString::number(__LINE__) + " Failed to store " + Path + ": " +
-                               QString::fromLocal8Bit(std::strerror(Error)),
-                           0);
-    return Error == 0;
+    return SERIALIZER_Helpers_Stored(UTILS_SyncTreeAt(QFile::encodeName(Path).constData()),
+                                     QStringLiteral("DEVICE_SERIALIZER/SERIALIZER_ImportFct ") + Function + "() Line " +
+                                         QString::number(__LINE__) + " Failed to store " + Path);
 }
 
 // Replaces the web-application settings with the archived folder: the copy
@@ -184,7 +166,7 @@ bool ImportWebAppSettings(QString const &DataFolder)
     }
     // The copy whole on disk before it takes the settings' place, and that
     // place on disk before the previous settings go.
-    if (int const Error = SyncTreeAt(Incoming); Error != 0)
+    if (int const Error = UTILS_SyncTreeAt(QFile::encodeName(Incoming).constData()); Error != 0)
     {
         SERIALIZER_Helpers_RemoveFolder(Incoming);
         QvTracesLevelError(DATA_LOCATION("SERIALIZER_ImportFct_ImportData") +

@@ -159,6 +159,16 @@ int UTILS_SyncTree(int Fd)
     return FilesError != 0 ? FilesError : FoldersError;
 }
 
+int UTILS_SyncTreeAt(char const *Path)
+{
+    int const Fd = ::open(Path, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    if (Fd < 0)
+        return errno;
+    int const Error = UTILS_SyncTree(Fd);
+    ::close(Fd);
+    return Error;
+}
+
 void UTILS_SyncSessionInBackground(std::vector<char const *> const &Paths, bool Whole, std::function<void(int)> Done)
 {
     int const Held = UTILS_SessionFolderFd();

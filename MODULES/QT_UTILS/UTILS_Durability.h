@@ -64,6 +64,8 @@ int UTILS_ForEachAtOnce(int Count, int Width, std::function<int(int)> const &Ste
 // serves it, else each file and folder under it (links not followed), many
 // at once: 0 or the first error.
 int UTILS_SyncTree(int Fd);
+// The same for the folder at Path (a link not followed).
+int UTILS_SyncTreeAt(char const *Path);
 // Syncs, on a thread of its own, the folders Paths of the session (inside
 // the session folder; "." is the session folder itself, taken as the
 // current folder when none is held), each with what it holds when Whole,

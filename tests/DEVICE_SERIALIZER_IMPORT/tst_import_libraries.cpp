@@ -236,7 +236,7 @@ void TestImportLibraries::stillCopiesStoredBeforeTheReplacedGoes()
     QVERIFY(Syncs > 0);
     if (method == 0)
     {
-        for (QString const &Synced : {"lib/arc3", "lib/INFO_arc3", "icons/arc3", "lib/", "icons/"})
+        for (QString const Synced : {"lib/arc3", "lib/INFO_arc3", "icons/arc3", "lib/", "icons/"})
             QVERIFY2(WhileThere.contains(Synced), qPrintable(Synced + " in " + WhileThere.join(", ")));
         QCOMPARE(Files(STILLS), error == 0 ? QStringList({"INFO_arc3", "INFO_arc4", "arc3", "arc4"})
                                            : QStringList({"INFO_dev3", "dev3"}));
